@@ -1,0 +1,32 @@
+#include "app/Startup.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "fields/FieldTexts.h"
+#include "store/CableCatalogue.h"
+#include "store/Configuration.h"
+
+namespace lumavex {
+
+void startUp(AppState& state, const std::filesystem::path& folder) {
+    loadConfiguration(state, folder / kConfigFileName);
+    loadCableCatalogue(state, folder / kCatalogueFileName);
+    state.cableCount = static_cast<std::int32_t>(
+        std::min<std::size_t>(state.cableLines.count(), std::numeric_limits<std::int32_t>::max()));
+    state.workDir = folder.string();
+}
+
+void prepareWindowState(AppState& state) { normalizeStoredFrequencies(state); }
+
+bool saveOnExit(AppState& state, const std::filesystem::path& folder) {
+    const bool saved = saveConfiguration(state, folder / kConfigFileName);
+    state.cableLines.clearTextList();
+    state.lengthColumn.clearTextList();
+    for (TextList& column : state.resultColumns) {
+        column.clearTextList();
+    }
+    return saved;
+}
+
+}  // namespace lumavex

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+// The texts of the program's message boxes.
+
+namespace lumavex {
+
+inline constexpr std::string_view kMessageCaption = "QARNITH";
+inline constexpr std::string_view kParameterMissing = "ERROR: Parameter missing";
+inline constexpr std::string_view kFileOpen = "ERROR: File open";
+inline constexpr std::string_view kInvalidCableData = "ERROR: Invalid cable data";
+inline constexpr std::string_view kTooManyLengths = "ERROR: Too many cable lengths";
+inline constexpr std::string_view kFrequencyNotAboveZero = "ERROR: Frequency must be above 0";
+inline constexpr std::string_view kFileSave = "ERROR: File save";
+
+}  // namespace lumavex

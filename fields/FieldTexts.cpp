@@ -1,0 +1,58 @@
+#include "fields/FieldTexts.h"
+
+#include "fields/FrequencyText.h"
+#include "fields/TextHelpers.h"
+
+namespace lumavex {
+
+namespace {
+
+std::string shown(const std::string& slot) { return !slot.empty() && slot.front() == '-' ? std::string() : slot; }
+
+}  // namespace
+
+SlotTexts shownSlotTexts(const AppState& state) {
+    SlotTexts texts;
+    for (int i = 0; i < kSlotCount; ++i) {
+        texts.freq[i] = shown(state.freqText[i]);
+        texts.load[i] = shown(state.loadText[i]);
+    }
+    return texts;
+}
+
+SweepTexts shownSweepTexts(const AppState& state) {
+    return {state.startText, state.stepText, state.stopText};
+}
+
+void readBackFields(AppState& state, const SlotTexts& fields) {
+    for (int i = 0; i < kSlotCount; ++i) {
+        storeSlotText(state.freqText[i], fields.freq[i], kFrequencyFieldChars);
+        storeSlotText(state.loadText[i], fields.load[i], kLoadFieldChars);
+    }
+    for (auto* slots : {&state.freqText, &state.loadText}) {
+        for (std::string& slot : *slots) {
+            trimSpaces(slot);
+            if (slot.empty()) {
+                slot = "-";
+            }
+        }
+    }
+    normalizeStoredFrequencies(state);
+}
+
+void readSweepTexts(AppState& state, const SweepTexts& fields) {
+    state.startText = fields.start;
+    state.stepText = fields.step;
+    state.stopText = fields.stop;
+    state.startM = decimalValue(state.startText);
+    state.stopM = decimalValue(state.stopText);
+    state.stepM = decimalValue(state.stepText);
+}
+
+void normalizeStoredFrequencies(AppState& state) {
+    for (std::string& slot : state.freqText) {
+        normalizeFrequencyText(slot);
+    }
+}
+
+}  // namespace lumavex

@@ -1,0 +1,62 @@
+#include "fields/FrequencyText.h"
+
+#include <algorithm>
+
+namespace lumavex {
+
+namespace {
+
+constexpr std::size_t kWidth = 7;
+constexpr std::size_t kMaxWholeDigits = 3;
+constexpr std::size_t kDecimals = 3;
+
+}  // namespace
+
+std::string& alignFrequencyText(std::string& text) {
+    if (text.size() < kWidth) {
+        text.insert(0, kWidth - text.size(), ' ');
+    }
+    return text;
+}
+
+void normalizeFrequencyText(std::string& text) {
+    if (text.empty() || text.front() == '-') {
+        return;
+    }
+    // The order matters: spaces, then zeros, are stripped from the front, so "  007.1" keeps
+    // no leading zero, while a zero after a space inside the text would stay.
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    text.erase(0, std::min(text.find_first_not_of('0'), text.size()));
+    const std::size_t lastNonSpace = text.find_last_not_of(' ');
+    text.resize(lastNonSpace == std::string::npos ? 0 : lastNonSpace + 1);
+
+    const bool onlyDigitsAndOnePoint =
+        std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
+        std::count(text.begin(), text.end(), '.') <= 1;
+    if (!onlyDigitsAndOnePoint || text.empty()) {
+        text = fallbackFrequency;
+        return;
+    }
+    std::size_t point = text.find('.');
+    if (point == std::string::npos) {
+        if (text.size() > kMaxWholeDigits) {
+            text = fallbackFrequency;
+            return;
+        }
+        point = text.size();
+        text += '.';
+    } else if (point > kMaxWholeDigits) {
+        text = fallbackFrequency;
+        return;
+    }
+    // Extra decimals are refused, never cut or rounded: 7.1000 is no frequency.
+    const std::size_t decimals = text.size() - point - 1;
+    if (decimals > kDecimals) {
+        text = fallbackFrequency;
+        return;
+    }
+    text.append(kDecimals - decimals, '0');
+    alignFrequencyText(text);
+}
+
+}  // namespace lumavex

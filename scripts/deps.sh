@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a purpose needs, when any of them is missing.
+#   scripts/deps.sh run    - building and starting the program
+#   scripts/deps.sh test   - building and running every test
+set -euo pipefail
+
+packages=(cmake g++ make pkg-config)
+case "${1:-}" in
+    run) packages+=(qt6-base-dev) ;;
+    test) packages+=(qt6-base-dev libgtest-dev libgmock-dev clang libclang-rt-14-dev) ;;
+    bench) packages+=(libbenchmark-dev) ;;
+    *) echo "usage: scripts/deps.sh run|test|bench" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ "${#missing[@]}" -eq 0 ] && exit 0
+
+echo "Installing Debian packages: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

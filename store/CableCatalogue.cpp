@@ -1,0 +1,55 @@
+#include "store/CableCatalogue.h"
+
+#include <cmath>
+#include <string>
+
+#include "fields/ImpedanceText.h"
+#include "fields/TextHelpers.h"
+#include "store/TextFile.h"
+
+namespace lumavex {
+
+namespace {
+
+constexpr std::size_t kPieceChars = 997;
+
+}  // namespace
+
+bool loadCableCatalogue(AppState& state, const std::filesystem::path& path) {
+    if (const std::optional<std::string> text = readTextFile(path)) {
+        forEachPiece(*text, kPieceChars, [&state](std::string_view piece) {
+            piece = piece.substr(0, piece.find('\r'));
+            piece = piece.substr(0, piece.find('\n'));
+            if (!piece.empty() && piece.front() == ';') {
+                return;
+            }
+            state.cableLines.appendText(piece);
+        });
+    }
+    return !state.cableLines.empty();
+}
+
+void parseCableRecord(AppState& state, std::int64_t recordNumber) {
+    const std::string record(state.cableLines.textAt(recordNumber));
+    CableRecord& cable = state.cable;
+    // Each field starts one past where the previous one stopped; copyUntil takes a start beyond
+    // the end as 0, which is how a record with too few separators repeats its first field.
+    std::size_t stop = copyUntil(record, 0, cable.name, ';');
+    stop = copyUntil(record, static_cast<std::int64_t>(stop) + 1, cable.zoText, ';');
+    copyUntil(record, static_cast<std::int64_t>(stop) + 1, cable.vfText, ';');
+    cable.velocityFactor = decimalValue(cable.vfText);
+}
+
+double cableZo(const CableRecord& cable) { return decimalValue(cable.zoText); }
+
+bool cableDataValid(const CableRecord& cable) {
+    const double zo = cableZo(cable);
+    const double vf = cable.velocityFactor;
+    return std::isfinite(zo) && zo > 0.0 && std::isfinite(vf) && vf > 0.0;
+}
+
+std::int32_t listSelection(const AppState& state) {
+    return state.cableSel >= 0 && state.cableSel < state.cableCount ? state.cableSel : -1;
+}
+
+}  // namespace lumavex
