@@ -17,7 +17,9 @@ void startUp(AppState& state, const std::filesystem::path& folder) {
     state.workDir = folder.string();
 }
 
-void prepareWindowState(AppState& state) { normalizeStoredFrequencies(state); }
+void prepareWindowState(AppState& state) {
+    normalizeStoredFrequencies(state);
+}
 
 bool saveOnExit(AppState& state, const std::filesystem::path& folder) {
     const bool saved = saveConfiguration(state, folder / kConfigFileName);

@@ -11,7 +11,7 @@ namespace lumavex {
 // An ordered list of texts that owns copies of them. All texts share one growing character
 // buffer, so a list of a million short texts costs two allocations, not a million.
 class TextList {
-public:
+  public:
     void appendText(std::string_view text);
 
     std::size_t count() const { return ends_.size(); }
@@ -27,7 +27,7 @@ public:
     // reallocate on the way.
     void reserve(std::size_t texts, std::size_t charsEach);
 
-private:
+  private:
     std::string chars_;
     std::vector<std::size_t> ends_;
 };

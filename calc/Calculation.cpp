@@ -43,8 +43,7 @@ CalculationResult calculate(AppState& state, CalculationHost& host, const Report
     if (!cableDataValid(state.cable)) {
         return refuse(state, host, CalculationResult::InvalidCableData, kInvalidCableData);
     }
-    const std::optional<std::size_t> rows =
-        countSweepRows(state.startM, state.stopM, state.stepM);
+    const std::optional<std::size_t> rows = countSweepRows(state.startM, state.stopM, state.stepM);
     if (!rows) {
         return refuse(state, host, CalculationResult::TooManyLengths, kTooManyLengths);
     }
@@ -65,7 +64,8 @@ CalculationResult calculate(AppState& state, CalculationHost& host, const Report
 
 }  // namespace
 
-CalculationResult runCalculation(AppState& state, CalculationHost& host, const ReportTarget& report) {
+CalculationResult runCalculation(AppState& state, CalculationHost& host,
+                                 const ReportTarget& report) {
     if (state.busy) {
         return CalculationResult::Busy;
     }

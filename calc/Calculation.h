@@ -15,7 +15,7 @@
 namespace lumavex {
 
 class CalculationHost {
-public:
+  public:
     virtual ~CalculationHost() = default;
     virtual SweepTexts sweepFieldTexts() = 0;
     virtual std::int32_t cableListSelection() = 0;
@@ -34,16 +34,17 @@ struct ReportTarget {
 
 enum class CalculationResult {
     Completed,
-    Busy,               // another calculation is running; nothing happened
-    ParameterMissing,   // Start, Step or Stop is empty
-    InvalidCableData,   // the cable's Zo or velocity factor is not a number above 0
-    TooManyLengths,     // the sweep would not end or would exceed the row limit
-    ReportNotWritten,   // the report file could not be created or written
+    Busy,              // another calculation is running; nothing happened
+    ParameterMissing,  // Start, Step or Stop is empty
+    InvalidCableData,  // the cable's Zo or velocity factor is not a number above 0
+    TooManyLengths,    // the sweep would not end or would exceed the row limit
+    ReportNotWritten,  // the report file could not be created or written
 };
 
 // Runs the whole command: clears the previous results and deletes the previous report, reads the
 // fields, checks them, sweeps and writes the report. Every refusal shows its message through the
 // host and leaves the columns empty.
-CalculationResult runCalculation(AppState& state, CalculationHost& host, const ReportTarget& report);
+CalculationResult runCalculation(AppState& state, CalculationHost& host,
+                                 const ReportTarget& report);
 
 }  // namespace lumavex

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 
 #include "fields/TextHelpers.h"
 
@@ -96,8 +96,8 @@ std::string transformImpedance(std::int32_t resistance, std::int32_t reactance,
                                std::string_view frequencyText, double length,
                                const LineParameters& line) {
     std::string result;
-    appendTransformedImpedance(result, resistance, reactance, frequencyHertz(frequencyText),
-                               length, line);
+    appendTransformedImpedance(result, resistance, reactance, frequencyHertz(frequencyText), length,
+                               line);
     return result;
 }
 

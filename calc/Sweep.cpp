@@ -44,8 +44,7 @@ void runLengthSweep(AppState& state, std::size_t rows) {
     }
     state.lengthColumn.reserve(rows, 8);
 
-    const LineParameters line{cableZo(state.cable), state.cable.velocityFactor,
-                              state.speedOfLight};
+    const LineParameters line{cableZo(state.cable), state.cable.velocityFactor, state.speedOfLight};
     std::string text;
     double length = state.startM;
     for (std::size_t row = 0; row < rows; ++row) {

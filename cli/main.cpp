@@ -44,9 +44,10 @@ constexpr std::string_view kUsage =
 // The window as it stands right after it opened, untouched: its fields show the stored texts and
 // read them back, and the cable list selects the stored entry when the catalogue has it.
 class UntouchedWindow : public CalculationHost {
-public:
+  public:
     explicit UntouchedWindow(const AppState& state)
-        : sweep_(shownSweepTexts(state)), slots_(shownSlotTexts(state)),
+        : sweep_(shownSweepTexts(state)),
+          slots_(shownSlotTexts(state)),
           selection_(listSelection(state)) {}
 
     SweepTexts sweepFieldTexts() override { return sweep_; }
@@ -55,7 +56,7 @@ public:
     void showError(std::string_view message) override { std::cerr << message << '\n'; }
     void reportWritten(const std::filesystem::path&) override {}
 
-private:
+  private:
     SweepTexts sweep_;
     SlotTexts slots_;
     std::int32_t selection_;
@@ -120,9 +121,9 @@ int runReport(const Options& options) {
 
 int runInfo(const Options& options) {
     const AppState state = openedIn(options.dir);
-    const std::optional<FrequencyInfo> info = frequencyInfo(
-        options.operands.front(), state.cable.velocityFactor, state.dipoleFactor,
-        state.speedOfLight);
+    const std::optional<FrequencyInfo> info =
+        frequencyInfo(options.operands.front(), state.cable.velocityFactor, state.dipoleFactor,
+                      state.speedOfLight);
     if (!info) {
         return 0;  // an empty field shows no box
     }

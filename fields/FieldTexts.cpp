@@ -7,7 +7,9 @@ namespace lumavex {
 
 namespace {
 
-std::string shown(const std::string& slot) { return !slot.empty() && slot.front() == '-' ? std::string() : slot; }
+std::string shown(const std::string& slot) {
+    return !slot.empty() && slot.front() == '-' ? std::string() : slot;
+}
 
 }  // namespace
 

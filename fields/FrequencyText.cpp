@@ -31,7 +31,8 @@ void normalizeFrequencyText(std::string& text) {
     text.resize(lastNonSpace == std::string::npos ? 0 : lastNonSpace + 1);
 
     const bool onlyDigitsAndOnePoint =
-        std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
+        std::all_of(text.begin(), text.end(),
+                    [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
         std::count(text.begin(), text.end(), '.') <= 1;
     if (!onlyDigitsAndOnePoint || text.empty()) {
         text = fallbackFrequency;

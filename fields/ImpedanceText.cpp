@@ -6,9 +6,9 @@ namespace lumavex {
 
 std::size_t copyUntil(std::string_view source, std::int64_t start, std::string& destination,
                       char delimiter) {
-    const std::size_t from =
-        start < 0 || start > static_cast<std::int64_t>(source.size()) ? 0
-                                                                       : static_cast<std::size_t>(start);
+    const std::size_t from = start < 0 || start > static_cast<std::int64_t>(source.size())
+                                 ? 0
+                                 : static_cast<std::size_t>(start);
     std::size_t to = source.find(delimiter, from);
     if (to == std::string_view::npos) {
         to = source.size();

@@ -16,7 +16,9 @@ bool isCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool isHexDigit(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -122,17 +124,16 @@ double decimalValue(std::string_view text) {
         // A hexadecimal number needs a digit after the prefix; without one, strtod reads the
         // lone 0 and stops at the x.
         const std::string_view hex = number.substr(2);
-        const bool hasDigit =
-            (!hex.empty() && isHexDigit(hex[0])) ||
-            (hex.size() >= 2 && hex[0] == '.' && isHexDigit(hex[1]));
+        const bool hasDigit = (!hex.empty() && isHexDigit(hex[0])) ||
+                              (hex.size() >= 2 && hex[0] == '.' && isHexDigit(hex[1]));
         if (hasDigit) {
             const auto [ptr, ec] =
                 std::from_chars(hex.data(), hex.data() + hex.size(), value, std::chars_format::hex);
             if (ec == std::errc::result_out_of_range) {
                 // Hexadecimal digits before the point or a positive binary exponent overflow.
                 const std::size_t p = hex.find_first_of("pP");
-                const bool negativeExponent = p != std::string_view::npos && p + 1 < hex.size() &&
-                                              hex[p + 1] == '-';
+                const bool negativeExponent =
+                    p != std::string_view::npos && p + 1 < hex.size() && hex[p + 1] == '-';
                 value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
             }
         }
@@ -140,8 +141,8 @@ double decimalValue(std::string_view text) {
         const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
                                                std::chars_format::general);
         if (ec == std::errc::result_out_of_range) {
-            value = decimalTextOverflows(number.substr(0, static_cast<std::size_t>(
-                                                              ptr - number.data())))
+            value = decimalTextOverflows(
+                        number.substr(0, static_cast<std::size_t>(ptr - number.data())))
                         ? std::numeric_limits<double>::infinity()
                         : 0.0;
         } else if (ec != std::errc()) {
@@ -152,8 +153,8 @@ double decimalValue(std::string_view text) {
 }
 
 std::int32_t frequencyHertz(std::string_view frequencyText) {
-    std::string work(frequencyText.substr(std::min(frequencyText.find_first_not_of(' '),
-                                                   frequencyText.size())));
+    std::string work(
+        frequencyText.substr(std::min(frequencyText.find_first_not_of(' '), frequencyText.size())));
     work += "000";
     return integerValue(removeDots(work));
 }
@@ -188,8 +189,8 @@ void appendThreeDecimals(std::string& out, double value) {
     // Twelve significant digits, correctly rounded: one digit, the point, eleven digits, then
     // the exponent. The digits are then laid out in plain decimal notation.
     std::array<char, 32> sci{};
-    const auto result =
-        std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific, 11);
+    const auto result = std::to_chars(sci.data(), sci.data() + sci.size(), value,
+                                      std::chars_format::scientific, 11);
     std::string_view text(sci.data(), static_cast<std::size_t>(result.ptr - sci.data()));
 
     const bool negative = text.front() == '-';

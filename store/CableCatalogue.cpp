@@ -40,7 +40,9 @@ void parseCableRecord(AppState& state, std::int64_t recordNumber) {
     cable.velocityFactor = decimalValue(cable.vfText);
 }
 
-double cableZo(const CableRecord& cable) { return decimalValue(cable.zoText); }
+double cableZo(const CableRecord& cable) {
+    return decimalValue(cable.zoText);
+}
 
 bool cableDataValid(const CableRecord& cable) {
     const double zo = cableZo(cable);

@@ -12,8 +12,12 @@ constexpr std::string_view kWindowSection = "[WINDOW*******************]";
 constexpr std::string_view kSlotSection = "[FREQS/IMPEDANCES*********]";
 constexpr std::string_view kCableSection = "[CABLE********************]";
 
-std::string frequencyKey(int slot) { return "F" + std::to_string(slot + 1); }
-std::string loadKey(int slot) { return frequencyKey(slot) + "_IMP"; }
+std::string frequencyKey(int slot) {
+    return "F" + std::to_string(slot + 1);
+}
+std::string loadKey(int slot) {
+    return frequencyKey(slot) + "_IMP";
+}
 
 // The integer keys in file order, with the field each one carries.
 struct IntKey {
@@ -95,8 +99,7 @@ std::string configurationText(const AppState& state) {
     return configurationLines(state).fileText();
 }
 
-bool saveConfiguration(const AppState& state, const std::filesystem::path& path,
-                       WriteFault fault) {
+bool saveConfiguration(const AppState& state, const std::filesystem::path& path, WriteFault fault) {
     return configurationLines(state).writeFile(path, fault);
 }
 

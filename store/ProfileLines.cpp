@@ -92,7 +92,8 @@ bool ProfileLines::findValue(std::string_view key, std::string& value) const {
         if (equals == std::string::npos || equals == 0 || equals + 1 == line.size()) {
             continue;
         }
-        if (equals != wanted.size() || upperKey(std::string_view(line).substr(0, equals)) != wanted) {
+        if (equals != wanted.size() ||
+            upperKey(std::string_view(line).substr(0, equals)) != wanted) {
             continue;
         }
         value.assign(line, equals + 1);

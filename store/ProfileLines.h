@@ -24,7 +24,7 @@ namespace lumavex {
 std::string upperKey(std::string_view text);
 
 class ProfileLines {
-public:
+  public:
     static constexpr std::size_t kPieceChars = 400;
 
     // Appends the file's lines. False, and nothing added, when it cannot be opened.
@@ -54,7 +54,7 @@ public:
     std::size_t count() const { return lines_.size(); }
     std::string_view lineAt(std::size_t index) const { return lines_[index]; }
 
-private:
+  private:
     bool findValue(std::string_view key, std::string& value) const;
 
     std::deque<std::string> lines_;  // a deque keeps each string in place, so the views stay valid

@@ -89,8 +89,8 @@ void forEachPiece(std::string_view text, std::size_t pieceChars,
 
 bool replaceFile(const std::filesystem::path& path, std::string_view content, WriteFault fault) {
     std::filesystem::path temporary;
-    FileHandle file = fault == WriteFault::CreateTemporary ? nullptr
-                                                           : createTemporaryBeside(path, temporary);
+    FileHandle file =
+        fault == WriteFault::CreateTemporary ? nullptr : createTemporaryBeside(path, temporary);
     if (!file) {
         return false;
     }
@@ -100,9 +100,9 @@ bool replaceFile(const std::filesystem::path& path, std::string_view content, Wr
         std::filesystem::remove(temporary, ignored);
         return false;
     };
-    const std::size_t toWrite =
-        fault == WriteFault::WriteData || fault == WriteFault::Interrupted ? content.size() / 2
-                                                                          : content.size();
+    const std::size_t toWrite = fault == WriteFault::WriteData || fault == WriteFault::Interrupted
+                                    ? content.size() / 2
+                                    : content.size();
     const bool written = std::fwrite(content.data(), 1, toWrite, file.get()) == toWrite &&
                          std::fflush(file.get()) == 0;
     if (fault == WriteFault::Interrupted) {

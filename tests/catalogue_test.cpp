@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "store/CableCatalogue.h"
+#include "test_folder.h"
+
+namespace lumavex {
+namespace {
+
+AppState withCatalogue(std::string_view bytes) {
+    TestFolder folder;
+    AppState state;
+    loadCableCatalogue(state, folder.write("QARNITH_TL.TXT", bytes));
+    state.cableCount = static_cast<std::int32_t>(state.cableLines.count());
+    return state;
+}
+
+TEST(CableCatalogue, ReadsRecordsAndSkipsComments) {
+    AppState state = withCatalogue(
+        "; cable catalogue: name;Zo;VF\r\n"
+        "Wireman Ladder Line 553;450;0.91\r\n"
+        "Example Coax 50;50;0.66\r\n"
+        "\r\n"
+        "  ; not a comment\n"
+        "Example Twin Lead 300;300;0.82");
+    ASSERT_EQ(state.cableLines.count(), 5u);
+    parseCableRecord(state, 2);
+    EXPECT_EQ(state.cable.name, "Example Coax 50");
+    EXPECT_EQ(state.cable.zoText, "50");
+    EXPECT_EQ(state.cable.vfText, "0.66");
+    EXPECT_EQ(state.cable.velocityFactor, 0.66);
+    parseCableRecord(state, 3);
+    EXPECT_EQ(state.cable.name, "") << "an empty line is a record";
+    EXPECT_EQ(state.cable.velocityFactor, 0.0);
+    parseCableRecord(state, 4);
+    EXPECT_EQ(state.cable.name, "  ");
+}
+
+TEST(CableCatalogue, SplitsRecordsAsTheSeparatorsFall) {
+    const struct {
+        const char* record;
+        const char* name;
+        const char* zo;
+        const char* vf;
+        double velocityFactor;
+    } cases[] = {
+        {"  Coax;50; 0.66", "  Coax", "50", " 0.66", 0.66},
+        {"Coax;50;0,66", "Coax", "50", "0,66", 0.0},
+        {"Coax;50;0.66;extra", "Coax", "50", "0.66", 0.66},
+        {"Coax;;0.66", "Coax", "", "0.66", 0.66},
+        {"Coax;50;", "Coax", "50", "", 0.0},
+        {"Coax;50", "Coax", "50", "Coax", 0.0},  // the VF search starts again at the front
+        {"0.5 Coax;50", "0.5 Coax", "50", "0.5 Coax", 0.5},
+        {"Coax", "Coax", "Coax", "Coax", 0.0},
+    };
+    for (const auto& c : cases) {
+        AppState state = withCatalogue(c.record);
+        parseCableRecord(state, 1);
+        EXPECT_EQ(state.cable.name, c.name) << c.record;
+        EXPECT_EQ(state.cable.zoText, c.zo) << c.record;
+        EXPECT_EQ(state.cable.vfText, c.vf) << c.record;
+        EXPECT_EQ(state.cable.velocityFactor, c.velocityFactor) << c.record;
+    }
+}
+
+TEST(CableCatalogue, PositionsOutsideTheListGiveFirstOrEmptyRecords) {
+    AppState state = withCatalogue("A;1;0.5\nB;2;0.6\n");
+    parseCableRecord(state, 0);  // a selection of -1
+    EXPECT_EQ(state.cable.name, "A");
+    parseCableRecord(state, 3);
+    EXPECT_EQ(state.cable.name, "");
+    EXPECT_EQ(state.cable.zoText, "");
+    EXPECT_FALSE(cableDataValid(state.cable));
+
+    state.cableSel = 1;
+    EXPECT_EQ(listSelection(state), 1);
+    state.cableSel = 2;
+    EXPECT_EQ(listSelection(state), -1);
+    state.cableSel = -1;
+    EXPECT_EQ(listSelection(state), -1);
+}
+
+TEST(CableCatalogue, LongLinesBecomeSeveralRecords) {
+    AppState state = withCatalogue(std::string(1200, 'x') + "\n" + std::string(997, 'y') + "\nZ");
+    ASSERT_EQ(state.cableLines.count(), 5u);
+    EXPECT_EQ(state.cableLines.textAt(1).size(), 997u);
+    EXPECT_EQ(state.cableLines.textAt(2).size(), 203u);
+    EXPECT_EQ(state.cableLines.textAt(3).size(), 997u);
+    EXPECT_EQ(state.cableLines.textAt(4), "") << "the line end of a full piece is a record";
+    EXPECT_EQ(state.cableLines.textAt(5), "Z");
+}
+
+TEST(CableCatalogue, MissingOrCommentOnlyFilesGiveAnEmptyList) {
+    TestFolder folder;
+    AppState state;
+    EXPECT_FALSE(loadCableCatalogue(state, folder.path() / "QARNITH_TL.TXT"));
+    EXPECT_FALSE(loadCableCatalogue(state, folder.write("c.txt", ";only\n;comments\n")));
+    EXPECT_TRUE(state.cableLines.empty());
+}
+
+TEST(CableCatalogue, CableDataMustBeFiniteAndAboveZero) {
+    const struct {
+        const char* zo;
+        double vf;
+        bool valid;
+    } cases[] = {{"450", 0.91, true}, {"50 Ohm", 0.66, true}, {"", 0.66, false},
+                 {"50", 0.0, false},  {"-50", 0.66, false},   {"inf", 0.66, false},
+                 {"50", -0.5, false}, {"nan", 0.5, false},    {"1e999", 0.5, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(cableDataValid({"Coax", c.zo, "", c.vf}), c.valid) << c.zo << " " << c.vf;
+    }
+}
+
+}  // namespace
+}  // namespace lumavex

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "calc/FrequencyInfo.h"
+
+namespace lumavex {
+namespace {
+
+std::string infoText(std::string_view field) {
+    const auto info = frequencyInfo(field, 0.91, 143, 299792500.0);
+    return info ? info->text : "(no box)";
+}
+
+TEST(FrequencyInfo, ShowsTheWorkedExample) {
+    const std::string expected =
+        "Wavelength [m] \t: 21.038\n"
+        "Lambda/2 [m] \t: 10.519 (el. 9.572)\n"
+        "Lambda/4 [m] \t: 5.259 (el. 4.786)\n"
+        "Dipole   [m] \t: 10.035 (5.017)\n";
+    EXPECT_EQ(infoText(" 14.250"), expected);
+    EXPECT_EQ(infoText("14.25"), expected);
+    EXPECT_EQ(infoText("abc"), expected) << "an unreadable text counts as 14.250 MHz";
+}
+
+TEST(FrequencyInfo, WritesEveryValueWithThreeDecimals) {
+    const struct {
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {"  3.700",
+         "Wavelength [m] \t: 81.025\nLambda/2 [m] \t: 40.512 (el. 36.866)\n"
+         "Lambda/4 [m] \t: 20.256 (el. 18.433)\nDipole   [m] \t: 38.648 (19.324)\n"},
+        {" 28.500",
+         "Wavelength [m] \t: 10.519\nLambda/2 [m] \t: 5.259 (el. 4.786)\n"
+         "Lambda/4 [m] \t: 2.629 (el. 2.393)\nDipole   [m] \t: 5.017 (2.508)\n"},
+        {"0.5",
+         "Wavelength [m] \t: 599.585\nLambda/2 [m] \t: 299.792 (el. 272.811)\n"
+         "Lambda/4 [m] \t: 149.896 (el. 136.405)\nDipole   [m] \t: 286.000 (143.000)\n"},
+        {"999.999",
+         "Wavelength [m] \t: 0.299\nLambda/2 [m] \t: 0.149 (el. 0.136)\n"
+         "Lambda/4 [m] \t: 0.074 (el. 0.068)\nDipole   [m] \t: 0.143 (0.071)\n"},
+        {"7",
+         "Wavelength [m] \t: 42.827\nLambda/2 [m] \t: 21.413 (el. 19.486)\n"
+         "Lambda/4 [m] \t: 10.706 (el. 9.743)\nDipole   [m] \t: 20.428 (10.214)\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(infoText(c.field), c.text) << c.field;
+    }
+}
+
+TEST(FrequencyInfo, RefusesFrequenciesNotAboveZeroAndIgnoresEmptyFields) {
+    EXPECT_EQ(frequencyInfo("", 0.91, 143, 299792500.0), std::nullopt);
+    for (const char* field : {".", "0.000", "-", "-5", "-0.001"}) {
+        const auto info = frequencyInfo(field, 0.91, 143, 299792500.0);
+        ASSERT_TRUE(info) << field;
+        EXPECT_TRUE(info->isError) << field;
+        EXPECT_EQ(info->text, "ERROR: Frequency must be above 0") << field;
+    }
+    EXPECT_EQ(infoText("14.250000"), infoText(" 14.250")) << "only seven characters count";
+}
+
+}  // namespace
+}  // namespace lumavex

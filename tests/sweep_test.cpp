@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "calc/Calculation.h"
+#include "calc/Report.h"
+#include "calc/Sweep.h"
+#include "fields/FieldTexts.h"
+#include "test_folder.h"
+
+namespace lumavex {
+namespace {
+
+TEST(CountSweepRows, UsesTheSameRepeatedAddition) {
+    const struct {
+        double start, stop, step;
+        std::size_t rows;
+    } cases[] = {
+        {1.0, 15.0, 0.05, 281},  // the 282nd sum, 15.050000000000079, exceeds 15.05
+        {5, 10, 1, 7},           // one row beyond Stop
+        {1.0, 2.0, 0.1, 11},    {0, 0.5, 0.05, 12}, {5.0, 6.0, 0.5, 4},
+        {10, 5, 1, 0},          {1, 0, -5, 0},  // a negative step that starts above the bound ends
+                                                // at once
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(countSweepRows(c.start, c.stop, c.step), c.rows)
+            << c.start << " to " << c.stop << " by " << c.step;
+    }
+}
+
+TEST(CountSweepRows, RefusesSweepsThatWouldNotEndOrAreTooLarge) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double start, stop, step;
+        const char* why;
+    } cases[] = {
+        {1, 15, 0, "step 0"},
+        {1, 15, -0.05, "negative step"},
+        {1, 15, 1e-300, "a step too small to move the length"},
+        {1e20, 2e20, 1, "a step lost in the length"},
+        {0, inf, 1, "an infinite stop"},
+        {-inf, 15, 1, "an infinite start"},
+        {inf, inf, inf, "infinite everything"},
+        {0, 100, 0.00001, "ten million rows"},
+        {-1e99, 15, 0.05, "a start far below"},
+    };
+    for (const auto& c : cases) {
+        const auto begin = std::chrono::steady_clock::now();
+        EXPECT_EQ(countSweepRows(c.start, c.stop, c.step), std::nullopt) << c.why;
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1)) << c.why;
+    }
+    EXPECT_EQ(countSweepRows(nan, 15, 1), 0u) << "a NaN start makes no row";
+    EXPECT_EQ(countSweepRows(1, 15, nan), 0u) << "a NaN bound makes no row";
+    EXPECT_EQ(countSweepRows(-inf, inf, inf), 1u) << "-inf + inf is NaN, which ends the sweep";
+    EXPECT_EQ(countSweepRows(0, 999999, 1), std::nullopt) << "one row beyond the limit";
+    EXPECT_EQ(countSweepRows(1, 999999, 1), kMaxSweepRows) << "exactly the limit is allowed";
+}
+
+// A window whose fields hold fixed texts.
+class FakeWindow : public CalculationHost {
+  public:
+    SweepTexts sweep{"5.0", "0.5", "6.0"};
+    SlotTexts slots;
+    std::int32_t selection = 0;
+    std::vector<std::string> errors;
+    std::vector<std::filesystem::path> viewed;
+    std::function<void()> duringError;
+
+    SweepTexts sweepFieldTexts() override { return sweep; }
+    std::int32_t cableListSelection() override { return selection; }
+    SlotTexts slotFieldTexts() override { return slots; }
+    void showError(std::string_view message) override {
+        errors.emplace_back(message);
+        if (duringError) {
+            duringError();
+        }
+    }
+    void reportWritten(const std::filesystem::path& path) override { viewed.push_back(path); }
+};
+
+class CalculationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        state.cableLines.appendText("Wireman Ladder Line 553;450;0.91");
+        state.cableLines.appendText("Coax;50;");
+        state.cableCount = 2;
+        window.slots = shownSlotTexts(state);
+        window.slots.load[1] = "50-j25";
+        report = folder.path() / kReportFileName;
+    }
+
+    CalculationResult calculate() { return runCalculation(state, window, {report}); }
+
+    bool columnsEmpty() const {
+        bool empty = state.lengthColumn.empty();
+        for (const TextList& column : state.resultColumns) {
+            empty = empty && column.empty();
+        }
+        return empty;
+    }
+
+    TestFolder folder;
+    AppState state;
+    FakeWindow window;
+    std::filesystem::path report;
+};
+
+TEST_F(CalculationTest, FillsTheComputedColumnsAndOpensTheReport) {
+    EXPECT_EQ(calculate(), CalculationResult::Completed);
+    EXPECT_EQ(state.lengthColumn.count(), 4u);
+    EXPECT_EQ(state.lengthColumn.textAt(4), "6.500");
+    EXPECT_EQ(state.resultColumns[0].textAt(1), "65-j1050");
+    EXPECT_EQ(state.resultColumns[1].textAt(1), "94+j418");
+    for (int i = 2; i < kSlotCount; ++i) {
+        EXPECT_TRUE(state.resultColumns[i].empty()) << "slot " << i + 1;
+    }
+    EXPECT_EQ(window.viewed, std::vector<std::filesystem::path>{report});
+    EXPECT_FALSE(state.busy);
+
+    // A second run replaces the lists rather than extending them.
+    window.sweep = {"1.0", "0.1", "2.0"};
+    EXPECT_EQ(calculate(), CalculationResult::Completed);
+    EXPECT_EQ(state.lengthColumn.count(), 11u);
+    EXPECT_EQ(state.resultColumns[0].count(), 11u);
+}
+
+TEST_F(CalculationTest, ASlotWithALoadButNoFrequencyRepeatsTheLoad) {
+    window.slots.freq[1] = "";
+    EXPECT_EQ(calculate(), CalculationResult::Completed);
+    for (std::int64_t row = 1; row <= 4; ++row) {
+        EXPECT_EQ(state.resultColumns[1].textAt(row), "50-j25");
+    }
+}
+
+TEST_F(CalculationTest, RefusalsShowTheirMessageAndLeaveNoReport) {
+    const struct {
+        const char* why;
+        std::function<void(FakeWindow&)> change;
+        CalculationResult result;
+        const char* message;
+    } cases[] = {
+        {"empty step", [](FakeWindow& w) { w.sweep.step = ""; },
+         CalculationResult::ParameterMissing, "ERROR: Parameter missing"},
+        {"empty start", [](FakeWindow& w) { w.sweep.start = ""; },
+         CalculationResult::ParameterMissing, "ERROR: Parameter missing"},
+        {"cable without VF", [](FakeWindow& w) { w.selection = 1; },
+         CalculationResult::InvalidCableData, "ERROR: Invalid cable data"},
+        {"no cable at all", [](FakeWindow& w) { w.selection = 5; },
+         CalculationResult::InvalidCableData, "ERROR: Invalid cable data"},
+        {"step 0", [](FakeWindow& w) { w.sweep.step = "abc"; }, CalculationResult::TooManyLengths,
+         "ERROR: Too many cable lengths"},
+        {"step 1e-300", [](FakeWindow& w) { w.sweep.step = "1e-300"; },
+         CalculationResult::TooManyLengths, "ERROR: Too many cable lengths"},
+        {"a start far below",
+         [](FakeWindow& w) {
+             w.sweep = {"-1e99", "0.05", "15"};
+         },
+         CalculationResult::TooManyLengths, "ERROR: Too many cable lengths"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(report) << "previous report";
+        FakeWindow fresh;
+        fresh.slots = window.slots;
+        window = fresh;
+        c.change(window);
+        bool busyDuringMessage = false;
+        window.duringError = [&] { busyDuringMessage = state.busy; };
+        EXPECT_EQ(calculate(), c.result) << c.why;
+        EXPECT_EQ(window.errors, std::vector<std::string>{c.message}) << c.why;
+        EXPECT_TRUE(busyDuringMessage) << c.why << ": F9 during the box must not calculate";
+        EXPECT_FALSE(state.busy) << c.why;
+        EXPECT_TRUE(columnsEmpty()) << c.why;
+        EXPECT_FALSE(std::filesystem::exists(report)) << c.why;
+        EXPECT_TRUE(window.viewed.empty()) << c.why;
+    }
+}
+
+TEST_F(CalculationTest, ACalculationWhileBusyChangesNothing) {
+    std::ofstream(report) << "previous report";
+    state.lengthColumn.appendText("1.000");
+    state.busy = true;
+    EXPECT_EQ(calculate(), CalculationResult::Busy);
+    EXPECT_TRUE(std::filesystem::exists(report));
+    EXPECT_EQ(state.lengthColumn.count(), 1u);
+    EXPECT_TRUE(window.errors.empty());
+}
+
+TEST_F(CalculationTest, AReportThatCannotBeCreatedIsReported) {
+    report = folder.path() / "missing-folder" / kReportFileName;
+    EXPECT_EQ(calculate(), CalculationResult::ReportNotWritten);
+    EXPECT_EQ(window.errors, std::vector<std::string>{"ERROR: File open"});
+    EXPECT_TRUE(window.viewed.empty());
+    EXPECT_FALSE(state.busy);
+}
+
+}  // namespace
+}  // namespace lumavex
