@@ -1,0 +1,20 @@
+#include "ui/AboutDlg.h"
+
+#include <QPushButton>
+
+#include "ui/DialogBuilder.h"
+#include "ui/DialogTemplates.h"
+
+namespace lumavex::ui {
+
+CAboutDlg::CAboutDlg(QWidget* owner, const QIcon& icon)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint) {
+    buildControls(*this, kAboutTemplate, icon);
+    setWindowIcon(icon);
+    setFixedSize(size());
+    connect(control<QPushButton>(*this, kExitButton), &QPushButton::clicked, this,
+            &QDialog::accept);
+}
+
+}  // namespace lumavex::ui

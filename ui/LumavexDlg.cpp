@@ -1,0 +1,375 @@
+#include "ui/LumavexDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+#include "app/Startup.h"
+#include "calc/FrequencyInfo.h"
+#include "calc/Messages.h"
+#include "calc/Report.h"
+#include "fields/FieldTexts.h"
+#include "store/CableCatalogue.h"
+#include "store/Configuration.h"
+#include "ui/AboutDlg.h"
+#include "ui/DialogBuilder.h"
+#include "ui/DialogTemplates.h"
+#include "ui/ProgramIcon.h"
+#include "ui/TextBridge.h"
+#include "ui/TypingLimit.h"
+
+namespace lumavex::ui {
+
+namespace {
+
+// Shown when the report was written but the desktop found nothing to open it with.
+constexpr std::string_view kNoViewer =
+    "The report could not be opened in a viewer. It is saved as:\n";
+
+// Buttons whose click goes straight to a handler without arguments.
+struct CommandWiring {
+    int id;
+    void (CLumavexDlg::*handler)();
+};
+
+constexpr CommandWiring kCommands[] = {
+    {kClearAllButton, &CLumavexDlg::OnClearAll},
+    {kCalculateButton, &CLumavexDlg::OnCalculate},
+    {kSaveConfigButton, &CLumavexDlg::OnSaveConfig},
+    {kLoadConfigButton, &CLumavexDlg::OnLoadConfig},
+};
+
+// Shows one cursor over the whole program for as long as it lives. Qt's override cursor does
+// not go away by itself, so every way out of a handler must end it: a scope does.
+class OverrideCursor {
+  public:
+    explicit OverrideCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
+    ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
+    OverrideCursor(const OverrideCursor&) = delete;
+    OverrideCursor& operator=(const OverrideCursor&) = delete;
+};
+
+// Delays after showing at which the frame is looked at again, for window managers that report
+// their frame only a while after the window has appeared.
+constexpr int kFrameChecksMs[] = {50, 250, 1000};
+
+}  // namespace
+
+CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem::path folder)
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      state_(state),
+      dialogs_(dialogs),
+      folder_(std::move(folder)),
+      icon_(programIcon()) {
+    buildControls(*this, kMainTemplate, icon_);
+
+    for (const CommandWiring& command : kCommands) {
+        connect(control<QPushButton>(*this, command.id), &QPushButton::clicked, this,
+                [this, handler = command.handler] { (this->*handler)(); });
+    }
+    for (const SlotControls& slot : kSlotControls) {
+        connect(control<QPushButton>(*this, slot.infoButton), &QPushButton::clicked, this,
+                [this, id = slot.infoButton] { OnFrequencyInfo(id); });
+    }
+    connect(control<QPushButton>(*this, kExitButton), &QPushButton::clicked, this,
+            [this] { done(kExitResult); });
+    // `activated` comes only from the user (mouse, keys, wheel), never from the program's own
+    // selection at set-up or after Load Config.
+    connect(&cableList(), &QComboBox::activated, this, [this] { OnCableSelChange(); });
+
+    // F1 opens the About box as well, for desktops where a context menu is hard to find.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { OnSysCommand(kAboutCommand); });
+
+    OnInitDialog();
+}
+
+void CLumavexDlg::OnInitDialog() {
+#ifdef Q_OS_WIN
+    if (HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE)) {
+        const std::wstring banner = qtext(kBanner).toStdWString();
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, kAboutCommand, banner.c_str());
+    }
+#endif
+    setWindowIcon(icon_);
+
+    // The stored rectangle is the outer frame. Before the window is shown its frame is not
+    // known, so it is placed as if it had none and corrected in settleFrame.
+    storedFrame_ = QRect(state_.winX, state_.winY, state_.winW, state_.winH);
+    move(storedFrame_.topLeft());
+    resize(storedFrame_.size());
+    framePending_ = true;
+
+    prepareWindowState(state_);
+    fillFields();
+    fillCableCombo();
+    parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
+    showCableTexts();
+    cableList().setFocus();
+}
+
+void CLumavexDlg::fillFields() {
+    clearFields();
+    const SlotTexts shown = shownSlotTexts(state_);
+    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
+        QLineEdit& frequency = editOf(kSlotControls[i].frequencyEdit);
+        setTypingLimit(frequency, static_cast<int>(kFrequencyFieldChars));
+        setProgramText(frequency, qtext(shown.freq[i]));
+    }
+    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
+        QLineEdit& load = editOf(kSlotControls[i].impedanceEdit);
+        setTypingLimit(load, static_cast<int>(kLoadFieldChars));
+        setProgramText(load, qtext(shown.load[i]));
+    }
+    const SweepTexts sweep = shownSweepTexts(state_);
+    const struct {
+        int id;
+        int limit;
+        const std::string& text;
+    } sweepFields[] = {
+        {kStartEdit, kStartFieldChars, sweep.start},
+        {kStepEdit, kStepFieldChars, sweep.step},
+        {kStopEdit, kStopFieldChars, sweep.stop},
+    };
+    for (const auto& field : sweepFields) {
+        setTypingLimit(editOf(field.id), field.limit);
+        setProgramText(editOf(field.id), qtext(field.text));
+    }
+}
+
+void CLumavexDlg::clearFields() {
+    for (const SlotControls& slot : kSlotControls) {
+        setProgramText(editOf(slot.frequencyEdit), QString());
+    }
+    for (const SlotControls& slot : kSlotControls) {
+        setProgramText(editOf(slot.impedanceEdit), QString());
+    }
+}
+
+void CLumavexDlg::fillCableCombo() {
+    QComboBox& list = cableList();
+    for (std::int32_t record = 1; record <= state_.cableCount; ++record) {
+        parseCableRecord(state_, record);
+        list.addItem(qtext(state_.cable.name));
+    }
+    list.setCurrentIndex(listSelection(state_));
+}
+
+void CLumavexDlg::showCableTexts() {
+    control<QLabel>(*this, kZoLabel)->setText(qtext(state_.cable.zoText));
+    control<QLabel>(*this, kVfLabel)->setText(qtext(state_.cable.vfText));
+}
+
+void CLumavexDlg::OnCalculate() {
+    // A Calculate that arrives while one runs (F9 in its own message box) is refused by the
+    // core; it must not touch the cursor either.
+    if (state_.busy) {
+        return;
+    }
+    const OverrideCursor wait(Qt::WaitCursor);
+    runCalculation(state_, *this, ReportTarget{folder_ / kReportFileName});
+}
+
+void CLumavexDlg::OnFrequencyInfo(int infoButton) {
+    for (const SlotControls& slot : kSlotControls) {
+        if (slot.infoButton != infoButton) {
+            continue;
+        }
+        const std::optional<FrequencyInfo> info =
+            frequencyInfo(latin1(editOf(slot.frequencyEdit).text()), state_.cable.velocityFactor,
+                          state_.dipoleFactor, state_.speedOfLight);
+        if (info) {
+            dialogs_.showMessage(this,
+                                 info->isError ? MessageKind::Error : MessageKind::Information,
+                                 qtext(info->text));
+        }
+        return;
+    }
+}
+
+void CLumavexDlg::OnSaveConfig() {
+    const QString path = dialogs_.chooseConfigFile(this, FileChoice::SaveConfig,
+                                                   fromPath(std::filesystem::path(state_.workDir)));
+    if (path.isEmpty()) {
+        return;
+    }
+    state_.cableSel = cableListSelection();
+    parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
+    readBackFields(state_, slotFieldTexts());
+    readSweepTexts(state_, sweepFieldTexts());
+    if (!saveConfiguration(state_, toPath(path))) {
+        dialogs_.showMessage(this, MessageKind::Error, qtext(kFileSave));
+    }
+}
+
+void CLumavexDlg::OnLoadConfig() {
+    const QString path = dialogs_.chooseConfigFile(this, FileChoice::LoadConfig,
+                                                   fromPath(std::filesystem::path(state_.workDir)));
+    if (path.isEmpty()) {
+        return;
+    }
+    loadConfiguration(state_, toPath(path));
+    fillFields();
+    cableList().setCurrentIndex(listSelection(state_));
+    parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
+    showCableTexts();
+}
+
+void CLumavexDlg::OnCableSelChange() {
+    if (state_.busy) {
+        return;
+    }
+    state_.cableSel = cableListSelection();
+    parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
+    showCableTexts();
+}
+
+void CLumavexDlg::OnClearAll() {
+    clearFields();
+}
+
+void CLumavexDlg::OnSysCommand(unsigned command) {
+    if ((command & 0xFFF0U) == kAboutCommand) {
+        CAboutDlg about(this, icon_);
+        about.exec();
+    }
+}
+
+void CLumavexDlg::OnDestroy() {
+    const QRect frame = frameGeometry();
+    state_.winX = frame.x();
+    state_.winY = frame.y();
+    state_.winW = frame.width();
+    state_.winH = frame.height();
+    readBackFields(state_, slotFieldTexts());
+    readSweepTexts(state_, sweepFieldTexts());
+    state_.cableSel = cableListSelection();
+}
+
+void CLumavexDlg::done(int result) {
+    // Taken while the window still shows: once hidden, its frame is no longer known.
+    OnDestroy();
+    QDialog::done(result);
+}
+
+void CLumavexDlg::reject() {
+    done(kCancelResult);
+}
+
+SweepTexts CLumavexDlg::sweepFieldTexts() {
+    return {latin1(editOf(kStartEdit).text()), latin1(editOf(kStepEdit).text()),
+            latin1(editOf(kStopEdit).text())};
+}
+
+std::int32_t CLumavexDlg::cableListSelection() {
+    return cableList().currentIndex();
+}
+
+SlotTexts CLumavexDlg::slotFieldTexts() {
+    SlotTexts texts;
+    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
+        texts.freq[i] = latin1(editOf(kSlotControls[i].frequencyEdit).text());
+        texts.load[i] = latin1(editOf(kSlotControls[i].impedanceEdit).text());
+    }
+    return texts;
+}
+
+void CLumavexDlg::showError(std::string_view message) {
+    // The box gets the normal pointer; the wait cursor returns when it closes.
+    const OverrideCursor arrow(Qt::ArrowCursor);
+    dialogs_.showMessage(this, MessageKind::Error, qtext(message));
+}
+
+void CLumavexDlg::reportWritten(const std::filesystem::path& reportPath) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(reportPath, error);
+    if (error) {
+        full = reportPath;
+    }
+    const QString shown = fromPath(full);
+    if (!dialogs_.openViewer(shown)) {
+        const OverrideCursor arrow(Qt::ArrowCursor);
+        dialogs_.showMessage(this, MessageKind::Information, qtext(kNoViewer) + shown);
+    }
+}
+
+bool CLumavexDlg::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    if (framePending_) {
+        switch (event->type()) {
+            case QEvent::Show:
+                for (const int delay : kFrameChecksMs) {
+                    QTimer::singleShot(delay, this, [this] { settleFrame(); });
+                }
+                settleFrame();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                settleFrame();
+                break;
+            default:
+                break;
+        }
+    }
+    return handled;
+}
+
+void CLumavexDlg::settleFrame() {
+    if (!framePending_ || !isVisible()) {
+        return;
+    }
+    const QSize border = frameGeometry().size() - size();
+    if (border.width() <= 0 && border.height() <= 0) {
+        return;  // no frame yet, or none at all: the window already has the stored size
+    }
+    framePending_ = false;
+    resize(storedFrame_.size() - border);
+    move(storedFrame_.topLeft());
+}
+
+#ifdef Q_OS_WIN
+bool CLumavexDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0U) == kAboutCommand) {
+        OnSysCommand(static_cast<unsigned>(msg->wParam));
+        *result = 0;
+        return true;
+    }
+    return QDialog::nativeEvent(eventType, message, result);
+}
+#else
+void CLumavexDlg::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    const QAction* about = menu.addAction(qtext(kBanner));
+    if (menu.exec(event->globalPos()) == about) {
+        OnSysCommand(kAboutCommand);
+    }
+}
+#endif
+
+QLineEdit& CLumavexDlg::editOf(int id) const {
+    return *control<QLineEdit>(*this, id);
+}
+
+QComboBox& CLumavexDlg::cableList() const {
+    return *control<QComboBox>(*this, kCableList);
+}
+
+}  // namespace lumavex::ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QRect>
+#include <filesystem>
+
+#include "app/AppState.h"
+#include "calc/Calculation.h"
+#include "ui/UserDialogs.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace lumavex::ui {
+
+// The main window. It keeps no data of its own: every handler looks its controls up by number,
+// moves their texts into or out of the state and hands the work to the core. It is also the
+// calculation's host: the core asks it for the field texts and tells it about errors and the
+// finished report.
+class CLumavexDlg final : public QDialog, public CalculationHost {
+  public:
+    // Builds the controls and runs the set-up, so the window is ready to show. Every file the
+    // window writes or reads by name lives in `folder`.
+    CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem::path folder);
+
+    // Command handlers, as the buttons, F9, the cable list and the About item reach them.
+    void OnCalculate();
+    void OnFrequencyInfo(int infoButton);
+    void OnSaveConfig();
+    void OnLoadConfig();
+    void OnCableSelChange();
+    void OnClearAll();
+    void OnSysCommand(unsigned command);
+
+    // Ends the window with 1 (Exit) or 2; the window's state is copied into the state first.
+    void done(int result) override;
+    void reject() override;
+
+    // CalculationHost
+    SweepTexts sweepFieldTexts() override;
+    std::int32_t cableListSelection() override;
+    SlotTexts slotFieldTexts() override;
+    void showError(std::string_view message) override;
+    void reportWritten(const std::filesystem::path& reportPath) override;
+
+  protected:
+    bool event(QEvent* event) override;
+#ifdef Q_OS_WIN
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#else
+    void contextMenuEvent(QContextMenuEvent* event) override;
+#endif
+
+  private:
+    void OnInitDialog();
+    void OnDestroy();
+    void fillFields();
+    void clearFields();
+    void fillCableCombo();
+    void showCableTexts();
+    void settleFrame();
+
+    QLineEdit& editOf(int id) const;
+    QComboBox& cableList() const;
+
+    AppState& state_;
+    UserDialogs& dialogs_;
+    std::filesystem::path folder_;
+    QIcon icon_;
+    // The outer rectangle set up from the state, and whether it still has to be corrected once
+    // the desktop has put its frame around the window (the frame's size is known only then).
+    QRect storedFrame_;
+    bool framePending_ = false;
+};
+
+}  // namespace lumavex::ui

@@ -1,0 +1,54 @@
+#include "ui/UserDialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <QUrl>
+
+#include "calc/Messages.h"
+#include "ui/DialogTemplates.h"
+#include "ui/TextBridge.h"
+
+namespace lumavex::ui {
+
+void DesktopDialogs::showMessage(QWidget* owner, MessageKind kind, const QString& text) {
+    QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Information,
+                    qtext(kMessageCaption), text, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+QString DesktopDialogs::chooseConfigFile(QWidget* owner, FileChoice choice,
+                                         const QString& startFolder) {
+    const bool saving = choice == FileChoice::SaveConfig;
+    QFileDialog dialog(owner, qtext(saving ? kSaveConfigTitle : kLoadConfigTitle), startFolder);
+    dialog.setNameFilters(QStringList{qtext(kConfigFilter), qtext(kAllFilesFilter)});
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (saving) {
+        // The desktop's save dialog asks before it replaces a file; the suffix is added to a
+        // name typed without one.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(qtext(kConfigSuffix));
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+#ifndef Q_OS_WIN
+    // Qt's own dialog behaves the same on every Linux desktop, the suffix and the replace
+    // question included; the platform dialogs there differ in both.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+bool DesktopDialogs::openViewer(const QString& absolutePath) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(absolutePath));
+}
+
+}  // namespace lumavex::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// Everything the window asks the desktop for: message boxes, the two file dialogs and the
+// report viewer. The window talks only to this interface, so tests can answer in place of a
+// person.
+
+namespace lumavex::ui {
+
+enum class MessageKind { Error, Information };
+enum class FileChoice { SaveConfig, LoadConfig };
+
+class UserDialogs {
+  public:
+    virtual ~UserDialogs() = default;
+
+    // A box with the caption "QARNITH", owned by `owner` (may be null), modal to the whole
+    // program; returns when the user has closed it.
+    virtual void showMessage(QWidget* owner, MessageKind kind, const QString& text) = 0;
+
+    // The full path the user chose, or an empty text when the dialog was cancelled.
+    virtual QString chooseConfigFile(QWidget* owner, FileChoice choice,
+                                     const QString& startFolder) = 0;
+
+    // Opens a file in the desktop's viewer without waiting for it. False when the desktop
+    // reports that nothing could open it.
+    virtual bool openViewer(const QString& absolutePath) = 0;
+};
+
+// The real boxes and dialogs of the desktop.
+class DesktopDialogs : public UserDialogs {
+  public:
+    void showMessage(QWidget* owner, MessageKind kind, const QString& text) override;
+    QString chooseConfigFile(QWidget* owner, FileChoice choice,
+                             const QString& startFolder) override;
+    bool openViewer(const QString& absolutePath) override;
+};
+
+}  // namespace lumavex::ui
