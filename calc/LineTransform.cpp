@@ -38,45 +38,42 @@ std::int64_t truncatedOhms(double value) {
     return static_cast<std::int64_t>(value);
 }
 
-void appendInteger(std::string& out, std::int64_t value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
-}
-
 }  // namespace
 
-void appendTransformedImpedance(std::string& out, std::int32_t resistance, std::int32_t reactance,
-                                std::int32_t frequencyHz, double length,
-                                const LineParameters& line) {
-    double r0 = resistance;
+LoadOnLine::LoadOnLine(std::int32_t resistance, std::int32_t reactance, std::int32_t frequencyHz,
+                       const LineParameters& line)
+    : r0_(resistance), zo_(line.zo) {
     double x0 = reactance;
     if (resistance == kSentinel) {
-        r0 = kInfiniteLoad;
+        r0_ = kInfiniteLoad;
     }
     if (reactance == -kSentinel) {
         x0 = -kInfiniteLoad;
     } else if (reactance == kSentinel) {
         x0 = kInfiniteLoad;
     }
-
-    // Every step below is one double operation in this order. The parts are truncated to whole
-    // ohms, so a reordered or simplified expression changes printed results (a matched 450-ohm
-    // load must read 449+j0 at 1.3 m, where (t*t + 1) * 450 / D falls a hair below 450).
+    // For 0 Hz the wavelength is infinite, the electrical length 0 and the result the load.
     const double wavelength = line.speedOfLight / static_cast<double>(frequencyHz);
-    const double a = wavelength * line.velocityFactor;
-    const double b = length / a;
+    wavelengthVf_ = wavelength * line.velocityFactor;
+    x_ = x0 / zo_;
+    r_ = r0_ / zo_;
+    oneMinusR2X2_ = (1.0 - r_ * r_) - x_ * x_;
+}
+
+std::size_t LoadOnLine::write(double length, char* out) const {
+    // Every step is one double operation in this order. The parts are truncated to whole ohms,
+    // so a reordered or simplified expression changes printed results (a matched 450-ohm load
+    // must read 449+j0 at 1.3 m, where (t*t + 1) * 450 / D falls a hair below 450).
+    const double b = length / wavelengthVf_;
     const double bl = b * kPhaseFactor;
     const double t = std::tan(bl);
-    const double x = x0 / line.zo;
-    const double r = r0 / line.zo;
-    const double xt = x * t;
-    const double rt = r * t;
+    const double xt = x_ * t;
+    const double rt = r_ * t;
     const double oneMinusXt = 1.0 - xt;
     const double d = oneMinusXt * oneMinusXt + rt * rt;
     const double tt = t * t;
-    const double rin = ((tt + 1.0) * r0) / d;
-    const double xin = ((t * ((1.0 - r * r) - x * x) + x * (1.0 - tt)) * line.zo) / d;
+    const double rin = ((tt + 1.0) * r0_) / d;
+    const double xin = ((t * oneMinusR2X2_ + x_ * (1.0 - tt)) * zo_) / d;
 
     // The real part has no lower clamp; only a value beyond the integer range is held to the
     // ceiling with its sign.
@@ -87,18 +84,20 @@ void appendTransformedImpedance(std::string& out, std::int32_t resistance, std::
         realPart = -kCeiling;
     }
     const std::int64_t imaginaryPart = truncatedOhms(xin);
-    appendInteger(out, realPart);
-    out += imaginaryPart < 0 ? "-j" : "+j";
-    appendInteger(out, std::min<std::int64_t>(std::abs(imaginaryPart), kCeiling));
+    char* end = out + kResultBufferChars;
+    char* p = std::to_chars(out, end, realPart).ptr;
+    *p++ = imaginaryPart < 0 ? '-' : '+';
+    *p++ = 'j';
+    p = std::to_chars(p, end, std::min(std::abs(imaginaryPart), kCeiling)).ptr;
+    return static_cast<std::size_t>(p - out);
 }
 
 std::string transformImpedance(std::int32_t resistance, std::int32_t reactance,
                                std::string_view frequencyText, double length,
                                const LineParameters& line) {
-    std::string result;
-    appendTransformedImpedance(result, resistance, reactance, frequencyHertz(frequencyText), length,
-                               line);
-    return result;
+    char text[kResultBufferChars];
+    const LoadOnLine load(resistance, reactance, frequencyHertz(frequencyText), line);
+    return std::string(text, load.write(length, text));
 }
 
 }  // namespace lumavex

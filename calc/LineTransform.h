@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,16 +33,35 @@ struct LineParameters {
     double speedOfLight = 299792500.0;
 };
 
+// Room for any result text: a usual one is at most "-99999-j99999", and a negative real part,
+// which has no lower clamp, adds at most six more characters.
+inline constexpr std::size_t kResultBufferChars = 24;
+
+// One load on one line at one frequency, with every quantity that does not depend on the line's
+// length worked out once. The sweep uses one per slot.
+class LoadOnLine {
+  public:
+    LoadOnLine(std::int32_t resistance, std::int32_t reactance, std::int32_t frequencyHz,
+               const LineParameters& line);
+
+    // Writes the input impedance over `length` metres into `out` (room for kResultBufferChars) as
+    // the report shows it, and returns the number of characters.
+    std::size_t write(double length, char* out) const;
+
+  private:
+    double r0_;  // R after the 99999 substitution
+    double zo_;
+    double wavelengthVf_;  // lambda * VF
+    double x_;             // X / Zo
+    double r_;             // R / Zo
+    double oneMinusR2X2_;  // (1 - r*r) - x*x
+};
+
 // The input impedance as the report shows it: whole ohms, truncated toward zero, magnitudes of
 // 100000 and more written as 99999, for example "94+j421" or "0-j1321". A load part typed as
 // 99999 stands for an infinite one. `frequencyText` is a canonical frequency text or "-".
 std::string transformImpedance(std::int32_t resistance, std::int32_t reactance,
                                std::string_view frequencyText, double length,
                                const LineParameters& line);
-
-// The same for a frequency already in hertz, appended to `out`; the sweep's inner loop.
-void appendTransformedImpedance(std::string& out, std::int32_t resistance, std::int32_t reactance,
-                                std::int32_t frequencyHz, double length,
-                                const LineParameters& line);
 
 }  // namespace lumavex

@@ -1,6 +1,8 @@
 #include "calc/Report.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 
 namespace lumavex {
 
@@ -52,19 +54,25 @@ void buildReport(const AppState& state, Flush&& flush) {
     }
     out += "\r\n\r\nCable-Length\r\n";
 
+    // The rows read the columns in step, one text of each per row.
     const std::size_t rows = state.lengthColumn.count();
+    TextList::Reader lengths(state.lengthColumn);
+    std::array<std::optional<TextList::Reader>, kSlotCount> columns;
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (!state.resultColumns[i].empty()) {
+            columns[i].emplace(state.resultColumns[i]);
+        }
+    }
     for (std::size_t k = 1; k <= rows; ++k) {
-        const auto position = static_cast<std::int64_t>(k);
-        const std::string_view length = state.lengthColumn.textAt(position);
+        const std::string_view length = lengths.next();
         if (length.size() < kLengthWidth) {
             out.append(kLengthWidth - length.size(), ' ');
         }
         out += length;
         out.append(8, ' ');
         for (int i = 0; i < kSlotCount; ++i) {
-            const TextList& column = state.resultColumns[i];
-            if (!column.empty()) {
-                appendCell(out, column.textAt(position));
+            if (columns[i]) {
+                appendCell(out, columns[i]->next());
             } else if (i + 1 < kSlotCount) {
                 out.append(kCellWidth, ' ');
             }

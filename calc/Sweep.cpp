@@ -1,6 +1,7 @@
 #include "calc/Sweep.h"
 
 #include <cmath>
+#include <optional>
 
 #include "calc/LineTransform.h"
 #include "fields/ImpedanceText.h"
@@ -28,37 +29,37 @@ std::optional<std::size_t> countSweepRows(double start, double stop, double step
 }
 
 void runLengthSweep(AppState& state, std::size_t rows) {
-    struct SlotPlan {
-        bool computed = false;
-        Impedance load;
-        std::int32_t frequencyHz = 0;
-    };
-    std::array<SlotPlan, kSlotCount> plans;
+    // A usual result text has at most 13 characters and a usual length text at most 10; longer
+    // ones only make a column grow once more.
+    constexpr std::size_t kResultChars = 13;
+    constexpr std::size_t kLengthChars = 10;
+
+    const LineParameters line{cableZo(state.cable), state.cable.velocityFactor, state.speedOfLight};
+    std::array<std::optional<LoadOnLine>, kSlotCount> loads;
     for (int i = 0; i < kSlotCount; ++i) {
         const std::string& load = state.loadText[i];
         if (!load.empty() && load.front() == '-') {
-            continue;
+            continue;  // an empty slot: its column stays empty
         }
-        plans[i] = {true, parseImpedanceText(load), frequencyHertz(state.freqText[i])};
-        state.resultColumns[i].reserve(rows, 12);
+        const Impedance z = parseImpedanceText(load);
+        loads[i].emplace(z.resistance, z.reactance, frequencyHertz(state.freqText[i]), line);
+        state.resultColumns[i].reserve(rows, kResultChars);
     }
-    state.lengthColumn.reserve(rows, 8);
+    state.lengthColumn.reserve(rows, kLengthChars);
 
-    const LineParameters line{cableZo(state.cable), state.cable.velocityFactor, state.speedOfLight};
-    std::string text;
+    std::string lengthText;
+    char result[kResultBufferChars];
+    // The lengths are sums of repeated additions, never start + k * step: the rows are exactly
+    // the sums the user's numbers give, as the row count saw them.
     double length = state.startM;
     for (std::size_t row = 0; row < rows; ++row) {
-        text.clear();
-        appendThreeDecimals(text, length);
-        state.lengthColumn.appendText(text);
+        lengthText.clear();
+        appendThreeDecimals(lengthText, length);
+        state.lengthColumn.appendText(lengthText);
         for (int i = 0; i < kSlotCount; ++i) {
-            if (!plans[i].computed) {
-                continue;
+            if (loads[i]) {
+                state.resultColumns[i].appendText({result, loads[i]->write(length, result)});
             }
-            text.clear();
-            appendTransformedImpedance(text, plans[i].load.resistance, plans[i].load.reactance,
-                                       plans[i].frequencyHz, length, line);
-            state.resultColumns[i].appendText(text);
         }
         length += state.stepM;
     }
