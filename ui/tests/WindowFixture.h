@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/AppState.h"
+#include "ui/DialogBuilder.h"
+#include "ui/DialogTemplates.h"
+#include "ui/LumavexApp.h"
+#include "ui/LumavexDlg.h"
+#include "ui/TextBridge.h"
+#include "ui/UserDialogs.h"
+
+// What the window tests share: a working folder, dialogs that a test answers in place of a
+// person, and a way to run the whole program while a script drives its window.
+
+namespace lumavex::ui::testing {
+
+inline constexpr std::string_view kCatalogue =
+    "; test cables\n"
+    "Wireman Ladder Line 553;450;0.91\n"
+    "Example Coax 50;50;0.66\n"
+    "Example Twin Lead 300;300;0.82\n";
+
+class WorkFolder {
+  public:
+    explicit WorkFolder(std::string_view catalogue = kCatalogue) {
+        if (!catalogue.empty()) {
+            write("QARNITH_TL.TXT", catalogue);
+        }
+    }
+
+    std::filesystem::path path() const { return toPath(dir_.path()); }
+    std::filesystem::path file(std::string_view name) const { return path() / name; }
+
+    void write(std::string_view name, std::string_view bytes) const {
+        std::ofstream(file(name), std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::string read(std::string_view name) const {
+        std::ifstream in(file(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    bool exists(std::string_view name) const { return std::filesystem::exists(file(name)); }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+// Answers the window's questions from the test and records what it was asked.
+class ScriptedDialogs : public UserDialogs {
+  public:
+    struct Message {
+        MessageKind kind;
+        QString text;
+        QWidget* owner;
+    };
+
+    std::vector<Message> messages;
+    std::function<void()> whileMessageShows;  // runs once, as if inside the next box
+
+    QString fileAnswer;
+    std::vector<FileChoice> fileQuestions;
+    QString startFolder;
+
+    std::vector<QString> viewed;
+    bool viewerOpens = true;
+
+    void showMessage(QWidget* owner, MessageKind kind, const QString& text) override {
+        messages.push_back({kind, text, owner});
+        if (whileMessageShows) {
+            std::exchange(whileMessageShows, {})();
+        }
+    }
+
+    QString chooseConfigFile(QWidget*, FileChoice choice, const QString& folder) override {
+        fileQuestions.push_back(choice);
+        startFolder = folder;
+        return fileAnswer;
+    }
+
+    bool openViewer(const QString& absolutePath) override {
+        viewed.push_back(absolutePath);
+        return viewerOpens;
+    }
+};
+
+// The desktop's real message boxes and file dialogs, with the viewer only recorded.
+class RecordingDesktopDialogs : public DesktopDialogs {
+  public:
+    std::vector<QString> viewed;
+    bool openViewer(const QString& absolutePath) override {
+        viewed.push_back(absolutePath);
+        return true;
+    }
+};
+
+template <typename Widget>
+Widget& find(const QWidget& window, int id) {
+    Widget* widget = control<Widget>(window, id);
+    if (widget == nullptr) {
+        qFatal("control %d is missing", id);
+    }
+    return *widget;
+}
+
+inline QLineEdit& edit(const QWidget& window, int id) {
+    return find<QLineEdit>(window, id);
+}
+inline QPushButton& button(const QWidget& window, int id) {
+    return find<QPushButton>(window, id);
+}
+inline QComboBox& cableList(const QWidget& window) {
+    return find<QComboBox>(window, kCableList);
+}
+inline QString labelText(const QWidget& window, int id) {
+    return find<QLabel>(window, id).text();
+}
+
+// Replaces an edit's text the way a person does: select all, then type.
+inline void typeInto(QLineEdit& field, const QString& text) {
+    field.setFocus();
+    field.selectAll();
+    QTest::keyClick(&field, Qt::Key_Delete);
+    QTest::keyClicks(&field, text);
+}
+
+// Runs start-up, the modal window and shutdown in `folder`. `script` runs once the window is
+// up; whatever it leaves open, the window is then closed with Esc, so a failed check inside the
+// script cannot leave the test waiting.
+inline int runProgram(AppState& state, UserDialogs& dialogs, const std::filesystem::path& folder,
+                      const std::function<void(CLumavexDlg&)>& script) {
+    CLumavexApp program(state, dialogs, folder);
+    QTimer::singleShot(0, [&] {
+        CLumavexDlg* window = program.mainWindow();
+        if (window == nullptr) {
+            return;
+        }
+        if (QTest::qWaitForWindowActive(window)) {
+            script(*window);
+        } else {
+            QTest::qFail("the main window did not become active", __FILE__, __LINE__);
+        }
+        if (window->isVisible()) {
+            window->reject();
+        }
+    });
+    return program.InitInstance();
+}
+
+// The lines of a file that ends every line in CR LF.
+inline QStringList crlfLines(const std::string& bytes) {
+    QStringList lines = qtext(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.constLast().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
+}  // namespace lumavex::ui::testing
