@@ -8,7 +8,7 @@ packages=(cmake g++ make pkg-config)
 case "${1:-}" in
     run) packages+=(qt6-base-dev) ;;
     test) packages+=(qt6-base-dev libgtest-dev libgmock-dev clang libclang-rt-14-dev locales) ;;
-    bench) packages+=(libbenchmark-dev) ;;
+    bench) packages+=(libbenchmark-dev time) ;;
     *) echo "usage: scripts/deps.sh run|test|bench" >&2; exit 2 ;;
 esac
 
