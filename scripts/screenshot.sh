@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Writes a picture of the main window, as it opens on the sample catalogue and the built-in
+# defaults, to docs/screenshot.png (or the file named). Runs under a virtual X server, so it
+# works on a machine without a display; installs Xvfb when it is missing.
+#   scripts/screenshot.sh [OUTPUT.png]
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+output="$(realpath -m "${1:-$top/docs/screenshot.png}")"
+
+"$top/scripts/deps.sh" run
+if ! command -v xvfb-run >/dev/null || ! command -v xauth >/dev/null; then
+    echo "Installing Debian packages: xvfb xauth"
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends xvfb xauth
+fi
+
+cmake -S "$top" -B "$top/build-run" -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD_TESTS=OFF >/dev/null
+cmake --build "$top/build-run" -j"$(nproc)" --target lumavex-screenshot
+
+folder="$(mktemp -d)"
+trap 'rm -rf "$folder"' EXIT
+cp "$top/data/QARNITH_TL.TXT" "$folder/"
+mkdir -p "$(dirname "$output")"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$top/build-run/ui/lumavex-screenshot" "$folder" "$output"
+echo "Wrote $output"
