@@ -1,0 +1,202 @@
+// The whole headless path on a hostile folder: a fuzzed QARNITH.INI and cable catalogue, the
+// window opened and left untouched, Calculate, the report, and the save at exit, as lumavex-cli
+// report runs them. A calculation either refuses with exactly one message and leaves no report,
+// or writes one row per length with a well-formed result for every slot that has a load; the
+// configuration file is never touched by it; and what the exit saves reads back the same.
+//
+// Input: the QARNITH.INI bytes, then the separator line, then the catalogue bytes.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Startup.h"
+#include "calc/Calculation.h"
+#include "calc/Messages.h"
+#include "calc/Report.h"
+#include "calc/Sweep.h"
+#include "fields/FieldTexts.h"
+#include "fields/TextHelpers.h"
+#include "fuzz/FuzzSupport.h"
+#include "store/CableCatalogue.h"
+#include "store/Configuration.h"
+
+namespace {
+
+using namespace lumavex;
+using fuzz::check;
+
+constexpr std::string_view kSeparator = "\n<<QARNITH_TL.TXT>>\n";
+
+// Sweeps up to the row limit are allowed, but a million rows take seconds; inputs that would
+// make more rows than this are left out so that the fuzzer keeps its pace. The refusal beyond the
+// limit is still exercised, since counting to it takes milliseconds.
+constexpr std::size_t kRowsPerInput = 1000;
+
+constexpr std::size_t kReportHeaderLines = 8;
+
+// The window as it opened, untouched.
+class UntouchedWindow : public CalculationHost {
+  public:
+    explicit UntouchedWindow(const AppState& state)
+        : sweep_(shownSweepTexts(state)),
+          slots_(shownSlotTexts(state)),
+          selection_(listSelection(state)) {}
+
+    SweepTexts sweepFieldTexts() override { return sweep_; }
+    std::int32_t cableListSelection() override { return selection_; }
+    SlotTexts slotFieldTexts() override { return slots_; }
+    void showError(std::string_view message) override { errors.emplace_back(message); }
+    void reportWritten(const std::filesystem::path& path) override { viewed.push_back(path); }
+
+    std::vector<std::string> errors;
+    std::vector<std::filesystem::path> viewed;
+
+  private:
+    SweepTexts sweep_;
+    SlotTexts slots_;
+    std::int32_t selection_;
+};
+
+std::string_view messageOf(CalculationResult result) {
+    switch (result) {
+        case CalculationResult::ParameterMissing:
+            return kParameterMissing;
+        case CalculationResult::InvalidCableData:
+            return kInvalidCableData;
+        case CalculationResult::TooManyLengths:
+            return kTooManyLengths;
+        case CalculationResult::ReportNotWritten:
+            return kFileOpen;
+        default:
+            return {};
+    }
+}
+
+bool columnsEmpty(const AppState& state) {
+    bool empty = state.lengthColumn.empty();
+    for (const TextList& column : state.resultColumns) {
+        empty = empty && column.empty();
+    }
+    return empty;
+}
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> found;
+    std::size_t pos = 0;
+    while ((pos = line.find_first_not_of(' ', pos)) != std::string_view::npos) {
+        const std::size_t end = std::min(line.find(' ', pos), line.size());
+        found.push_back(line.substr(pos, end - pos));
+        pos = end;
+    }
+    return found;
+}
+
+// One row per length: the length, then the result of every computed slot, in slot order.
+void checkReport(const AppState& state, std::string_view report, std::size_t rows) {
+    check(report == resultReportText(state), "the file holds the report text");
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = report.find("\r\n", start)) != std::string_view::npos;
+         start = end + 2) {
+        lines.push_back(report.substr(start, end - start));
+    }
+    check(start == report.size(), "the report ends with a line end");
+    check(lines.size() == kReportHeaderLines + rows, "eight header lines, then one line a row");
+    for (const std::string_view line : lines) {
+        check(line.find_first_of("\r\n") == std::string_view::npos,
+              "every line ends in CR LF and holds no other line end", line);
+    }
+
+    std::vector<const TextList*> computed;
+    for (int i = 0; i < kSlotCount; ++i) {
+        const bool hasLoad = !state.loadText[i].starts_with('-');
+        check(state.resultColumns[i].count() == (hasLoad ? rows : 0),
+              "a slot with a load has one result a row, the others none", state.loadText[i]);
+        if (hasLoad) {
+            computed.push_back(&state.resultColumns[i]);
+        }
+    }
+    for (std::size_t row = 0; row < rows; ++row) {
+        const auto position = static_cast<std::int64_t>(row + 1);
+        const std::string_view line = lines[kReportHeaderLines + row];
+        const std::vector<std::string_view> cells = words(line);
+        const std::string_view length = state.lengthColumn.textAt(position);
+        check(fuzz::isThreeDecimalText(length), "a length has three decimals", length);
+        check(!cells.empty() && cells.front() == length, "a row begins with its length", line);
+        std::size_t cell = 1;
+        for (const TextList* column : computed) {
+            const std::string_view result = column->textAt(position);
+            check(fuzz::isResultText(result), "a result is R+jX within the ceiling", result);
+            check(cell < cells.size() && cells[cell] == result,
+                  "a row shows the results in slot order", line);
+            ++cell;
+        }
+        check(cell == cells.size(), "a row shows nothing else", line);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes = fuzz::asText(data, size);
+    const std::size_t split = bytes.find(kSeparator);
+    const std::string_view ini = bytes.substr(0, split);
+    const std::string_view catalogue = split == std::string_view::npos
+                                           ? std::string_view()
+                                           : bytes.substr(split + kSeparator.size());
+
+    const std::filesystem::path folder = fuzz::ScratchFolder::path() / "work";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path iniFile = folder / kConfigFileName;
+    fuzz::ScratchFolder::writeFile(iniFile, ini);
+    fuzz::ScratchFolder::writeFile(folder / kCatalogueFileName, catalogue);
+    const std::filesystem::path report = folder / kReportFileName;
+
+    AppState state;
+    startUp(state, folder);
+    prepareWindowState(state);
+    parseCableRecord(state, static_cast<std::int64_t>(state.cableSel) + 1);
+    UntouchedWindow window(state);
+
+    const SweepTexts sweep = shownSweepTexts(state);
+    const std::optional<std::size_t> rows = countSweepRows(
+        decimalValue(sweep.start), decimalValue(sweep.stop), decimalValue(sweep.step));
+    if (rows && *rows > kRowsPerInput) {
+        return 0;
+    }
+
+    const CalculationResult result = runCalculation(state, window, {report});
+    check(!state.busy, "the calculation is over");
+    check(fuzz::ScratchFolder::read(iniFile) == ini, "a calculation never writes QARNITH.INI");
+    if (result == CalculationResult::Completed) {
+        check(window.errors.empty() && window.viewed.size() == 1, "a report is shown, no error");
+        check(rows.has_value() && state.lengthColumn.count() == *rows,
+              "the sweep makes the rows it counted");
+        checkReport(state, fuzz::ScratchFolder::read(report), *rows);
+    } else {
+        check(window.errors.size() == 1 && window.errors.front() == messageOf(result),
+              "a refusal shows exactly its one message",
+              window.errors.empty() ? std::string_view() : window.errors.front());
+        check(result != CalculationResult::TooManyLengths || !rows,
+              "only a sweep beyond the limit is too large");
+        check(columnsEmpty(state) && !std::filesystem::exists(report),
+              "a refusal leaves no results and no report");
+    }
+    for (int i = 0; i < kSlotCount; ++i) {
+        const std::string& frequency = state.freqText[i];
+        check(frequency.starts_with('-') || (frequency.size() == 7 && frequency[3] == '.'),
+              "a frequency read back is canonical or empty", frequency);
+    }
+
+    // Leaving with Exit saves the working set; loading it again gives the same.
+    check(saveOnExit(state, folder), "the exit save succeeds");
+    AppState reloaded;
+    check(loadConfiguration(reloaded, iniFile), "the saved file loads");
+    check(configurationText(reloaded) == configurationText(state),
+          "a saved configuration reads back the same", configurationText(state));
+    return 0;
+}
