@@ -1,5 +1,6 @@
 #include "store/TextFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -58,15 +59,20 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path) {
     if (std::ferror(file.get())) {
         return std::nullopt;
     }
-    std::string text;
-    text.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
-            continue;
-        }
-        text += raw[i];
+    // Drop the CR of every CR LF pair in place, moving whole spans: a file of many megabytes is
+    // then converted at the speed of a memory copy, and never held twice.
+    std::size_t kept = 0;
+    std::size_t from = 0;
+    for (std::size_t pair; (pair = raw.find("\r\n", from)) != std::string::npos; from = pair + 1) {
+        std::copy(raw.begin() + static_cast<std::ptrdiff_t>(from),
+                  raw.begin() + static_cast<std::ptrdiff_t>(pair),
+                  raw.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += pair - from;
     }
-    return text;
+    std::copy(raw.begin() + static_cast<std::ptrdiff_t>(from), raw.end(),
+              raw.begin() + static_cast<std::ptrdiff_t>(kept));
+    raw.resize(kept + (raw.size() - from));
+    return raw;
 }
 
 void forEachPiece(std::string_view text, std::size_t pieceChars,
