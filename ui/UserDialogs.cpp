@@ -1,5 +1,6 @@
 #include "ui/UserDialogs.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -12,12 +13,19 @@
 
 namespace lumavex::ui {
 
+void reactivateTopWindow() {
+    if (QWidget* top = QApplication::activeModalWidget()) {
+        top->activateWindow();
+    }
+}
+
 void DesktopDialogs::showMessage(QWidget* owner, MessageKind kind, const QString& text) {
     QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Information,
                     qtext(kMessageCaption), text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    reactivateTopWindow();
 }
 
 QString DesktopDialogs::chooseConfigFile(QWidget* owner, FileChoice choice,
@@ -41,10 +49,9 @@ QString DesktopDialogs::chooseConfigFile(QWidget* owner, FileChoice choice,
     // question included; the platform dialogs there differ in both.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 #endif
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    return dialog.selectedFiles().constFirst();
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    reactivateTopWindow();
+    return chosen ? dialog.selectedFiles().constFirst() : QString();
 }
 
 bool DesktopDialogs::openViewer(const QString& absolutePath) {

@@ -29,6 +29,10 @@ class UserDialogs {
     virtual bool openViewer(const QString& absolutePath) = 0;
 };
 
+// Gives the keyboard back to the topmost window still open once a box has closed. A window
+// manager does this by itself; on a bare X server nobody else does, and keys would get lost.
+void reactivateTopWindow();
+
 // The real boxes and dialogs of the desktop.
 class DesktopDialogs : public UserDialogs {
   public:
