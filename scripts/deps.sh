@@ -2,14 +2,17 @@
 # Installs the Debian packages that a purpose needs, when any of them is missing.
 #   scripts/deps.sh run    - building and starting the program
 #   scripts/deps.sh test   - building and running every test
+#   scripts/deps.sh fuzz   - building and running the fuzz targets
+#   scripts/deps.sh bench  - building and running the benchmarks
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config)
 case "${1:-}" in
     run) packages+=(qt6-base-dev) ;;
     test) packages+=(qt6-base-dev libgtest-dev libgmock-dev clang libclang-rt-14-dev locales) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev time) ;;
-    *) echo "usage: scripts/deps.sh run|test|bench" >&2; exit 2 ;;
+    *) echo "usage: scripts/deps.sh run|test|fuzz|bench" >&2; exit 2 ;;
 esac
 
 missing=()

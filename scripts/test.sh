@@ -9,3 +9,7 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+
+# Every fuzz target for a short while (clang, in build-fuzz), so that a regression in what reads
+# files and fields shows here too; longer runs: scripts/fuzz.sh SECONDS.
+scripts/fuzz.sh "${LUMAVEX_FUZZ_SECONDS:-10}"
