@@ -24,12 +24,10 @@
 #endif
 
 #include "app/AppState.h"
-#include "app/Startup.h"
+#include "app/UntouchedWindow.h"
 #include "calc/Calculation.h"
 #include "calc/FrequencyInfo.h"
 #include "calc/Report.h"
-#include "fields/FieldTexts.h"
-#include "store/CableCatalogue.h"
 
 namespace {
 
@@ -40,36 +38,6 @@ constexpr std::string_view kUsage =
     "usage: lumavex-cli report [--dir DIR] [--output FILE]\n"
     "       lumavex-cli info [--dir DIR] FREQUENCY\n"
     "       lumavex-cli --help | --version\n";
-
-// The window as it stands right after it opened, untouched: its fields show the stored texts and
-// read them back, and the cable list selects the stored entry when the catalogue has it.
-class UntouchedWindow : public CalculationHost {
-  public:
-    explicit UntouchedWindow(const AppState& state)
-        : sweep_(shownSweepTexts(state)),
-          slots_(shownSlotTexts(state)),
-          selection_(listSelection(state)) {}
-
-    SweepTexts sweepFieldTexts() override { return sweep_; }
-    std::int32_t cableListSelection() override { return selection_; }
-    SlotTexts slotFieldTexts() override { return slots_; }
-    void showError(std::string_view message) override { std::cerr << message << '\n'; }
-    void reportWritten(const std::filesystem::path&) override {}
-
-  private:
-    SweepTexts sweep_;
-    SlotTexts slots_;
-    std::int32_t selection_;
-};
-
-// The state as the window holds it once it has opened in `folder`.
-AppState openedIn(const std::filesystem::path& folder) {
-    AppState state;
-    startUp(state, folder);
-    prepareWindowState(state);
-    parseCableRecord(state, static_cast<std::int64_t>(state.cableSel) + 1);
-    return state;
-}
 
 struct Options {
     std::string command;
@@ -116,7 +84,11 @@ int runReport(const Options& options) {
             target = {*options.output};
         }
     }
-    return runCalculation(state, window, target) == CalculationResult::Completed ? 0 : 1;
+    const CalculationResult result = runCalculation(state, window, target);
+    for (const std::string& message : window.errors) {
+        std::cerr << message << '\n';
+    }
+    return result == CalculationResult::Completed ? 0 : 1;
 }
 
 int runInfo(const Options& options) {

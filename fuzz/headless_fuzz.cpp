@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Startup.h"
+#include "app/UntouchedWindow.h"
 #include "calc/Calculation.h"
 #include "calc/Messages.h"
 #include "calc/Report.h"
@@ -35,29 +36,6 @@ constexpr std::string_view kSeparator = "\n<<QARNITH_TL.TXT>>\n";
 constexpr std::size_t kRowsPerInput = 1000;
 
 constexpr std::size_t kReportHeaderLines = 8;
-
-// The window as it opened, untouched.
-class UntouchedWindow : public CalculationHost {
-  public:
-    explicit UntouchedWindow(const AppState& state)
-        : sweep_(shownSweepTexts(state)),
-          slots_(shownSlotTexts(state)),
-          selection_(listSelection(state)) {}
-
-    SweepTexts sweepFieldTexts() override { return sweep_; }
-    std::int32_t cableListSelection() override { return selection_; }
-    SlotTexts slotFieldTexts() override { return slots_; }
-    void showError(std::string_view message) override { errors.emplace_back(message); }
-    void reportWritten(const std::filesystem::path& path) override { viewed.push_back(path); }
-
-    std::vector<std::string> errors;
-    std::vector<std::filesystem::path> viewed;
-
-  private:
-    SweepTexts sweep_;
-    SlotTexts slots_;
-    std::int32_t selection_;
-};
 
 std::string_view messageOf(CalculationResult result) {
     switch (result) {
@@ -156,10 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ScratchFolder::writeFile(folder / kCatalogueFileName, catalogue);
     const std::filesystem::path report = folder / kReportFileName;
 
-    AppState state;
-    startUp(state, folder);
-    prepareWindowState(state);
-    parseCableRecord(state, static_cast<std::int64_t>(state.cableSel) + 1);
+    AppState state = openedIn(folder);
     UntouchedWindow window(state);
 
     const SweepTexts sweep = shownSweepTexts(state);
