@@ -37,6 +37,14 @@ int CLumavexApp::InitInstance() {
 }
 
 bool CLumavexApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && mainWindow_ != nullptr) {
+        // Every box that closes hands the keyboard on, also those a file dialog opens by itself
+        // (the replace question, the missing-file warning).
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (widget != nullptr && widget->isWindow() && widget->isModal()) {
+            reactivateTopWindow();
+        }
+    }
     if (event->type() == QEvent::KeyPress && mainWindow_ != nullptr) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         constexpr Qt::KeyboardModifiers kChordKeys =

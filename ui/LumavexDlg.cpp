@@ -249,7 +249,6 @@ void CLumavexDlg::OnSysCommand(unsigned command) {
     if ((command & 0xFFF0U) == kAboutCommand) {
         CAboutDlg about(this, icon_);
         about.exec();
-        reactivateTopWindow();
     }
 }
 

@@ -25,7 +25,6 @@ void DesktopDialogs::showMessage(QWidget* owner, MessageKind kind, const QString
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    reactivateTopWindow();
 }
 
 QString DesktopDialogs::chooseConfigFile(QWidget* owner, FileChoice choice,
@@ -49,9 +48,10 @@ QString DesktopDialogs::chooseConfigFile(QWidget* owner, FileChoice choice,
     // question included; the platform dialogs there differ in both.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 #endif
-    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    reactivateTopWindow();
-    return chosen ? dialog.selectedFiles().constFirst() : QString();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 bool DesktopDialogs::openViewer(const QString& absolutePath) {

@@ -31,6 +31,7 @@ class UserDialogs {
 
 // Gives the keyboard back to the topmost window still open once a box has closed. A window
 // manager does this by itself; on a bare X server nobody else does, and keys would get lost.
+// CLumavexApp calls it whenever a box of the program closes.
 void reactivateTopWindow();
 
 // The real boxes and dialogs of the desktop.

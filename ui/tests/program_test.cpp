@@ -1,6 +1,6 @@
 // The program from start to end: how each way of leaving the window decides what QARNITH.INI
 // holds, the window rectangle across a restart, a failed save at exit, start-up without files,
-// and the desktop's own save dialog.
+// the desktop's own save dialog, and where the keyboard goes when a box closes.
 
 #include <QFileDialog>
 
@@ -23,6 +23,15 @@ constexpr std::string_view kSavedDefaults =
 constexpr std::string_view kBefore = "Dipole_F=143\r\n";
 
 enum class Leave { ExitButton, EnterInEdit, EnterInCableList, Escape, CloseBox };
+
+// Boxes that close over the window: ours, and those a file dialog opens by itself.
+enum class Box { About, Info, Error, SaveDialog, ReplaceQuestion, MissingFileWarning };
+
+// Whether `window` gets the keyboard back within a second. Only the active window gets keys; on a
+// bare X server nobody hands it on when a box closes.
+bool keyboardReturnsTo(const QWidget* window) {
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 1000);
+}
 
 std::string allSlotsEmpty(std::string text) {
     for (int slot = 1; slot <= 8; ++slot) {
@@ -206,11 +215,78 @@ class ProgramTest : public QObject {
         QCOMPARE(toPath(startFolder), folder.path());
         QVERIFY(folder.exists("mine.INI"));
     }
+
+    void keyboardReturnsWhenABoxCloses_data() {
+        QTest::addColumn<Box>("box");
+        QTest::addRow("About box, Esc") << Box::About;
+        QTest::addRow("Info box, Enter") << Box::Info;
+        QTest::addRow("error box of Calculate, Esc") << Box::Error;
+        QTest::addRow("Save dialog, Esc") << Box::SaveDialog;
+        QTest::addRow("Save dialog's replace question, No") << Box::ReplaceQuestion;
+        QTest::addRow("Load dialog's missing-file warning, Esc") << Box::MissingFileWarning;
+    }
+
+    void keyboardReturnsWhenABoxCloses() {
+        QFETCH(Box, box);
+        WorkFolder folder;
+        folder.write("taken.INI", "");
+        AppState state;
+        RecordingDesktopDialogs dialogs;
+        bool backInDialog = true;  // looked at only where a file dialog opened a box of its own
+        bool backInWindow = false;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            QTimer::singleShot(0, [&] {
+                QWidget* top = QApplication::activeModalWidget();
+                if (top == nullptr || top == &window) {
+                    return;
+                }
+                auto* name = top->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (name != nullptr &&
+                    (box == Box::ReplaceQuestion || box == Box::MissingFileWarning)) {
+                    QTimer::singleShot(0, [] {
+                        if (QWidget* inner = QApplication::activeModalWidget()) {
+                            QTest::keyClick(inner, Qt::Key_Escape);
+                        }
+                    });
+                    QTest::keyClicks(name, box == Box::ReplaceQuestion
+                                               ? QStringLiteral("taken")
+                                               : QStringLiteral("missing.INI"));
+                    QTest::keyClick(name, Qt::Key_Return);
+                    backInDialog = keyboardReturnsTo(top);
+                }
+                QTest::keyClick(top, box == Box::Info ? Qt::Key_Return : Qt::Key_Escape);
+            });
+            switch (box) {
+                case Box::About:
+                    QTest::keyClick(&window, Qt::Key_F1);
+                    break;
+                case Box::Info:
+                    button(window, 1044).click();
+                    break;
+                case Box::Error:
+                    typeInto(edit(window, kStepEdit), QString());
+                    QTest::keyClick(&window, Qt::Key_F9);
+                    break;
+                case Box::SaveDialog:
+                case Box::ReplaceQuestion:
+                    button(window, kSaveConfigButton).click();
+                    break;
+                case Box::MissingFileWarning:
+                    button(window, kLoadConfigButton).click();
+                    break;
+            }
+            QVERIFY(QApplication::activeModalWidget() == &window);
+            backInWindow = keyboardReturnsTo(&window);
+        });
+        QVERIFY(backInDialog);
+        QVERIFY(backInWindow);
+    }
 };
 
 }  // namespace lumavex::ui::testing
 
 Q_DECLARE_METATYPE(lumavex::ui::testing::Leave)
+Q_DECLARE_METATYPE(lumavex::ui::testing::Box)
 
 QTEST_MAIN(lumavex::ui::testing::ProgramTest)
 #include "program_test.moc"
