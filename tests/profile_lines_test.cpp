@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "store/ProfileLines.h"
 #include "test_folder.h"
 
@@ -22,7 +25,7 @@ TEST(ProfileLines, KeepsMeaningfulLinesAndFindsKeysWithoutRegardToCase) {
     using namespace std::string_literals;
     const struct {
         std::string file;
-        const char* key;
+        std::string key;
         std::optional<std::string> value;
         const char* why;
     } cases[] = {
@@ -51,6 +54,11 @@ TEST(ProfileLines, KeepsMeaningfulLinesAndFindsKeysWithoutRegardToCase) {
         {"\xC4=1\n", "\xE4", "1", "and the reverse"},
         {"\xDF=1\n", "SS", std::nullopt, "sharp s is no SS"},
         {"\xE9=1\n", "\xC9", std::nullopt, "other accents are compared as they are"},
+        {std::string(300, 'k') + "=1\n" + std::string(256, 'k') + "=2\n", std::string(256, 'K'),
+         "2", "keys of 255 characters and more are told apart by their whole length"},
+        {std::string(300, 'k') + "=1\n", std::string(255, 'K'), std::nullopt, ""},
+        {std::string(300, 'k') + "=1\n", std::string(300, 'K'), "1", ""},
+        {"A=1\n", "A=1", std::nullopt, "a key holds no ="},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(lookup(read(c.file), c.key), c.value) << c.why << ": " << c.file;
@@ -67,6 +75,42 @@ TEST(ProfileLines, ReadsLongLinesInPiecesOf400) {
 
     const ProfileLines split = read(std::string(400, 'a') + "B=c\n");
     EXPECT_EQ(lookup(split, "B"), "c") << "the second piece is a line of its own";
+}
+
+TEST(ProfileLines, KeepsFileOrderAndDropsRepeatsWhileTheListGrows) {
+    // Thousands of lines make the table of kept lines grow many times over. Every line comes back
+    // later among comments and blank lines, and a line differing only in case is kept.
+    std::string file;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string line = "Key" + std::to_string(i) + "=" + std::to_string(i % 7);
+        const std::string earlier = "Key" + std::to_string(i / 2) + "=" + std::to_string(i / 2 % 7);
+        file += line + "\n;note\n\n  " + earlier + "\nKEY" + std::to_string(i) + "=x\n";
+        expected.push_back(line);
+        expected.push_back("KEY" + std::to_string(i) + "=x");
+    }
+    TestFolder folder;
+    ProfileLines lines;
+    ASSERT_TRUE(lines.readFile(folder.write("big.ini", file)));
+    ASSERT_EQ(lines.count(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(lines.lineAt(i), expected[i]);
+        ASSERT_EQ(lines.findLine(expected[i]), i + 1);
+    }
+    EXPECT_EQ(lines.findLine("key0=0"), 0u);
+    EXPECT_EQ(lookup(lines, "kEY4999"), "1") << "the first of two keys differing in case wins";
+
+    // A second file adds only the lines not yet kept, after the others.
+    ASSERT_TRUE(lines.readFile(folder.write("more.ini", expected[10] + "\nNew=1\n" + expected[0])));
+    ASSERT_EQ(lines.count(), expected.size() + 1);
+    EXPECT_EQ(lines.lineAt(expected.size()), "New=1");
+    EXPECT_EQ(lines.lineAt(expected.size() - 1), expected.back());
+    EXPECT_EQ(lookup(lines, "Key2"), "2");
+
+    // A line taken from the list itself.
+    EXPECT_FALSE(lines.appendLine(lines.lineAt(3)));
+    EXPECT_TRUE(lines.appendLine(lines.lineAt(3).substr(0, 4)));
+    EXPECT_EQ(lines.lineAt(lines.count() - 1), "KEY1");
 }
 
 TEST(ProfileLines, IntegersFollowTheStrtolRule) {
