@@ -1,0 +1,180 @@
+// Files nobody should write but somebody will: huge, binary, with endless lines. Each goes
+// through start-up, Calculate and the exit save as the window runs them, and must come out
+// with the documented result in bounded time.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "app/UntouchedWindow.h"
+#include "calc/Calculation.h"
+#include "store/Configuration.h"
+#include "test_folder.h"
+
+namespace lumavex {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Far above what any of these files needs even under the sanitizers, far below a hang.
+constexpr auto kBounded = std::chrono::seconds(20);
+
+// Opens the window in a folder and presses Calculate before anything is touched.
+struct OpenedWindow {
+    explicit OpenedWindow(const std::filesystem::path& folder)
+        : state(openedIn(folder)), folder_(folder) {}
+
+    CalculationResult calculate() {
+        UntouchedWindow window(state);
+        const CalculationResult result =
+            runCalculation(state, window, {folder_ / "Z_QARNITH_RESULT.TXT", nullptr});
+        errors = window.errors;
+        return result;
+    }
+
+    AppState state;
+    std::vector<std::string> errors;
+
+  private:
+    std::filesystem::path folder_;
+};
+
+std::string reportOf(const TestFolder& folder) {
+    return readBytes(folder.path() / "Z_QARNITH_RESULT.TXT");
+}
+
+TEST(HostileFiles, AFiftyMegabyteConfigurationLoadsItsKeysAndSavesTheWorkingSet) {
+    TestFolder folder;
+    std::string ini;
+    ini.reserve(51u << 20);
+    for (int i = 0; ini.size() < (50u << 20); ++i) {
+        ini += "Unused_" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
+    }
+    ini += "Cable_Stop=1.4\r\nF1_IMP=75+j10\r\n";
+    folder.write("QARNITH.INI", ini);
+    folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
+
+    const auto begin = Clock::now();
+    OpenedWindow window(folder.path());
+    EXPECT_EQ(window.state.stopText, "1.4") << "keys after millions of lines are still found";
+    EXPECT_EQ(window.state.loadText[0], "75+j10");
+    EXPECT_EQ(window.calculate(), CalculationResult::Completed);
+    EXPECT_NE(reportOf(folder).find("1.400"), std::string::npos);
+
+    ASSERT_TRUE(saveOnExit(window.state, folder.path()));
+    EXPECT_LT(Clock::now() - begin, kBounded);
+    AppState reread;
+    ASSERT_TRUE(loadConfiguration(reread, folder.path() / "QARNITH.INI"));
+    EXPECT_EQ(configurationText(reread), configurationText(window.state))
+        << "the exit save keeps the working set, not the clutter";
+}
+
+TEST(HostileFiles, NulBytesAndEndlessLinesInTheConfigurationLoseNoOtherKey) {
+    TestFolder folder;
+    std::string ini;
+    ini += std::string("F2=7.2\0F3=99", 12) + "\n";  // a NUL ends what the line says
+    ini += "Junk=" + std::string(100'000, 'x') + "\n";
+    ini += std::string(100'000, '\0') + "\n";
+    ini += "F1_IMP=" + std::string(100'000, '9') + "\n";  // cut to the load slot
+    ini += "Cable_Step=" + std::string(99'990, ' ') + "\n";
+    ini += "F4=21.2\n";
+    folder.write("QARNITH.INI", ini);
+    folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
+
+    const auto begin = Clock::now();
+    OpenedWindow window(folder.path());
+    EXPECT_EQ(window.state.freqText[1], "  7.200");
+    EXPECT_EQ(window.state.freqText[2], AppState{}.freqText[2]) << "F3 stood behind the NUL";
+    EXPECT_EQ(window.state.freqText[3], " 21.200");
+    EXPECT_EQ(window.state.loadText[0], std::string(15, '9'));
+    EXPECT_EQ(window.state.stepText, AppState{}.stepText) << "a blank value is no value";
+    EXPECT_EQ(window.calculate(), CalculationResult::Completed);
+    EXPECT_NE(reportOf(folder).find("99999"), std::string::npos) << "the huge load clamps";
+    EXPECT_LT(Clock::now() - begin, kBounded);
+}
+
+TEST(HostileFiles, AHundredThousandCablesListAndSelectTheLast) {
+    TestFolder folder;
+    std::string catalogue;
+    for (int i = 1; i <= 100'000; ++i) {
+        catalogue +=
+            "Cable " + std::to_string(i) + ";" + std::to_string(50 + i % 400) + ";0.66\r\n";
+    }
+    folder.write("QARNITH_TL.TXT", catalogue);
+    folder.write("QARNITH.INI", "Cable_Sel=99999\n");
+
+    const auto begin = Clock::now();
+    OpenedWindow window(folder.path());
+    EXPECT_EQ(window.state.cableCount, 100'000);
+    EXPECT_EQ(window.state.cable.name, "Cable 100000");
+    EXPECT_EQ(window.calculate(), CalculationResult::Completed);
+    EXPECT_NE(reportOf(folder).find("Cable 100000 / 50 Ohm / VF=0.66"), std::string::npos);
+    EXPECT_LT(Clock::now() - begin, kBounded);
+}
+
+TEST(HostileFiles, RecordsOfFiveThousandCharactersBecomePiecesOf997) {
+    TestFolder folder;
+    const std::string name(4'990, 'N');  // five whole pieces of 997 and "NNNNN;75;0.8"
+    std::string catalogue;
+    for (int i = 0; i < 1'000; ++i) {
+        catalogue += name + ";75;0.8\n";
+    }
+    folder.write("QARNITH_TL.TXT", catalogue);
+
+    for (const auto& [selection, valid] : {std::pair{4, false}, std::pair{5, true}}) {
+        folder.write("QARNITH.INI", "Cable_Sel=" + std::to_string(selection) + "\n");
+        OpenedWindow window(folder.path());
+        EXPECT_EQ(window.state.cableCount, 6'000);
+        EXPECT_EQ(window.calculate(),
+                  valid ? CalculationResult::Completed : CalculationResult::InvalidCableData)
+            << "entry " << selection;
+        if (valid) {
+            EXPECT_EQ(window.state.cable.name, "NNNNN");
+            EXPECT_EQ(window.state.cable.zoText, "75");
+        } else {
+            EXPECT_EQ(window.errors, std::vector<std::string>{"ERROR: Invalid cable data"});
+        }
+    }
+}
+
+TEST(HostileFiles, SweepsThatWouldNotEndAreRefusedAtOnce) {
+    const struct {
+        const char* start;
+        const char* step;
+        const char* stop;
+    } cases[] = {
+        {"1.0", "0", "15.0"},  {"1.0", "-0.05", "15.0"}, {"1.0", "1e-300", "15.0"},
+        {"1.0", "inf", "inf"}, {"1.0", "0.05", "1e999"}, {"-1e99", "0.05", "15.0"},
+        {"0", "1e-9", "100"},
+    };
+    for (const auto& c : cases) {
+        TestFolder folder;
+        folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
+        folder.write("Z_QARNITH_RESULT.TXT", "previous");
+        folder.write("QARNITH.INI", std::string("Cable_Start=") + c.start +
+                                        "\nCable_Step=" + c.step + "\nCable_Stop=" + c.stop + "\n");
+        OpenedWindow window(folder.path());
+        const auto begin = Clock::now();
+        EXPECT_EQ(window.calculate(), CalculationResult::TooManyLengths) << c.step;
+        EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(500)) << c.step;
+        EXPECT_EQ(window.errors, std::vector<std::string>{"ERROR: Too many cable lengths"});
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT"));
+    }
+}
+
+TEST(HostileFiles, ANanStepMakesAReportWithoutRows) {
+    TestFolder folder;
+    folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
+    folder.write("QARNITH.INI", "Cable_Step=nan\n");
+    OpenedWindow window(folder.path());
+    EXPECT_EQ(window.calculate(), CalculationResult::Completed)
+        << "the bound Step + Stop is NaN, which no length reaches";
+    EXPECT_EQ(window.state.lengthColumn.count(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT"));
+}
+
+}  // namespace
+}  // namespace lumavex
