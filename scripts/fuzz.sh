@@ -20,6 +20,8 @@ fi
 jobs="${FUZZ_JOBS:-$(nproc)}"
 build=build-fuzz
 
+scripts/deps.sh fuzz
+
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DLUMAVEX_BUILD_FUZZ=ON -DLUMAVEX_SANITIZE=ON -DLUMAVEX_BUILD_UI=OFF \
