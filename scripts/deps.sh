@@ -4,6 +4,7 @@
 #   scripts/deps.sh test   - building and running every test
 #   scripts/deps.sh fuzz   - building and running the fuzz targets
 #   scripts/deps.sh bench  - building and running the benchmarks
+#   scripts/deps.sh x11    - a virtual X server for the screenshot and the driven session
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config)
@@ -12,7 +13,8 @@ case "${1:-}" in
     test) packages+=(qt6-base-dev libgtest-dev libgmock-dev clang libclang-rt-14-dev locales) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev time) ;;
-    *) echo "usage: scripts/deps.sh run|test|fuzz|bench" >&2; exit 2 ;;
+    x11) packages+=(xvfb xauth xdotool) ;;
+    *) echo "usage: scripts/deps.sh run|test|fuzz|bench|x11" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -11,13 +11,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD:-$top/build-run}"
 
 "$top/scripts/deps.sh" run
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "Installing Debian packages: xvfb xdotool"
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends xvfb xdotool
-fi
+"$top/scripts/deps.sh" x11
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j1 --target lumavex >/dev/null
 

@@ -8,13 +8,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 output="$(realpath -m "${1:-$top/docs/screenshot.png}")"
 
 "$top/scripts/deps.sh" run
-if ! command -v xvfb-run >/dev/null || ! command -v xauth >/dev/null; then
-    echo "Installing Debian packages: xvfb xauth"
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends xvfb xauth
-fi
+"$top/scripts/deps.sh" x11
 
 cmake -S "$top" -B "$top/build-run" -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$top/build-run" -j"$(nproc)" --target lumavex-screenshot
