@@ -22,13 +22,20 @@ inline constexpr std::size_t kLoadFieldChars = 12;
 // The characteristic impedance of the default cable (a 450-ohm ladder line).
 inline constexpr double lineZo = 450.0;
 
-// The catalogue entry in use: its three texts as the catalogue spells them and the velocity
-// factor read from the third.
+// The catalogue entry in use: its texts as the catalogue spells them, and the numbers read from
+// them once, where the record is parsed. A record may carry two loss fields after the velocity
+// factor (matched loss k1 * sqrt(f) + k2 * f in dB per 100 m, f in MHz); without them the cable
+// is lossless.
 struct CableRecord {
     std::string name = "Wireman Ladder Line 553";
     std::string zoText = "450";
     std::string vfText = "0.91";
+    double zo = 450.0;
     double velocityFactor = 0.91;
+    double k1 = 0.0;
+    double k2 = 0.0;
+    // False when a loss field is present but is not a number of 0 or more.
+    bool lossFieldsValid = true;
 };
 
 // The whole working set of the program. One instance lives in the program's start-up; every

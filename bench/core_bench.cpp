@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/AppState.h"
+#include "calc/Calculation.h"
 #include "calc/LineTransform.h"
 #include "calc/Report.h"
 #include "calc/Sweep.h"
@@ -64,29 +65,33 @@ void normalizeFrequencyTextPerCall(benchmark::State& bench) {
 }
 BENCHMARK(normalizeFrequencyTextPerCall);
 
-// A sweep of `rows` rows from 0 m with every slot loaded, then its report written to a file.
+// A sweep of `rows` rows from 0 m with every slot loaded, as the window runs it: the result
+// columns filled and the report written to a file. Argument 1 selects a cable with loss data.
 void sweepAndReport(benchmark::State& bench) {
     const auto rows = static_cast<std::size_t>(bench.range(0));
     const auto report = std::filesystem::temp_directory_path() / "lumavex-bench-report.txt";
     AppState state;
-    state.loadText = {"10000+j10000", "50-j25",   "75",    "100+j100",
-                      "200-j50",      "0+j99999", "99999", "12-j345"};
-    readSweepTexts(state, {"0", "0.0001", std::to_string(0.0001 * (double(rows) - 1.5))});
+    state.cableLines.appendText(bench.range(1) != 0 ? "RG-213/U;50;0.66;0.5497;0.0074"
+                                                    : "Wireman Ladder Line 553;450;0.91");
+    state.cableCount = 1;
+    FieldInputs inputs;
+    inputs.cableSelection = 0;
+    inputs.sweep = {"0", "0.0001", std::to_string(0.0001 * (double(rows) - 1.5))};
+    inputs.slotTexts = shownSlotTexts(state);
+    inputs.slotTexts.load = {"10000+j10000", "50-j25",   "75",    "100+j100",
+                         "200-j50",      "0+j99999", "99999", "12-j345"};
     for (auto _ : bench) {
-        state.lengthColumn.clearTextList();
-        for (TextList& column : state.resultColumns) {
-            column.clearTextList();
-        }
-        const auto counted = countSweepRows(state.startM, state.stopM, state.stepM);
-        runLengthSweep(state, counted.value_or(0));
-        writeResultReport(state, report);
+        benchmark::DoNotOptimize(runCalculation(state, inputs, report));
     }
     bench.counters["rows"] = double(state.lengthColumn.count());
     bench.SetBytesProcessed(std::int64_t(bench.iterations()) *
                             std::int64_t(std::filesystem::file_size(report)));
     std::filesystem::remove(report);
 }
-BENCHMARK(sweepAndReport)->Arg(281)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(sweepAndReport)
+    ->ArgsProduct({{281, 100'000, 1'000'000}, {0, 1}})
+    ->ArgNames({"rows", "lossy"})
+    ->Unit(benchmark::kMillisecond);
 
 void saveConfigurationFile(benchmark::State& bench) {
     const auto file = std::filesystem::temp_directory_path() / "lumavex-bench.ini";

@@ -1,10 +1,12 @@
 #include "calc/Calculation.h"
 
+#include <cstdio>
+#include <memory>
 #include <system_error>
 
 #include "calc/Messages.h"
-#include "calc/Report.h"
-#include "calc/Sweep.h"
+#include "fields/ImpedanceText.h"
+#include "fields/TextHelpers.h"
 #include "store/CableCatalogue.h"
 
 namespace lumavex {
@@ -18,63 +20,129 @@ void clearResults(AppState& state) {
     }
 }
 
-CalculationResult refuse(AppState& state, CalculationHost& host, CalculationResult result,
-                         std::string_view message) {
-    clearResults(state);
-    host.showError(message);
-    return result;
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::unique_ptr<std::FILE, FileCloser> createFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return std::unique_ptr<std::FILE, FileCloser>(_wfopen(path.c_str(), L"wb"));
+#else
+    return std::unique_ptr<std::FILE, FileCloser>(std::fopen(path.c_str(), "wb"));
+#endif
 }
 
-CalculationResult calculate(AppState& state, CalculationHost& host, const ReportTarget& report) {
-    std::error_code ignored;
-    if (report.stream == nullptr) {
-        std::filesystem::remove(report.file, ignored);
+// Appends a block's lengths and cells to the state's columns, as the window keeps them.
+void appendToColumns(AppState& state, const SweepBlock& block) {
+    std::string length;
+    char cell[kResultBufferChars];
+    for (std::size_t k = 0; k < block.lengths.size(); ++k) {
+        length.clear();
+        appendThreeDecimals(length, block.lengths[k]);
+        state.lengthColumn.appendText(length);
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (!block.reported[i].empty()) {
+                state.resultColumns[i].appendText(reportCellText(block.reported[i][k], cell));
+            }
+        }
     }
+}
+
+CalculationStatus calculate(AppState& state, const FieldInputs& inputs,
+                            const std::filesystem::path& reportFile, SweepResult* keep) {
+    std::error_code ignored;
+    std::filesystem::remove(reportFile, ignored);
     clearResults(state);
 
-    readSweepTexts(state, host.sweepFieldTexts());
-    if (state.startText.empty() || state.stepText.empty() || state.stopText.empty()) {
-        return refuse(state, host, CalculationResult::ParameterMissing, kParameterMissing);
+    PreparedSweep prepared;
+    const CalculationStatus status = prepareCalculation(state, inputs, prepared);
+    if (!status.completed()) {
+        return status;
     }
-    state.cableSel = host.cableListSelection();
-    parseCableRecord(state, static_cast<std::int64_t>(state.cableSel) + 1);
-    readBackFields(state, host.slotFieldTexts());
 
-    if (!cableDataValid(state.cable)) {
-        return refuse(state, host, CalculationResult::InvalidCableData, kInvalidCableData);
-    }
-    const std::optional<std::size_t> rows = countSweepRows(state.startM, state.stopM, state.stepM);
-    if (!rows) {
-        return refuse(state, host, CalculationResult::TooManyLengths, kTooManyLengths);
-    }
-    runLengthSweep(state, *rows);
-
-    const bool written = report.stream != nullptr ? writeResultReport(state, report.stream)
-                                                  : writeResultReport(state, report.file);
-    if (!written) {
-        if (report.stream == nullptr) {
-            std::filesystem::remove(report.file, ignored);  // a cut-off report must not pass
+    // A usual result text has at most 13 characters and a usual length text at most 10; longer
+    // ones only make a column grow once more.
+    state.lengthColumn.reserve(prepared.rows, 10);
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (prepared.request.loads[i]) {
+            state.resultColumns[i].reserve(prepared.rows, 13);
         }
-        host.showError(kFileOpen);
-        return CalculationResult::ReportNotWritten;
     }
-    host.reportWritten(report.file);
-    return CalculationResult::Completed;
+    std::unique_ptr<std::FILE, FileCloser> file = createFile(reportFile);
+    const bool written = writeReport(
+        reportHeader(state), prepared.request, prepared.rows,
+        [&file](std::string_view text) {
+            return file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+        },
+        [&state](const SweepBlock& block) { appendToColumns(state, block); });
+    const bool closed = file && std::fclose(file.release()) == 0;
+    if (!written || !closed) {
+        std::filesystem::remove(reportFile, ignored);  // a cut-off report must not pass
+        return {CalculationResult::ReportNotWritten, kFileOpen};
+    }
+    if (keep != nullptr) {
+        *keep = collectSweep(prepared.request, prepared.rows);
+    }
+    return {};
 }
 
 }  // namespace
 
-CalculationResult runCalculation(AppState& state, CalculationHost& host,
-                                 const ReportTarget& report) {
+FieldInputs untouchedInputs(const AppState& state) {
+    return {shownSweepTexts(state), listSelection(state), shownSlotTexts(state)};
+}
+
+CableLine cableLine(const CableRecord& cable, double speedOfLight) {
+    return {cable.zo, cable.velocityFactor, cable.k1, cable.k2, speedOfLight};
+}
+
+CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
+                                     PreparedSweep& prepared) {
+    readSweepTexts(state, inputs.sweep);
+    if (state.startText.empty() || state.stepText.empty() || state.stopText.empty()) {
+        return {CalculationResult::ParameterMissing, kParameterMissing};
+    }
+    state.cableSel = inputs.cableSelection;
+    parseCableRecord(state, static_cast<std::int64_t>(state.cableSel) + 1);
+    readBackFields(state, inputs.slotTexts);
+
+    if (!cableDataValid(state.cable)) {
+        return {CalculationResult::InvalidCableData, kInvalidCableData};
+    }
+    const std::optional<std::size_t> rows = countSweepRows(state.startM, state.stopM, state.stepM);
+    if (!rows) {
+        return {CalculationResult::TooManyLengths, kTooManyLengths};
+    }
+
+    SweepRequest& request = prepared.request;
+    request.line = cableLine(state.cable, state.speedOfLight);
+    for (int i = 0; i < kSlotCount; ++i) {
+        const std::string& load = state.loadText[i];
+        request.loads[i].reset();
+        if (!load.empty() && load.front() == '-') {
+            continue;  // an empty slot: its column stays empty
+        }
+        const Impedance z = parseImpedanceText(load);
+        request.loads[i] = SlotLoad{z.resistance, z.reactance, frequencyHertz(state.freqText[i])};
+    }
+    request.startM = state.startM;
+    request.stepM = state.stepM;
+    request.stopM = state.stopM;
+    prepared.rows = *rows;
+    return {};
+}
+
+CalculationStatus runCalculation(AppState& state, const FieldInputs& inputs,
+                                 const std::filesystem::path& reportFile, SweepResult* keep) {
     if (state.busy) {
-        return CalculationResult::Busy;
+        return {CalculationResult::Busy, {}};
     }
     state.busy = true;
     struct BusyGuard {
         bool& busy;
         ~BusyGuard() { busy = false; }
     } guard{state.busy};
-    return calculate(state, host, report);
+    return calculate(state, inputs, reportFile, keep);
 }
 
 }  // namespace lumavex

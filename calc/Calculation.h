@@ -1,50 +1,68 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
 #include "app/AppState.h"
+#include "calc/Report.h"
+#include "calc/Sweep.h"
 #include "fields/FieldTexts.h"
 
-// The Calculate command from the moment the user asks for it to the written report. What the
-// window contributes (its field texts, its cable selection, its message box and the viewer)
-// comes through a CalculationHost, so the window and the headless tool run the same steps.
+// The Calculate command: from what the window's controls hold to the sweep's request, the
+// numbers and the report. The window and the headless tool each hand in their own controls'
+// texts and get a status back; turning a refusal into a message box is the window's.
 
 namespace lumavex {
-
-class CalculationHost {
-  public:
-    virtual ~CalculationHost() = default;
-    virtual SweepTexts sweepFieldTexts() = 0;
-    virtual std::int32_t cableListSelection() = 0;
-    virtual SlotTexts slotFieldTexts() = 0;
-    // An error message; the calculation is still marked busy while it shows.
-    virtual void showError(std::string_view message) = 0;
-    // The report is complete and closed.
-    virtual void reportWritten(const std::filesystem::path& reportPath) = 0;
-};
-
-// Where the report goes: a file, replaced by every calculation, or an open stream.
-struct ReportTarget {
-    std::filesystem::path file;
-    std::FILE* stream = nullptr;
-};
 
 enum class CalculationResult {
     Completed,
     Busy,              // another calculation is running; nothing happened
     ParameterMissing,  // Start, Step or Stop is empty
-    InvalidCableData,  // the cable's Zo or velocity factor is not a number above 0
+    InvalidCableData,  // the cable's Zo, velocity factor or loss fields cannot be computed with
     TooManyLengths,    // the sweep would not end or would exceed the row limit
     ReportNotWritten,  // the report file could not be created or written
 };
 
-// Runs the whole command: clears the previous results and deletes the previous report, reads the
-// fields, checks them, sweeps and writes the report. Every refusal shows its message through the
-// host and leaves the columns empty.
-CalculationResult runCalculation(AppState& state, CalculationHost& host,
-                                 const ReportTarget& report);
+struct CalculationStatus {
+    CalculationResult result = CalculationResult::Completed;
+    std::string_view message;  // empty when completed or busy
+    bool completed() const { return result == CalculationResult::Completed; }
+};
+
+// What the controls hold when Calculate is pressed.
+struct FieldInputs {
+    SweepTexts sweep;
+    std::int32_t cableSelection = -1;
+    SlotTexts slotTexts;
+};
+
+// The controls of a window that has just opened and was not touched: what the headless tool
+// calculates with.
+FieldInputs untouchedInputs(const AppState& state);
+
+// The line model of a parsed catalogue record.
+CableLine cableLine(const CableRecord& cable, double speedOfLight);
+
+// A checked request and its number of rows.
+struct PreparedSweep {
+    SweepRequest request;
+    std::size_t rows = 0;
+};
+
+// Brings the controls' texts into the state in the order Calculate always has (the sweep texts,
+// the check for an empty one, then the cable and the slots), checks the cable and the sweep and
+// builds the request. Leaves the state's result columns alone.
+CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
+                                     PreparedSweep& prepared);
+
+// The whole command as the window runs it: deletes the previous report, clears the result
+// columns, prepares, sweeps into the columns and writes `reportFile`. On a refusal the columns
+// stay empty and no report exists. `keep`, when given, receives the sweep's line-model numbers
+// for the views that need them. Marks the state busy while it runs.
+CalculationStatus runCalculation(AppState& state, const FieldInputs& inputs,
+                                 const std::filesystem::path& reportFile,
+                                 SweepResult* keep = nullptr);
 
 }  // namespace lumavex

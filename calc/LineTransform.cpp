@@ -60,7 +60,7 @@ LoadOnLine::LoadOnLine(std::int32_t resistance, std::int32_t reactance, std::int
     oneMinusR2X2_ = (1.0 - r_ * r_) - x_ * x_;
 }
 
-std::size_t LoadOnLine::write(double length, char* out) const {
+ReportImpedance LoadOnLine::inputImpedance(double length) const {
     // Every step is one double operation in this order. The parts are truncated to whole ohms,
     // so a reordered or simplified expression changes printed results (a matched 450-ohm load
     // must read 449+j0 at 1.3 m, where (t*t + 1) * 450 / D falls a hair below 450).
@@ -74,16 +74,19 @@ std::size_t LoadOnLine::write(double length, char* out) const {
     const double tt = t * t;
     const double rin = ((tt + 1.0) * r0_) / d;
     const double xin = ((t * oneMinusR2X2_ + x_ * (1.0 - tt)) * zo_) / d;
+    return {rin, xin};
+}
 
+std::size_t writeReportImpedance(ReportImpedance z, char* out) {
     // The real part has no lower clamp; only a value beyond the integer range is held to the
     // ceiling with its sign.
-    std::int64_t realPart = truncatedOhms(rin);
+    std::int64_t realPart = truncatedOhms(z.resistance);
     if (realPart > kCeiling) {
         realPart = kCeiling;
     } else if (realPart == -kOutOfRange) {
         realPart = -kCeiling;
     }
-    const std::int64_t imaginaryPart = truncatedOhms(xin);
+    const std::int64_t imaginaryPart = truncatedOhms(z.reactance);
     char* end = out + kResultBufferChars;
     char* p = std::to_chars(out, end, realPart).ptr;
     *p++ = imaginaryPart < 0 ? '-' : '+';

@@ -37,16 +37,31 @@ struct LineParameters {
 // which has no lower clamp, adds at most six more characters.
 inline constexpr std::size_t kResultBufferChars = 24;
 
-// One load on one line at one frequency, with every quantity that does not depend on the line's
-// length worked out once. The sweep uses one per slot.
+// An input impedance as computed, before the report cuts it to whole ohms.
+struct ReportImpedance {
+    double resistance = 0.0;
+    double reactance = 0.0;
+};
+
+// Writes an impedance into `out` (room for kResultBufferChars) as the report shows it, and
+// returns the number of characters: whole ohms, truncated toward zero, magnitudes of 100000 and
+// more written as 99999, for example "94+j421" or "0-j1321".
+std::size_t writeReportImpedance(ReportImpedance z, char* out);
+
+// One load on one lossless line at one frequency, with every quantity that does not depend on
+// the line's length worked out once. The sweep uses one per slot.
 class LoadOnLine {
   public:
     LoadOnLine(std::int32_t resistance, std::int32_t reactance, std::int32_t frequencyHz,
                const LineParameters& line);
 
-    // Writes the input impedance over `length` metres into `out` (room for kResultBufferChars) as
-    // the report shows it, and returns the number of characters.
-    std::size_t write(double length, char* out) const;
+    // The input impedance over `length` metres, by the steps the report has always used.
+    ReportImpedance inputImpedance(double length) const;
+
+    // The same as the report shows it (see writeReportImpedance).
+    std::size_t write(double length, char* out) const {
+        return writeReportImpedance(inputImpedance(length), out);
+    }
 
   private:
     double r0_;  // R after the 99999 substitution

@@ -1,8 +1,6 @@
 #include "calc/Report.h"
 
-#include <array>
-#include <memory>
-#include <optional>
+#include "fields/TextHelpers.h"
 
 namespace lumavex {
 
@@ -10,7 +8,6 @@ namespace {
 
 constexpr std::size_t kCellWidth = 13;
 constexpr std::size_t kLengthWidth = 6;
-constexpr std::size_t kFlushAt = 1 << 20;
 
 bool isCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -30,93 +27,76 @@ void appendCell(std::string& out, std::string_view text) {
     }
 }
 
-// Builds the report piece by piece and hands each full block to `flush`.
-template <typename Flush>
-void buildReport(const AppState& state, Flush&& flush) {
-    std::string out;
-    out.reserve(kFlushAt + 256);
-    out += "KELDRIX Transmission-Line-Calculator\r\n\r\n";
+}  // namespace
+
+ReportHeader reportHeader(const AppState& state) {
+    return {state.cable.name, state.cable.zoText, state.cable.vfText, state.freqText,
+            state.loadText};
+}
+
+std::string reportHeaderText(const ReportHeader& header) {
+    std::string out = "KELDRIX Transmission-Line-Calculator\r\n\r\n";
     out += "Cable : ";
-    out += state.cable.name;
+    out += header.cableName;
     out += " / ";
-    out += state.cable.zoText;
+    out += header.zoText;
     out += " Ohm / VF=";
-    out += state.cable.vfText;
+    out += header.vfText;
     out += "\r\n\r\n";
     out += "Frequencies : ";
-    for (const std::string& freq : state.freqText) {
+    for (const std::string& freq : header.freqText) {
         appendCell(out, freq);
     }
     out += "\r\n";
     out += "Ant.-Imp.   : ";
-    for (const std::string& load : state.loadText) {
+    for (const std::string& load : header.loadText) {
         appendCell(out, load);
     }
     out += "\r\n\r\nCable-Length\r\n";
+    return out;
+}
 
-    // The rows read the columns in step, one text of each per row.
-    const std::size_t rows = state.lengthColumn.count();
-    TextList::Reader lengths(state.lengthColumn);
-    std::array<std::optional<TextList::Reader>, kSlotCount> columns;
-    for (int i = 0; i < kSlotCount; ++i) {
-        if (!state.resultColumns[i].empty()) {
-            columns[i].emplace(state.resultColumns[i]);
-        }
-    }
-    for (std::size_t k = 1; k <= rows; ++k) {
-        const std::string_view length = lengths.next();
+std::string_view reportCellText(ReportImpedance z, char (&buffer)[kResultBufferChars]) {
+    return {buffer, writeReportImpedance(z, buffer)};
+}
+
+void appendReportRows(std::string& out, const SweepBlock& block) {
+    // A usual row has at most 6 + 8 + 8 * 13 + 2 characters.
+    out.reserve(out.size() + block.lengths.size() * 120);
+    std::string length;
+    char cell[kResultBufferChars];
+    for (std::size_t k = 0; k < block.lengths.size(); ++k) {
+        length.clear();
+        appendThreeDecimals(length, block.lengths[k]);
         if (length.size() < kLengthWidth) {
             out.append(kLengthWidth - length.size(), ' ');
         }
         out += length;
         out.append(8, ' ');
         for (int i = 0; i < kSlotCount; ++i) {
-            if (columns[i]) {
-                appendCell(out, columns[i]->next());
+            if (!block.reported[i].empty()) {
+                appendCell(out, reportCellText(block.reported[i][k], cell));
             } else if (i + 1 < kSlotCount) {
                 out.append(kCellWidth, ' ');
             }
         }
         out += "\r\n";
-        if (out.size() >= kFlushAt) {
-            flush(std::string_view(out));
-            out.clear();
-        }
     }
-    flush(std::string_view(out));
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-}  // namespace
-
-bool writeResultReport(const AppState& state, std::FILE* out) {
-    bool ok = true;
-    buildReport(state, [&](std::string_view block) {
-        ok = ok && std::fwrite(block.data(), 1, block.size(), out) == block.size();
-    });
-    return ok && std::fflush(out) == 0;
-}
-
-bool writeResultReport(const AppState& state, const std::filesystem::path& path) {
-#ifdef _WIN32
-    std::unique_ptr<std::FILE, FileCloser> file(_wfopen(path.c_str(), L"wb"));
-#else
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-#endif
-    if (!file) {
-        return false;
-    }
-    const bool written = writeResultReport(state, file.get());
-    return std::fclose(file.release()) == 0 && written;
-}
-
-std::string resultReportText(const AppState& state) {
-    std::string text;
-    buildReport(state, [&](std::string_view block) { text += block; });
-    return text;
+bool writeReport(const ReportHeader& header, const SweepRequest& request, std::size_t rows,
+                 const TextSink& sink, const std::function<void(const SweepBlock&)>& inOrder) {
+    bool written = sink(reportHeaderText(header));
+    runSweep(
+        request, rows, {.reported = true},
+        [](SweepBlock& block) { appendReportRows(block.text, block); },
+        [&](SweepBlock& block) {
+            written = written && sink(block.text);
+            if (inOrder) {
+                inOrder(block);
+            }
+        });
+    return written;
 }
 
 }  // namespace lumavex

@@ -1,14 +1,93 @@
 #include "calc/Sweep.h"
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
-
-#include "calc/LineTransform.h"
-#include "fields/ImpedanceText.h"
-#include "fields/TextHelpers.h"
-#include "store/CableCatalogue.h"
+#include <deque>
+#include <future>
+#include <thread>
 
 namespace lumavex {
+
+namespace {
+
+// Rows per block: large enough that a block's thread costs nothing against its work, small
+// enough that the blocks in flight hold only a few megabytes of text.
+constexpr std::size_t kBlockRows = 8192;
+
+// What every row of one slot needs that does not depend on the length.
+struct SlotPlan {
+    std::optional<LoadOnLine> lossless;  // the report's own steps, for a cable without loss
+    LineAtFrequency line;
+    std::complex<double> load;
+};
+
+class SweepPlan {
+  public:
+    SweepPlan(const SweepRequest& request, std::size_t rows, SweepValues values)
+        : lengths_(sweepLengths(request.startM, request.stepM, rows)), values_(values) {
+        const LineParameters lossless{request.line.zo, request.line.velocityFactor,
+                                      request.line.speedOfLight};
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (const std::optional<SlotLoad>& slot = request.loads[i]) {
+                SlotPlan& plan = slots_[i].emplace();
+                if (!request.line.hasLoss()) {
+                    plan.lossless.emplace(slot->resistance, slot->reactance, slot->frequencyHz,
+                                          lossless);
+                }
+                plan.line = lineAtFrequency(request.line, slot->frequencyHz);
+                plan.load = loadImpedance(slot->resistance, slot->reactance);
+            }
+        }
+    }
+
+    std::size_t rows() const { return lengths_.size(); }
+
+    SweepBlock compute(std::size_t firstRow) const {
+        SweepBlock block;
+        block.firstRow = firstRow;
+        block.lengths = std::span<const double>(lengths_).subspan(
+            firstRow, std::min(kBlockRows, lengths_.size() - firstRow));
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (!slots_[i]) {
+                continue;
+            }
+            const SlotPlan& plan = *slots_[i];
+            if (values_.line) {
+                auto& out = block.line[i];
+                out.reserve(block.lengths.size());
+                for (const double length : block.lengths) {
+                    out.push_back(lineQuantities(plan.line, plan.load, length));
+                }
+            }
+            if (values_.reported) {
+                auto& out = block.reported[i];
+                out.reserve(block.lengths.size());
+                if (plan.lossless) {
+                    for (const double length : block.lengths) {
+                        out.push_back(plan.lossless->inputImpedance(length));
+                    }
+                } else if (values_.line) {
+                    for (const LinePoint& point : block.line[i]) {
+                        out.push_back({point.zinR, point.zinX});
+                    }
+                } else {
+                    for (const double length : block.lengths) {
+                        const std::complex<double> z = inputImpedance(plan.line, plan.load, length);
+                        out.push_back({z.real(), z.imag()});
+                    }
+                }
+            }
+        }
+        return block;
+    }
+
+  private:
+    std::vector<double> lengths_;
+    SweepValues values_;
+    std::array<std::optional<SlotPlan>, kSlotCount> slots_;
+};
+
+}  // namespace
 
 std::optional<std::size_t> countSweepRows(double start, double stop, double step,
                                           std::size_t maxRows) {
@@ -28,41 +107,68 @@ std::optional<std::size_t> countSweepRows(double start, double stop, double step
     return rows;
 }
 
-void runLengthSweep(AppState& state, std::size_t rows) {
-    // A usual result text has at most 13 characters and a usual length text at most 10; longer
-    // ones only make a column grow once more.
-    constexpr std::size_t kResultChars = 13;
-    constexpr std::size_t kLengthChars = 10;
-
-    const LineParameters line{cableZo(state.cable), state.cable.velocityFactor, state.speedOfLight};
-    std::array<std::optional<LoadOnLine>, kSlotCount> loads;
-    for (int i = 0; i < kSlotCount; ++i) {
-        const std::string& load = state.loadText[i];
-        if (!load.empty() && load.front() == '-') {
-            continue;  // an empty slot: its column stays empty
-        }
-        const Impedance z = parseImpedanceText(load);
-        loads[i].emplace(z.resistance, z.reactance, frequencyHertz(state.freqText[i]), line);
-        state.resultColumns[i].reserve(rows, kResultChars);
-    }
-    state.lengthColumn.reserve(rows, kLengthChars);
-
-    std::string lengthText;
-    char result[kResultBufferChars];
-    // The lengths are sums of repeated additions, never start + k * step: the rows are exactly
-    // the sums the user's numbers give, as the row count saw them.
-    double length = state.startM;
+std::vector<double> sweepLengths(double start, double step, std::size_t rows) {
+    std::vector<double> lengths;
+    lengths.reserve(rows);
+    double length = start;
     for (std::size_t row = 0; row < rows; ++row) {
-        lengthText.clear();
-        appendThreeDecimals(lengthText, length);
-        state.lengthColumn.appendText(lengthText);
-        for (int i = 0; i < kSlotCount; ++i) {
-            if (loads[i]) {
-                state.resultColumns[i].appendText({result, loads[i]->write(length, result)});
-            }
-        }
-        length += state.stepM;
+        lengths.push_back(length);
+        length += step;
     }
+    return lengths;
+}
+
+void runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
+              const std::function<void(SweepBlock&)>& onWorker,
+              const std::function<void(SweepBlock&)>& inOrder) {
+    const SweepPlan plan(request, rows, values);
+    const auto make = [&plan, &onWorker](std::size_t firstRow) {
+        SweepBlock block = plan.compute(firstRow);
+        if (onWorker) {
+            onWorker(block);
+        }
+        return block;
+    };
+
+    const std::size_t workers = std::max(1U, std::thread::hardware_concurrency());
+    if (workers == 1 || rows <= kBlockRows) {
+        for (std::size_t first = 0; first < rows; first += kBlockRows) {
+            SweepBlock block = make(first);
+            inOrder(block);
+        }
+        return;
+    }
+    // Keep every core busy while the calling thread hands finished blocks on in order.
+    const std::size_t inFlight = 2 * workers;
+    std::deque<std::future<SweepBlock>> pending;
+    std::size_t next = 0;
+    while (next < rows || !pending.empty()) {
+        while (next < rows && pending.size() < inFlight) {
+            pending.push_back(std::async(std::launch::async, make, next));
+            next += kBlockRows;
+        }
+        SweepBlock block = pending.front().get();
+        pending.pop_front();
+        inOrder(block);
+    }
+}
+
+SweepResult collectSweep(const SweepRequest& request, std::size_t rows) {
+    SweepResult result;
+    result.request = request;
+    result.lengths = sweepLengths(request.startM, request.stepM, rows);
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (request.loads[i]) {
+            result.points[i].reserve(rows);
+        }
+    }
+    runSweep(request, rows, {.line = true}, {}, [&result](SweepBlock& block) {
+        for (int i = 0; i < kSlotCount; ++i) {
+            result.points[i].insert(result.points[i].end(), block.line[i].begin(),
+                                    block.line[i].end());
+        }
+    });
+    return result;
 }
 
 }  // namespace lumavex

@@ -5,17 +5,23 @@
 //       touched: DIR/QARNITH.INI over the defaults, the catalogue DIR/QARNITH_TL.TXT, the fields
 //       as the window would show and read them back, the sweep, and the report written to
 //       DIR/Z_QARNITH_RESULT.TXT (or FILE; "-" is standard output). QARNITH.INI is never written.
+//   lumavex-cli table [--dir DIR] [--output FILE] [--reference OHMS]
+//       The same sweep as comma-separated values: input impedance, SWR and losses per length and
+//       loaded slot, to standard output (or FILE).
 //   lumavex-cli info [--dir DIR] FREQUENCY
 //       The information text for a frequency as typed, with the cable and Dipole_F of DIR.
 //
 // Exit codes: 0 done, 1 refused (the message is on standard error), 2 bad usage.
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -24,10 +30,15 @@
 #endif
 
 #include "app/AppState.h"
-#include "app/UntouchedWindow.h"
 #include "calc/Calculation.h"
 #include "calc/FrequencyInfo.h"
+#include "calc/Messages.h"
 #include "calc/Report.h"
+#include "calc/Table.h"
+#include "fields/TextHelpers.h"
+#include "store/CableCatalogue.h"
+#include "store/Configuration.h"
+#include "store/Startup.h"
 
 namespace {
 
@@ -36,30 +47,63 @@ using namespace lumavex;
 constexpr std::string_view kVersion = "0.9.0.0";
 constexpr std::string_view kUsage =
     "usage: lumavex-cli report [--dir DIR] [--output FILE]\n"
+    "       lumavex-cli table [--dir DIR] [--output FILE] [--reference OHMS]\n"
     "       lumavex-cli info [--dir DIR] FREQUENCY\n"
     "       lumavex-cli --help | --version\n";
+constexpr std::string_view kHelp =
+    "\n"
+    "Every command reads DIR/QARNITH.INI (the working set; the defaults when it is missing) and\n"
+    "the cable catalogue DIR/QARNITH_TL.TXT. DIR is the current folder unless --dir names one.\n"
+    "Nothing ever writes QARNITH.INI.\n"
+    "\n"
+    "  report  calculates as the program does when Calculate is pressed in DIR and writes the\n"
+    "          report DIR/Z_QARNITH_RESULT.TXT, or FILE (- is standard output).\n"
+    "  table   calculates the same sweep and writes one CSV line per length and loaded slot:\n"
+    "          input impedance, SWR against the cable's Zo and against OHMS (default 50),\n"
+    "          matched and total loss; to standard output, or FILE.\n"
+    "  info    prints the wavelength, half and quarter wave and dipole lengths of FREQUENCY\n"
+    "          (MHz) on the selected cable.\n"
+    "\n"
+    "A FILE named with --output is replaced only by a complete new file; a refused calculation\n"
+    "leaves it as it was. Exit codes: 0 done, 1 refused (the message is on standard error),\n"
+    "2 bad usage.\n";
 
 struct Options {
     std::string command;
     std::filesystem::path dir = ".";
     std::optional<std::string> output;
+    std::optional<std::string> reference;
     std::vector<std::string> operands;
 };
 
-std::optional<Options> parseArguments(const std::vector<std::string_view>& args) {
+struct UsageError {
+    std::string problem;
+};
+
+// Reads the arguments after the program name; a problem names the argument it could not use.
+std::optional<Options> parseArguments(const std::vector<std::string_view>& args,
+                                      UsageError& error) {
     Options options;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--dir" || arg == "--output") {
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (arg == "--dir" || arg == "--output" || arg == "--reference")) {
             if (i + 1 >= args.size()) {
+                error.problem = "missing value for " + std::string(arg);
                 return std::nullopt;
             }
+            const std::string value(args[++i]);
             if (arg == "--dir") {
-                options.dir = std::string(args[++i]);
+                options.dir = value;
+            } else if (arg == "--output") {
+                options.output = value;
             } else {
-                options.output = std::string(args[++i]);
+                options.reference = value;
             }
-        } else if (arg.size() > 1 && arg.front() == '-' && arg.substr(0, 2) == "--") {
+        } else if (!optionsEnded && arg.starts_with("--")) {
+            error.problem = "unknown option " + std::string(arg);
             return std::nullopt;
         } else if (options.command.empty()) {
             options.command = arg;
@@ -70,28 +114,151 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args)
     return options;
 }
 
-int runReport(const Options& options) {
-    AppState state = openedIn(options.dir);
-    UntouchedWindow window(state);
-    ReportTarget target{options.dir / kReportFileName};
-    if (options.output) {
-        if (*options.output == "-") {
+int refuse(std::string_view message) {
+    std::cerr << message << '\n';
+    return 1;
+}
+
+std::string quoted(const std::filesystem::path& path) {
+    return path.string();
+}
+
+// The checks every command makes of its folder before anything else, with messages that name
+// the file. Nothing when the folder can be worked in.
+std::optional<std::string> folderProblem(const std::filesystem::path& dir) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error)) {
+        return "ERROR: Folder not found: " + quoted(dir);
+    }
+    const std::filesystem::path catalogue = dir / kCatalogueFileName;
+    if (!std::filesystem::is_regular_file(catalogue, error) || !readTextFile(catalogue)) {
+        return "ERROR: No cable catalogue: " + quoted(catalogue);
+    }
+    const std::filesystem::path ini = dir / kConfigFileName;
+    if (std::filesystem::exists(ini, error) &&
+        (!std::filesystem::is_regular_file(ini, error) || !readTextFile(ini))) {
+        return "ERROR: Cannot read " + quoted(ini);
+    }
+    return std::nullopt;
+}
+
+// Standard output in binary mode, so that CR LF stays CR LF on every platform.
+void binaryStandardOutput() {
 #ifdef _WIN32
-            _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
 #endif
-            target = {{}, stdout};
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::unique_ptr<std::FILE, FileCloser> createFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return std::unique_ptr<std::FILE, FileCloser>(_wfopen(path.c_str(), L"wb"));
+#else
+    return std::unique_ptr<std::FILE, FileCloser>(std::fopen(path.c_str(), "wb"));
+#endif
+}
+
+// Where a command's text goes: standard output, or a file.
+class Output {
+  public:
+    // `path` empty: standard output.
+    explicit Output(std::filesystem::path path) : path_(std::move(path)) {
+        if (path_.empty()) {
+            binaryStandardOutput();
         } else {
-            target = {*options.output};
+            file_ = createFile(path_);
         }
     }
-    const CalculationResult result = runCalculation(state, window, target);
-    for (const std::string& message : window.errors) {
-        std::cerr << message << '\n';
+
+    bool opened() const { return path_.empty() || file_ != nullptr; }
+
+    bool write(std::string_view text) {
+        std::FILE* out = path_.empty() ? stdout : file_.get();
+        return out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
     }
-    return result == CalculationResult::Completed ? 0 : 1;
+
+    bool finish() {
+        if (path_.empty()) {
+            return std::fflush(stdout) == 0;
+        }
+        return file_ && std::fclose(file_.release()) == 0;
+    }
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+    std::unique_ptr<std::FILE, FileCloser> file_;
+};
+
+std::string fileOpenMessage(const std::filesystem::path& path) {
+    return std::string(kFileOpen) + ": " + (path.empty() ? "standard output" : quoted(path));
+}
+
+// Runs the sweep of DIR as the untouched window would and hands it to `write`.
+template <typename Write>
+int calculateInto(const Options& options, const std::filesystem::path& defaultFile, Write&& write) {
+    if (const std::optional<std::string> problem = folderProblem(options.dir)) {
+        return refuse(*problem);
+    }
+    AppState state = openedIn(options.dir);
+    std::error_code ignored;
+    if (!defaultFile.empty()) {
+        std::filesystem::remove(defaultFile, ignored);  // a refusal must not leave an old report
+    }
+    PreparedSweep prepared;
+    const CalculationStatus status = prepareCalculation(state, untouchedInputs(state), prepared);
+    if (!status.completed()) {
+        return refuse(status.message);
+    }
+
+    std::filesystem::path target = defaultFile;
+    if (options.output) {
+        target = *options.output == "-" ? std::filesystem::path()
+                                        : std::filesystem::path(*options.output);
+    }
+    Output output(target);
+    if (!output.opened()) {
+        return refuse(fileOpenMessage(target));
+    }
+    const bool written =
+        write(state, prepared, [&output](std::string_view text) { return output.write(text); });
+    if (!output.finish() || !written) {
+        if (!target.empty()) {
+            std::filesystem::remove(target, ignored);  // a cut-off file must not pass
+        }
+        return refuse(fileOpenMessage(target));
+    }
+    return 0;
+}
+
+int runReport(const Options& options) {
+    return calculateInto(
+        options, options.output ? std::filesystem::path() : options.dir / kReportFileName,
+        [](const AppState& state, const PreparedSweep& prepared, const TextSink& sink) {
+            return writeReport(reportHeader(state), prepared.request, prepared.rows, sink);
+        });
+}
+
+int runTable(const Options& options, double reference) {
+    Options toStandardOutput = options;
+    if (!toStandardOutput.output) {
+        toStandardOutput.output = "-";
+    }
+    return calculateInto(
+        toStandardOutput, {},
+        [reference](const AppState&, const PreparedSweep& prepared, const TextSink& sink) {
+            return writeTable(prepared.request, prepared.rows, reference, sink);
+        });
 }
 
 int runInfo(const Options& options) {
+    if (const std::optional<std::string> problem = folderProblem(options.dir)) {
+        return refuse(*problem);
+    }
     const AppState state = openedIn(options.dir);
     const std::optional<FrequencyInfo> info =
         frequencyInfo(options.operands.front(), state.cable.velocityFactor, state.dipoleFactor,
@@ -100,11 +267,68 @@ int runInfo(const Options& options) {
         return 0;  // an empty field shows no box
     }
     if (info->isError) {
-        std::cerr << info->text << '\n';
-        return 1;
+        return refuse(info->text);
     }
     std::cout << info->text;
     return 0;
+}
+
+// A resistance in ohms as an option gives it: a whole decimal number above 0.
+std::optional<double> ohmsValue(const std::string& text) {
+    if (text.empty() || !beginsWithNumber(text)) {
+        return std::nullopt;
+    }
+    const double value = decimalValue(text);
+    if (!std::isfinite(value) || !(value > 0.0)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int badUsage(std::string_view problem) {
+    if (!problem.empty()) {
+        std::cerr << "lumavex-cli: " << problem << '\n';
+    }
+    std::cerr << kUsage;
+    return 2;
+}
+
+int dispatch(const Options& options) {
+    const std::size_t operands = options.operands.size();
+    if (options.command == "report") {
+        if (operands != 0 || options.reference) {
+            return badUsage(operands != 0 ? "unexpected argument " + options.operands.front()
+                                          : "--reference is for table");
+        }
+        return runReport(options);
+    }
+    if (options.command == "table") {
+        if (operands != 0) {
+            return badUsage("unexpected argument " + options.operands.front());
+        }
+        double reference = kDefaultReferenceOhms;
+        if (options.reference) {
+            const std::optional<double> value = ohmsValue(*options.reference);
+            if (!value) {
+                return badUsage("--reference needs a resistance above 0 ohms, not '" +
+                                *options.reference + "'");
+            }
+            reference = *value;
+        }
+        return runTable(options, reference);
+    }
+    if (options.command == "info") {
+        if (operands != 1 || options.output || options.reference) {
+            return badUsage(operands == 0  ? "info needs a FREQUENCY"
+                            : operands > 1 ? "unexpected argument " + options.operands[1]
+                                           : "info takes only --dir");
+        }
+        if (options.operands.front().empty()) {
+            return badUsage("the FREQUENCY is empty");
+        }
+        return runInfo(options);
+    }
+    return badUsage(options.command.empty() ? "no command" : "unknown command " + options.command);
 }
 
 }  // namespace
@@ -112,8 +336,11 @@ int runInfo(const Options& options) {
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     for (const std::string_view arg : args) {
+        if (arg == "--") {
+            break;
+        }
         if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+            std::cout << kUsage << kHelp;
             return 0;
         }
         if (arg == "--version") {
@@ -121,14 +348,10 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    const std::optional<Options> options = parseArguments(args);
-    if (options && options->command == "report" && options->operands.empty()) {
-        return runReport(*options);
+    UsageError error;
+    const std::optional<Options> options = parseArguments(args, error);
+    if (!options) {
+        return badUsage(error.problem);
     }
-    if (options && options->command == "info" && options->operands.size() == 1 &&
-        !options->output) {
-        return runInfo(*options);
-    }
-    std::cerr << kUsage;
-    return 2;
+    return dispatch(*options);
 }

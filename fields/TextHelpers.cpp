@@ -108,6 +108,22 @@ std::int32_t integerValue(std::string_view text) {
     return static_cast<std::int32_t>(std::clamp(value, kMin, kMax));
 }
 
+bool beginsWithNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isCSpace(text[i])) {
+        ++i;
+    }
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    // from_chars reads the same decimal forms (digits, a point, inf, nan) and refuses a text
+    // without one; a hexadecimal number begins with its 0.
+    const std::string_view number = text.substr(i);
+    double ignored = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), ignored);
+    return result.ec != std::errc::invalid_argument;
+}
+
 double decimalValue(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && isCSpace(text[i])) {

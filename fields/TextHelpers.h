@@ -24,6 +24,10 @@ std::int32_t integerValue(std::string_view text);
 // digits, exponent, inf and nan); a text that does not begin with a number gives 0.
 double decimalValue(std::string_view text);
 
+// Whether a text begins with a number by the same rule: decimalValue then reads that number,
+// not the 0 it gives for a text without one.
+bool beginsWithNumber(std::string_view text);
+
 // A frequency text in megahertz with three kHz digits to hertz, textually: leading spaces
 // dropped, "000" appended, the points removed, the integer value taken.
 std::int32_t frequencyHertz(std::string_view frequencyText);

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
-#include "app/UntouchedWindow.h"
 #include "calc/Calculation.h"
 #include "calc/Messages.h"
 #include "calc/Report.h"
@@ -22,6 +20,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "store/CableCatalogue.h"
 #include "store/Configuration.h"
+#include "store/Startup.h"
 
 namespace {
 
@@ -135,7 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path report = folder / kReportFileName;
 
     AppState state = openedIn(folder);
-    UntouchedWindow window(state);
 
     const SweepTexts sweep = shownSweepTexts(state);
     const std::optional<std::size_t> rows = countSweepRows(
@@ -144,18 +142,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const CalculationResult result = runCalculation(state, window, {report});
+    const CalculationStatus status = runCalculation(state, untouchedInputs(state), report);
+    const CalculationResult result = status.result;
     check(!state.busy, "the calculation is over");
     check(fuzz::ScratchFolder::read(iniFile) == ini, "a calculation never writes QARNITH.INI");
     if (result == CalculationResult::Completed) {
-        check(window.errors.empty() && window.viewed.size() == 1, "a report is shown, no error");
+        check(status.message.empty() && std::filesystem::exists(report),
+              "a report is written, no error");
         check(rows.has_value() && state.lengthColumn.count() == *rows,
               "the sweep makes the rows it counted");
         checkReport(state, fuzz::ScratchFolder::read(report), *rows);
     } else {
-        check(window.errors.size() == 1 && window.errors.front() == messageOf(result),
-              "a refusal shows exactly its one message",
-              window.errors.empty() ? std::string_view() : window.errors.front());
+        check(status.message == messageOf(result), "a refusal gives exactly its message",
+              status.message);
         check(result != CalculationResult::TooManyLengths || !rows,
               "only a sweep beyond the limit is too large");
         check(columnsEmpty(state) && !std::filesystem::exists(report),

@@ -1,5 +1,6 @@
 #include "store/CableCatalogue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -36,18 +37,37 @@ void parseCableRecord(AppState& state, std::int64_t recordNumber) {
     // the end as 0, which is how a record with too few separators repeats its first field.
     std::size_t stop = copyUntil(record, 0, cable.name, ';');
     stop = copyUntil(record, static_cast<std::int64_t>(stop) + 1, cable.zoText, ';');
-    copyUntil(record, static_cast<std::int64_t>(stop) + 1, cable.vfText, ';');
+    stop = copyUntil(record, static_cast<std::int64_t>(stop) + 1, cable.vfText, ';');
+    cable.zo = decimalValue(cable.zoText);
     cable.velocityFactor = decimalValue(cable.vfText);
-}
 
-double cableZo(const CableRecord& cable) {
-    return decimalValue(cable.zoText);
+    // The loss fields exist only where a separator follows the velocity factor; unlike the
+    // first three they never start again at the beginning of the record.
+    cable.k1 = 0.0;
+    cable.k2 = 0.0;
+    cable.lossFieldsValid = true;
+    std::string_view rest = std::string_view(record).substr(std::min(stop, record.size()));
+    for (double* loss : {&cable.k1, &cable.k2}) {
+        if (rest.empty() || rest.front() != ';') {
+            break;
+        }
+        rest.remove_prefix(1);
+        const std::string_view field = rest.substr(0, rest.find(';'));
+        rest.remove_prefix(field.size());
+        if (field.find_first_not_of(' ') == std::string_view::npos) {
+            continue;  // an empty field counts as 0
+        }
+        *loss = decimalValue(field);
+        if (!beginsWithNumber(field) || !std::isfinite(*loss) || *loss < 0.0) {
+            cable.lossFieldsValid = false;
+        }
+    }
 }
 
 bool cableDataValid(const CableRecord& cable) {
-    const double zo = cableZo(cable);
+    const double zo = cable.zo;
     const double vf = cable.velocityFactor;
-    return std::isfinite(zo) && zo > 0.0 && std::isfinite(vf) && vf > 0.0;
+    return std::isfinite(zo) && zo > 0.0 && std::isfinite(vf) && vf > 0.0 && cable.lossFieldsValid;
 }
 
 std::int32_t listSelection(const AppState& state) {

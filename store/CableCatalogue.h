@@ -6,8 +6,8 @@
 
 #include "app/AppState.h"
 
-// The cable catalogue: one cable a line as name;Zo;VF, in the user's order. A line beginning
-// with ';' is a comment; every other line, an empty one too, is a record.
+// The cable catalogue: one cable a line as name;Zo;VF or name;Zo;VF;k1;k2, in the user's order. A
+// line beginning with ';' is a comment; every other line, an empty one too, is a record.
 
 namespace lumavex {
 
@@ -18,15 +18,12 @@ inline constexpr std::string_view kCatalogueFileName = "QARNITH_TL.TXT";
 bool loadCableCatalogue(AppState& state, const std::filesystem::path& path);
 
 // Splits record `recordNumber` (1-based; positions of 1 or less give the first record, positions
-// beyond the end the empty record) into `cable`, overwriting all four fields. A missing
+// beyond the end the empty record) into `cable`, overwriting every field. A missing
 // separator makes the next field start again at the beginning of the record.
 void parseCableRecord(AppState& state, std::int64_t recordNumber);
 
-// The characteristic impedance of the cable in ohms, read from its Zo text like the velocity
-// factor is read from its VF text.
-double cableZo(const CableRecord& cable);
-
-// Whether the cable can be computed with: a finite Zo and velocity factor above 0.
+// Whether the cable can be computed with: a finite Zo and velocity factor above 0, and loss
+// fields that are absent, empty or numbers of 0 or more.
 bool cableDataValid(const CableRecord& cable);
 
 // The entry a cable list shows selected for `cableSel`: the index itself when such an entry

@@ -97,17 +97,64 @@ TEST(CableCatalogue, MissingOrCommentOnlyFilesGiveAnEmptyList) {
     EXPECT_TRUE(state.cableLines.empty());
 }
 
+bool recordValid(std::string_view record) {
+    AppState state = withCatalogue(record);
+    parseCableRecord(state, 1);
+    return cableDataValid(state.cable);
+}
+
 TEST(CableCatalogue, CableDataMustBeFiniteAndAboveZero) {
     const struct {
-        const char* zo;
-        double vf;
+        const char* record;
         bool valid;
-    } cases[] = {{"450", 0.91, true}, {"50 Ohm", 0.66, true}, {"", 0.66, false},
-                 {"50", 0.0, false},  {"-50", 0.66, false},   {"inf", 0.66, false},
-                 {"50", -0.5, false}, {"nan", 0.5, false},    {"1e999", 0.5, false}};
+    } cases[] = {
+        {"Coax;450;0.91", true}, {"Coax;50 Ohm;0.66", true}, {"Coax;;0.66", false},
+        {"Coax;50;0", false},    {"Coax;-50;0.66", false},   {"Coax;inf;0.66", false},
+        {"Coax;50;-0.5", false}, {"Coax;nan;0.5", false},    {"Coax;1e999;0.5", false},
+    };
     for (const auto& c : cases) {
-        EXPECT_EQ(cableDataValid({"Coax", c.zo, "", c.vf}), c.valid) << c.zo << " " << c.vf;
+        EXPECT_EQ(recordValid(c.record), c.valid) << c.record;
     }
+}
+
+TEST(CableCatalogue, LossFieldsFollowTheVelocityFactor) {
+    const struct {
+        const char* record;
+        double k1, k2;
+        bool valid;
+        const char* why;
+    } cases[] = {
+        {"RG-213;50;0.66;0.5497;0.0074", 0.5497, 0.0074, true, "both loss fields"},
+        {"RG-213;50;0.66", 0, 0, true, "three fields: lossless"},
+        {"RG-213;50;0.66;", 0, 0, true, "an empty k1"},
+        {"RG-213;50;0.66;  ;0.0074", 0, 0.0074, true, "k1 of spaces only counts as 0"},
+        {"RG-213;50;0.66;0.55", 0.55, 0, true, "k2 absent"},
+        {"RG-213;50;0.66;0.55;0.007;note;more", 0.55, 0.007, true, "later fields are ignored"},
+        {"RG-213;50;0.66; 0.55 dB;1e-2x", 0.55, 0.01, true, "the leading number counts"},
+        {"RG-213;50;0.66;0x1p-1", 0.5, 0, true, "strtod reads hexadecimal too"},
+        {"RG-213;50;0.66;0;0", 0, 0, true, "explicit zeros: lossless"},
+        {"RG-213;50;0.66;abc", 0, 0, false, "k1 is not a number"},
+        {"RG-213;50;0.66;0.5;-0.1", 0.5, -0.1, false, "a negative k2"},
+        {"RG-213;50;0.66;inf", 0, 0, false, "an infinite k1"},
+        {"RG-213;50;0.66;1e999", 0, 0, false, "k1 beyond the double range"},
+        {"RG-213;50;0.66;nan", 0, 0, false, "a NaN k1"},
+        {"RG-213;50;0.66;.", 0, 0, false, "a lone point is no number"},
+    };
+    for (const auto& c : cases) {
+        AppState state = withCatalogue(c.record);
+        parseCableRecord(state, 1);
+        EXPECT_EQ(cableDataValid(state.cable), c.valid) << c.why;
+        if (c.valid) {
+            EXPECT_EQ(state.cable.k1, c.k1) << c.why;
+            EXPECT_EQ(state.cable.k2, c.k2) << c.why;
+        }
+    }
+    // Parsing the next record starts from lossless again.
+    AppState state = withCatalogue("A;50;0.66;abc;1\nB;50;0.66\n");
+    parseCableRecord(state, 1);
+    parseCableRecord(state, 2);
+    EXPECT_TRUE(cableDataValid(state.cable));
+    EXPECT_EQ(state.cable.k2, 0.0);
 }
 
 }  // namespace

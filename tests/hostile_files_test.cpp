@@ -8,10 +8,9 @@
 #include <string>
 
 #include "app/AppState.h"
-#include "app/Startup.h"
-#include "app/UntouchedWindow.h"
 #include "calc/Calculation.h"
 #include "store/Configuration.h"
+#include "store/Startup.h"
 #include "test_folder.h"
 
 namespace lumavex {
@@ -28,11 +27,13 @@ struct OpenedWindow {
         : state(openedIn(folder)), folder_(folder) {}
 
     CalculationResult calculate() {
-        UntouchedWindow window(state);
-        const CalculationResult result =
-            runCalculation(state, window, {folder_ / "Z_QARNITH_RESULT.TXT", nullptr});
-        errors = window.errors;
-        return result;
+        const CalculationStatus status =
+            runCalculation(state, untouchedInputs(state), folder_ / "Z_QARNITH_RESULT.TXT");
+        errors.clear();
+        if (!status.message.empty()) {
+            errors.emplace_back(status.message);
+        }
+        return status.result;
     }
 
     AppState state;

@@ -51,7 +51,7 @@ TEST_F(CommaLocale, NumbersStillUseTheFullStop) {
     loadCableCatalogue(state, folder.write("QARNITH_TL.TXT", "Coax;50.5;0.66\n"));
     parseCableRecord(state, 1);
     EXPECT_EQ(state.cable.velocityFactor, 0.66);
-    EXPECT_EQ(cableZo(state.cable), 50.5);
+    EXPECT_EQ(state.cable.zo, 50.5);
 
     const auto info = frequencyInfo("14.25", 0.91, 143, 299792500.0);
     ASSERT_TRUE(info);

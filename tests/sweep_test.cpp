@@ -60,40 +60,26 @@ TEST(CountSweepRows, RefusesSweepsThatWouldNotEndOrAreTooLarge) {
     EXPECT_EQ(countSweepRows(1, 999999, 1), kMaxSweepRows) << "exactly the limit is allowed";
 }
 
-// A window whose fields hold fixed texts.
-class FakeWindow : public CalculationHost {
-  public:
-    SweepTexts sweep{"5.0", "0.5", "6.0"};
-    SlotTexts slots;
-    std::int32_t selection = 0;
-    std::vector<std::string> errors;
-    std::vector<std::filesystem::path> viewed;
-    std::function<void()> duringError;
-
-    SweepTexts sweepFieldTexts() override { return sweep; }
-    std::int32_t cableListSelection() override { return selection; }
-    SlotTexts slotFieldTexts() override { return slots; }
-    void showError(std::string_view message) override {
-        errors.emplace_back(message);
-        if (duringError) {
-            duringError();
-        }
-    }
-    void reportWritten(const std::filesystem::path& path) override { viewed.push_back(path); }
-};
-
 class CalculationTest : public ::testing::Test {
   protected:
     void SetUp() override {
         state.cableLines.appendText("Wireman Ladder Line 553;450;0.91");
         state.cableLines.appendText("Coax;50;");
         state.cableCount = 2;
-        window.slots = shownSlotTexts(state);
-        window.slots.load[1] = "50-j25";
+        inputs.sweep = {"5.0", "0.5", "6.0"};
+        inputs.cableSelection = 0;
+        inputs.slotTexts = shownSlotTexts(state);
+        inputs.slotTexts.load[1] = "50-j25";
         report = folder.path() / kReportFileName;
     }
 
-    CalculationResult calculate() { return runCalculation(state, window, {report}); }
+    CalculationResult calculate() {
+        const CalculationStatus status = runCalculation(state, inputs, report);
+        if (!status.message.empty()) {
+            errors.emplace_back(status.message);
+        }
+        return status.result;
+    }
 
     bool columnsEmpty() const {
         bool empty = state.lengthColumn.empty();
@@ -105,7 +91,8 @@ class CalculationTest : public ::testing::Test {
 
     TestFolder folder;
     AppState state;
-    FakeWindow window;
+    FieldInputs inputs;
+    std::vector<std::string> errors;
     std::filesystem::path report;
 };
 
@@ -118,18 +105,19 @@ TEST_F(CalculationTest, FillsTheComputedColumnsAndOpensTheReport) {
     for (int i = 2; i < kSlotCount; ++i) {
         EXPECT_TRUE(state.resultColumns[i].empty()) << "slot " << i + 1;
     }
-    EXPECT_EQ(window.viewed, std::vector<std::filesystem::path>{report});
+    EXPECT_TRUE(std::filesystem::exists(report));
+    EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(state.busy);
 
     // A second run replaces the lists rather than extending them.
-    window.sweep = {"1.0", "0.1", "2.0"};
+    inputs.sweep = {"1.0", "0.1", "2.0"};
     EXPECT_EQ(calculate(), CalculationResult::Completed);
     EXPECT_EQ(state.lengthColumn.count(), 11u);
     EXPECT_EQ(state.resultColumns[0].count(), 11u);
 }
 
 TEST_F(CalculationTest, ASlotWithALoadButNoFrequencyRepeatsTheLoad) {
-    window.slots.freq[1] = "";
+    inputs.slotTexts.freq[1] = "";
     EXPECT_EQ(calculate(), CalculationResult::Completed);
     for (std::int64_t row = 1; row <= 4; ++row) {
         EXPECT_EQ(state.resultColumns[1].textAt(row), "50-j25");
@@ -139,43 +127,38 @@ TEST_F(CalculationTest, ASlotWithALoadButNoFrequencyRepeatsTheLoad) {
 TEST_F(CalculationTest, RefusalsShowTheirMessageAndLeaveNoReport) {
     const struct {
         const char* why;
-        std::function<void(FakeWindow&)> change;
+        std::function<void(FieldInputs&)> change;
         CalculationResult result;
         const char* message;
     } cases[] = {
-        {"empty step", [](FakeWindow& w) { w.sweep.step = ""; },
+        {"empty step", [](FieldInputs& w) { w.sweep.step = ""; },
          CalculationResult::ParameterMissing, "ERROR: Parameter missing"},
-        {"empty start", [](FakeWindow& w) { w.sweep.start = ""; },
+        {"empty start", [](FieldInputs& w) { w.sweep.start = ""; },
          CalculationResult::ParameterMissing, "ERROR: Parameter missing"},
-        {"cable without VF", [](FakeWindow& w) { w.selection = 1; },
+        {"cable without VF", [](FieldInputs& w) { w.cableSelection = 1; },
          CalculationResult::InvalidCableData, "ERROR: Invalid cable data"},
-        {"no cable at all", [](FakeWindow& w) { w.selection = 5; },
+        {"no cable at all", [](FieldInputs& w) { w.cableSelection = 5; },
          CalculationResult::InvalidCableData, "ERROR: Invalid cable data"},
-        {"step 0", [](FakeWindow& w) { w.sweep.step = "abc"; }, CalculationResult::TooManyLengths,
+        {"step 0", [](FieldInputs& w) { w.sweep.step = "abc"; }, CalculationResult::TooManyLengths,
          "ERROR: Too many cable lengths"},
-        {"step 1e-300", [](FakeWindow& w) { w.sweep.step = "1e-300"; },
+        {"step 1e-300", [](FieldInputs& w) { w.sweep.step = "1e-300"; },
          CalculationResult::TooManyLengths, "ERROR: Too many cable lengths"},
         {"a start far below",
-         [](FakeWindow& w) {
+         [](FieldInputs& w) {
              w.sweep = {"-1e99", "0.05", "15"};
          },
          CalculationResult::TooManyLengths, "ERROR: Too many cable lengths"},
     };
     for (const auto& c : cases) {
         std::ofstream(report) << "previous report";
-        FakeWindow fresh;
-        fresh.slots = window.slots;
-        window = fresh;
-        c.change(window);
-        bool busyDuringMessage = false;
-        window.duringError = [&] { busyDuringMessage = state.busy; };
-        EXPECT_EQ(calculate(), c.result) << c.why;
-        EXPECT_EQ(window.errors, std::vector<std::string>{c.message}) << c.why;
-        EXPECT_TRUE(busyDuringMessage) << c.why << ": F9 during the box must not calculate";
+        FieldInputs changed = inputs;
+        c.change(changed);
+        const CalculationStatus status = runCalculation(state, changed, report);
+        EXPECT_EQ(status.result, c.result) << c.why;
+        EXPECT_EQ(status.message, c.message) << c.why;
         EXPECT_FALSE(state.busy) << c.why;
         EXPECT_TRUE(columnsEmpty()) << c.why;
         EXPECT_FALSE(std::filesystem::exists(report)) << c.why;
-        EXPECT_TRUE(window.viewed.empty()) << c.why;
     }
 }
 
@@ -186,14 +169,13 @@ TEST_F(CalculationTest, ACalculationWhileBusyChangesNothing) {
     EXPECT_EQ(calculate(), CalculationResult::Busy);
     EXPECT_TRUE(std::filesystem::exists(report));
     EXPECT_EQ(state.lengthColumn.count(), 1u);
-    EXPECT_TRUE(window.errors.empty());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(CalculationTest, AReportThatCannotBeCreatedIsReported) {
     report = folder.path() / "missing-folder" / kReportFileName;
     EXPECT_EQ(calculate(), CalculationResult::ReportNotWritten);
-    EXPECT_EQ(window.errors, std::vector<std::string>{"ERROR: File open"});
-    EXPECT_TRUE(window.viewed.empty());
+    EXPECT_EQ(errors, std::vector<std::string>{"ERROR: File open"});
     EXPECT_FALSE(state.busy);
 }
 

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <utility>
 
-#include "app/Startup.h"
+#include "store/Startup.h"
 #include "calc/Messages.h"
 #include "ui/DialogTemplates.h"
 #include "ui/TextBridge.h"

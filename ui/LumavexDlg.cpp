@@ -19,13 +19,13 @@
 #include <windows.h>
 #endif
 
-#include "app/Startup.h"
 #include "calc/FrequencyInfo.h"
 #include "calc/Messages.h"
 #include "calc/Report.h"
 #include "fields/FieldTexts.h"
 #include "store/CableCatalogue.h"
 #include "store/Configuration.h"
+#include "store/Startup.h"
 #include "ui/AboutDlg.h"
 #include "ui/DialogBuilder.h"
 #include "ui/DialogTemplates.h"
@@ -62,6 +62,18 @@ class OverrideCursor {
     ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
     OverrideCursor(const OverrideCursor&) = delete;
     OverrideCursor& operator=(const OverrideCursor&) = delete;
+};
+
+// Marks the state busy for as long as it lives, as a calculation does.
+class BusyScope {
+  public:
+    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    bool& busy_;
 };
 
 // Delays after showing at which the frame is looked at again, for window managers that report
@@ -184,7 +196,15 @@ void CLumavexDlg::OnCalculate() {
         return;
     }
     const OverrideCursor wait(Qt::WaitCursor);
-    runCalculation(state_, *this, ReportTarget{folder_ / kReportFileName});
+    const std::filesystem::path report = folder_ / kReportFileName;
+    const CalculationStatus status = runCalculation(state_, fieldInputs(), report);
+    // The boxes that follow still count as the calculation: F9 in them is refused.
+    const BusyScope busy(state_.busy);
+    if (status.completed()) {
+        reportWritten(report);
+    } else if (!status.message.empty()) {
+        showError(status.message);
+    }
 }
 
 void CLumavexDlg::OnFrequencyInfo(int infoButton) {
@@ -273,16 +293,20 @@ void CLumavexDlg::reject() {
     done(kCancelResult);
 }
 
-SweepTexts CLumavexDlg::sweepFieldTexts() {
+FieldInputs CLumavexDlg::fieldInputs() const {
+    return {sweepFieldTexts(), cableListSelection(), slotFieldTexts()};
+}
+
+SweepTexts CLumavexDlg::sweepFieldTexts() const {
     return {latin1(editOf(kStartEdit).text()), latin1(editOf(kStepEdit).text()),
             latin1(editOf(kStopEdit).text())};
 }
 
-std::int32_t CLumavexDlg::cableListSelection() {
+std::int32_t CLumavexDlg::cableListSelection() const {
     return cableList().currentIndex();
 }
 
-SlotTexts CLumavexDlg::slotFieldTexts() {
+SlotTexts CLumavexDlg::slotFieldTexts() const {
     SlotTexts texts;
     for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
         texts.freq[i] = latin1(editOf(kSlotControls[i].frequencyEdit).text());

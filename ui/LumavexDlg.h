@@ -15,10 +15,8 @@ class QLineEdit;
 namespace lumavex::ui {
 
 // The main window. It keeps no data of its own: every handler looks its controls up by number,
-// moves their texts into or out of the state and hands the work to the core. It is also the
-// calculation's host: the core asks it for the field texts and tells it about errors and the
-// finished report.
-class CLumavexDlg final : public QDialog, public CalculationHost {
+// moves their texts into or out of the state and hands the work to the core.
+class CLumavexDlg final : public QDialog {
   public:
     // Builds the controls and runs the set-up, so the window is ready to show. Every file the
     // window writes or reads by name lives in `folder`.
@@ -37,12 +35,11 @@ class CLumavexDlg final : public QDialog, public CalculationHost {
     void done(int result) override;
     void reject() override;
 
-    // CalculationHost
-    SweepTexts sweepFieldTexts() override;
-    std::int32_t cableListSelection() override;
-    SlotTexts slotFieldTexts() override;
-    void showError(std::string_view message) override;
-    void reportWritten(const std::filesystem::path& reportPath) override;
+    // What the controls hold.
+    SweepTexts sweepFieldTexts() const;
+    std::int32_t cableListSelection() const;
+    SlotTexts slotFieldTexts() const;
+    FieldInputs fieldInputs() const;
 
   protected:
     bool event(QEvent* event) override;
@@ -60,6 +57,8 @@ class CLumavexDlg final : public QDialog, public CalculationHost {
     void fillCableCombo();
     void showCableTexts();
     void settleFrame();
+    void showError(std::string_view message);
+    void reportWritten(const std::filesystem::path& reportPath);
 
     QLineEdit& editOf(int id) const;
     QComboBox& cableList() const;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "WindowFixture.h"
-#include "app/Startup.h"
+#include "store/Startup.h"
 
 namespace lumavex::ui::testing {
 

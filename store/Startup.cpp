@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "store/Startup.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,6 +19,14 @@ void startUp(AppState& state, const std::filesystem::path& folder) {
 
 void prepareWindowState(AppState& state) {
     normalizeStoredFrequencies(state);
+}
+
+AppState openedIn(const std::filesystem::path& folder) {
+    AppState state;
+    startUp(state, folder);
+    prepareWindowState(state);
+    parseCableRecord(state, static_cast<std::int64_t>(state.cableSel) + 1);
+    return state;
 }
 
 bool saveOnExit(AppState& state, const std::filesystem::path& folder) {

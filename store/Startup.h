@@ -18,6 +18,11 @@ void startUp(AppState& state, const std::filesystem::path& folder);
 // the fields and selecting the cable are the window's.)
 void prepareWindowState(AppState& state);
 
+// The state as the window holds it once it has opened in `folder`, before anything was
+// touched: QARNITH.INI over the defaults, the catalogue, the stored frequencies normalised and
+// the stored cable parsed. What the headless tool calculates with.
+AppState openedIn(const std::filesystem::path& folder);
+
 // After the window was left with Exit: saves QARNITH.INI into `folder` and clears the lists.
 // False when the file could not be written; the previous file then stays as it was.
 bool saveOnExit(AppState& state, const std::filesystem::path& folder);

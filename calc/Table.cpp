@@ -1,0 +1,76 @@
+#include "calc/Table.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace lumavex {
+
+void appendShortest(std::string& out, double value) {
+    if (std::isinf(value)) {
+        out += value < 0 ? "-inf" : "inf";
+        return;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void appendTableRows(std::string& out, const SweepRequest& request, double referenceOhms,
+                     const SweepBlock& block) {
+    // What each loaded slot's lines repeat.
+    struct SlotColumns {
+        std::string fixed;  // slot,frequency_mhz,load_r_ohm,load_x_ohm,
+        std::string swrLoad;
+    };
+    std::array<std::optional<SlotColumns>, kSlotCount> slots;
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (const std::optional<SlotLoad>& load = request.loads[i]) {
+            SlotColumns& columns = slots[i].emplace();
+            columns.fixed = std::to_string(i + 1) + ',';
+            appendShortest(columns.fixed, load->frequencyHz / 1e6);
+            columns.fixed += ',' + std::to_string(load->resistance) + ',' +
+                             std::to_string(load->reactance) + ',';
+            appendShortest(columns.swrLoad,
+                           standingWaveRatio(loadImpedance(load->resistance, load->reactance),
+                                             request.line.zo));
+        }
+    }
+    for (std::size_t k = 0; k < block.lengths.size(); ++k) {
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (!slots[i]) {
+                continue;
+            }
+            const LinePoint& point = block.line[i][k];
+            const std::complex<double> zin(point.zinR, point.zinX);
+            appendShortest(out, block.lengths[k]);
+            out += ',';
+            out += slots[i]->fixed;
+            appendShortest(out, point.zinR);
+            out += ',';
+            appendShortest(out, point.zinX);
+            out += ',';
+            appendShortest(out, standingWaveRatio(zin, request.line.zo));
+            out += ',';
+            out += slots[i]->swrLoad;
+            out += ',';
+            appendShortest(out, standingWaveRatio(zin, referenceOhms));
+            out += ',';
+            appendShortest(out, point.matchedLossDb);
+            out += ',';
+            appendShortest(out, point.totalLossDb);
+            out += '\n';
+        }
+    }
+}
+
+bool writeTable(const SweepRequest& request, std::size_t rows, double referenceOhms,
+                const TextSink& sink) {
+    bool written = sink(kTableHeader);
+    runSweep(
+        request, rows, {.line = true},
+        [&](SweepBlock& block) { appendTableRows(block.text, request, referenceOhms, block); },
+        [&](SweepBlock& block) { written = written && sink(block.text); });
+    return written;
+}
+
+}  // namespace lumavex
