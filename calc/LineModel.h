@@ -1,0 +1,113 @@
+#pragma once
+
+#include <complex>
+#include <cstdint>
+
+// A feed line with loss: its constants at one frequency, the input impedance it shows when
+// terminated by a load, its matched and total loss, and the SWR of an impedance.
+//
+//   Symbol  Meaning                                                   Unit
+//   Zo      nominal characteristic impedance (catalogue)              ohm
+//   VF      velocity factor                                           1
+//   c       speed of light (299792500)                                m/s
+//   k1      matched loss per 100 m per sqrt(MHz) (conductor)          dB/100 m/sqrt(MHz)
+//   k2      matched loss per 100 m per MHz (dielectric)               dB/100 m/MHz
+//   f       frequency; fMHz = f / 1e6                                 Hz
+//   w       angular frequency 2 pi f                                  rad/s
+//   dB/Np   20 log10(e), decibels per neper                           dB/Np
+//   ac, ad  conductor and dielectric attenuation                      Np/m
+//   R, L    series resistance and inductance                          ohm/m, H/m
+//   G, C    shunt conductance and capacitance                         S/m, F/m
+//   Z0      complex characteristic impedance                          ohm
+//   gamma   propagation constant alpha + j beta                       1/m
+//   l       physical length of the line                               m
+//   ZL      load impedance                                            ohm
+//   Zin     impedance at the input end                                ohm
+//
+// The model (D. M. Pozar, "Microwave Engineering", 4th ed., Wiley 2012):
+//   ac = k1 sqrt(fMHz) / (100 dB/Np),   ad = k2 fMHz / (100 dB/Np)
+//   L = Zo / (VF c),   C = 1 / (Zo VF c),   R = 2 Zo ac,   G = 2 ad / Zo
+// L and C make a lossless line of impedance Zo and velocity VF c. R and G follow from the
+// low-loss attenuation alpha = R / (2 Zo) + G Zo / 2 (section 2.7, "the low-loss line") solved
+// for each part, so that the catalogue's matched loss is what the line loses when matched.
+//   Z0 = sqrt((R + j w L) / (G + j w C)),   gamma = sqrt((R + j w L)(G + j w C))
+// are the lumped-element line's constants from the telegrapher equations (section 2.1), and
+//   Zin = Z0 (ZL + Z0 tanh(gamma l)) / (Z0 + ZL tanh(gamma l))
+// is the terminated lossy line (section 2.7). The total loss follows from the general solution
+// of the telegrapher equations with a current of 1 A in the load:
+//   V_in = ZL cosh(gamma l) + Z0 sinh(gamma l),   I_in = cosh(gamma l) + (ZL / Z0) sinh(gamma l)
+//   total = 10 log10(Re(V_in conj(I_in)) / Re(ZL)) dB,   matched = dB/Np Re(gamma) l dB.
+//
+// With a complex Z0 the total loss of a short mismatched line can be smaller than its matched
+// loss (15 ft of RG-213 at 3.8 MHz into 100+j100 ohm: about 0.022 dB against 0.050 dB).
+//
+// Everything here is allocation-free; the sweep works out a LineAtFrequency once per slot and
+// calls lineQuantities once per length and slot.
+
+namespace lumavex {
+
+// 20 log10(e) = 20 / ln 10 = 8.68588963806503655..., the nearest double.
+inline constexpr double kDecibelsPerNeper = 8.685889638065037;
+
+struct CableLine {
+    double zo = 450.0;  // nominal characteristic impedance, ohm
+    double velocityFactor = 0.91;
+    double k1 = 0.0;  // matched loss dB/100 m per sqrt(MHz) (conductor)
+    double k2 = 0.0;  // matched loss dB/100 m per MHz (dielectric)
+    double speedOfLight = 299792500.0;
+    bool hasLoss() const { return k1 != 0.0 || k2 != 0.0; }
+};
+
+// The line's constants at one frequency.
+struct LineAtFrequency {
+    std::complex<double> z0;     // characteristic impedance, ohm
+    std::complex<double> gamma;  // propagation constant alpha + j beta, 1/m
+};
+
+// The constants at `frequencyHz` (0 or more). A cable without loss gets Z0 = Zo and
+// gamma = j w / (VF c) exactly, with no rounding residue in the parts that are zero. At 0 Hz the
+// line has no effect: Z0 = Zo and gamma = 0, for a lossy cable too.
+LineAtFrequency lineAtFrequency(const CableLine& line, double frequencyHz);
+
+// Matched loss in dB per 100 m at a frequency in MHz: k1 sqrt(f) + k2 f.
+double matchedLossPer100m(const CableLine& line, double frequencyMHz);
+
+// A load part typed as 99999 stands for 3e8 ohm: resistance 99999 gives 3e8, reactance 99999
+// gives 3e8 and -99999 gives -3e8. Every other value is taken as it is.
+std::complex<double> loadImpedance(std::int32_t resistance, std::int32_t reactance);
+
+// The impedance at the input of `lengthM` metres of line terminated by `load`. Over a length of 0
+// or at 0 Hz it is the load itself, exactly. A long lossy line gives Z0 (no overflow however long).
+// The one case without a finite answer is a lossless line and a load without resistance at a
+// length where the line turns the load into an open circuit (no current at the input): both
+// parts are then +infinity. Near such a length the result is large but finite.
+std::complex<double> inputImpedance(const LineAtFrequency& line, std::complex<double> load,
+                                    double lengthM);
+
+// The SWR of `z` against a real reference impedance: |G| = |(z - reference) / (z + reference)|,
+// (1 + |G|) / (1 - |G|); +infinity when |G| is 1 or more (or not a number).
+double standingWaveRatio(std::complex<double> z, double reference);
+
+// The loss of `lengthM` metres of line terminated in its own Z0, in dB: dB/Np Re(gamma) l.
+double matchedLossDb(const LineAtFrequency& line, double lengthM);
+
+// The loss of `lengthM` metres of line terminated by `load`, in dB: the power into the line over
+// the power into the load. +infinity when the load has no resistance (it takes no power); else 0
+// for a lossless line, over a length of 0 and at 0 Hz. Finite for any length of a lossy line. A
+// load with negative resistance gets the same formula, which is NaN when the two powers have
+// opposite signs.
+double totalLossDb(const LineAtFrequency& line, std::complex<double> load, double lengthM);
+
+// Everything the sweep shows for one length and one slot, from one evaluation of the line.
+struct LinePoint {
+    double zinR;           // input resistance, ohm
+    double zinX;           // input reactance, ohm
+    double matchedLossDb;  // as matchedLossDb()
+    double totalLossDb;    // as totalLossDb()
+};
+
+// inputImpedance, matchedLossDb and totalLossDb together, with the same results, for little more
+// than the cost of inputImpedance alone.
+LinePoint lineQuantities(const LineAtFrequency& line, std::complex<double> load, double lengthM);
+
+}  // namespace lumavex
