@@ -181,14 +181,14 @@ TEST(LineModel, PiecesOfLineAddUp) {
     };
     for (const auto& c : cases) {
         const LineAtFrequency at = lineAtFrequency(c.line, c.frequencyHz);
-        const LinePoint far = lineQuantities(at, c.load, c.farM);
-        const Complex middle{far.zinR, far.zinX};
-        const LinePoint near = lineQuantities(at, middle, c.nearM);
+        const LinePoint farPiece = lineQuantities(at, c.load, c.farM);
+        const Complex middle{farPiece.zinR, farPiece.zinX};
+        const LinePoint nearPiece = lineQuantities(at, middle, c.nearM);
         const LinePoint whole = lineQuantities(at, c.load, c.nearM + c.farM);
-        EXPECT_LT(relativeError({near.zinR, near.zinX}, {whole.zinR, whole.zinX}), 1e-9)
+        EXPECT_LT(relativeError({nearPiece.zinR, nearPiece.zinX}, {whole.zinR, whole.zinX}), 1e-9)
             << c.line.zo << " ohm at " << c.frequencyHz;
-        EXPECT_NEAR(near.totalLossDb + far.totalLossDb, whole.totalLossDb, 1e-9);
-        EXPECT_NEAR(near.matchedLossDb + far.matchedLossDb, whole.matchedLossDb, 1e-12);
+        EXPECT_NEAR(nearPiece.totalLossDb + farPiece.totalLossDb, whole.totalLossDb, 1e-9);
+        EXPECT_NEAR(nearPiece.matchedLossDb + farPiece.matchedLossDb, whole.matchedLossDb, 1e-12);
         EXPECT_LT(relativeError(inputImpedance(at, middle, -c.farM), c.load), 1e-9);
     }
 }
