@@ -26,7 +26,8 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$folder" "$scratch/bin"
-cp "$top/data/QARNITH_TL.TXT" "$folder/"
+# A catalogue of its own: the expected report below is worked out for this cable.
+printf '%s\n' "Wireman Ladder Line 553;450;0.91" >"$folder/QARNITH_TL.TXT"
 
 # The desktop's viewer: records what it was asked to open instead of showing it.
 cat >"$scratch/bin/xdg-open" <<EOF
