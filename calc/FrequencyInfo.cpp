@@ -1,5 +1,8 @@
 #include "calc/FrequencyInfo.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "app/AppState.h"
 #include "calc/Messages.h"
 #include "fields/FrequencyText.h"
@@ -7,8 +10,25 @@
 
 namespace lumavex {
 
+namespace {
+
+double matchedLossPer100m(LossFactors loss, double megahertz) {
+    return loss.k1 * std::sqrt(megahertz) + loss.k2 * megahertz;
+}
+
+// A positive number with two decimals, rounded, in the C locale.
+void appendTwoDecimals(std::string& out, double value) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    out.append(buffer, result.ec == std::errc() ? result.ptr : buffer);
+}
+
+}  // namespace
+
 std::optional<FrequencyInfo> frequencyInfo(std::string_view fieldText, double velocityFactor,
-                                           std::int32_t dipoleFactor, double speedOfLight) {
+                                           std::int32_t dipoleFactor, double speedOfLight,
+                                           LossFactors loss) {
     std::string frequency(fieldText.substr(0, kFrequencyFieldChars));
     if (frequency.empty()) {
         return std::nullopt;
@@ -42,7 +62,57 @@ std::optional<FrequencyInfo> frequencyInfo(std::string_view fieldText, double ve
     text += " (";
     appendThreeDecimals(text, halfDipole);
     text += ")\n";
+    if (!loss.lossless()) {
+        text += "Loss [dB/100 m] \t: ";
+        appendThreeDecimals(text, matchedLossPer100m(loss, mhz));
+        text += " (matched)\n";
+    }
     return FrequencyInfo{std::move(text), false};
+}
+
+std::string cableLossText(LossFactors loss, std::string_view frequencyText) {
+    if (loss.lossless()) {
+        return "lossless";
+    }
+    std::string frequency(frequencyText.substr(0, kFrequencyFieldChars));
+    const bool given = !frequency.empty() && frequency.front() != '-';
+    if (given) {
+        normalizeFrequencyText(frequency);
+    }
+    if (!given || frequencyHertz(frequency) <= 0) {
+        // No frequency to give the loss at: the factors themselves, as the catalogue gives them.
+        char buffer[64];
+        std::string text = "loss k1 ";
+        text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, loss.k1).ptr);
+        text += ", k2 ";
+        text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, loss.k2).ptr);
+        return text;
+    }
+    std::string text;
+    appendTwoDecimals(text, matchedLossPer100m(loss, frequencyMegahertz(frequency)));
+    text += " dB/100 m at ";
+    trimSpaces(frequency);
+    text += frequency;
+    text += " MHz";
+    return text;
+}
+
+std::string cableLossText(LossFactors loss, const SlotTexts& fields) {
+    const auto given = [](std::string text) {
+        trimSpaces(text);
+        return !text.empty();
+    };
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (given(fields.load[i]) && given(fields.freq[i])) {
+            return cableLossText(loss, fields.freq[i]);
+        }
+    }
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (given(fields.freq[i])) {
+            return cableLossText(loss, fields.freq[i]);
+        }
+    }
+    return cableLossText(loss, std::string_view());
 }
 
 }  // namespace lumavex

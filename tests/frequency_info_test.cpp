@@ -58,5 +58,28 @@ TEST(FrequencyInfo, RefusesFrequenciesNotAboveZeroAndIgnoresEmptyFields) {
     EXPECT_EQ(infoText("14.250000"), infoText(" 14.250")) << "only seven characters count";
 }
 
+TEST(FrequencyInfo, ACableWithLossDataAddsItsMatchedLoss) {
+    // RG-213: 0.5497 * sqrt(14.25) + 0.0074 * 14.25 = 2.1805... dB per 100 m.
+    const auto info = frequencyInfo(" 14.250", 0.66, 143, 299792500.0, {0.5497, 0.0074});
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->text.ends_with(")\nLoss [dB/100 m] \t: 2.180 (matched)\n")) << info->text;
+    EXPECT_EQ(frequencyInfo(" 14.250", 0.66, 143, 299792500.0, {})->text.find("Loss"),
+              std::string::npos);
+}
+
+TEST(CableLossText, NamesTheLossAtTheFirstLoadedSlot) {
+    SlotTexts fields;
+    fields.freq = {" 3.7", "14.25", "21", "", "", "", "", ""};
+    fields.load = {"", " 50-j25", "", "", "", "", "", ""};
+    const LossFactors rg213{0.5497, 0.0074};
+    EXPECT_EQ(cableLossText({}, fields), "lossless");
+    EXPECT_EQ(cableLossText(rg213, fields), "2.18 dB/100 m at 14.250 MHz");
+    fields.load[1].clear();
+    EXPECT_EQ(cableLossText(rg213, fields), "1.08 dB/100 m at 3.700 MHz")
+        << "no load anywhere: the first frequency";
+    fields.freq = {};
+    EXPECT_EQ(cableLossText(rg213, fields), "loss k1 0.5497, k2 0.0074") << "no frequency at all";
+}
+
 }  // namespace
 }  // namespace lumavex

@@ -66,6 +66,7 @@ constexpr ControlDescriptor kMainControls[] = {
     {K::DefaultButton, 1, "Exit", 267, 286, 64, 14},
     {K::Button, 1054, "Load Config.", 266, 81, 64, 14},
     {K::Button, 1055, "Save Config.", 266, 63, 64, 14},
+    {K::Label, 1060, "", 195, 27, 130, 8},
 };
 
 constexpr ControlDescriptor kAboutControls[] = {

@@ -57,6 +57,7 @@ inline constexpr int kCalculateButton = 1000;
 inline constexpr int kCableList = 1003;
 inline constexpr int kVfLabel = 1005;
 inline constexpr int kZoLabel = 1011;
+inline constexpr int kLossLabel = 1060;
 inline constexpr int kClearAllButton = 1012;
 inline constexpr int kStartEdit = 1051;
 inline constexpr int kStepEdit = 1052;

@@ -105,6 +105,13 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
     // selection at set-up or after Load Config.
     connect(&cableList(), &QComboBox::activated, this, [this] { OnCableSelChange(); });
 
+    // The loss beside Zo and VF is given at the first loaded slot's frequency.
+    for (const SlotControls& slot : kSlotControls) {
+        for (const int id : {slot.frequencyEdit, slot.impedanceEdit}) {
+            connect(&editOf(id), &QLineEdit::textChanged, this, [this] { showCableLoss(); });
+        }
+    }
+
     // F1 opens the About box as well, for desktops where a context menu is hard to find.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { OnSysCommand(kAboutCommand); });
@@ -187,6 +194,12 @@ void CLumavexDlg::fillCableCombo() {
 void CLumavexDlg::showCableTexts() {
     control<QLabel>(*this, kZoLabel)->setText(qtext(state_.cable.zoText));
     control<QLabel>(*this, kVfLabel)->setText(qtext(state_.cable.vfText));
+    showCableLoss();
+}
+
+void CLumavexDlg::showCableLoss() {
+    control<QLabel>(*this, kLossLabel)
+        ->setText(qtext(cableLossText({state_.cable.k1, state_.cable.k2}, slotFieldTexts())));
 }
 
 void CLumavexDlg::OnCalculate() {
@@ -212,9 +225,9 @@ void CLumavexDlg::OnFrequencyInfo(int infoButton) {
         if (slot.infoButton != infoButton) {
             continue;
         }
-        const std::optional<FrequencyInfo> info =
-            frequencyInfo(latin1(editOf(slot.frequencyEdit).text()), state_.cable.velocityFactor,
-                          state_.dipoleFactor, state_.speedOfLight);
+        const std::optional<FrequencyInfo> info = frequencyInfo(
+            latin1(editOf(slot.frequencyEdit).text()), state_.cable.velocityFactor,
+            state_.dipoleFactor, state_.speedOfLight, {state_.cable.k1, state_.cable.k2});
         if (info) {
             dialogs_.showMessage(this,
                                  info->isError ? MessageKind::Error : MessageKind::Information,

@@ -56,6 +56,7 @@ class CLumavexDlg final : public QDialog {
     void clearFields();
     void fillCableCombo();
     void showCableTexts();
+    void showCableLoss();
     void settleFrame();
     void showError(std::string_view message);
     void reportWritten(const std::filesystem::path& reportPath);
