@@ -225,7 +225,12 @@ void CLumavexDlg::OnLoadConfig() {
     if (path.isEmpty()) {
         return;
     }
-    loadConfiguration(state_, toPath(path));
+    if (!loadConfiguration(state_, toPath(path))) {
+        dialogs_.showMessage(this, MessageKind::Error, qtext(kFileLoad));
+        return;
+    }
+    // The loaded texts are brought into the form the fields show at start-up.
+    prepareWindowState(state_);
     fillFields();
     cableList().setCurrentIndex(listSelection(state_));
     parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
