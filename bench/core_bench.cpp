@@ -22,6 +22,7 @@
 #include "fields/ImpedanceText.h"
 #include "fields/TextHelpers.h"
 #include "store/Configuration.h"
+#include "store/TextFile.h"
 
 namespace lumavex {
 namespace {
@@ -117,6 +118,25 @@ void loadConfigurationFile(benchmark::State& bench) {
     std::filesystem::remove(file);
 }
 BENCHMARK(loadConfigurationFile)->Unit(benchmark::kMicrosecond);
+
+// 16 MiB written through a ReplacingWriter in blocks of the given size, flushed to the disk and
+// renamed over the previous version, as the headless tool writes a large report.
+void replaceFileInBlocks(benchmark::State& bench) {
+    const auto blockBytes = static_cast<std::size_t>(bench.range(0));
+    constexpr std::size_t kTotal = std::size_t{16} << 20;
+    const std::string block(blockBytes, 'x');
+    const auto file = std::filesystem::temp_directory_path() / "lumavex-bench-blocks.txt";
+    for (auto _ : bench) {
+        ReplacingWriter writer(file);
+        for (std::size_t written = 0; written < kTotal; written += blockBytes) {
+            writer.write(block);
+        }
+        benchmark::DoNotOptimize(writer.commit());
+    }
+    bench.SetBytesProcessed(std::int64_t(bench.iterations()) * std::int64_t(kTotal));
+    std::filesystem::remove(file);
+}
+BENCHMARK(replaceFileInBlocks)->Arg(80)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 // Sweeps that would never end or are too large, from the tests: refused at once where the numbers
 // show it, else once the count passes the row limit.
