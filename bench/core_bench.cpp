@@ -1,8 +1,14 @@
-// Timings of the hot operations and of whole sweeps with their reports.
+// Timings of the hot operations, of whole sweeps with their reports, of sweeps refused before they
+// start, and of the hostile files the tests feed through the whole path.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
 
 #include "app/AppState.h"
 #include "calc/Calculation.h"
@@ -14,6 +20,8 @@
 #include "fields/ImpedanceText.h"
 #include "fields/TextHelpers.h"
 #include "store/Configuration.h"
+#include "store/Startup.h"
+#include "store/TextFile.h"
 
 namespace lumavex {
 namespace {
@@ -79,7 +87,7 @@ void sweepAndReport(benchmark::State& bench) {
     inputs.sweep = {"0", "0.0001", std::to_string(0.0001 * (double(rows) - 1.5))};
     inputs.slotTexts = shownSlotTexts(state);
     inputs.slotTexts.load = {"10000+j10000", "50-j25",   "75",    "100+j100",
-                         "200-j50",      "0+j99999", "99999", "12-j345"};
+                             "200-j50",      "0+j99999", "99999", "12-j345"};
     for (auto _ : bench) {
         benchmark::DoNotOptimize(runCalculation(state, inputs, report));
     }
@@ -113,6 +121,151 @@ void loadConfigurationFile(benchmark::State& bench) {
     std::filesystem::remove(file);
 }
 BENCHMARK(loadConfigurationFile)->Unit(benchmark::kMicrosecond);
+
+// 16 MiB written through a ReplacingWriter in blocks of the given size, flushed to the disk and
+// renamed over the previous version, as the headless tool writes a large report.
+void replaceFileInBlocks(benchmark::State& bench) {
+    const auto blockBytes = static_cast<std::size_t>(bench.range(0));
+    constexpr std::size_t kTotal = std::size_t{16} << 20;
+    const std::string block(blockBytes, 'x');
+    const auto file = std::filesystem::temp_directory_path() / "lumavex-bench-blocks.txt";
+    for (auto _ : bench) {
+        ReplacingWriter writer(file);
+        for (std::size_t written = 0; written < kTotal; written += blockBytes) {
+            writer.write(block);
+        }
+        benchmark::DoNotOptimize(writer.commit());
+    }
+    bench.SetBytesProcessed(std::int64_t(bench.iterations()) * std::int64_t(kTotal));
+    std::filesystem::remove(file);
+}
+BENCHMARK(replaceFileInBlocks)->Arg(80)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// Sweeps that would never end or are too large, from the tests: refused at once where the numbers
+// show it, else once the count passes the row limit.
+struct RefusedSweep {
+    double start, stop, step;
+    const char* why;
+};
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr RefusedSweep kRefusedSweeps[] = {
+    {1, 15, 1e-300, "a step too small to move the length"},
+    {1e20, 2e20, 1, "a step lost in the length"},
+    {0, kInf, 1, "an infinite stop"},
+    {0, 100, 0.00001, "ten million rows"},
+    {-1e99, 15, 0.05, "a start far below"},
+    {0, 999999, 1, "one row beyond the limit"},
+};
+
+void countSweepRowsRefusing(benchmark::State& bench) {
+    const RefusedSweep& sweep = kRefusedSweeps[bench.range(0)];
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(countSweepRows(sweep.start, sweep.stop, sweep.step));
+    }
+    bench.SetLabel(sweep.why);
+}
+BENCHMARK(countSweepRowsRefusing)->DenseRange(0, std::size(kRefusedSweeps) - 1);
+
+// A scratch folder for one benchmark, removed afterwards.
+class BenchFolder {
+  public:
+    BenchFolder() {
+        std::random_device seed;
+        path_ = std::filesystem::temp_directory_path() /
+                ("lumavex-bench-" + std::to_string(seed()) + std::to_string(seed()));
+        std::filesystem::create_directories(path_);
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    void write(const char* name, std::string_view bytes) const {
+        std::ofstream(path_ / name, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The hostile files of the tests. Each run opens the window over them, presses Calculate before
+// anything is touched and leaves with Exit, as the tests do.
+enum HostileFiles : int { kFiftyMegabytes, kNulBytesAndEndlessLines, kHundredThousandCables };
+
+void writeHostileFiles(HostileFiles kind, const BenchFolder& folder) {
+    std::string ini;
+    std::string catalogue = "Coax;50;0.66\n";
+    switch (kind) {
+        case kFiftyMegabytes:
+            ini.reserve(51u << 20);
+            for (int i = 0; ini.size() < (50u << 20); ++i) {
+                ini += "Unused_" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
+            }
+            ini += "Cable_Stop=1.4\r\nF1_IMP=75+j10\r\n";
+            break;
+        case kNulBytesAndEndlessLines:
+            ini += std::string("F2=7.2\0F3=99", 12) + "\n";
+            ini += "Junk=" + std::string(100'000, 'x') + "\n";
+            ini += std::string(100'000, '\0') + "\n";
+            ini += "F1_IMP=" + std::string(100'000, '9') + "\n";
+            ini += "Cable_Step=" + std::string(99'990, ' ') + "\n";
+            ini += "F4=21.2\n";
+            break;
+        case kHundredThousandCables:
+            catalogue.clear();
+            for (int i = 1; i <= 100'000; ++i) {
+                catalogue +=
+                    "Cable " + std::to_string(i) + ";" + std::to_string(50 + i % 400) + ";0.66\r\n";
+            }
+            ini = "Cable_Sel=99999\n";
+            break;
+    }
+    folder.write("QARNITH.INI", ini);
+    folder.write("QARNITH_TL.TXT", catalogue);
+}
+
+void hostileFilesThroughTheWindow(benchmark::State& bench) {
+    const auto kind = static_cast<HostileFiles>(bench.range(0));
+    BenchFolder folder;
+    BenchFolder work;
+    writeHostileFiles(kind, folder);
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        std::filesystem::copy(folder.path(), work.path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        bench.ResumeTiming();
+        AppState state = openedIn(work.path());
+        benchmark::DoNotOptimize(
+            runCalculation(state, untouchedInputs(state), work.path() / "Z_QARNITH_RESULT.TXT"));
+        benchmark::DoNotOptimize(saveOnExit(state, work.path()));
+    }
+    constexpr const char* kLabels[] = {"a 50 MB configuration", "NUL bytes and endless lines",
+                                       "100,000 cables"};
+    bench.SetLabel(kLabels[kind]);
+}
+BENCHMARK(hostileFilesThroughTheWindow)
+    ->Arg(kFiftyMegabytes)
+    ->Arg(kNulBytesAndEndlessLines)
+    ->Arg(kHundredThousandCables)
+    ->Unit(benchmark::kMillisecond);
+
+// Calculate with a stored sweep that would never end: refused before any row or report.
+void calculateRefusingASweep(benchmark::State& bench) {
+    BenchFolder folder;
+    folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
+    folder.write("QARNITH.INI", "Cable_Start=-1e99\nCable_Step=0.05\nCable_Stop=15.0\n");
+    AppState state = openedIn(folder.path());
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(
+            runCalculation(state, untouchedInputs(state), folder.path() / "Z_QARNITH_RESULT.TXT"));
+    }
+}
+BENCHMARK(calculateRefusingASweep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lumavex

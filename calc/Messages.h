@@ -13,5 +13,7 @@ inline constexpr std::string_view kInvalidCableData = "ERROR: Invalid cable data
 inline constexpr std::string_view kTooManyLengths = "ERROR: Too many cable lengths";
 inline constexpr std::string_view kFrequencyNotAboveZero = "ERROR: Frequency must be above 0";
 inline constexpr std::string_view kFileSave = "ERROR: File save";
+// Load Config. could not read the chosen file; the window and the state stay as they were.
+inline constexpr std::string_view kFileLoad = "ERROR: File load";
 
 }  // namespace lumavex

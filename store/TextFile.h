@@ -29,14 +29,64 @@ void forEachPiece(std::string_view text, std::size_t pieceChars,
 enum class WriteFault {
     None,
     CreateTemporary,  // the temporary file cannot be created
-    WriteData,        // writing the content fails half-way
-    Interrupted,      // the process dies after writing half the content, before renaming
+    WriteData,        // the first write stores half its bytes, then fails
+    Interrupted,      // the process dies after the first write has stored half its bytes
 };
 
-// Replaces `path` with `content`: the content goes to a new temporary file in the same folder,
-// which is renamed over the target only when every byte was written and flushed. Returns false
-// when anything failed; the previous file is then untouched and no temporary file remains
-// (except after WriteFault::Interrupted, which leaves it as a killed process would).
+// Writes a new version of a file the user owns, and puts it in place only when it is complete.
+//
+// The bytes go to a temporary file created beside the target under a name no other file has
+// ("<name>.tmp<number>", made exclusively, so two writers never share one). commit() flushes it
+// to the disk, gives it the permissions of the file it replaces and renames it over the target;
+// until then the target is untouched, and a writer that ends without commit removes its
+// temporary file. When the target is a symbolic link (or a chain of them) the file behind it is
+// replaced and the link stays.
+//
+// Refused from the start, with nothing written: a target that is a folder or anything else but a
+// regular file, links that lead round in a circle, and a read-only file. A file counts as
+// read-only when its owner has no write permission, even if this process could write it anyway
+// (an administrator can write every file; the user still expects a write-protected file to stay),
+// or when this process may not write it.
+class ReplacingWriter {
+  public:
+    explicit ReplacingWriter(std::filesystem::path target, WriteFault fault = WriteFault::None);
+    ~ReplacingWriter();
+    ReplacingWriter(const ReplacingWriter&) = delete;
+    ReplacingWriter& operator=(const ReplacingWriter&) = delete;
+
+    // True while bytes can be added: false once the target was refused, creating or writing the
+    // temporary file failed, or the file was committed.
+    bool ok() const { return stage_ == Stage::Writing; }
+
+    // Adds bytes to the new version (kept in a buffer of kBufferBytes on the way).
+    bool write(std::string_view bytes);
+
+    // Puts the complete new version in place. False, with the previous file as it was and the
+    // temporary file removed, when anything on the way failed.
+    bool commit();
+
+    // The file that is replaced: the given target with its symbolic links followed.
+    const std::filesystem::path& target() const { return target_; }
+
+    static constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
+
+  private:
+    enum class Stage { Writing, Failed, Abandoned, Committed };
+
+    bool flushBuffer();
+    void fail();
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    WriteFault fault_;
+    int handle_ = -1;
+    std::string buffer_;
+    Stage stage_ = Stage::Failed;
+};
+
+// Replaces `path` with `content` through a ReplacingWriter. Returns false when anything failed;
+// the previous file is then untouched and no temporary file remains (except after
+// WriteFault::Interrupted, which leaves it as a killed process would).
 bool replaceFile(const std::filesystem::path& path, std::string_view content,
                  WriteFault fault = WriteFault::None);
 

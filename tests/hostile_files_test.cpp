@@ -1,10 +1,9 @@
 // Files nobody should write but somebody will: huge, binary, with endless lines. Each goes
 // through start-up, Calculate and the exit save as the window runs them, and must come out
-// with the documented result in bounded time.
+// with the documented result. How long they take is measured in bench/, not checked here.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "app/AppState.h"
@@ -15,11 +14,6 @@
 
 namespace lumavex {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Far above what any of these files needs even under the sanitizers, far below a hang.
-constexpr auto kBounded = std::chrono::seconds(20);
 
 // Opens the window in a folder and presses Calculate before anything is touched.
 struct OpenedWindow {
@@ -58,7 +52,6 @@ TEST(HostileFiles, AFiftyMegabyteConfigurationLoadsItsKeysAndSavesTheWorkingSet)
     folder.write("QARNITH.INI", ini);
     folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
 
-    const auto begin = Clock::now();
     OpenedWindow window(folder.path());
     EXPECT_EQ(window.state.stopText, "1.4") << "keys after millions of lines are still found";
     EXPECT_EQ(window.state.loadText[0], "75+j10");
@@ -66,7 +59,6 @@ TEST(HostileFiles, AFiftyMegabyteConfigurationLoadsItsKeysAndSavesTheWorkingSet)
     EXPECT_NE(reportOf(folder).find("1.400"), std::string::npos);
 
     ASSERT_TRUE(saveOnExit(window.state, folder.path()));
-    EXPECT_LT(Clock::now() - begin, kBounded);
     AppState reread;
     ASSERT_TRUE(loadConfiguration(reread, folder.path() / "QARNITH.INI"));
     EXPECT_EQ(configurationText(reread), configurationText(window.state))
@@ -85,7 +77,6 @@ TEST(HostileFiles, NulBytesAndEndlessLinesInTheConfigurationLoseNoOtherKey) {
     folder.write("QARNITH.INI", ini);
     folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
 
-    const auto begin = Clock::now();
     OpenedWindow window(folder.path());
     EXPECT_EQ(window.state.freqText[1], "  7.200");
     EXPECT_EQ(window.state.freqText[2], AppState{}.freqText[2]) << "F3 stood behind the NUL";
@@ -94,7 +85,6 @@ TEST(HostileFiles, NulBytesAndEndlessLinesInTheConfigurationLoseNoOtherKey) {
     EXPECT_EQ(window.state.stepText, AppState{}.stepText) << "a blank value is no value";
     EXPECT_EQ(window.calculate(), CalculationResult::Completed);
     EXPECT_NE(reportOf(folder).find("99999"), std::string::npos) << "the huge load clamps";
-    EXPECT_LT(Clock::now() - begin, kBounded);
 }
 
 TEST(HostileFiles, AHundredThousandCablesListAndSelectTheLast) {
@@ -107,13 +97,11 @@ TEST(HostileFiles, AHundredThousandCablesListAndSelectTheLast) {
     folder.write("QARNITH_TL.TXT", catalogue);
     folder.write("QARNITH.INI", "Cable_Sel=99999\n");
 
-    const auto begin = Clock::now();
     OpenedWindow window(folder.path());
     EXPECT_EQ(window.state.cableCount, 100'000);
     EXPECT_EQ(window.state.cable.name, "Cable 100000");
     EXPECT_EQ(window.calculate(), CalculationResult::Completed);
     EXPECT_NE(reportOf(folder).find("Cable 100000 / 50 Ohm / VF=0.66"), std::string::npos);
-    EXPECT_LT(Clock::now() - begin, kBounded);
 }
 
 TEST(HostileFiles, RecordsOfFiveThousandCharactersBecomePiecesOf997) {
@@ -158,9 +146,7 @@ TEST(HostileFiles, SweepsThatWouldNotEndAreRefusedAtOnce) {
         folder.write("QARNITH.INI", std::string("Cable_Start=") + c.start +
                                         "\nCable_Step=" + c.step + "\nCable_Stop=" + c.stop + "\n");
         OpenedWindow window(folder.path());
-        const auto begin = Clock::now();
         EXPECT_EQ(window.calculate(), CalculationResult::TooManyLengths) << c.step;
-        EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(500)) << c.step;
         EXPECT_EQ(window.errors, std::vector<std::string>{"ERROR: Too many cable lengths"});
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT"));
     }

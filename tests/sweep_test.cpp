@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -48,10 +47,9 @@ TEST(CountSweepRows, RefusesSweepsThatWouldNotEndOrAreTooLarge) {
         {0, 100, 0.00001, "ten million rows"},
         {-1e99, 15, 0.05, "a start far below"},
     };
+    // How long each refusal takes is measured in bench/.
     for (const auto& c : cases) {
-        const auto begin = std::chrono::steady_clock::now();
         EXPECT_EQ(countSweepRows(c.start, c.stop, c.step), std::nullopt) << c.why;
-        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1)) << c.why;
     }
     EXPECT_EQ(countSweepRows(nan, 15, 1), 0u) << "a NaN start makes no row";
     EXPECT_EQ(countSweepRows(1, 15, nan), 0u) << "a NaN bound makes no row";

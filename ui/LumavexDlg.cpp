@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -80,7 +83,51 @@ class BusyScope {
 // their frame only a while after the window has appeared.
 constexpr int kFrameChecksMs[] = {50, 250, 1000};
 
+// The free area of the screen that holds the rectangle's centre, else of the main screen, and
+// the rectangle placed on it. The stored numbers may be anything: they are added in 64 bits, and
+// only the placed rectangle, which lies on a screen, becomes a QRect.
+QRect placeOnItsScreen(const FrameRect& stored) {
+    const std::int64_t centreX = std::int64_t{stored.x} + stored.width / 2;
+    const std::int64_t centreY = std::int64_t{stored.y} + stored.height / 2;
+    const auto fitsInt = [](std::int64_t value) {
+        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+    };
+    QScreen* screen = fitsInt(centreX) && fitsInt(centreY)
+                          ? QGuiApplication::screenAt(
+                                QPoint(static_cast<int>(centreX), static_cast<int>(centreY)))
+                          : nullptr;
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+    if (area.isEmpty()) {
+        return QRect(0, 0, 0, 0);  // no screen at all: the window cannot show anyway
+    }
+    const FrameRect placed =
+        placeOnScreen(stored, {area.x(), area.y(), area.width(), area.height()});
+    return QRect(placed.x, placed.y, placed.width, placed.height);
+}
+
 }  // namespace
+
+FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available) {
+    if (available.width < 1 || available.height < 1) {
+        return stored;
+    }
+    // Each axis on its own: the length is cut to the area's, then the start is moved just far
+    // enough for the whole length to lie inside. A rectangle already inside meets both bounds.
+    const auto axis = [](std::int32_t start, std::int32_t length, std::int32_t areaStart,
+                         std::int32_t areaLength) {
+        const std::int32_t fitted = std::clamp(length, std::int32_t{1}, areaLength);
+        const std::int64_t lastStart = std::int64_t{areaStart} + areaLength - fitted;
+        const auto moved =
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(start, areaStart, lastStart));
+        return std::pair{moved, fitted};
+    };
+    const auto [x, width] = axis(stored.x, stored.width, available.x, available.width);
+    const auto [y, height] = axis(stored.y, stored.height, available.y, available.height);
+    return {x, y, width, height};
+}
 
 CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem::path folder)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -129,11 +176,12 @@ void CLumavexDlg::OnInitDialog() {
 #endif
     setWindowIcon(icon_);
 
-    // The stored rectangle is the outer frame. Before the window is shown its frame is not
-    // known, so it is placed as if it had none and corrected in settleFrame.
-    storedFrame_ = QRect(state_.winX, state_.winY, state_.winW, state_.winH);
-    move(storedFrame_.topLeft());
-    resize(storedFrame_.size());
+    // The stored rectangle is the outer frame, brought onto its screen where it is not wholly
+    // on it. Before the window is shown its frame is not known, so it is placed as if it had
+    // none and corrected in settleFrame.
+    placedFrame_ = placeOnItsScreen({state_.winX, state_.winY, state_.winW, state_.winH});
+    move(placedFrame_.topLeft());
+    resize(placedFrame_.size());
     framePending_ = true;
 
     prepareWindowState(state_);
@@ -258,7 +306,12 @@ void CLumavexDlg::OnLoadConfig() {
     if (path.isEmpty()) {
         return;
     }
-    loadConfiguration(state_, toPath(path));
+    if (!loadConfiguration(state_, toPath(path))) {
+        dialogs_.showMessage(this, MessageKind::Error, qtext(kFileLoad));
+        return;
+    }
+    // The loaded texts are brought into the form the fields show at start-up.
+    prepareWindowState(state_);
     fillFields();
     cableList().setCurrentIndex(listSelection(state_));
     parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
@@ -374,11 +427,11 @@ void CLumavexDlg::settleFrame() {
     }
     const QSize border = frameGeometry().size() - size();
     if (border.width() <= 0 && border.height() <= 0) {
-        return;  // no frame yet, or none at all: the window already has the stored size
+        return;  // no frame yet, or none at all: the window already has the placed size
     }
     framePending_ = false;
-    resize(storedFrame_.size() - border);
-    move(storedFrame_.topLeft());
+    resize(placedFrame_.size() - border);
+    move(placedFrame_.topLeft());
 }
 
 #ifdef Q_OS_WIN

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QRect>
+#include <cstdint>
 #include <filesystem>
 
 #include "app/AppState.h"
@@ -13,6 +14,21 @@ class QComboBox;
 class QLineEdit;
 
 namespace lumavex::ui {
+
+// A window's outer rectangle in screen pixels, with any values the configuration may hold.
+struct FrameRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const FrameRect&) const = default;
+};
+
+// Where a window stored at `stored` opens on a screen whose free area (without panels and task
+// bars) is `available`. A rectangle wholly inside the area stays exactly as stored. Any other is
+// moved the shortest way onto it, and made smaller only where it is larger than the area; a side
+// shorter than one pixel becomes one pixel long.
+FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available);
 
 // The main window. It keeps no data of its own: every handler looks its controls up by number,
 // moves their texts into or out of the state and hands the work to the core.
@@ -70,7 +86,7 @@ class CLumavexDlg final : public QDialog {
     QIcon icon_;
     // The outer rectangle set up from the state, and whether it still has to be corrected once
     // the desktop has put its frame around the window (the frame's size is known only then).
-    QRect storedFrame_;
+    QRect placedFrame_;
     bool framePending_ = false;
 };
 

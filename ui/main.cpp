@@ -5,7 +5,7 @@
 //             no other argument), the one AppState and the desktop's dialogs, and hands them to
 //             CLumavexApp together with the current directory, where every file lives.
 //   state     CLumavexApp::InitInstance reads QARNITH.INI over the defaults and the cable
-//             catalogue QARNITH_TL.TXT into the AppState (app/Startup).
+//             catalogue QARNITH_TL.TXT into the AppState (store/Startup).
 //   window    CLumavexDlg is built from its template table (ui/DialogTemplates) and filled from
 //             the state; it runs modally. F9 reaches its Calculate from anywhere through the
 //             application-wide key filter of CLumavexApp.

@@ -5,6 +5,7 @@
 
 #include "WindowFixture.h"
 #include "calc/Messages.h"
+#include "store/Configuration.h"
 
 namespace lumavex::ui::testing {
 
@@ -305,7 +306,8 @@ class CommandsTest : public QObject {
 
             dialogs.fileAnswer = fromPath(folder.file("other.ini"));
             button(window, kLoadConfigButton).click();
-            QCOMPARE(edit(window, 1007).text(), QStringLiteral("1.8"));
+            QCOMPARE(edit(window, 1007).text(), QStringLiteral("  1.800"));  // as at start-up
+            QCOMPARE(state.freqText[0], std::string("  1.800"));
             QCOMPARE(edit(window, 1014).text(), QStringLiteral("75+j0"));
             QCOMPARE(edit(window, 1018).text(), QStringLiteral(" 10.120"));  // typed text replaced
             QCOMPARE(edit(window, kStartEdit).text(), QStringLiteral("2.0"));
@@ -317,6 +319,39 @@ class CommandsTest : public QObject {
         });
         QCOMPARE(dialogs.fileQuestions.back(), FileChoice::LoadConfig);
         QVERIFY(!folder.exists("QARNITH.INI"));  // left with Esc
+    }
+
+    void loadConfigThatCannotBeReadChangesNothing_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addRow("a folder") << "folder.ini";
+        QTest::addRow("a file that is not there") << "missing.ini";
+    }
+
+    void loadConfigThatCannotBeReadChangesNothing() {
+        QFETCH(QString, chosen);
+        WorkFolder folder;
+        std::filesystem::create_directories(folder.file("folder.ini") / "keep");
+        AppState state;
+        ScriptedDialogs dialogs;
+        std::string stateBefore;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            typeInto(edit(window, 1018), QStringLiteral("99"));
+            cableList(window).setFocus();
+            QTest::keyClick(&cableList(window), Qt::Key_Down);
+            stateBefore = configurationText(state);
+            dialogs.fileAnswer = fromPath(folder.path()) + QLatin1Char('/') + chosen;
+            button(window, kLoadConfigButton).click();
+
+            QCOMPARE(dialogs.messages.size(), std::size_t{1});
+            QCOMPARE(dialogs.messages.front().kind, MessageKind::Error);
+            QCOMPARE(dialogs.messages.front().text, qtext(kFileLoad));
+            QCOMPARE(dialogs.messages.front().owner, &window);
+            QCOMPARE(edit(window, 1018).text(), QStringLiteral("99"));
+            QCOMPARE(edit(window, 1007).text(), QStringLiteral("  3.700"));
+            QCOMPARE(cableList(window).currentIndex(), 1);
+            QCOMPARE(labelText(window, kZoLabel), QStringLiteral("50"));
+            QCOMPARE(configurationText(state), stateBefore);
+        });
     }
 
     void viewerFailureNamesTheReport() {

@@ -1,19 +1,57 @@
 // The program from start to end: how each way of leaving the window decides what QARNITH.INI
 // holds, the window rectangle across a restart, a failed save at exit, start-up without files,
-// the desktop's own save dialog, and where the keyboard goes when a box closes.
+// where the window opens when its stored rectangle is not wholly on the screen, the desktop's own
+// save dialog, and where the keyboard goes when a box closes.
 
 #include <QFileDialog>
+#include <QScreen>
 
 #include "WindowFixture.h"
 #include "calc/Messages.h"
+
+namespace lumavex::ui {
+
+// How a failed comparison shows a rectangle.
+char* toString(const FrameRect& frame) {
+    return QTest::toString(QStringLiteral("(%1, %2, %3 x %4)")
+                               .arg(frame.x)
+                               .arg(frame.y)
+                               .arg(frame.width)
+                               .arg(frame.height));
+}
+
+}  // namespace lumavex::ui
 
 namespace lumavex::ui::testing {
 
 namespace {
 
-// QARNITH.INI after leaving an untouched window with Exit, from the defaults.
+// The free area of the screen the tests' windows open on.
+QRect screenArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+QRect toQRect(const FrameRect& frame) {
+    return QRect(frame.x, frame.y, frame.width, frame.height);
+}
+
+// Where the default rectangle (660, 191, 600 x 646) opens on that screen.
+QRect defaultFrame() {
+    const QRect area = screenArea();
+    return toQRect(
+        placeOnScreen({660, 191, 600, 646}, {area.x(), area.y(), area.width(), area.height()}));
+}
+
+// The first lines of QARNITH.INI, for a window left with this outer rectangle.
+std::string windowLines(const QRect& frame) {
+    return "[WINDOW*******************]\r\nWin_X=" + std::to_string(frame.x()) +
+           "\r\nWin_Y=" + std::to_string(frame.y()) + "\r\nWin_W=" + std::to_string(frame.width()) +
+           "\r\nWin_H=" + std::to_string(frame.height()) + "\r\n";
+}
+
+// QARNITH.INI after leaving an untouched window with Exit, from the defaults, below the window
+// lines.
 constexpr std::string_view kSavedDefaults =
-    "[WINDOW*******************]\r\nWin_X=660\r\nWin_Y=191\r\nWin_W=600\r\nWin_H=646\r\n"
     "[FREQS/IMPEDANCES*********]\r\nF1=  3.700\r\nF2=  7.100\r\nF3= 10.120\r\nF4= 14.250\r\n"
     "F5= 18.120\r\nF6= 21.275\r\nF7= 24.930\r\nF8= 28.500\r\nF1_IMP=10000+j10000\r\n"
     "F2_IMP=-\r\nF3_IMP=-\r\nF4_IMP=-\r\nF5_IMP=-\r\nF6_IMP=-\r\nF7_IMP=-\r\nF8_IMP=-\r\n"
@@ -55,11 +93,10 @@ class ProgramTest : public QObject {
         QTest::addColumn<bool>("clearFirst");
         QTest::addColumn<int>("result");
         QTest::addColumn<QByteArray>("file");
-        const QByteArray saved(kSavedDefaults.data(),
-                               static_cast<qsizetype>(kSavedDefaults.size()));
+        const std::string savedText = windowLines(defaultFrame()) + std::string(kSavedDefaults);
+        const QByteArray saved = QByteArray::fromStdString(savedText);
         const QByteArray before(kBefore.data(), static_cast<qsizetype>(kBefore.size()));
-        const QByteArray cleared =
-            QByteArray::fromStdString(allSlotsEmpty(std::string(kSavedDefaults)));
+        const QByteArray cleared = QByteArray::fromStdString(allSlotsEmpty(savedText));
         QTest::addRow("Exit saves the window as shown") << Leave::ExitButton << false << 1 << saved;
         QTest::addRow("Enter in an edit saves") << Leave::EnterInEdit << false << 1 << saved;
         QTest::addRow("Enter in the closed cable list saves")
@@ -137,12 +174,13 @@ class ProgramTest : public QObject {
 
     void windowRectangleSurvivesARestart() {
         WorkFolder folder;
-        const QRect placed(1500, 900, 700, 500);  // off the screen on purpose: nothing clamps it
+        const QRect placed(screenArea().topLeft() + QPoint(31, 17), QSize(500, 400));
+        QVERIFY(screenArea().contains(placed));
         {
             AppState state;
             ScriptedDialogs dialogs;
             runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
-                QCOMPARE(window.frameGeometry(), QRect(660, 191, 600, 646));
+                QCOMPARE(window.frameGeometry(), defaultFrame());
                 // The platform draws a frame around the window; the stored rectangle is the
                 // frame's.
                 const QSize border = window.frameGeometry().size() - window.size();
@@ -151,15 +189,106 @@ class ProgramTest : public QObject {
                 button(window, kExitButton).click();
             });
         }
-        QVERIFY(
-            folder.read("QARNITH.INI").find("Win_X=1500\r\nWin_Y=900\r\nWin_W=700\r\nWin_H=500") !=
-            std::string::npos);
+        QVERIFY(folder.read("QARNITH.INI").starts_with(windowLines(placed)));
         AppState state;
         ScriptedDialogs dialogs;
         QRect reopened;
         runProgram(state, dialogs, folder.path(),
                    [&](CLumavexDlg& window) { reopened = window.frameGeometry(); });
-        QCOMPARE(reopened, placed);
+        QCOMPARE(reopened, placed);  // wholly on the screen: exactly as stored
+    }
+
+    void storedRectangleIsBroughtOntoTheScreen_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QRect>("opened");
+        const QRect area = screenArea();
+        const auto row = [](const char* name, qint64 x, qint64 y, qint64 w, qint64 h,
+                            const QRect& opened) {
+            QTest::newRow(name) << QByteArray("Win_X=" + QByteArray::number(x) +
+                                              "\r\nWin_Y=" + QByteArray::number(y) +
+                                              "\r\nWin_W=" + QByteArray::number(w) +
+                                              "\r\nWin_H=" + QByteArray::number(h) + "\r\n")
+                                << opened;
+        };
+        const int ax = area.x();
+        const int ay = area.y();
+        const int aw = area.width();
+        const int ah = area.height();
+        row("wholly on the screen: exactly as stored", ax + 10, ay + 20, 500, 400,
+            QRect(ax + 10, ay + 20, 500, 400));
+        row("filling the free area: exactly as stored", ax, ay, aw, ah, area);
+        row("past the right edge: moved left", ax + aw - 300, ay + 20, 500, 400,
+            QRect(ax + aw - 500, ay + 20, 500, 400));
+        row("above and left of it: moved down and right", ax - 900, ay - 50, 500, 400,
+            QRect(ax, ay, 500, 400));
+        row("far below: moved up", ax + 10, ay + 5000, 500, 400,
+            QRect(ax + 10, ay + ah - 400, 500, 400));
+        row("larger than the screen: made as large as its free area", ax - 10, ay - 10, aw + 100,
+            ah + 50, area);
+        row("numbers near the 32-bit limits", 2147483000, -2147483000, 2147483000, 300,
+            QRect(ax, ay, aw, 300));
+    }
+
+    void storedRectangleIsBroughtOntoTheScreen() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QRect, opened);
+        WorkFolder folder;
+        folder.write("QARNITH.INI", stored.toStdString());
+        AppState state;
+        ScriptedDialogs dialogs;
+        QRect shown;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            shown = window.frameGeometry();
+            button(window, kExitButton).click();
+        });
+        QCOMPARE(shown, opened);
+        // The exit save writes the rectangle the window had, not the one it was given.
+        QVERIFY2(folder.read("QARNITH.INI").starts_with(windowLines(opened)),
+                 folder.read("QARNITH.INI").substr(0, 80).c_str());
+    }
+
+    void placeOnScreen_data() {
+        QTest::addColumn<FrameRect>("stored");
+        QTest::addColumn<FrameRect>("available");
+        QTest::addColumn<FrameRect>("placed");
+        const FrameRect wide{0, 0, 1920, 1040};
+        const FrameRect small{0, 0, 1024, 738};          // 1024 x 768 with a task bar of 30 below
+        const FrameRect second{1920, -200, 1280, 1024};  // right of a first screen, set higher
+        QTest::addRow("the default on a wide screen stays")
+            << FrameRect{660, 191, 600, 646} << wide << FrameRect{660, 191, 600, 646};
+        QTest::addRow("the default on 1024 x 768 moves left and up")
+            << FrameRect{660, 191, 600, 646} << small << FrameRect{424, 92, 600, 646};
+        QTest::addRow("exactly the free area stays") << small << small << small;
+        QTest::addRow("one pixel past the right edge moves one pixel")
+            << FrameRect{425, 0, 600, 646} << small << FrameRect{424, 0, 600, 646};
+        QTest::addRow("left of the area moves right, keeping its height and top")
+            << FrameRect{-700, 100, 600, 400} << small << FrameRect{0, 100, 600, 400};
+        QTest::addRow("taller than the area: only the height is cut")
+            << FrameRect{100, 50, 600, 900} << small << FrameRect{100, 0, 600, 738};
+        QTest::addRow("wider and taller: the free area")
+            << FrameRect{-50, -50, 3000, 2000} << small << small;
+        QTest::addRow("on a second screen: stays")
+            << FrameRect{2000, -100, 600, 646} << second << FrameRect{2000, -100, 600, 646};
+        QTest::addRow("past a second screen's edges: moved onto it")
+            << FrameRect{3100, -300, 600, 646} << second << FrameRect{2600, -200, 600, 646};
+        QTest::addRow("below a top panel: moved down")
+            << FrameRect{100, 0, 600, 646} << FrameRect{0, 27, 1024, 741}
+            << FrameRect{100, 27, 600, 646};
+        QTest::addRow("32-bit extremes do not overflow")
+            << FrameRect{2147483647, -2147483647 - 1, 2147483647, 600} << small
+            << FrameRect{0, 0, 1024, 600};
+        QTest::addRow("no size becomes one pixel")
+            << FrameRect{10, 10, 0, -5} << small << FrameRect{10, 10, 1, 1};
+        QTest::addRow("no free area: left as stored")
+            << FrameRect{5000, 10, 600, 646} << FrameRect{0, 0, 0, 0}
+            << FrameRect{5000, 10, 600, 646};
+    }
+
+    void placeOnScreen() {
+        QFETCH(FrameRect, stored);
+        QFETCH(FrameRect, available);
+        QFETCH(FrameRect, placed);
+        QCOMPARE(lumavex::ui::placeOnScreen(stored, available), placed);
     }
 
     void failedSaveAtExitIsReported() {
@@ -287,6 +416,7 @@ class ProgramTest : public QObject {
 
 Q_DECLARE_METATYPE(lumavex::ui::testing::Leave)
 Q_DECLARE_METATYPE(lumavex::ui::testing::Box)
+Q_DECLARE_METATYPE(lumavex::ui::FrameRect)
 
 QTEST_MAIN(lumavex::ui::testing::ProgramTest)
 #include "program_test.moc"

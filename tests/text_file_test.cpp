@@ -1,0 +1,236 @@
+// Replacing a file the user owns: the new version is complete before it takes the old one's
+// place, keeps the old one's permissions, goes through a symbolic link to the file behind it,
+// and is refused where the old file must stay.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/TextFile.h"
+#include "test_folder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace lumavex {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The names in a folder other than the ones a test made itself.
+std::vector<std::string> leftovers(const fs::path& folder, const std::vector<std::string>& made) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(made.begin(), made.end(), name) == made.end()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+TEST(ReplacingWriter, TheTargetChangesOnlyWhenTheWholeFileIsCommitted) {
+    TestFolder folder;
+    const fs::path target = folder.write("report.txt", "old report\r\n");
+    std::string expected;
+    {
+        ReplacingWriter writer(target);
+        ASSERT_TRUE(writer.ok());
+        // Blocks of many sizes, together far beyond any buffer the writer keeps.
+        for (int block = 0; block < 2000; ++block) {
+            const std::string line = std::string(static_cast<std::size_t>(block % 700), 'x') +
+                                     std::to_string(block) + "\r\n";
+            ASSERT_TRUE(writer.write(line));
+            expected += line;
+        }
+        EXPECT_EQ(readBytes(target), "old report\r\n") << "nothing reaches the target early";
+        ASSERT_TRUE(writer.commit());
+        EXPECT_FALSE(writer.write("late")) << "a committed file takes no more data";
+        EXPECT_FALSE(writer.commit());
+    }
+    EXPECT_EQ(readBytes(target), expected);
+    EXPECT_EQ(leftovers(folder.path(), {"report.txt"}), std::vector<std::string>{});
+
+    {
+        ReplacingWriter abandoned(target);
+        ASSERT_TRUE(abandoned.write("never committed"));
+    }
+    EXPECT_EQ(readBytes(target), expected) << "a writer left without commit changes nothing";
+    EXPECT_EQ(leftovers(folder.path(), {"report.txt"}), std::vector<std::string>{});
+
+    const fs::path fresh = folder.path() / "new.txt";
+    ReplacingWriter created(fresh);
+    ASSERT_TRUE(created.write("") && created.commit()) << "an empty file is a file";
+    EXPECT_TRUE(fs::is_regular_file(fresh));
+    EXPECT_EQ(fs::file_size(fresh), 0u);
+}
+
+TEST(ReplacingWriter, TwoWritersOfOneTargetEachGetTheirOwnTemporaryFile) {
+    TestFolder folder;
+    const fs::path target = folder.write("QARNITH.INI", "old");
+    ReplacingWriter first(target);
+    ReplacingWriter second(target);
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_EQ(leftovers(folder.path(), {"QARNITH.INI"}).size(), 2u);
+    ASSERT_TRUE(first.write("first") && second.write("second"));
+    ASSERT_TRUE(second.commit());
+    ASSERT_TRUE(first.commit());
+    EXPECT_EQ(readBytes(target), "first") << "the last one committed wins, whole";
+    EXPECT_EQ(leftovers(folder.path(), {"QARNITH.INI"}), std::vector<std::string>{});
+}
+
+TEST(ReplacingWriter, FailuresOnTheWayKeepThePreviousFile) {
+    const struct {
+        WriteFault fault;
+        bool temporaryRemains;
+        const char* why;
+    } cases[] = {
+        {WriteFault::CreateTemporary, false, "no temporary file"},
+        {WriteFault::WriteData, false, "a write fails half-way"},
+        {WriteFault::Interrupted, true, "the process dies half-way, before the rename"},
+    };
+    for (const auto& c : cases) {
+        TestFolder folder;
+        const fs::path target = folder.write("out.csv", "previous");
+        {
+            ReplacingWriter writer(target, c.fault);
+            EXPECT_EQ(writer.ok(), c.fault != WriteFault::CreateTemporary) << c.why;
+            EXPECT_FALSE(writer.write("0123456789")) << c.why;
+            EXPECT_FALSE(writer.ok()) << c.why;
+            EXPECT_FALSE(writer.write("more")) << c.why;
+            EXPECT_FALSE(writer.commit()) << c.why;
+        }
+        EXPECT_EQ(readBytes(target), "previous") << c.why;
+        const auto others = leftovers(folder.path(), {"out.csv"});
+        ASSERT_EQ(others.size(), c.temporaryRemains ? 1u : 0u) << c.why;
+        if (c.temporaryRemains) {
+            EXPECT_TRUE(others.front().starts_with("out.csv.tmp")) << "it lies beside the target";
+            EXPECT_EQ(readBytes(folder.path() / others.front()), "01234") << c.why;
+        }
+    }
+}
+
+#ifndef _WIN32
+
+TEST(ReplaceFile, KeepsTheTargetsPermissions) {
+    for (const fs::perms mode :
+         {fs::perms(0600), fs::perms(0640), fs::perms(0755), fs::perms(0604), fs::perms(02770)}) {
+        TestFolder folder;
+        const fs::path target = folder.write("QARNITH.INI", "old");
+        fs::permissions(target, mode);
+        ASSERT_TRUE(replaceFile(target, "new")) << std::oct << int(mode);
+        EXPECT_EQ(readBytes(target), "new");
+        EXPECT_EQ(fs::status(target).permissions(), mode) << std::oct << int(mode);
+    }
+
+    // A file that did not exist gets the permissions any new file of this process gets.
+    TestFolder folder;
+    const fs::path usual = folder.write("usual", "");
+    ASSERT_TRUE(replaceFile(folder.path() / "new.ini", "new"));
+    EXPECT_EQ(fs::status(folder.path() / "new.ini").permissions(), fs::status(usual).permissions());
+}
+
+TEST(ReplaceFile, WritesThroughSymbolicLinksAndKeepsThem) {
+    TestFolder folder;
+    fs::create_directory(folder.path() / "real");
+    const fs::path file = folder.write("real/QARNITH.INI", "old");
+    fs::create_symlink("real/QARNITH.INI", folder.path() / "relative.ini");
+    fs::create_symlink(file, folder.path() / "absolute.ini");
+    fs::create_symlink("relative.ini", folder.path() / "chain.ini");
+    fs::create_symlink("real/made-by-the-save.ini", folder.path() / "dangling.ini");
+
+    for (const char* link : {"relative.ini", "absolute.ini", "chain.ini"}) {
+        const std::string content = std::string("through ") + link;
+        ASSERT_TRUE(replaceFile(folder.path() / link, content)) << link;
+        EXPECT_TRUE(fs::is_symlink(folder.path() / link)) << link << " is still a link";
+        EXPECT_EQ(readBytes(file), content) << link;
+    }
+    EXPECT_TRUE(fs::equivalent(ReplacingWriter(folder.path() / "chain.ini").target(), file))
+        << "the target is the file behind the links";
+
+    ASSERT_TRUE(replaceFile(folder.path() / "dangling.ini", "created"));
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "dangling.ini"));
+    EXPECT_EQ(readBytes(folder.path() / "real" / "made-by-the-save.ini"), "created");
+    EXPECT_EQ(leftovers(folder.path() / "real", {"QARNITH.INI", "made-by-the-save.ini"}),
+              std::vector<std::string>{})
+        << "the temporary file lay beside the real file";
+}
+
+// Targets that must not be replaced: each is refused before anything is written, and stays.
+TEST(ReplaceFile, RefusesTargetsThatMustStay) {
+    const struct {
+        const char* why;
+        std::function<void(const fs::path& target)> make;
+    } cases[] = {
+        {"a read-only file",
+         [](const fs::path& target) {
+             std::ofstream(target) << "old";
+             fs::permissions(target, fs::perms(0444));
+         }},
+        {"a file its owner may not write",
+         [](const fs::path& target) {
+             std::ofstream(target) << "old";
+             fs::permissions(target, fs::perms(0466));
+         }},
+        {"a folder", [](const fs::path& target) { fs::create_directory(target); }},
+        {"a folder holding a file",
+         [](const fs::path& target) {
+             fs::create_directory(target);
+             std::ofstream(target / "keep") << "old";
+         }},
+        {"a link to a folder",
+         [](const fs::path& target) {
+             fs::create_directory(target.parent_path() / "elsewhere");
+             fs::create_directory_symlink("elsewhere", target);
+         }},
+        {"a named pipe", [](const fs::path& target) { ::mkfifo(target.c_str(), 0644); }},
+        {"links that lead round in a circle",
+         [](const fs::path& target) {
+             fs::create_symlink("other", target);
+             fs::create_symlink(target.filename(), target.parent_path() / "other");
+         }},
+    };
+    for (const auto& c : cases) {
+        TestFolder folder;
+        const fs::path target = folder.path() / "target";
+        c.make(target);
+        const auto before = leftovers(folder.path(), {});
+        ReplacingWriter writer(target);
+        EXPECT_FALSE(writer.ok()) << c.why << ": refused from the start";
+        EXPECT_FALSE(writer.write("new")) << c.why;
+        EXPECT_FALSE(writer.commit()) << c.why;
+        EXPECT_FALSE(replaceFile(target, "new")) << c.why;
+        EXPECT_EQ(leftovers(folder.path(), {}), before) << c.why << ": no temporary file";
+        std::error_code circle;
+        if (fs::is_regular_file(target, circle)) {
+            EXPECT_EQ(readBytes(target), "old") << c.why;
+        }
+        if (fs::is_regular_file(target / "keep", circle)) {
+            EXPECT_EQ(readBytes(target / "keep"), "old") << c.why;
+        }
+        EXPECT_TRUE(fs::exists(fs::symlink_status(target))) << c.why << ": the target stays";
+    }
+}
+
+TEST(ReplaceFile, AFileMadeReadOnlyWhileTheNewOneIsWrittenIsKept) {
+    TestFolder folder;
+    const fs::path target = folder.write("QARNITH.INI", "old");
+    {
+        ReplacingWriter writer(target);
+        ASSERT_TRUE(writer.write("new"));
+        fs::permissions(target, fs::perms(0444));
+        EXPECT_FALSE(writer.commit());
+    }
+    EXPECT_EQ(readBytes(target), "old");
+    EXPECT_EQ(leftovers(folder.path(), {"QARNITH.INI"}), std::vector<std::string>{});
+}
+
+#endif
+
+}  // namespace
+}  // namespace lumavex
