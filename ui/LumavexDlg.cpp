@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,12 +24,14 @@
 #include "calc/FrequencyInfo.h"
 #include "calc/Messages.h"
 #include "calc/Report.h"
+#include "fields/FieldReading.h"
 #include "fields/FieldTexts.h"
 #include "store/CableCatalogue.h"
 #include "store/Configuration.h"
 #include "ui/AboutDlg.h"
 #include "ui/DialogBuilder.h"
 #include "ui/DialogTemplates.h"
+#include "ui/FieldMark.h"
 #include "ui/ProgramIcon.h"
 #include "ui/TextBridge.h"
 #include "ui/TypingLimit.h"
@@ -36,6 +39,10 @@
 namespace lumavex::ui {
 
 namespace {
+
+// Shown in the cable list in place of a name when the catalogue gives none: %1 is the
+// catalogue's file name, %2 the folder it is read from.
+constexpr std::string_view kNoCables = "No cables: put %1 in %2";
 
 // Shown when the report was written but the desktop found nothing to open it with.
 constexpr std::string_view kNoViewer =
@@ -89,6 +96,14 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
     }
     connect(control<QPushButton>(*this, kExitButton), &QPushButton::clicked, this,
             [this] { done(kExitResult); });
+    // Every change of a slot's text, typed or set by the program, marks or clears both of its
+    // fields: whether a frequency gives one depends on the load beside it.
+    for (std::size_t slot = 0; slot < kSlotControls.size(); ++slot) {
+        for (const int id :
+             {kSlotControls[slot].frequencyEdit, kSlotControls[slot].impedanceEdit}) {
+            connect(&editOf(id), &QLineEdit::textChanged, this, [this, slot] { markSlot(slot); });
+        }
+    }
     // `activated` comes only from the user (mouse, keys, wheel), never from the program's own
     // selection at set-up or after Load Config.
     connect(&cableList(), &QComboBox::activated, this, [this] { OnCableSelChange(); });
@@ -169,12 +184,28 @@ void CLumavexDlg::fillCableCombo() {
         parseCableRecord(state_, record);
         list.addItem(qtext(state_.cable.name));
     }
+    if (state_.cableCount == 0) {
+        // A placeholder is no entry: it cannot be chosen and leaves the selection at -1, which
+        // the calculation and QARNITH.INI see as before.
+        const QString hint = qtext(kNoCables).arg(qtext(kCatalogueFileName),
+                                                  QDir::toNativeSeparators(fromPath(folder_)));
+        list.setPlaceholderText(hint);
+        list.setToolTip(hint);
+    }
     list.setCurrentIndex(listSelection(state_));
 }
 
 void CLumavexDlg::showCableTexts() {
     control<QLabel>(*this, kZoLabel)->setText(qtext(state_.cable.zoText));
     control<QLabel>(*this, kVfLabel)->setText(qtext(state_.cable.vfText));
+}
+
+void CLumavexDlg::markSlot(std::size_t slot) {
+    QLineEdit& frequency = editOf(kSlotControls[slot].frequencyEdit);
+    QLineEdit& load = editOf(kSlotControls[slot].impedanceEdit);
+    const SlotReading reading = slotReading(latin1(frequency.text()), latin1(load.text()));
+    showFieldReading(frequency, reading.frequency);
+    showFieldReading(load, reading.load);
 }
 
 void CLumavexDlg::OnCalculate() {
@@ -184,7 +215,24 @@ void CLumavexDlg::OnCalculate() {
         return;
     }
     const OverrideCursor wait(Qt::WaitCursor);
+    const SlotTexts typed = slotFieldTexts();
     runCalculation(state_, *this, ReportTarget{folder_ / kReportFileName});
+    showUsedFrequencies(typed);
+}
+
+void CLumavexDlg::showUsedFrequencies(const SlotTexts& typed) {
+    // A field is refilled only where the state holds what its text reads as: a calculation
+    // refused before it read the fields leaves the state as it was, and the field then keeps
+    // what was typed.
+    const SlotTexts shown = shownSlotTexts(state_);
+    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
+        QLineEdit& frequency = editOf(kSlotControls[i].frequencyEdit);
+        const QString used = qtext(shown.freq[i]);
+        if (state_.freqText[i] == frequencyReading(typed.freq[i]).stored &&
+            frequency.text() != used) {
+            setProgramText(frequency, used);
+        }
+    }
 }
 
 void CLumavexDlg::OnFrequencyInfo(int infoButton) {

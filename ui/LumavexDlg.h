@@ -59,6 +59,8 @@ class CLumavexDlg final : public QDialog, public CalculationHost {
     void clearFields();
     void fillCableCombo();
     void showCableTexts();
+    void markSlot(std::size_t slot);
+    void showUsedFrequencies(const SlotTexts& typed);
     void settleFrame();
 
     QLineEdit& editOf(int id) const;
