@@ -215,21 +215,22 @@ void CLumavexDlg::OnCalculate() {
         return;
     }
     const OverrideCursor wait(Qt::WaitCursor);
-    const SlotTexts typed = slotFieldTexts();
-    runCalculation(state_, *this, ReportTarget{folder_ / kReportFileName});
-    showUsedFrequencies(typed);
+    const CalculationResult result =
+        runCalculation(state_, *this, ReportTarget{folder_ / kReportFileName});
+    // A missing sweep parameter is refused before the fields are read back; every other answer
+    // comes after, when the state holds the frequencies the calculation took from them.
+    if (result != CalculationResult::ParameterMissing) {
+        showUsedFrequencies();
+    }
 }
 
-void CLumavexDlg::showUsedFrequencies(const SlotTexts& typed) {
-    // A field is refilled only where the state holds what its text reads as: a calculation
-    // refused before it read the fields leaves the state as it was, and the field then keeps
-    // what was typed.
+void CLumavexDlg::showUsedFrequencies() {
+    // Only a field whose text changes is set: setting one moves its cursor and clears its undo.
     const SlotTexts shown = shownSlotTexts(state_);
     for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
         QLineEdit& frequency = editOf(kSlotControls[i].frequencyEdit);
         const QString used = qtext(shown.freq[i]);
-        if (state_.freqText[i] == frequencyReading(typed.freq[i]).stored &&
-            frequency.text() != used) {
+        if (frequency.text() != used) {
             setProgramText(frequency, used);
         }
     }

@@ -60,7 +60,7 @@ class CLumavexDlg final : public QDialog, public CalculationHost {
     void fillCableCombo();
     void showCableTexts();
     void markSlot(std::size_t slot);
-    void showUsedFrequencies(const SlotTexts& typed);
+    void showUsedFrequencies();
     void settleFrame();
 
     QLineEdit& editOf(int id) const;
