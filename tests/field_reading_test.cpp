@@ -115,6 +115,20 @@ TEST(FieldReading, StoresWhatTheReadBackStores) {
     }
 }
 
+// After a calculation the window shows a frequency's canonical text in its field; read again, it
+// must give the same slot, so that the report and QARNITH.INI come out the same.
+TEST(FieldReading, ACanonicalFrequencyReadsAsItself) {
+    for (const ReadingCase& c : kFrequencyCases) {
+        const std::string stored = frequencyReading(c.typed).stored;
+        if (stored.starts_with('-')) {
+            continue;
+        }
+        const FieldReading again = frequencyReading(stored);
+        EXPECT_EQ(again.stored, stored) << "'" << c.typed << "'";
+        EXPECT_EQ(again.note, N::AsTyped) << "'" << c.typed << "'";
+    }
+}
+
 TEST(FieldReading, AFrequencyThatGivesNoneIsNotedOnlyBesideAComputedLoad) {
     const struct {
         const char* frequency;

@@ -225,13 +225,17 @@ void CLumavexDlg::OnCalculate() {
 }
 
 void CLumavexDlg::showUsedFrequencies() {
-    // Only a field whose text changes is set: setting one moves its cursor and clears its undo.
-    const SlotTexts shown = shownSlotTexts(state_);
     for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
+        const std::string& used = state_.freqText[i];
+        // A text beginning with '-' is no frequency and stays as typed, so that the next
+        // read-back stores it again; a canonical one reads back as itself.
+        if (used.starts_with('-')) {
+            continue;
+        }
+        // Only a changed text is set: setting one moves the cursor and clears the undo history.
         QLineEdit& frequency = editOf(kSlotControls[i].frequencyEdit);
-        const QString used = qtext(shown.freq[i]);
-        if (frequency.text() != used) {
-            setProgramText(frequency, used);
+        if (frequency.text() != qtext(used)) {
+            setProgramText(frequency, qtext(used));
         }
     }
 }

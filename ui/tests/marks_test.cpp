@@ -153,7 +153,8 @@ class MarksTest : public QObject {
             QCOMPARE(edit(window, kF2).text(), QStringLiteral(" 14.250"));
             QVERIFY(!marked(edit(window, kF2)));
             QCOMPARE(edit(window, kF3).text(), QStringLiteral("  7.100"));
-            QVERIFY(edit(window, kF5).text().isEmpty());  // '-5' is kept as an empty slot
+            QCOMPARE(edit(window, kF5).text(), QStringLiteral("-5"));  // no frequency: as typed
+            QVERIFY(marked(edit(window, kF5)));
             QCOMPARE(edit(window, kF6).text(), QStringLiteral("   .500"));
             QCOMPARE(edit(window, kF1).text(), QStringLiteral("  3.700"));
             // Loads are stored as typed: the field and its mark stay.
