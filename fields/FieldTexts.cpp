@@ -26,18 +26,20 @@ SweepTexts shownSweepTexts(const AppState& state) {
     return {state.startText, state.stepText, state.stopText};
 }
 
+std::string slotFieldText(std::string_view fieldText, std::size_t fieldChars) {
+    std::string slot;
+    storeSlotText(slot, fieldText, fieldChars);
+    trimSpaces(slot);
+    if (slot.empty()) {
+        slot = "-";
+    }
+    return slot;
+}
+
 void readBackFields(AppState& state, const SlotTexts& fields) {
     for (int i = 0; i < kSlotCount; ++i) {
-        storeSlotText(state.freqText[i], fields.freq[i], kFrequencyFieldChars);
-        storeSlotText(state.loadText[i], fields.load[i], kLoadFieldChars);
-    }
-    for (auto* slots : {&state.freqText, &state.loadText}) {
-        for (std::string& slot : *slots) {
-            trimSpaces(slot);
-            if (slot.empty()) {
-                slot = "-";
-            }
-        }
+        state.freqText[i] = slotFieldText(fields.freq[i], kFrequencyFieldChars);
+        state.loadText[i] = slotFieldText(fields.load[i], kLoadFieldChars);
     }
     normalizeStoredFrequencies(state);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "app/AppState.h"
 
@@ -32,6 +34,10 @@ SlotTexts shownSlotTexts(const AppState& state);
 
 // What the three sweep fields show: the stored texts, always.
 SweepTexts shownSweepTexts(const AppState& state);
+
+// What one slot field's text is stored as before any rule reads it: at most `fieldChars`
+// characters (what a field reads back), trimmed of spaces, and "-" when nothing is left.
+std::string slotFieldText(std::string_view fieldText, std::size_t fieldChars);
 
 // Stores the slot fields: each cut to what a field reads back (7 or 12 characters), trimmed of
 // spaces, "-" for an empty one, and the frequencies normalised.

@@ -19,9 +19,13 @@ std::string& alignFrequencyText(std::string& text) {
     return text;
 }
 
-void normalizeFrequencyText(std::string& text) {
+FrequencyFault normalizeFrequencyText(std::string& text) {
+    const auto fallback = [&text](FrequencyFault fault) {
+        text = fallbackFrequency;
+        return fault;
+    };
     if (text.empty() || text.front() == '-') {
-        return;
+        return FrequencyFault::None;
     }
     // The order matters: spaces, then zeros, are stripped from the front, so "  007.1" keeps
     // no leading zero, while a zero after a space inside the text would stay.
@@ -34,30 +38,30 @@ void normalizeFrequencyText(std::string& text) {
         std::all_of(text.begin(), text.end(),
                     [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
         std::count(text.begin(), text.end(), '.') <= 1;
-    if (!onlyDigitsAndOnePoint || text.empty()) {
-        text = fallbackFrequency;
-        return;
+    if (!onlyDigitsAndOnePoint) {
+        return fallback(FrequencyFault::NotDigits);
+    }
+    if (text.empty()) {
+        return fallback(FrequencyFault::NoDigits);
     }
     std::size_t point = text.find('.');
     if (point == std::string::npos) {
         if (text.size() > kMaxWholeDigits) {
-            text = fallbackFrequency;
-            return;
+            return fallback(FrequencyFault::TooManyMegahertzDigits);
         }
         point = text.size();
         text += '.';
     } else if (point > kMaxWholeDigits) {
-        text = fallbackFrequency;
-        return;
+        return fallback(FrequencyFault::TooManyMegahertzDigits);
     }
     // Extra decimals are refused, never cut or rounded: 7.1000 is no frequency.
     const std::size_t decimals = text.size() - point - 1;
     if (decimals > kDecimals) {
-        text = fallbackFrequency;
-        return;
+        return fallback(FrequencyFault::TooManyDecimals);
     }
     text.append(kDecimals - decimals, '0');
     alignFrequencyText(text);
+    return FrequencyFault::None;
 }
 
 }  // namespace lumavex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,18 @@ namespace lumavex {
 // What a text that cannot be read becomes.
 inline constexpr std::string_view fallbackFrequency = " 14.250";
 
+// Why the normaliser wrote fallbackFrequency in place of a text.
+enum class FrequencyFault : std::uint8_t {
+    None,                    // read: the text is now canonical (or empty, or begins with '-')
+    NotDigits,               // a character other than a digit or one point
+    NoDigits,                // nothing but spaces and zeros
+    TooManyMegahertzDigits,  // more than three characters before the point
+    TooManyDecimals,         // more than three characters after the point
+};
+
 // Rewrites whatever was typed into the canonical form, or into fallbackFrequency when it cannot
-// be read. An empty text and a text beginning with '-' stay as they are.
-void normalizeFrequencyText(std::string& text);
+// be read, and says which. An empty text and a text beginning with '-' stay as they are.
+FrequencyFault normalizeFrequencyText(std::string& text);
 
 // Right-aligns a text to seven characters by prefixing spaces; longer texts are unchanged.
 std::string& alignFrequencyText(std::string& text);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "calc/FrequencyInfo.h"
 #include "calc/Messages.h"
 #include "calc/Report.h"
+#include "fields/FieldReading.h"
 #include "fields/FieldTexts.h"
 #include "store/CableCatalogue.h"
 #include "store/Configuration.h"
@@ -32,6 +34,7 @@
 #include "ui/AboutDlg.h"
 #include "ui/DialogBuilder.h"
 #include "ui/DialogTemplates.h"
+#include "ui/FieldMark.h"
 #include "ui/ProgramIcon.h"
 #include "ui/TextBridge.h"
 #include "ui/TypingLimit.h"
@@ -39,6 +42,10 @@
 namespace lumavex::ui {
 
 namespace {
+
+// Shown in the cable list in place of a name when the catalogue gives none: %1 is the
+// catalogue's file name, %2 the folder it is read from.
+constexpr std::string_view kNoCables = "No cables: put %1 in %2";
 
 // Shown when the report was written but the desktop found nothing to open it with.
 constexpr std::string_view kNoViewer =
@@ -148,6 +155,14 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
     }
     connect(control<QPushButton>(*this, kExitButton), &QPushButton::clicked, this,
             [this] { done(kExitResult); });
+    // Every change of a slot's text, typed or set by the program, marks or clears both of its
+    // fields: whether a frequency gives one depends on the load beside it.
+    for (std::size_t slot = 0; slot < kSlotControls.size(); ++slot) {
+        for (const int id :
+             {kSlotControls[slot].frequencyEdit, kSlotControls[slot].impedanceEdit}) {
+            connect(&editOf(id), &QLineEdit::textChanged, this, [this, slot] { markSlot(slot); });
+        }
+    }
     // `activated` comes only from the user (mouse, keys, wheel), never from the program's own
     // selection at set-up or after Load Config.
     connect(&cableList(), &QComboBox::activated, this, [this] { OnCableSelChange(); });
@@ -236,6 +251,14 @@ void CLumavexDlg::fillCableCombo() {
         parseCableRecord(state_, record);
         list.addItem(qtext(state_.cable.name));
     }
+    if (state_.cableCount == 0) {
+        // A placeholder is no entry: it cannot be chosen and leaves the selection at -1, which
+        // the calculation and QARNITH.INI see as before.
+        const QString hint = qtext(kNoCables).arg(qtext(kCatalogueFileName),
+                                                  QDir::toNativeSeparators(fromPath(folder_)));
+        list.setPlaceholderText(hint);
+        list.setToolTip(hint);
+    }
     list.setCurrentIndex(listSelection(state_));
 }
 
@@ -250,6 +273,14 @@ void CLumavexDlg::showCableLoss() {
         ->setText(qtext(cableLossText({state_.cable.k1, state_.cable.k2}, slotFieldTexts())));
 }
 
+void CLumavexDlg::markSlot(std::size_t slot) {
+    QLineEdit& frequency = editOf(kSlotControls[slot].frequencyEdit);
+    QLineEdit& load = editOf(kSlotControls[slot].impedanceEdit);
+    const SlotReading reading = slotReading(latin1(frequency.text()), latin1(load.text()));
+    showFieldReading(frequency, reading.frequency);
+    showFieldReading(load, reading.load);
+}
+
 void CLumavexDlg::OnCalculate() {
     // A Calculate that arrives while one runs (F9 in its own message box) is refused by the
     // core; it must not touch the cursor either.
@@ -259,12 +290,34 @@ void CLumavexDlg::OnCalculate() {
     const OverrideCursor wait(Qt::WaitCursor);
     const std::filesystem::path report = folder_ / kReportFileName;
     const CalculationStatus status = runCalculation(state_, fieldInputs(), report);
+    // A missing sweep parameter is refused before the fields are read back; every other answer
+    // comes after, when the state holds the frequencies the calculation took from them.
+    if (status.result != CalculationResult::ParameterMissing &&
+        status.result != CalculationResult::Busy) {
+        showUsedFrequencies();
+    }
     // The boxes that follow still count as the calculation: F9 in them is refused.
     const BusyScope busy(state_.busy);
     if (status.completed()) {
         reportWritten(report);
     } else if (!status.message.empty()) {
         showError(status.message);
+    }
+}
+
+void CLumavexDlg::showUsedFrequencies() {
+    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
+        const std::string& used = state_.freqText[i];
+        // A text beginning with '-' is no frequency and stays as typed, so that the next
+        // read-back stores it again; a canonical one reads back as itself.
+        if (used.starts_with('-')) {
+            continue;
+        }
+        // Only a changed text is set: setting one moves the cursor and clears the undo history.
+        QLineEdit& frequency = editOf(kSlotControls[i].frequencyEdit);
+        if (frequency.text() != qtext(used)) {
+            setProgramText(frequency, qtext(used));
+        }
     }
 }
 

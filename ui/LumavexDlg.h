@@ -73,6 +73,8 @@ class CLumavexDlg final : public QDialog {
     void fillCableCombo();
     void showCableTexts();
     void showCableLoss();
+    void markSlot(std::size_t slot);
+    void showUsedFrequencies();
     void settleFrame();
     void showError(std::string_view message);
     void reportWritten(const std::filesystem::path& reportPath);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include "fields/FieldReading.h"
+
+// The mark on a slot field whose text the field rules do not take as typed: a thick frame in a
+// colour that stands out on light and dark backgrounds alike, so that it is seen by its shape
+// as well as its colour, and a tooltip saying what is used and why. The reading and its sentence
+// come from the core; the window only shows them.
+
+namespace lumavex::ui {
+
+// The dynamic property that carries the mark; true while the field is marked.
+inline constexpr char kMarkProperty[] = "misread";
+
+// Marks the field, or clears its mark, after the reading of its current text.
+void showFieldReading(QLineEdit& edit, const FieldReading& reading);
+
+}  // namespace lumavex::ui
