@@ -125,18 +125,19 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args,
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        const auto* option = optionsEnded ? nullptr : valueOption(arg);
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && (arg == "--dir" || valueOption(arg))) {
+        } else if (!optionsEnded && (arg == "--dir" || option != nullptr)) {
             if (i + 1 >= args.size()) {
                 error.problem = "missing value for " + std::string(arg);
                 return std::nullopt;
             }
             const std::string value(args[++i]);
-            if (arg == "--dir") {
-                options.dir = value;
+            if (option != nullptr) {
+                options.*(option->value) = value;
             } else {
-                options.*(valueOption(arg)->value) = value;
+                options.dir = value;
             }
         } else if (!optionsEnded && arg.starts_with("--")) {
             error.problem = "unknown option " + std::string(arg);
