@@ -112,6 +112,7 @@ struct UsageError {
     std::string problem;
 };
 
+// The entry of kValueOptions named `name`, or nullptr.
 const auto* valueOption(std::string_view name) {
     const auto* found = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
                                      [name](const auto& option) { return option.name == name; });
