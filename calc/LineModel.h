@@ -84,6 +84,9 @@ std::complex<double> loadImpedance(std::int32_t resistance, std::int32_t reactan
 std::complex<double> inputImpedance(const LineAtFrequency& line, std::complex<double> load,
                                     double lengthM);
 
+// The resistance the SWR is given against by default: what a transceiver or tuner expects.
+inline constexpr double kDefaultReferenceOhms = 50.0;
+
 // The SWR of `z` against a real reference impedance: |G| = |(z - reference) / (z + reference)|,
 // (1 + |G|) / (1 - |G|); +infinity when |G| is 1 or more (or not a number).
 double standingWaveRatio(std::complex<double> z, double reference);

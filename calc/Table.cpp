@@ -73,4 +73,24 @@ bool writeTable(const SweepRequest& request, std::size_t rows, double referenceO
     return written;
 }
 
+void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& intervals) {
+    for (const GoodInterval& interval : intervals) {
+        appendShortest(out, interval.firstM);
+        out += ',';
+        appendShortest(out, interval.lastM);
+        out += ',';
+        appendShortest(out, interval.bestM);
+        out += ',' + std::to_string(interval.worstSlotAtBest + 1) + ',';
+        appendShortest(out, interval.worstValueAtBest);
+        out += '\n';
+    }
+}
+
+bool writeGoodIntervals(const SweepRequest& request, std::size_t rows, const TunerRange& range,
+                        const TextSink& sink) {
+    std::string text(kGoodIntervalsHeader);
+    appendGoodIntervalRows(text, findGoodIntervals(request, rows, range));
+    return sink(text);
+}
+
 }  // namespace lumavex

@@ -8,11 +8,17 @@
 //   lumavex-cli table [--dir DIR] [--output FILE] [--reference OHMS]
 //       The same sweep as comma-separated values: input impedance, SWR and losses per length and
 //       loaded slot, to standard output (or FILE).
+//   lumavex-cli find [--dir DIR] [--reference OHMS] [--max-swr N]
+//   lumavex-cli find [--dir DIR] --r-min A --r-max B --x-max C
+//       The same sweep, judged against a tuner's range (an SWR limit, or a box of R and |X|):
+//       the runs of lengths at which every loaded slot is inside it and the best length of each,
+//       as comma-separated values to standard output.
 //   lumavex-cli info [--dir DIR] FREQUENCY
 //       The information text for a frequency as typed, with the cable and Dipole_F of DIR.
 //
 // Exit codes: 0 done, 1 refused (the message is on standard error), 2 bad usage.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +41,7 @@
 #include "calc/Messages.h"
 #include "calc/Report.h"
 #include "calc/Table.h"
+#include "calc/TunerRange.h"
 #include "fields/TextHelpers.h"
 #include "store/CableCatalogue.h"
 #include "store/Configuration.h"
@@ -48,6 +55,8 @@ constexpr std::string_view kVersion = "0.9.0.0";
 constexpr std::string_view kUsage =
     "usage: lumavex-cli report [--dir DIR] [--output FILE]\n"
     "       lumavex-cli table [--dir DIR] [--output FILE] [--reference OHMS]\n"
+    "       lumavex-cli find [--dir DIR] [--reference OHMS] [--max-swr N]\n"
+    "       lumavex-cli find [--dir DIR] --r-min A --r-max B --x-max C\n"
     "       lumavex-cli info [--dir DIR] FREQUENCY\n"
     "       lumavex-cli --help | --version\n";
 constexpr std::string_view kHelp =
@@ -61,6 +70,13 @@ constexpr std::string_view kHelp =
     "  table   calculates the same sweep and writes one CSV line per length and loaded slot:\n"
     "          input impedance, SWR against the cable's Zo and against OHMS (default 50),\n"
     "          matched and total loss; to standard output, or FILE.\n"
+    "  find    calculates the same sweep and writes, to standard output, one CSV line per run of\n"
+    "          lengths at which every loaded slot is inside the tuner's range: its first and last\n"
+    "          length, the best length (the one whose worst slot is furthest inside), that slot\n"
+    "          and its SWR or margin there. The range is an SWR of at most N (default 10)\n"
+    "          against OHMS (default 50), or R from A to B ohms and |X| at most C ohms; the\n"
+    "          margin is the smallest of (R-A)/A, (B-R)/B and (C-|X|)/C. No good length: the\n"
+    "          header alone.\n"
     "  info    prints the wavelength, half and quarter wave and dipole lengths of FREQUENCY\n"
     "          (MHz) on the selected cable.\n"
     "\n"
@@ -73,12 +89,35 @@ struct Options {
     std::filesystem::path dir = ".";
     std::optional<std::string> output;
     std::optional<std::string> reference;
+    std::optional<std::string> maxSwr;
+    std::optional<std::string> rMin;
+    std::optional<std::string> rMax;
+    std::optional<std::string> xMax;
     std::vector<std::string> operands;
+
+    bool anyFindOption() const { return maxSwr || rMin || rMax || xMax; }
+};
+
+// The options that take a value, and where each keeps it.
+constexpr struct {
+    std::string_view name;
+    std::optional<std::string> Options::*value;
+} kValueOptions[] = {
+    {"--output", &Options::output},  {"--reference", &Options::reference},
+    {"--max-swr", &Options::maxSwr}, {"--r-min", &Options::rMin},
+    {"--r-max", &Options::rMax},     {"--x-max", &Options::xMax},
 };
 
 struct UsageError {
     std::string problem;
 };
+
+// The entry of kValueOptions named `name`, or nullptr.
+const auto* valueOption(std::string_view name) {
+    const auto* found = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                     [name](const auto& option) { return option.name == name; });
+    return found == std::end(kValueOptions) ? nullptr : found;
+}
 
 // Reads the arguments after the program name; a problem names the argument it could not use.
 std::optional<Options> parseArguments(const std::vector<std::string_view>& args,
@@ -87,20 +126,19 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args,
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        const auto* option = optionsEnded ? nullptr : valueOption(arg);
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && (arg == "--dir" || arg == "--output" || arg == "--reference")) {
+        } else if (!optionsEnded && (arg == "--dir" || option != nullptr)) {
             if (i + 1 >= args.size()) {
                 error.problem = "missing value for " + std::string(arg);
                 return std::nullopt;
             }
             const std::string value(args[++i]);
-            if (arg == "--dir") {
-                options.dir = value;
-            } else if (arg == "--output") {
-                options.output = value;
+            if (option != nullptr) {
+                options.*(option->value) = value;
             } else {
-                options.reference = value;
+                options.dir = value;
             }
         } else if (!optionsEnded && arg.starts_with("--")) {
             error.problem = "unknown option " + std::string(arg);
@@ -255,6 +293,16 @@ int runTable(const Options& options, double reference) {
         });
 }
 
+int runFind(const Options& options, const TunerRange& range) {
+    Options toStandardOutput = options;
+    toStandardOutput.output = "-";
+    return calculateInto(
+        toStandardOutput, {},
+        [&range](const AppState&, const PreparedSweep& prepared, const TextSink& sink) {
+            return writeGoodIntervals(prepared.request, prepared.rows, range, sink);
+        });
+}
+
 int runInfo(const Options& options) {
     if (const std::optional<std::string> problem = folderProblem(options.dir)) {
         return refuse(*problem);
@@ -293,18 +341,84 @@ int badUsage(std::string_view problem) {
     return 2;
 }
 
+// The tuner's range the options of find give, or the problem with them.
+std::optional<TunerRange> tunerRange(const Options& options, std::string& problem) {
+    const bool swrForm = options.reference || options.maxSwr;
+    const bool boxForm = options.rMin || options.rMax || options.xMax;
+    if (swrForm && boxForm) {
+        problem = "the range is either --reference and --max-swr or --r-min, --r-max and --x-max";
+        return std::nullopt;
+    }
+    // Each value a number above 0; nothing when it is not, with the problem set.
+    const auto value = [&problem](const char* name, const std::optional<std::string>& text,
+                                  double fallback) -> std::optional<double> {
+        if (!text) {
+            return fallback;
+        }
+        const std::optional<double> number = ohmsValue(*text);
+        if (!number) {
+            problem = std::string(name) + " needs a number above 0, not '" + *text + "'";
+        }
+        return number;
+    };
+    if (!boxForm) {
+        const TunerRange defaults;
+        const std::optional<double> reference =
+            value("--reference", options.reference, defaults.referenceOhms);
+        const std::optional<double> maxSwr = value("--max-swr", options.maxSwr, defaults.maxSwr);
+        if (!reference || !maxSwr) {
+            return std::nullopt;
+        }
+        if (!(*maxSwr > 1.0)) {
+            problem = "--max-swr needs an SWR above 1, not '" + *options.maxSwr + "'";
+            return std::nullopt;
+        }
+        return TunerRange::swr(*reference, *maxSwr);
+    }
+    if (!options.rMin || !options.rMax || !options.xMax) {
+        problem = "the box range needs all of --r-min, --r-max and --x-max";
+        return std::nullopt;
+    }
+    const std::optional<double> rMin = value("--r-min", options.rMin, 0.0);
+    const std::optional<double> rMax = value("--r-max", options.rMax, 0.0);
+    const std::optional<double> xMax = value("--x-max", options.xMax, 0.0);
+    if (!rMin || !rMax || !xMax) {
+        return std::nullopt;
+    }
+    if (!(*rMin < *rMax)) {
+        problem = "--r-min must be below --r-max";
+        return std::nullopt;
+    }
+    return TunerRange::box(*rMin, *rMax, *xMax);
+}
+
 int dispatch(const Options& options) {
     const std::size_t operands = options.operands.size();
     if (options.command == "report") {
-        if (operands != 0 || options.reference) {
-            return badUsage(operands != 0 ? "unexpected argument " + options.operands.front()
-                                          : "--reference is for table");
+        if (operands != 0 || options.reference || options.anyFindOption()) {
+            return badUsage(operands != 0       ? "unexpected argument " + options.operands.front()
+                            : options.reference ? "--reference is for table and find"
+                                                : "the range options are for find");
         }
         return runReport(options);
     }
+    if (options.command == "find") {
+        if (operands != 0 || options.output) {
+            return badUsage(operands != 0 ? "unexpected argument " + options.operands.front()
+                                          : "find writes to standard output; --output is for "
+                                            "report and table");
+        }
+        std::string problem;
+        const std::optional<TunerRange> range = tunerRange(options, problem);
+        if (!range) {
+            return badUsage(problem);
+        }
+        return runFind(options, *range);
+    }
     if (options.command == "table") {
-        if (operands != 0) {
-            return badUsage("unexpected argument " + options.operands.front());
+        if (operands != 0 || options.anyFindOption()) {
+            return badUsage(operands != 0 ? "unexpected argument " + options.operands.front()
+                                          : "the range options are for find");
         }
         double reference = kDefaultReferenceOhms;
         if (options.reference) {
@@ -318,7 +432,7 @@ int dispatch(const Options& options) {
         return runTable(options, reference);
     }
     if (options.command == "info") {
-        if (operands != 1 || options.output || options.reference) {
+        if (operands != 1 || options.output || options.reference || options.anyFindOption()) {
             return badUsage(operands == 0  ? "info needs a FREQUENCY"
                             : operands > 1 ? "unexpected argument " + options.operands[1]
                                            : "info takes only --dir");

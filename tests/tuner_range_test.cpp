@@ -1,0 +1,432 @@
+// The length finder: slot and row verdicts, and good intervals checked against sweeps whose good
+// lengths follow in closed form.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "calc/LineModel.h"
+#include "calc/Sweep.h"
+#include "calc/TunerRange.h"
+
+namespace lumavex {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPi = std::numbers::pi;
+
+// A closed interval of lengths or of electrical angles.
+struct Span {
+    double lo;
+    double hi;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The closed form. A lossless line of impedance a with a resistive load b shows, at electrical
+// length theta and t = tan(theta),
+//   Zin = a (b + j a t) / (a + j b t),   R = a^2 b (1 + t^2) / (a^2 + b^2 t^2),
+//   X = a t (a^2 - b^2) / (a^2 + b^2 t^2),
+// and against the reference b:  |G| = |t| (a^2 - b^2) / sqrt(4 a^2 b^2 + t^2 (a^2 + b^2)^2).
+// Each range below is a condition on |t| alone; the good angles repeat every pi.
+
+// SWR against b at most s:  |G| <= g = (s - 1) / (s + 1)  <=>  |t| <= 2 g a b / sqrt(D),
+// D = (a^2 - b^2)^2 - g^2 (a^2 + b^2)^2; with D <= 0 (s at least (a/b)^2) every |t| is good.
+std::vector<Span> swrBands(double a, double b, double s) {
+    const double g = (s - 1) / (s + 1);
+    const double d = std::pow(a * a - b * b, 2) - g * g * std::pow(a * a + b * b, 2);
+    return {{0.0, d <= 0 ? kInf : 2 * g * a * b / std::sqrt(d)}};
+}
+
+// R at most rMax (a > b, b < rMax < a^2 / b; R grows from b at t = 0 to a^2 / b):
+//   |t| <= a sqrt((rMax - b) / (b (a^2 - rMax b))).
+std::vector<Span> rMaxBands(double a, double b, double rMax) {
+    return {{0.0, a * std::sqrt((rMax - b) / (b * (a * a - rMax * b)))}};
+}
+
+// |X| at most xMax:  xMax b^2 t^2 - a (a^2 - b^2) |t| + xMax a^2 >= 0, good outside the roots.
+std::vector<Span> xMaxBands(double a, double b, double xMax) {
+    const double p = a * (a * a - b * b) / (xMax * b * b);  // t^2 - p |t| + (a/b)^2 = 0
+    const double root = std::sqrt(p * p / 4 - a * a / (b * b));
+    return {{0.0, p / 2 - root}, {p / 2 + root, kInf}};
+}
+
+// The good lengths in [first, last] of one slot, from its |t| bands, at `frequencyHz` on a line
+// of velocity factor `vf`: theta = 2 pi f l / (vf c).
+std::vector<Span> goodLengths(const std::vector<Span>& bands, double frequencyHz, double vf,
+                              double first, double last) {
+    const double beta = 2 * kPi * frequencyHz / (vf * CableLine{}.speedOfLight);
+    std::vector<Span> angles;
+    for (int k = static_cast<int>(first * beta / kPi) - 1; k <= last * beta / kPi + 1; ++k) {
+        for (const Span& band : bands) {
+            const double lo = std::atan(band.lo);
+            const double hi = std::atan(band.hi);  // pi / 2 for an infinite bound
+            angles.push_back({k * kPi + lo, k * kPi + hi});
+            angles.push_back({k * kPi - hi, k * kPi - lo});
+        }
+    }
+    std::sort(angles.begin(), angles.end(), [](Span x, Span y) { return x.lo < y.lo; });
+    std::vector<Span> lengths;
+    for (const Span& angle : angles) {
+        const Span span{std::max(first, angle.lo / beta), std::min(last, angle.hi / beta)};
+        if (span.lo > span.hi) {
+            continue;
+        }
+        if (!lengths.empty() && span.lo <= lengths.back().hi + 1e-12) {
+            lengths.back().hi = std::max(lengths.back().hi, span.hi);  // touching bands join
+        } else {
+            lengths.push_back(span);
+        }
+    }
+    return lengths;
+}
+
+std::vector<Span> intersect(const std::vector<Span>& x, const std::vector<Span>& y) {
+    std::vector<Span> out;
+    for (const Span& p : x) {
+        for (const Span& q : y) {
+            const Span both{std::max(p.lo, q.lo), std::min(p.hi, q.hi)};
+            if (both.lo <= both.hi) {
+                out.push_back(both);
+            }
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Band {
+    std::int32_t loadOhms;
+    std::int32_t frequencyHz;
+};
+
+SweepRequest request(const CableLine& line, const std::vector<Band>& bands, double start,
+                     double step, double stop) {
+    SweepRequest r;
+    r.line = line;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        r.loads[i] = SlotLoad{bands[i].loadOhms, 0, bands[i].frequencyHz};
+    }
+    r.startM = start;
+    r.stepM = step;
+    r.stopM = stop;
+    return r;
+}
+
+SweepResult sweep(const SweepRequest& r) {
+    return collectSweep(r, *countSweepRows(r.startM, r.stopM, r.stepM));
+}
+
+const CableLine kLadder450{450, 0.91};
+const CableLine kCoax50{50, 0.66};
+
+TEST(FindGoodIntervals, MatchTheClosedForm) {
+    constexpr double a = 450;
+    constexpr double b = 50;
+    constexpr double vf = 0.91;
+    const struct {
+        const char* what;
+        CableLine line;
+        std::vector<Band> bands;
+        TunerRange range;
+        std::vector<std::vector<Span>> tBands;  // per slot; empty: every length is good
+        bool bestAtHalfWave;  // the best length is the row nearest a half-wave multiple inside
+    } cases[] = {
+        {"a load equal to the reference on a line of its own Zo: every length",
+         kCoax50,
+         {{50, 7'100'000}},
+         TunerRange::swr(50, 10),
+         {},
+         false},
+        {"the same through a lossy coax: still every length",
+         {50, 0.66, 1.4166, 0.01604},
+         {{50, 7'100'000}},
+         TunerRange::swr(50, 10),
+         {},
+         false},
+        {"450-ohm line, 50-ohm load, SWR 10: around each half wave",
+         kLadder450,
+         {{50, 7'100'000}},
+         TunerRange::swr(50, 10),
+         {swrBands(a, b, 10)},
+         true},
+        {"a tighter SWR limit of 2 narrows the windows",
+         kLadder450,
+         {{50, 7'100'000}},
+         TunerRange::swr(50, 2),
+         {swrBands(a, b, 2)},
+         true},
+        {"a limit above the quarter-wave SWR of (450/50)^2 = 81: every length",
+         kLadder450,
+         {{50, 7'100'000}},
+         TunerRange::swr(50, 100),
+         {swrBands(a, b, 100)},
+         false},
+        {"40 m and 20 m: only the 20 m windows on 40 m half-wave multiples",
+         kLadder450,
+         {{50, 7'100'000}, {50, 14'200'000}},
+         TunerRange::swr(50, 10),
+         {swrBands(a, b, 10), swrBands(a, b, 10)},
+         true},
+        {"box bounded by Rmax alone",
+         kLadder450,
+         {{50, 7'100'000}},
+         TunerRange::box(10, 500, 3000),
+         {rMaxBands(a, b, 500)},
+         true},
+        {"box bounded by Xmax: windows at half and at quarter waves",
+         kLadder450,
+         {{50, 7'100'000}},
+         TunerRange::box(10, 5000, 1000),
+         {xMaxBands(a, b, 1000)},
+         true},
+    };
+    constexpr double start = 3.0, step = 0.01, stop = 50.0, eps = 1e-9;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SweepResult result = sweep(request(c.line, c.bands, start, step, stop));
+        const double first = result.lengths.front();
+        const double last = result.lengths.back();
+        std::vector<Span> expected{{first, last}};
+        for (std::size_t i = 0; i < c.tBands.size(); ++i) {
+            expected = intersect(expected,
+                                 goodLengths(c.tBands[i], c.bands[i].frequencyHz, vf, first, last));
+        }
+        const std::vector<GoodInterval> found = findGoodIntervals(result, c.range);
+        ASSERT_EQ(found.size(), expected.size());
+        ASSERT_FALSE(found.empty());
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            const GoodInterval& g = found[k];
+            const Span& e = expected[k];
+            SCOPED_TRACE(::testing::Message() << "expected " << e.lo << " to " << e.hi);
+            // The first and last good rows bracket the closed-form edges within one step.
+            EXPECT_GE(g.firstM, e.lo - eps);
+            EXPECT_TRUE(g.firstM == first || g.firstM - step < e.lo + eps) << g.firstM;
+            EXPECT_LE(g.lastM, e.hi + eps);
+            EXPECT_TRUE(g.lastM == last || g.lastM + step > e.hi - eps) << g.lastM;
+            EXPECT_EQ(result.lengths[g.firstRow], g.firstM);
+            EXPECT_EQ(result.lengths[g.lastRow], g.lastM);
+            EXPECT_EQ(result.lengths[g.bestRow], g.bestM);
+            EXPECT_LE(g.firstRow, g.bestRow);
+            EXPECT_LE(g.bestRow, g.lastRow);
+            const double halfWave = vf * CableLine{}.speedOfLight / c.bands[0].frequencyHz / 2;
+            const double multiple = std::round(g.bestM / halfWave) * halfWave;
+            if (c.bestAtHalfWave && multiple > g.firstM && multiple < g.lastM) {
+                EXPECT_LE(std::abs(g.bestM - multiple), step / 2 + eps) << g.bestM;
+            }
+        }
+    }
+}
+
+TEST(FindGoodIntervals, BandsWhoseGoodLengthsDoNotOverlapGiveNone) {
+    // With an SWR limit of 1.5 the 7.0 MHz windows (half wave 19.49 m, +-0.29 m) and the
+    // 10.0 MHz windows (13.64 m, +-0.20 m) miss each other between 3 and 50 m.
+    const TunerRange range = TunerRange::swr(50, 1.5);
+    const auto intervals = [&](const std::vector<Band>& bands) {
+        return findGoodIntervals(sweep(request(kLadder450, bands, 3, 0.01, 50)), range);
+    };
+    EXPECT_EQ(intervals({{50, 7'000'000}}).size(), 2u);
+    EXPECT_EQ(intervals({{50, 10'000'000}}).size(), 3u);
+    EXPECT_TRUE(intervals({{50, 7'000'000}, {50, 10'000'000}}).empty());
+    EXPECT_TRUE(intervals({}).empty()) << "no loaded slot: nothing to match";
+}
+
+// A sweep made by hand: one length per row, slot i's Zin per row (none: no load).
+SweepResult handMade(std::vector<double> lengths,
+                     const std::vector<std::vector<std::complex<double>>>& slots) {
+    SweepResult result;
+    result.lengths = std::move(lengths);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        for (const std::complex<double> z : slots[i]) {
+            result.points[i].push_back({z.real(), z.imag(), 0, 0});
+        }
+    }
+    return result;
+}
+
+TEST(FindGoodIntervals, TheBestLengthAndItsTies) {
+    const struct {
+        const char* what;
+        TunerRange range;
+        std::vector<std::complex<double>> zin;
+        double bestM;
+        double worstValue;
+    } cases[] = {
+        {"25 and 100 ohm have the same SWR against 50: the shorter wins",
+         TunerRange::swr(50, 10),
+         {150, 100, 25, 150},
+         2,
+         2},
+        {"a strictly smaller SWR later wins", TunerRange::swr(50, 10), {150, 100, 25, 60}, 4, 1.2},
+        {"equal margins: the shorter wins (200-j50 and 200+j50)",
+         TunerRange::box(100, 400, 100),
+         {{300, 0}, {200, -50}, {200, 50}},
+         2,
+         0.5},
+        {"the largest margin wins",
+         TunerRange::box(100, 400, 100),
+         {{300, 90}, {120, 0}, {200, 0}},
+         3,
+         0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> lengths;
+        for (std::size_t k = 0; k < c.zin.size(); ++k) {
+            lengths.push_back(1.0 + static_cast<double>(k));
+        }
+        const std::vector<GoodInterval> found =
+            findGoodIntervals(handMade(lengths, {c.zin}), c.range);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].firstM, 1);
+        EXPECT_EQ(found[0].lastM, lengths.back());
+        EXPECT_EQ(found[0].bestM, c.bestM);
+        EXPECT_EQ(found[0].worstSlotAtBest, 0);
+        EXPECT_DOUBLE_EQ(found[0].worstValueAtBest, c.worstValue);
+    }
+}
+
+TEST(FindGoodIntervals, RunsAreSplitByBadLengthsAndEachHasItsOwnBest) {
+    // Slot 2 leaves the range at 3 m and 6 m; slot 1 decides the best length of the first run.
+    const SweepResult result = handMade(
+        {1, 2, 3, 4, 5, 6, 7}, {{70, 60, 50, 50, 50, 50, 100}, {50, 50, 900, 55, 90, 900, 50}});
+    const std::vector<GoodInterval> found = findGoodIntervals(result, TunerRange::swr(50, 10));
+    ASSERT_EQ(found.size(), 3u);
+    const struct {
+        double firstM, lastM, bestM;
+        int slot;
+    } expected[] = {{1, 2, 2, 0}, {4, 5, 4, 1}, {7, 7, 7, 0}};
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        EXPECT_EQ(found[k].firstM, expected[k].firstM) << k;
+        EXPECT_EQ(found[k].lastM, expected[k].lastM) << k;
+        EXPECT_EQ(found[k].bestM, expected[k].bestM) << k;
+        EXPECT_EQ(found[k].worstSlotAtBest, expected[k].slot) << k;
+    }
+    const std::vector<RowVerdict> rows = judgeSweep(result, TunerRange::swr(50, 10));
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_FALSE(rows[2].good);
+    EXPECT_EQ(rows[2].worstSlot, 1) << "slot 2 breaks 3 m";
+    EXPECT_DOUBLE_EQ(rows[2].worstValue, 18);
+}
+
+TEST(JudgeRow, NamesTheSlotThatFailsByMost) {
+    const double swr500 = standingWaveRatio(500.0, 50.0);
+    const std::complex<double> none(kNaN, kNaN);
+    const std::complex<double> pole(kInf, kInf);
+    const TunerRange swr10 = TunerRange::swr(50, 10);
+    const TunerRange box = TunerRange::box(20, 1000, 500);
+    const struct {
+        const char* what;
+        TunerRange range;
+        std::vector<std::vector<std::complex<double>>> slots;  // one Zin per slot, {} unloaded
+        bool good;
+        int worstSlot;
+        double worstValue;
+    } cases[] = {
+        {"the largest SWR fails by most", swr10, {{100}, {1000}, {600}}, false, 1, 20},
+        {"an SWR exactly at the limit is inside",
+         TunerRange::swr(50, swr500),
+         {{500}, {50}},
+         true,
+         0,
+         swr500},
+        {"a good row's worst slot has the largest SWR", swr10, {{60}, {}, {150}}, true, 2, 3},
+        {"unloaded slots are skipped", swr10, {{}, {}, {1000}}, false, 2, 20},
+        {"a Zin that is not a number fails by most", swr10, {{1000}, {none}}, false, 1, kInf},
+        {"of two infinite SWRs the lower slot", swr10, {{50}, {pole}, {none}}, false, 1, kInf},
+        {"no loaded slot: not good, no slot", swr10, {{}, {}}, false, kNoSlot, kNaN},
+        {"box edges are inside", box, {{{20, 500}}, {{1000, -500}}}, true, 0, 0},
+        {"R at half of Rmin fails more than X 20 % over",
+         box,
+         {{{400, 600}}, {{10, 0}}},
+         false,
+         1,
+         -0.5},
+        {"X 20 % over fails more than R 10 % over",
+         box,
+         {{{400, -600}}, {{1100, 0}}},
+         false,
+         0,
+         -0.2},
+        {"a good row's worst slot has the smallest margin",
+         box,
+         {{{500, 0}}, {{100, 300}}},
+         true,
+         1,
+         0.4},
+        {"an infinite Zin is outside the box", box, {{{500, 0}}, {pole}}, false, 1, -kInf},
+        {"a Zin that is not a number is outside the box", box, {{none}, {{5, 0}}}, false, 0, -kInf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SweepResult row = handMade({1.0}, c.slots);
+        const RowVerdict verdict = judgeRow(row.points, 0, c.range);
+        EXPECT_EQ(verdict.good, c.good);
+        EXPECT_EQ(verdict.worstSlot, c.worstSlot);
+        if (std::isnan(c.worstValue)) {
+            EXPECT_TRUE(std::isnan(verdict.worstValue));
+        } else {
+            EXPECT_DOUBLE_EQ(verdict.worstValue, c.worstValue);
+        }
+    }
+}
+
+TEST(FindGoodIntervals, BlockByBlockGivesTheSameAsTheWholeSweep) {
+    // A lossy line, two bands and 47,001 rows: many blocks, several intervals.
+    const SweepRequest r =
+        request({395, 0.902, 0.1911, 0}, {{50, 14'200'000}, {75, 28'400'000}}, 3, 0.001, 50);
+    const std::size_t rows = *countSweepRows(r.startM, r.stopM, r.stepM);
+    ASSERT_GT(rows, 40'000u);
+    const SweepResult whole = collectSweep(r, rows);
+    for (const TunerRange& range : {TunerRange::swr(50, 6), TunerRange::box(20, 1500, 800)}) {
+        const std::vector<GoodInterval> expected = findGoodIntervals(whole, range);
+        const std::vector<GoodInterval> streamed = findGoodIntervals(r, rows, range);
+        ASSERT_GT(expected.size(), 2u);
+        ASSERT_EQ(streamed.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(streamed[k].firstRow, expected[k].firstRow);
+            EXPECT_EQ(streamed[k].lastRow, expected[k].lastRow);
+            EXPECT_EQ(streamed[k].bestRow, expected[k].bestRow);
+            EXPECT_EQ(streamed[k].firstM, expected[k].firstM);
+            EXPECT_EQ(streamed[k].lastM, expected[k].lastM);
+            EXPECT_EQ(streamed[k].bestM, expected[k].bestM);
+            EXPECT_EQ(streamed[k].worstSlotAtBest, expected[k].worstSlotAtBest);
+            EXPECT_EQ(streamed[k].worstValueAtBest, expected[k].worstValueAtBest);
+        }
+    }
+}
+
+TEST(TunerRange, ValidRanges) {
+    const struct {
+        TunerRange range;
+        bool valid;
+    } cases[] = {
+        {TunerRange{}, true},
+        {TunerRange::swr(50, 1.0001), true},
+        {TunerRange::swr(50, 1), false},
+        {TunerRange::swr(0, 10), false},
+        {TunerRange::swr(kInf, 10), false},
+        {TunerRange::swr(50, kInf), false},
+        {TunerRange::swr(50, kNaN), false},
+        {TunerRange::box(10, 1000, 500), true},
+        {TunerRange::box(10, 10, 500), false},
+        {TunerRange::box(100, 10, 500), false},
+        {TunerRange::box(0, 10, 500), false},
+        {TunerRange::box(10, 1000, 0), false},
+        {TunerRange::box(10, kInf, 500), false},
+        {TunerRange::box(kNaN, 1000, 500), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.range.valid(), c.valid)
+            << static_cast<int>(c.range.form) << ' ' << c.range.referenceOhms << ' '
+            << c.range.maxSwr << ' ' << c.range.rMin << ' ' << c.range.rMax << ' ' << c.range.xMax;
+    }
+}
+
+}  // namespace
+}  // namespace lumavex
