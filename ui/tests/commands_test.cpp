@@ -67,6 +67,13 @@ void calculate(CLumavexDlg& window, Trigger trigger) {
 }
 
 }  // namespace
+}  // namespace lumavex::ui::testing
+
+// Declared before the first data column names it: GCC instantiates the column code early when it
+// optimises, and a declaration after that is an error there.
+Q_DECLARE_METATYPE(lumavex::ui::testing::Trigger)
+
+namespace lumavex::ui::testing {
 
 class CommandsTest : public QObject {
     Q_OBJECT
@@ -334,8 +341,6 @@ class CommandsTest : public QObject {
 };
 
 }  // namespace lumavex::ui::testing
-
-Q_DECLARE_METATYPE(lumavex::ui::testing::Trigger)
 
 QTEST_MAIN(lumavex::ui::testing::CommandsTest)
 #include "commands_test.moc"

@@ -45,6 +45,13 @@ std::string allSlotsEmpty(std::string text) {
 }
 
 }  // namespace
+}  // namespace lumavex::ui::testing
+
+// Declared before the first data column names them (see commands_test.cpp).
+Q_DECLARE_METATYPE(lumavex::ui::testing::Leave)
+Q_DECLARE_METATYPE(lumavex::ui::testing::Box)
+
+namespace lumavex::ui::testing {
 
 class ProgramTest : public QObject {
     Q_OBJECT
@@ -284,9 +291,6 @@ class ProgramTest : public QObject {
 };
 
 }  // namespace lumavex::ui::testing
-
-Q_DECLARE_METATYPE(lumavex::ui::testing::Leave)
-Q_DECLARE_METATYPE(lumavex::ui::testing::Box)
 
 QTEST_MAIN(lumavex::ui::testing::ProgramTest)
 #include "program_test.moc"
