@@ -69,8 +69,8 @@ void calculate(CLumavexDlg& window, Trigger trigger) {
 }  // namespace
 }  // namespace lumavex::ui::testing
 
-// Declared before the first data column names it: GCC instantiates the column code early when it
-// optimises, and a declaration after that is an error there.
+// Declared before the first data column names it: a declaration after first use is ill-formed,
+// and GCC rejects it when it optimises.
 Q_DECLARE_METATYPE(lumavex::ui::testing::Trigger)
 
 namespace lumavex::ui::testing {

@@ -47,7 +47,8 @@ std::string allSlotsEmpty(std::string text) {
 }  // namespace
 }  // namespace lumavex::ui::testing
 
-// Declared before the first data column names them (see commands_test.cpp).
+// Declared before the first data column names them: a declaration after first use is
+// ill-formed, and GCC rejects it when it optimises.
 Q_DECLARE_METATYPE(lumavex::ui::testing::Leave)
 Q_DECLARE_METATYPE(lumavex::ui::testing::Box)
 
