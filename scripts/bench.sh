@@ -12,11 +12,11 @@ cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD
     -DLUMAVEX_BUILD_TESTS=OFF -DLUMAVEX_BUILD_UI=OFF >/dev/null
 cmake --build "$top/build-bench" -j"$(nproc)" >/dev/null
 
-"$top/build-bench/bench/lumavex_bench" --benchmark_min_time=0.2
+"$top/build-bench/bin/lumavex_bench" --benchmark_min_time=0.2
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cli="$top/build-bench/lumavex-cli"
+cli="$top/build-bench/bin/lumavex-cli"
 
 # Eight loaded slots and 1,000,000 lengths (0 to 99.9999 m in 0.1 mm steps).
 mkdir -p "$work/large" "$work/default"

@@ -55,7 +55,7 @@ waitFor() {  # waitFor SECONDS COMMAND...: retries COMMAND until it succeeds
 waitFor 10 test -e "/tmp/.X11-unix/X$display"
 
 (cd "$folder" && PATH="$scratch/bin:$PATH" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch" \
-    exec "$build/ui/lumavex" >"$scratch/program.log" 2>&1) &
+    exec "$build/bin/lumavex" >"$scratch/program.log" 2>&1) &
 program=$!
 hasKeyboard() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
 waitFor 20 hasKeyboard "KELDRIX Transmission-Line-Calculator"

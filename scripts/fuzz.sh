@@ -24,7 +24,7 @@ scripts/deps.sh fuzz
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DLUMAVEX_BUILD_FUZZ=ON -DLUMAVEX_SANITIZE=ON -DLUMAVEX_BUILD_UI=OFF \
+        -DLUMAVEX_BUILD_FUZZ=ON -DLUMAVEX_SANITIZE=ON -DLUMAVEX_WERROR=ON -DLUMAVEX_BUILD_UI=OFF \
         -DLUMAVEX_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --target fuzz_targets -j"$(nproc)" >/dev/null
@@ -54,7 +54,7 @@ run_target() {
     [ "$target" != format_fuzz ] && options+=(-dict=fuzz/lumavex.dict)
     mkdir -p "$build/corpus/$target"
     local status=0
-    "$build/fuzz/$target" "${options[@]}" "$build/corpus/$target" "fuzz/corpus/$target" \
+    "$build/bin/$target" "${options[@]}" "$build/corpus/$target" "fuzz/corpus/$target" \
         >"$build/logs/$target.log" 2>&1 || status=$?
     echo "$status" >"$build/logs/$target.status"
 }

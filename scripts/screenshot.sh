@@ -22,5 +22,5 @@ trap 'rm -rf "$folder"' EXIT
 cp "$top/data/QARNITH_TL.TXT" "$folder/"
 mkdir -p "$(dirname "$output")"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$top/build-run/ui/lumavex-screenshot" "$folder" "$output" "$@"
+    "$top/build-run/bin/lumavex-screenshot" "$folder" "$output" "$@"
 echo "Wrote $output"

@@ -1,15 +1,34 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# The test command: builds with warnings as errors and runs every check, stopping at the first
+# failure.
+#  1. everything in Debug with AddressSanitizer and UndefinedBehaviorSanitizer (build-test), and
+#     every test;
+#  2. everything in Release (build-run, the folder scripts/run.sh starts the program from), and
+#     every test again: the optimiser brings its own warnings and faults;
+#  3. the README's run command, scripts/run.sh, on Qt's offscreen platform (scripts/check-run.sh);
+#  4. every fuzz target for a short while (clang, build-fuzz).
+# Each build folder is kept and reused by the next run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DLUMAVEX_SANITIZE=ON
-cmake --build build-test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-test --output-on-failure -j"$(nproc)"
 
-# Every fuzz target for a short while (clang, in build-fuzz), so that a regression in what reads
-# files and fields shows here too; longer runs: scripts/fuzz.sh SECONDS.
+echo "== Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, and its tests"
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DLUMAVEX_SANITIZE=ON -DLUMAVEX_WERROR=ON
+cmake --build build-test -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+
+echo "== Release build with the tests"
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_WERROR=ON -DLUMAVEX_BUILD_TESTS=ON \
+    -DLUMAVEX_BUILD_UI_TESTS=ON
+cmake --build build-run -j"$(nproc)"
+ctest --test-dir build-run --output-on-failure -j"$(nproc)"
+
+echo "== The run command"
+BUILD=build-run scripts/check-run.sh
+
+# Fuzzing the file readers and field rules, so that a regression there shows here too; longer
+# runs: scripts/fuzz.sh SECONDS.
+echo "== Fuzz targets"
 scripts/fuzz.sh "${LUMAVEX_FUZZ_SECONDS:-10}"

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // A fresh folder for one test, removed afterwards.
 class TestFolder {
@@ -36,7 +37,12 @@ class TestFolder {
     std::filesystem::path path_;
 };
 
+// The whole file as it is on disk; a file that cannot be opened reads as empty. The buffer is
+// copied in one go rather than through istreambuf_iterator, which GCC 12 at -O2 wrongly reports
+// as a possible null pointer dereference inside libstdc++.
 inline std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
 }

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,8 +53,12 @@ class WorkFolder {
     }
 
     std::string read(std::string_view name) const {
+        // The buffer is copied in one go: istreambuf_iterator draws a false null-dereference
+        // warning from GCC 12 at -O2.
         std::ifstream in(file(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return std::move(bytes).str();
     }
 
     bool exists(std::string_view name) const { return std::filesystem::exists(file(name)); }

@@ -68,6 +68,13 @@ void calculate(CLumavexDlg& window, Trigger trigger) {
 }
 
 }  // namespace
+}  // namespace lumavex::ui::testing
+
+// Declared before the first data column names it: a declaration after first use is ill-formed,
+// and GCC rejects it when it optimises.
+Q_DECLARE_METATYPE(lumavex::ui::testing::Trigger)
+
+namespace lumavex::ui::testing {
 
 class CommandsTest : public QObject {
     Q_OBJECT
@@ -369,8 +376,6 @@ class CommandsTest : public QObject {
 };
 
 }  // namespace lumavex::ui::testing
-
-Q_DECLARE_METATYPE(lumavex::ui::testing::Trigger)
 
 QTEST_MAIN(lumavex::ui::testing::CommandsTest)
 #include "commands_test.moc"

@@ -83,6 +83,15 @@ std::string allSlotsEmpty(std::string text) {
 }
 
 }  // namespace
+}  // namespace lumavex::ui::testing
+
+// Declared before the first data column names them: a declaration after first use is
+// ill-formed, and GCC rejects it when it optimises.
+Q_DECLARE_METATYPE(lumavex::ui::testing::Leave)
+Q_DECLARE_METATYPE(lumavex::ui::testing::Box)
+Q_DECLARE_METATYPE(lumavex::ui::FrameRect)
+
+namespace lumavex::ui::testing {
 
 class ProgramTest : public QObject {
     Q_OBJECT
@@ -413,10 +422,6 @@ class ProgramTest : public QObject {
 };
 
 }  // namespace lumavex::ui::testing
-
-Q_DECLARE_METATYPE(lumavex::ui::testing::Leave)
-Q_DECLARE_METATYPE(lumavex::ui::testing::Box)
-Q_DECLARE_METATYPE(lumavex::ui::FrameRect)
 
 QTEST_MAIN(lumavex::ui::testing::ProgramTest)
 #include "program_test.moc"
