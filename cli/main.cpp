@@ -19,6 +19,7 @@
 // Exit codes: 0 done, 1 refused (the message is on standard error), 2 bad usage.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -42,10 +44,13 @@
 #include "calc/Report.h"
 #include "calc/Table.h"
 #include "calc/TunerRange.h"
+#include "fields/FieldReading.h"
+#include "fields/FieldTexts.h"
 #include "fields/TextHelpers.h"
 #include "store/CableCatalogue.h"
 #include "store/Configuration.h"
 #include "store/Startup.h"
+#include "store/TextFile.h"
 
 namespace {
 
@@ -199,105 +204,188 @@ std::unique_ptr<std::FILE, FileCloser> createFile(const std::filesystem::path& p
 #endif
 }
 
-// Where a command's text goes: standard output, or a file.
+// Where a command's text goes: standard output; the program's own report, which is written in
+// place (the previous one was removed when the calculation started); or a file the user named,
+// which is replaced only by a complete new version.
 class Output {
   public:
-    // `path` empty: standard output.
-    explicit Output(std::filesystem::path path) : path_(std::move(path)) {
-        if (path_.empty()) {
-            binaryStandardOutput();
-        } else {
-            file_ = createFile(path_);
+    enum class Kind { StandardOutput, OwnReport, UserFile };
+
+    Output(Kind kind, std::filesystem::path path) : kind_(kind), path_(std::move(path)) {
+        switch (kind_) {
+            case Kind::StandardOutput:
+                binaryStandardOutput();
+                break;
+            case Kind::OwnReport:
+                file_ = createFile(path_);
+                break;
+            case Kind::UserFile:
+                replacement_.emplace(path_);
+                break;
         }
     }
 
-    bool opened() const { return path_.empty() || file_ != nullptr; }
+    bool opened() const {
+        switch (kind_) {
+            case Kind::OwnReport:
+                return file_ != nullptr;
+            case Kind::UserFile:
+                return replacement_->ok();
+            default:
+                return true;
+        }
+    }
 
     bool write(std::string_view text) {
-        std::FILE* out = path_.empty() ? stdout : file_.get();
-        return out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    }
-
-    bool finish() {
-        if (path_.empty()) {
-            return std::fflush(stdout) == 0;
+        switch (kind_) {
+            case Kind::OwnReport:
+                return file_ &&
+                       std::fwrite(text.data(), 1, text.size(), file_.get()) == text.size();
+            case Kind::UserFile:
+                return replacement_->write(text);
+            default:
+                return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
         }
-        return file_ && std::fclose(file_.release()) == 0;
     }
 
-    const std::filesystem::path& path() const { return path_; }
+    // Completes the output. False when any of it could not be written; a file the user named is
+    // then as it was, and a cut-off report of our own is removed.
+    bool finish(bool written) {
+        switch (kind_) {
+            case Kind::OwnReport: {
+                const bool closed = file_ && std::fclose(file_.release()) == 0;
+                if (!written || !closed) {
+                    std::error_code ignored;
+                    std::filesystem::remove(path_, ignored);
+                    return false;
+                }
+                return true;
+            }
+            case Kind::UserFile:
+                return written && replacement_->commit();
+            default:
+                return std::fflush(stdout) == 0 && written;
+        }
+    }
+
+    // The message for an output that could not be written, naming it.
+    std::string failure() const {
+        std::string message(kFileOpen);
+        if (kind_ == Kind::StandardOutput) {
+            return message + ": standard output";
+        }
+        message += ": " + quoted(path_);
+        std::error_code error;
+        if (std::filesystem::is_directory(path_, error)) {
+            message += " is a folder";
+        }
+        return message;
+    }
 
   private:
+    Kind kind_;
     std::filesystem::path path_;
     std::unique_ptr<std::FILE, FileCloser> file_;
+    std::optional<ReplacingWriter> replacement_;
 };
 
-std::string fileOpenMessage(const std::filesystem::path& path) {
-    return std::string(kFileOpen) + ": " + (path.empty() ? "standard output" : quoted(path));
+// Where the slot texts QARNITH.INI holds are not read as they are written (a frequency replaced
+// by the fallback, a load read as other numbers), one warning per slot on standard error. The
+// calculation still goes on with what the rules give, as the window's would.
+void warnAboutMisreadSlots(const std::filesystem::path& dir) {
+    AppState stored;
+    startUp(stored, dir);
+    const SlotTexts shown = shownSlotTexts(stored);
+    for (int i = 0; i < kSlotCount; ++i) {
+        const SlotReading reading = slotReading(shown.freq[i], shown.load[i]);
+        const struct {
+            const char* what;
+            const std::string& typed;
+            const FieldReading& field;
+        } fields[] = {{"frequency", shown.freq[i], reading.frequency},
+                      {"load", shown.load[i], reading.load}};
+        for (const auto& field : fields) {
+            if (field.field.asTyped()) {
+                continue;
+            }
+            std::string note = readingNoteText(field.field);
+            if (!note.empty()) {
+                note.front() =
+                    static_cast<char>(std::tolower(static_cast<unsigned char>(note.front())));
+            }
+            std::cerr << "warning: F" << i + 1 << ' ' << field.what << " '" << field.typed
+                      << "': " << note << '\n';
+        }
+    }
 }
 
-// Runs the sweep of DIR as the untouched window would and hands it to `write`.
+// Runs the sweep of DIR as the untouched window would and hands it to `write`, which sends its
+// text to the sink it is given.
 template <typename Write>
-int calculateInto(const Options& options, const std::filesystem::path& defaultFile, Write&& write) {
+int calculateInto(const Options& options, Output::Kind kind, const std::filesystem::path& path,
+                  Write&& write) {
     if (const std::optional<std::string> problem = folderProblem(options.dir)) {
         return refuse(*problem);
     }
-    AppState state = openedIn(options.dir);
-    std::error_code ignored;
-    if (!defaultFile.empty()) {
-        std::filesystem::remove(defaultFile, ignored);  // a refusal must not leave an old report
+    if (kind == Output::Kind::OwnReport) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);  // a refusal must not leave an old report
     }
+    warnAboutMisreadSlots(options.dir);
+    AppState state = openedIn(options.dir);
     PreparedSweep prepared;
     const CalculationStatus status = prepareCalculation(state, untouchedInputs(state), prepared);
     if (!status.completed()) {
         return refuse(status.message);
     }
 
-    std::filesystem::path target = defaultFile;
-    if (options.output) {
-        target = *options.output == "-" ? std::filesystem::path()
-                                        : std::filesystem::path(*options.output);
-    }
-    Output output(target);
+    Output output(kind, path);
     if (!output.opened()) {
-        return refuse(fileOpenMessage(target));
+        return refuse(output.failure());
     }
     const bool written =
         write(state, prepared, [&output](std::string_view text) { return output.write(text); });
-    if (!output.finish() || !written) {
-        if (!target.empty()) {
-            std::filesystem::remove(target, ignored);  // a cut-off file must not pass
-        }
-        return refuse(fileOpenMessage(target));
+    if (!output.finish(written)) {
+        return refuse(output.failure());
     }
     return 0;
 }
 
+// The output an --output option names, or `fallback` without one.
+std::pair<Output::Kind, std::filesystem::path> outputOf(const Options& options,
+                                                        Output::Kind fallback,
+                                                        const std::filesystem::path& path) {
+    if (!options.output) {
+        return {fallback, path};
+    }
+    if (*options.output == "-") {
+        return {Output::Kind::StandardOutput, {}};
+    }
+    return {Output::Kind::UserFile, std::filesystem::path(*options.output)};
+}
+
 int runReport(const Options& options) {
+    const auto [kind, path] =
+        outputOf(options, Output::Kind::OwnReport, options.dir / kReportFileName);
     return calculateInto(
-        options, options.output ? std::filesystem::path() : options.dir / kReportFileName,
+        options, kind, path,
         [](const AppState& state, const PreparedSweep& prepared, const TextSink& sink) {
             return writeReport(reportHeader(state), prepared.request, prepared.rows, sink);
         });
 }
 
 int runTable(const Options& options, double reference) {
-    Options toStandardOutput = options;
-    if (!toStandardOutput.output) {
-        toStandardOutput.output = "-";
-    }
+    const auto [kind, path] = outputOf(options, Output::Kind::StandardOutput, {});
     return calculateInto(
-        toStandardOutput, {},
+        options, kind, path,
         [reference](const AppState&, const PreparedSweep& prepared, const TextSink& sink) {
             return writeTable(prepared.request, prepared.rows, reference, sink);
         });
 }
 
 int runFind(const Options& options, const TunerRange& range) {
-    Options toStandardOutput = options;
-    toStandardOutput.output = "-";
     return calculateInto(
-        toStandardOutput, {},
+        options, Output::Kind::StandardOutput, {},
         [&range](const AppState&, const PreparedSweep& prepared, const TextSink& sink) {
             return writeGoodIntervals(prepared.request, prepared.rows, range, sink);
         });

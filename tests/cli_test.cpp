@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "test_folder.h"
 
@@ -187,6 +190,129 @@ TEST(Cli, FindRefusesWhatReportRefusesAndBadRanges) {
         EXPECT_NE(run.err.find("usage: "), std::string::npos) << bad;
         EXPECT_EQ(run.out, "") << bad;
     }
+}
+
+TEST(Cli, TableWritesOneLinePerLengthAndLoadedSlot) {
+    TestFolder folder;
+    folder.write("QARNITH_TL.TXT", "RG-213/U;50;0.66;0.5497;0.0074\n");
+    folder.write("QARNITH.INI",
+                 "F1=14.25\nF1_IMP=50\nF2=-\nF2_IMP=-\nF3=3.8\nF3_IMP=100+j100\n"
+                 "Cable_Start=0\nCable_Stop=4.5\nCable_Step=4.572\n");
+    const CliRun run = runCli(folder, "table --reference 75 " + dirOption(folder));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        lines.push_back(run.out.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 5u) << "the header, then lengths 0 and 4.572 for slots 1 and 3";
+    EXPECT_EQ(lines[0],
+              "length_m,slot,frequency_mhz,load_r_ohm,load_x_ohm,zin_r_ohm,zin_x_ohm,swr_input,"
+              "swr_load,swr_reference,matched_loss_db,total_loss_db");
+    EXPECT_TRUE(lines[1].starts_with("0,1,14.25,50,0,50,0,1,1,1.4999999999999998,0,0"))
+        << lines[1] << ": at 0 m the load itself; |50 - 75| / |50 + 75| rounds just below 0.2";
+    EXPECT_TRUE(lines[2].starts_with("0,3,3.8,100,100,100,100,")) << lines[2];
+    EXPECT_TRUE(lines[3].starts_with("4.572,1,14.25,50,0,")) << lines[3];
+    // 15 ft of RG-213 at 3.8 MHz into 100+j100: about 0.05 dB matched, 0.02 dB in total.
+    const std::string& last = lines[4];
+    const std::size_t total = last.rfind(',');
+    const std::size_t matched = last.rfind(',', total - 1);
+    EXPECT_NEAR(std::stod(last.substr(matched + 1, total - matched - 1)), 0.050, 0.001) << last;
+    EXPECT_NEAR(std::stod(last.substr(total + 1)), 0.022, 0.001) << last;
+
+    EXPECT_EQ(runCli(folder, "table --reference 0 " + dirOption(folder)).exitCode, 2);
+    EXPECT_EQ(runCli(folder, "table --reference inf " + dirOption(folder)).exitCode, 2);
+}
+
+TEST(Cli, AnOutputTheUserNamedIsReplacedWholeOrNotAtAll) {
+    TestFolder folder;
+    copyWorkedExample(folder);
+    const auto named = folder.path() / "named.txt";
+    folder.write("named.txt", "keep me");
+    folder.write("QARNITH.INI", "Cable_Step=abc\n");  // a Step of 0: refused
+    for (const char* command : {"report", "table"}) {
+        const CliRun run = runCli(folder, std::string(command) + " --output \"" + named.string() +
+                                              "\" " + dirOption(folder));
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_EQ(readBytes(named), "keep me") << command << ": a refusal leaves the file";
+    }
+
+    std::filesystem::copy_file(kWorkedExample / "QARNITH.INI", folder.path() / "QARNITH.INI",
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto folderTarget = folder.path() / "a-folder";
+    std::filesystem::create_directory(folderTarget);
+    const CliRun run =
+        runCli(folder, "report --output \"" + folderTarget.string() + "\" " + dirOption(folder));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "ERROR: File open: " + folderTarget.string() + " is a folder\n");
+    EXPECT_TRUE(std::filesystem::is_directory(folderTarget));
+    EXPECT_EQ(
+        runCli(folder, "report --output \"" + named.string() + "\" " + dirOption(folder)).exitCode,
+        0);
+    EXPECT_EQ(readBytes(named), readBytes(kWorkedExample / "expected-report.txt"));
+}
+
+TEST(Cli, MessagesNameTheFileOrArgument) {
+    TestFolder folder;
+    const auto dir = folder.path();
+    const auto missing = dir / "missing";
+    std::filesystem::create_directory(dir / "no-catalogue");
+    std::filesystem::create_directories(dir / "catalogue-folder" / "QARNITH_TL.TXT");
+    std::filesystem::create_directories(dir / "ini-folder" / "QARNITH.INI");
+    std::ofstream(dir / "ini-folder" / "QARNITH_TL.TXT") << "Coax;50;0.66\n";
+    std::ofstream(dir / "a-file") << "x";
+    const struct {
+        std::string arguments;
+        int exitCode;
+        std::string err;  // the first line of standard error
+    } cases[] = {
+        {"report --dir \"" + missing.string() + "\"", 1,
+         "ERROR: Folder not found: " + missing.string()},
+        {"table --dir \"" + (dir / "a-file").string() + "\"", 1,
+         "ERROR: Folder not found: " + (dir / "a-file").string()},
+        {"report --dir \"" + (dir / "no-catalogue").string() + "\"", 1,
+         "ERROR: No cable catalogue: " + (dir / "no-catalogue" / "QARNITH_TL.TXT").string()},
+        {"info --dir \"" + (dir / "catalogue-folder").string() + "\" 14.2", 1,
+         "ERROR: No cable catalogue: " + (dir / "catalogue-folder" / "QARNITH_TL.TXT").string()},
+        {"report --dir \"" + (dir / "ini-folder").string() + "\"", 1,
+         "ERROR: Cannot read " + (dir / "ini-folder" / "QARNITH.INI").string()},
+        {"report --foo", 2, "lumavex-cli: unknown option --foo"},
+        {"report --dir", 2, "lumavex-cli: missing value for --dir"},
+        {"info ''", 2, "lumavex-cli: the FREQUENCY is empty"},
+        {"report -- --dir", 2, "lumavex-cli: unexpected argument --dir"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli(folder, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err) << c.arguments;
+    }
+    const CliRun help = runCli(folder, "--help");
+    EXPECT_NE(help.out.find("QARNITH.INI"), std::string::npos);
+    EXPECT_NE(help.out.find("QARNITH_TL.TXT"), std::string::npos);
+}
+
+TEST(Cli, SlotsReadOtherThanWrittenAreWarnedAboutAndTheReportStaysTheSame) {
+    TestFolder folder;
+    copyWorkedExample(folder);
+    std::string ini = readBytes(kWorkedExample / "QARNITH.INI");
+    const CliRun plain = runCli(folder, "report --output - " + dirOption(folder));
+    ASSERT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.err, "");
+    folder.write("QARNITH.INI", ini + "F3=14,2\nF3_IMP=j50\n");
+    const CliRun warned = runCli(folder, "report --output - " + dirOption(folder));
+    EXPECT_EQ(warned.exitCode, 0);
+    EXPECT_NE(warned.err.find("warning: F3 frequency '14,2': "), std::string::npos) << warned.err;
+    EXPECT_NE(warned.err.find("14.250 MHz will be used"), std::string::npos) << warned.err;
+    EXPECT_NE(warned.err.find("warning: F3 load 'j50': read as 50+j0"), std::string::npos)
+        << warned.err;
+    folder.write("QARNITH.INI", ini + "F3= 14.250\nF3_IMP=50+j0\n");
+    const CliRun canonical = runCli(folder, "report --output - " + dirOption(folder));
+    EXPECT_EQ(canonical.err, "");
+    const auto rows = [](const std::string& report) {
+        return report.substr(report.find("Cable-Length"));
+    };
+    EXPECT_EQ(rows(warned.out), rows(canonical.out))
+        << "the same results as for what the rules made of it";
 }
 
 TEST(Cli, UsageHelpAndVersion) {
