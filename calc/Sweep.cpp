@@ -10,10 +10,6 @@ namespace lumavex {
 
 namespace {
 
-// Rows per block: large enough that a block's thread costs nothing against its work, small
-// enough that the blocks in flight hold only a few megabytes of text.
-constexpr std::size_t kBlockRows = 8192;
-
 // What every row of one slot needs that does not depend on the length.
 struct SlotPlan {
     std::optional<LoadOnLine> lossless;  // the report's own steps, for a cable without loss
@@ -23,8 +19,11 @@ struct SlotPlan {
 
 class SweepPlan {
   public:
-    SweepPlan(const SweepRequest& request, std::size_t rows, SweepValues values)
-        : lengths_(sweepLengths(request.startM, request.stepM, rows)), values_(values) {
+    SweepPlan(const SweepRequest& request, std::size_t rows, SweepValues values,
+              std::size_t blockRows)
+        : lengths_(sweepLengths(request.startM, request.stepM, rows)),
+          values_(values),
+          blockRows_(blockRows) {
         const LineParameters lossless{request.line.zo, request.line.velocityFactor,
                                       request.line.speedOfLight};
         for (int i = 0; i < kSlotCount; ++i) {
@@ -46,7 +45,7 @@ class SweepPlan {
         SweepBlock block;
         block.firstRow = firstRow;
         block.lengths = std::span<const double>(lengths_).subspan(
-            firstRow, std::min(kBlockRows, lengths_.size() - firstRow));
+            firstRow, std::min(blockRows_, lengths_.size() - firstRow));
         for (int i = 0; i < kSlotCount; ++i) {
             if (!slots_[i]) {
                 continue;
@@ -84,6 +83,7 @@ class SweepPlan {
   private:
     std::vector<double> lengths_;
     SweepValues values_;
+    std::size_t blockRows_;
     std::array<std::optional<SlotPlan>, kSlotCount> slots_;
 };
 
@@ -120,8 +120,11 @@ std::vector<double> sweepLengths(double start, double step, std::size_t rows) {
 
 void runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
               const std::function<void(SweepBlock&)>& onWorker,
-              const std::function<void(SweepBlock&)>& inOrder) {
-    const SweepPlan plan(request, rows, values);
+              const std::function<void(SweepBlock&)>& inOrder, std::size_t blockRows) {
+    // Large enough blocks that a block's thread costs nothing against its work, small enough
+    // that the blocks in flight hold only a few megabytes.
+    blockRows = std::max<std::size_t>(blockRows, 1);
+    const SweepPlan plan(request, rows, values, blockRows);
     const auto make = [&plan, &onWorker](std::size_t firstRow) {
         SweepBlock block = plan.compute(firstRow);
         if (onWorker) {
@@ -131,8 +134,8 @@ void runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
     };
 
     const std::size_t workers = std::max(1U, std::thread::hardware_concurrency());
-    if (workers == 1 || rows <= kBlockRows) {
-        for (std::size_t first = 0; first < rows; first += kBlockRows) {
+    if (workers == 1 || rows <= blockRows) {
+        for (std::size_t first = 0; first < rows; first += blockRows) {
             SweepBlock block = make(first);
             inOrder(block);
         }
@@ -145,7 +148,7 @@ void runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
     while (next < rows || !pending.empty()) {
         while (next < rows && pending.size() < inFlight) {
             pending.push_back(std::async(std::launch::async, make, next));
-            next += kBlockRows;
+            next += blockRows;
         }
         SweepBlock block = pending.front().get();
         pending.pop_front();

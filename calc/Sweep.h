@@ -71,9 +71,13 @@ struct SweepBlock {
 // block right after its numbers, on whichever thread computed them (it may format the block
 // into `text`); `inOrder` is then called for every block in row order on the calling thread.
 // The numbers do not depend on how the rows are split: each row is computed on its own.
+// `blockRows` sets the rows per block: a formatter that writes much text per row asks for fewer,
+// so that the blocks in flight stay small.
+inline constexpr std::size_t kSweepBlockRows = 8192;
 void runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
               const std::function<void(SweepBlock&)>& onWorker,
-              const std::function<void(SweepBlock&)>& inOrder);
+              const std::function<void(SweepBlock&)>& inOrder,
+              std::size_t blockRows = kSweepBlockRows);
 
 // Every row's line-model numbers at once, for the views that need the whole sweep (the plot and
 // the length finder).

@@ -1,5 +1,6 @@
 #include "calc/Table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -65,11 +66,21 @@ void appendTableRows(std::string& out, const SweepRequest& request, double refer
 
 bool writeTable(const SweepRequest& request, std::size_t rows, double referenceOhms,
                 const TextSink& sink) {
+    // A length makes a line of about 130 characters per loaded slot: blocks of about as many
+    // lines as the report's blocks have rows keep the text in flight as small.
+    std::size_t loaded = 0;
+    for (const std::optional<SlotLoad>& load : request.loads) {
+        loaded += load ? 1 : 0;
+    }
+    const std::size_t blockRows = kSweepBlockRows / std::max<std::size_t>(loaded, 1);
     bool written = sink(kTableHeader);
     runSweep(
         request, rows, {.line = true},
-        [&](SweepBlock& block) { appendTableRows(block.text, request, referenceOhms, block); },
-        [&](SweepBlock& block) { written = written && sink(block.text); });
+        [&](SweepBlock& block) {
+            block.text.reserve(block.lengths.size() * loaded * 140);
+            appendTableRows(block.text, request, referenceOhms, block);
+        },
+        [&](SweepBlock& block) { written = written && sink(block.text); }, blockRows);
     return written;
 }
 
