@@ -28,12 +28,12 @@
 #include "calc/Calculation.h"
 #include "calc/FrequencyInfo.h"
 #include "calc/Report.h"
+#include "lumavex/Version.h"
 
 namespace {
 
 using namespace lumavex;
 
-constexpr std::string_view kVersion = "0.9.0.0";
 constexpr std::string_view kUsage =
     "usage: lumavex-cli report [--dir DIR] [--output FILE]\n"
     "       lumavex-cli info [--dir DIR] FREQUENCY\n"
