@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package of Lumavex: a Release build without tests in build-package/, made
+# for the prefix /usr with Debian's hardening flags, packed by CPack (dependencies from
+# dpkg-shlibdeps), then checked: the menu entry with desktop-file-validate, the AppStream
+# description with appstreamcli, the package with lintian (an error fails the script; warnings
+# are printed). Prints the path of the .deb. Install it with
+#   sudo apt install ./build-package/lumavex_*.deb
+# scripts/check-package.sh installs it here, starts it and removes it again.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="$top/build-package"
+
+"$top/scripts/deps.sh" package
+
+# Debian's flags for packages (fortified functions, stack protector, read-only relocations);
+# CMake's Release flags come after them.
+export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+
+rm -rf "$build/_CPack_Packages" "$build"/lumavex_*.deb
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DBUILD_TESTING=OFF -DLUMAVEX_BUILD_UI=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+desktop-file-validate "$build/data/io.lumavex.Lumavex.desktop"
+appstreamcli validate --no-net "$build/data/io.lumavex.Lumavex.metainfo.xml"
+
+(cd "$build" && cpack -G DEB --config CPackConfig.cmake >/dev/null)
+deb="$(ls "$build"/lumavex_*.deb)"
+
+echo "lintian:"
+lintian_output="$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' || true)"
+if [ -n "$lintian_output" ]; then
+    echo "$lintian_output"
+else
+    echo "  no findings"
+fi
+if grep -q '^E:' <<<"$lintian_output"; then
+    echo "lintian reports errors on $deb" >&2
+    exit 1
+fi
+echo "$deb"
