@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -36,7 +36,13 @@ class TestFolder {
     std::filesystem::path path_;
 };
 
+// The whole file, or "" when it cannot be read. Copied through a string stream: mingw-w64's
+// GCC 12 reports a null dereference inside libstdc++ when istreambuf_iterator is inlined here.
 inline std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    if (in) {
+        bytes << in.rdbuf();
+    }
+    return bytes.str();
 }
