@@ -12,14 +12,16 @@ build="$top/build-package"
 
 "$top/scripts/deps.sh" package
 
-# Debian's flags for packages (fortified functions, stack protector, read-only relocations);
-# CMake's Release flags come after them.
-export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+# Debian's flags for packages with all hardening on (fortified functions, stack protector,
+# relocations read-only and bound at start); CMake's Release flags come after them.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+ldflags="$(dpkg-buildflags --get LDFLAGS)"
 
 rm -rf "$build/_CPack_Packages" "$build"/lumavex_*.deb
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DLUMAVEX_BUILD_UI=ON >/dev/null
+    -DBUILD_TESTING=OFF -DLUMAVEX_BUILD_UI=ON -DCMAKE_CXX_FLAGS="$cxxflags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 desktop-file-validate "$build/data/io.lumavex.Lumavex.desktop"
