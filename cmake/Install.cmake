@@ -52,12 +52,14 @@ endif()
 install(TARGETS lumavex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The launcher and the menu entry name installed paths, so they are written for this prefix.
+# The entry is lumavex.desktop, after the program file: the name desktops look for when they
+# match a window (its Wayland app id, its X11 class "lumavex", "Lumavex") to its entry.
 configure_file(${PROJECT_SOURCE_DIR}/data/lumavex-desktop.in
                ${PROJECT_BINARY_DIR}/data/lumavex-desktop @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/data/lumavex.desktop.in
-               ${PROJECT_BINARY_DIR}/data/${LUMAVEX_APP_ID}.desktop @ONLY)
+               ${PROJECT_BINARY_DIR}/data/lumavex.desktop @ONLY)
 install(PROGRAMS ${PROJECT_BINARY_DIR}/data/lumavex-desktop DESTINATION ${LUMAVEX_LAUNCHER_DIR})
-install(FILES ${PROJECT_BINARY_DIR}/data/${LUMAVEX_APP_ID}.desktop
+install(FILES ${PROJECT_BINARY_DIR}/data/lumavex.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The release in the AppStream description is this build: project()'s version, and the date of
 # the build (or of SOURCE_DATE_EPOCH, for a reproducible package).

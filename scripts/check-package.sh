@@ -33,7 +33,7 @@ trap 'rm -rf "$scratch"' EXIT
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null
 dpkg-query -L lumavex >"$scratch/files"
 
-entry=/usr/share/applications/io.lumavex.Lumavex.desktop
+entry=/usr/share/applications/lumavex.desktop
 command="$(sed -n 's/^Exec=//p' "$entry")"
 echo "menu entry's command: $command"
 

@@ -24,8 +24,12 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/u
     -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
-desktop-file-validate "$build/data/io.lumavex.Lumavex.desktop"
-appstreamcli validate --no-net "$build/data/io.lumavex.Lumavex.metainfo.xml"
+# The installed tree as the package will hold it: the menu entry, and the AppStream
+# description together with the entry and icon it names.
+rm -rf "$build/tree"
+DESTDIR="$build/tree" cmake --install "$build" >/dev/null
+desktop-file-validate "$build/tree/usr/share/applications/lumavex.desktop"
+appstreamcli validate-tree --no-net "$build/tree"
 
 (cd "$build" && cpack -G DEB --config CPackConfig.cmake >/dev/null)
 deb="$(ls "$build"/lumavex_*.deb)"
