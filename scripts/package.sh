@@ -10,6 +10,7 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build-package"
 
+"$top/scripts/deps.sh" run
 "$top/scripts/deps.sh" package
 
 # Debian's flags for packages with all hardening on (fortified functions, stack protector,
