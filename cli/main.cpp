@@ -51,12 +51,12 @@
 #include "store/Configuration.h"
 #include "store/Startup.h"
 #include "store/TextFile.h"
+#include "lumavex/Version.h"
 
 namespace {
 
 using namespace lumavex;
 
-constexpr std::string_view kVersion = "0.9.0.0";
 constexpr std::string_view kUsage =
     "usage: lumavex-cli report [--dir DIR] [--output FILE]\n"
     "       lumavex-cli table [--dir DIR] [--output FILE] [--reference OHMS]\n"

@@ -9,7 +9,7 @@ runs="${1:-5}"
 
 "$top/scripts/deps.sh" bench
 cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD_BENCH=ON \
-    -DLUMAVEX_BUILD_TESTS=OFF -DLUMAVEX_BUILD_UI=OFF >/dev/null
+    -DBUILD_TESTING=OFF -DLUMAVEX_BUILD_UI=OFF >/dev/null
 cmake --build "$top/build-bench" -j"$(nproc)" >/dev/null
 
 "$top/build-bench/bin/lumavex_bench" --benchmark_min_time=0.2

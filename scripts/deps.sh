@@ -5,6 +5,9 @@
 #   scripts/deps.sh fuzz   - building and running the fuzz targets
 #   scripts/deps.sh bench  - building and running the benchmarks
 #   scripts/deps.sh x11    - a virtual X server for the screenshot and the driven session
+#   scripts/deps.sh package - the tools that make and check the Debian package (with run for
+#                            the build), the icon renderer
+#   scripts/deps.sh windows - the Windows cross-build with mingw-w64 and its tests under wine
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config)
@@ -14,7 +17,10 @@ case "${1:-}" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev time) ;;
     x11) packages+=(xvfb xauth xdotool) ;;
-    *) echo "usage: scripts/deps.sh run|test|fuzz|bench|x11" >&2; exit 2 ;;
+    package) packages+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream
+                        librsvg2-bin) ;;
+    windows) packages+=(g++-mingw-w64-x86-64-posix wine64 googletest) ;;
+    *) echo "usage: scripts/deps.sh run|test|fuzz|bench|x11|package|windows" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -12,7 +12,7 @@ build="${BUILD:-$top/build-run}"
 
 "$top/scripts/deps.sh" run
 "$top/scripts/deps.sh" x11
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD_TESTS=OFF >/dev/null
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j1 --target lumavex >/dev/null
 
 scratch="$(mktemp -d)"

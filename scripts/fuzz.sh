@@ -25,7 +25,7 @@ scripts/deps.sh fuzz
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DLUMAVEX_BUILD_FUZZ=ON -DLUMAVEX_SANITIZE=ON -DLUMAVEX_WERROR=ON -DLUMAVEX_BUILD_UI=OFF \
-        -DLUMAVEX_BUILD_TESTS=OFF >/dev/null
+        -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build "$build" --target fuzz_targets -j"$(nproc)" >/dev/null
 

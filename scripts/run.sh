@@ -21,7 +21,7 @@ fi
 
 "$top/scripts/deps.sh" run
 options=()
-[ -f "$build/CMakeCache.txt" ] || options=(-DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD_TESTS=OFF)
+[ -f "$build/CMakeCache.txt" ] || options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
 cmake -S "$top" -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target lumavex lumavex-cli
 

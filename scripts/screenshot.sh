@@ -14,7 +14,7 @@ shift || true
 "$top/scripts/deps.sh" run
 "$top/scripts/deps.sh" x11
 
-cmake -S "$top" -B "$top/build-run" -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD_TESTS=OFF >/dev/null
+cmake -S "$top" -B "$top/build-run" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$top/build-run" -j"$(nproc)" --target lumavex-screenshot
 
 folder="$(mktemp -d)"

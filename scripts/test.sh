@@ -20,7 +20,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ctest --test-dir build-test --output-on-failure -j"$(nproc)"
 
 echo "== Release build with the tests"
-cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_WERROR=ON -DLUMAVEX_BUILD_TESTS=ON \
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_WERROR=ON -DBUILD_TESTING=ON \
     -DLUMAVEX_BUILD_UI_TESTS=ON
 cmake --build build-run -j"$(nproc)"
 ctest --test-dir build-run --output-on-failure -j"$(nproc)"

@@ -26,11 +26,29 @@ CliRun runCli(const TestFolder& folder, const std::string& arguments) {
     const auto err = folder.path() / "stderr.txt";
     const std::string command = std::string("\"") + LUMAVEX_CLI + "\" " + arguments + " >\"" +
                                 out.string() + "\" 2>\"" + err.string() + "\"";
+#ifdef _WIN32
+    // cmd.exe takes the outermost quotes off a command line with quoted parts, and its status
+    // is the program's exit code itself.
+    const int exitCode = std::system(("\"" + command + "\"").c_str());
+#else
     const int status = std::system(command.c_str());
-    CliRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(out), readBytes(err)};
+    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    CliRun run{exitCode, readBytes(out), readBytes(err)};
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     return run;
+}
+
+// Messages and the information text as written to the console: on Windows the C runtime ends
+// text lines with CR LF, which this turns back into LF. The report itself is written in binary.
+std::string consoleText(std::string text) {
+#ifdef _WIN32
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+        text.erase(at, 1);
+    }
+#endif
+    return text;
 }
 
 std::string dirOption(const TestFolder& folder) {
@@ -85,7 +103,7 @@ TEST(Cli, RefusalsPrintTheMessageAndExitWithOne) {
         folder.write("Z_QARNITH_RESULT.TXT", "previous");
         const CliRun run = runCli(folder, "report " + dirOption(folder));
         EXPECT_EQ(run.exitCode, 1) << c.ini << c.catalogue;
-        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(consoleText(run.err), c.message);
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT"));
     }
 }
@@ -95,13 +113,13 @@ TEST(Cli, InfoPrintsTheBoxText) {
     copyWorkedExample(folder);
     const CliRun run = runCli(folder, "info " + dirOption(folder) + " 14.25");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out,
+    EXPECT_EQ(consoleText(run.out),
               "Wavelength [m] \t: 21.038\nLambda/2 [m] \t: 10.519 (el. 9.572)\n"
               "Lambda/4 [m] \t: 5.259 (el. 4.786)\nDipole   [m] \t: 10.035 (5.017)\n");
 
     const CliRun zero = runCli(folder, "info " + dirOption(folder) + " .");
     EXPECT_EQ(zero.exitCode, 1);
-    EXPECT_EQ(zero.err, "ERROR: Frequency must be above 0\n");
+    EXPECT_EQ(consoleText(zero.err), "ERROR: Frequency must be above 0\n");
     EXPECT_EQ(runCli(folder, "info " + dirOption(folder) + " -5").exitCode, 1);
 }
 

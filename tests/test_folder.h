@@ -37,12 +37,14 @@ class TestFolder {
     std::filesystem::path path_;
 };
 
-// The whole file as it is on disk; a file that cannot be opened reads as empty. The buffer is
-// copied in one go rather than through istreambuf_iterator, which GCC 12 at -O2 wrongly reports
-// as a possible null pointer dereference inside libstdc++.
+// The whole file as it is on disk, or "" when it cannot be read. The buffer is copied in one go
+// rather than through istreambuf_iterator, which GCC 12 at -O2 (also mingw-w64's) wrongly
+// reports as a possible null pointer dereference inside libstdc++.
 inline std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
-    bytes << in.rdbuf();
+    if (in) {
+        bytes << in.rdbuf();
+    }
     return std::move(bytes).str();
 }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "lumavex/Version.h"
+
 // The two dialog templates and the numbers through which the window's code reaches its
 // controls. Everything here is data: kinds, numbers, texts and positions in dialog units. The
 // widgets are built from it by DialogBuilder; nothing here knows a widget.
@@ -90,7 +92,7 @@ inline constexpr std::string_view kBanner =
     "QARNITH / V 0.93 (Build 20 July 2011)   (C) The Lumavex developers";
 
 inline constexpr std::string_view kApplicationName = "Lumavex";
-inline constexpr std::string_view kApplicationVersion = "0.9.0.0";
+inline constexpr std::string_view kApplicationVersion = lumavex::kVersion;
 
 // File dialogs of Save Config. and Load Config.
 inline constexpr std::string_view kSaveConfigTitle = "Save a Configuration-File";
