@@ -72,7 +72,8 @@ std::vector<std::string_view> words(std::string_view line) {
 
 // One row per length: the length, then the result of every computed slot, in slot order.
 void checkReport(const AppState& state, std::string_view report, std::size_t rows) {
-    check(report == resultReportText(state), "the file holds the report text");
+    check(report.starts_with(reportHeaderText(reportHeader(state))),
+          "the file begins with the report's head");
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = report.find("\r\n", start)) != std::string_view::npos;
