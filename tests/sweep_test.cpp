@@ -179,3 +179,43 @@ TEST_F(CalculationTest, AReportThatCannotBeCreatedIsReported) {
 
 }  // namespace
 }  // namespace lumavex
+
+namespace lumavex {
+namespace {
+
+// The rows of a sweep as the report writes them, split into blocks of `blockRows`.
+std::string reportRows(const SweepRequest& request, std::size_t rows, std::size_t blockRows) {
+    std::string text;
+    std::size_t nextRow = 0;
+    runSweep(
+        request, rows, {.reported = true, .line = true},
+        [](SweepBlock& block) { appendReportRows(block.text, block); },
+        [&](SweepBlock& block) {
+            EXPECT_EQ(block.firstRow, nextRow) << "blocks arrive in row order";
+            nextRow += block.lengths.size();
+            text += block.text;
+        },
+        blockRows);
+    EXPECT_EQ(nextRow, rows);
+    return text;
+}
+
+TEST(RunSweep, BlocksOnEveryCoreGiveTheBytesOfOneBlock) {
+    SweepRequest request;
+    request.loads = {SlotLoad{10000, 10000, 3700000}, SlotLoad{50, -25, 7100000}, std::nullopt,
+                     SlotLoad{0, 99999, 14250000},    SlotLoad{99999, 0, 0},      std::nullopt,
+                     SlotLoad{75, 0, 28500000},       SlotLoad{12, -345, 1830000}};
+    request.startM = 0.0;
+    request.stepM = 0.001;
+    const std::size_t rows = 3 * kSweepBlockRows + 17;
+    for (const CableLine& line :
+         {CableLine{}, CableLine{50.0, 0.66, 0.5497, 0.0074, 299792500.0}}) {
+        request.line = line;
+        const std::string whole = reportRows(request, rows, rows);
+        EXPECT_EQ(reportRows(request, rows, kSweepBlockRows), whole) << line.hasLoss();
+        EXPECT_EQ(reportRows(request, rows, 1000), whole) << line.hasLoss();
+    }
+}
+
+}  // namespace
+}  // namespace lumavex
