@@ -41,9 +41,15 @@ class SweepPlan {
 
     std::size_t rows() const { return lengths_.size(); }
 
-    SweepBlock compute(std::size_t firstRow) const {
-        SweepBlock block;
+    // Fills `block` with the rows from `firstRow`. A block used before keeps its buffers, so that
+    // a long sweep allocates only for its first blocks.
+    void compute(std::size_t firstRow, SweepBlock& block) const {
         block.firstRow = firstRow;
+        block.text.clear();
+        for (int i = 0; i < kSlotCount; ++i) {
+            block.line[i].clear();
+            block.reported[i].clear();
+        }
         block.lengths = std::span<const double>(lengths_).subspan(
             firstRow, std::min(blockRows_, lengths_.size() - firstRow));
         for (int i = 0; i < kSlotCount; ++i) {
@@ -77,7 +83,6 @@ class SweepPlan {
                 }
             }
         }
-        return block;
     }
 
   private:
@@ -125,8 +130,8 @@ void runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
     // that the blocks in flight hold only a few megabytes.
     blockRows = std::max<std::size_t>(blockRows, 1);
     const SweepPlan plan(request, rows, values, blockRows);
-    const auto make = [&plan, &onWorker](std::size_t firstRow) {
-        SweepBlock block = plan.compute(firstRow);
+    const auto make = [&plan, &onWorker](std::size_t firstRow, SweepBlock block) {
+        plan.compute(firstRow, block);
         if (onWorker) {
             onWorker(block);
         }
@@ -135,24 +140,33 @@ void runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
 
     const std::size_t workers = std::max(1U, std::thread::hardware_concurrency());
     if (workers == 1 || rows <= blockRows) {
+        SweepBlock block;
         for (std::size_t first = 0; first < rows; first += blockRows) {
-            SweepBlock block = make(first);
+            block = make(first, std::move(block));
             inOrder(block);
         }
         return;
     }
-    // Keep every core busy while the calling thread hands finished blocks on in order.
+    // Keep every core busy while the calling thread hands finished blocks on in order; a block
+    // that was handed on goes out again for later rows.
     const std::size_t inFlight = 2 * workers;
     std::deque<std::future<SweepBlock>> pending;
+    std::vector<SweepBlock> spare;
     std::size_t next = 0;
     while (next < rows || !pending.empty()) {
         while (next < rows && pending.size() < inFlight) {
-            pending.push_back(std::async(std::launch::async, make, next));
+            SweepBlock reused;
+            if (!spare.empty()) {
+                reused = std::move(spare.back());
+                spare.pop_back();
+            }
+            pending.push_back(std::async(std::launch::async, make, next, std::move(reused)));
             next += blockRows;
         }
         SweepBlock block = pending.front().get();
         pending.pop_front();
         inOrder(block);
+        spare.push_back(std::move(block));
     }
 }
 
