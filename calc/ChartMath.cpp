@@ -1,0 +1,221 @@
+#include "calc/ChartMath.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace lumavex {
+
+std::complex<double> reflectionCoefficient(std::complex<double> z, double referenceOhms) {
+    if (std::isinf(z.real()) || std::isinf(z.imag())) {
+        return 1.0;
+    }
+    return (z - referenceOhms) / (z + referenceOhms);
+}
+
+ChartPoint smithPoint(std::complex<double> gamma) {
+    return {gamma.real(), gamma.imag()};
+}
+
+ChartCircle resistanceCircle(double r) {
+    return {{r / (1.0 + r), 0.0}, 1.0 / (1.0 + r)};
+}
+
+ChartCircle reactanceCircle(double x) {
+    return {{1.0, 1.0 / x}, 1.0 / std::abs(x)};
+}
+
+std::vector<ChartPoint> smithPath(std::span<const LinePoint> points, double referenceOhms) {
+    std::vector<ChartPoint> path;
+    path.reserve(points.size());
+    for (const LinePoint& point : points) {
+        path.push_back(smithPoint(reflectionCoefficient({point.zinR, point.zinX}, referenceOhms)));
+    }
+    return path;
+}
+
+std::vector<double> standingWaveRatios(std::span<const LinePoint> points, double referenceOhms) {
+    std::vector<double> swr;
+    swr.reserve(points.size());
+    for (const LinePoint& point : points) {
+        swr.push_back(standingWaveRatio({point.zinR, point.zinX}, referenceOhms));
+    }
+    return swr;
+}
+
+std::string frequencyCaption(std::int32_t frequencyHz) {
+    // Whole kHz in integers, so no locale can turn the point into a comma.
+    const std::int64_t kHz = (std::max<std::int64_t>(frequencyHz, 0) + 500) / 1000;
+    std::string text = std::to_string(kHz / 1000) + '.';
+    const std::string fraction = std::to_string(kHz % 1000);
+    text.append(3 - fraction.size(), '0');
+    text += fraction;
+    text += " MHz";
+    return text;
+}
+
+ColumnSplit splitColumns(std::span<const double> xs, std::size_t columns) {
+    ColumnSplit split;
+    split.rows = xs.size();
+    if (xs.empty()) {
+        return split;
+    }
+    split.starts.push_back(0);
+    const double first = xs.front();
+    const double span = xs.back() - first;
+    if (!(span > 0.0) || columns < 2) {
+        return split;
+    }
+    // Each boundary is found by bisection, so a column costs log(rows), not a pass over it.
+    auto from = xs.begin();
+    for (std::size_t c = 1; c < columns; ++c) {
+        const double boundary =
+            first + span * (static_cast<double>(c) / static_cast<double>(columns));
+        from = std::lower_bound(from, xs.end(), boundary);
+        const auto start = static_cast<std::size_t>(from - xs.begin());
+        if (start >= split.rows) {
+            break;
+        }
+        if (start > split.starts.back()) {
+            split.starts.push_back(start);
+        }
+    }
+    return split;
+}
+
+namespace {
+
+template <typename ValueAt>
+DecimatedSeries decimate(const ColumnSplit& split, ValueAt valueAt, ValueLimits limits) {
+    DecimatedSeries series;
+    series.samples.reserve(split.starts.size() * 4);
+    for (std::size_t c = 0; c < split.starts.size(); ++c) {
+        const std::size_t end = c + 1 < split.starts.size() ? split.starts[c + 1] : split.rows;
+        ChartSample first{0, 0.0};
+        ChartSample last{0, 0.0};
+        ChartSample low{0, 0.0};
+        ChartSample high{0, 0.0};
+        bool any = false;
+        for (std::size_t row = split.starts[c]; row < end; ++row) {
+            const double raw = valueAt(row);
+            if (std::isnan(raw)) {
+                continue;
+            }
+            const ChartSample sample{row, std::clamp(raw, limits.low, limits.high)};
+            if (!any) {
+                first = last = low = high = sample;
+                any = true;
+                continue;
+            }
+            last = sample;
+            if (sample.value < low.value) {
+                low = sample;
+            }
+            if (sample.value > high.value) {
+                high = sample;
+            }
+        }
+        if (!any) {
+            continue;
+        }
+        ChartSample kept[] = {first, low, high, last};
+        std::sort(std::begin(kept), std::end(kept),
+                  [](const ChartSample& a, const ChartSample& b) { return a.row < b.row; });
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (k == 0 || kept[k].row != kept[k - 1].row) {
+                series.samples.push_back(kept[k]);
+            }
+        }
+        series.low = std::min(series.low, low.value);
+        series.high = std::max(series.high, high.value);
+    }
+    return series;
+}
+
+}  // namespace
+
+DecimatedSeries decimateColumns(const ColumnSplit& split, std::span<const double> values,
+                                ValueLimits limits) {
+    return decimate(
+        split, [values](std::size_t row) { return values[row]; }, limits);
+}
+
+DecimatedSeries decimateColumns(const ColumnSplit& split, std::span<const LinePoint> points,
+                                LineQuantity quantity, ValueLimits limits) {
+    // One instantiation per quantity, so the member is chosen once and not once a row.
+    switch (quantity) {
+        case LineQuantity::InputResistance:
+            return decimate(
+                split, [points](std::size_t row) { return points[row].zinR; }, limits);
+        case LineQuantity::InputReactance:
+            return decimate(
+                split, [points](std::size_t row) { return points[row].zinX; }, limits);
+        case LineQuantity::MatchedLoss:
+            return decimate(
+                split, [points](std::size_t row) { return points[row].matchedLossDb; }, limits);
+        case LineQuantity::TotalLoss:
+            return decimate(
+                split, [points](std::size_t row) { return points[row].totalLossDb; }, limits);
+    }
+    return {};
+}
+
+DecimatedSeries decimateColumns(std::span<const double> xs, std::span<const double> values,
+                                std::size_t columns, ValueLimits limits) {
+    return decimateColumns(splitColumns(xs, columns), values, limits);
+}
+
+std::vector<std::size_t> thinPath(std::span<const ChartPoint> path, double tolerance) {
+    std::vector<std::size_t> rows;
+    const double toleranceSquared = tolerance * tolerance;
+    ChartPoint previous;
+    std::size_t lastFinite = path.size();
+    for (std::size_t row = 0; row < path.size(); ++row) {
+        const ChartPoint p = path[row];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            continue;
+        }
+        lastFinite = row;
+        const double dx = p.x - previous.x;
+        const double dy = p.y - previous.y;
+        if (rows.empty() || dx * dx + dy * dy >= toleranceSquared) {
+            rows.push_back(row);
+            previous = p;
+        }
+    }
+    if (lastFinite < path.size() && rows.back() != lastFinite) {
+        rows.push_back(lastFinite);
+    }
+    return rows;
+}
+
+std::size_t nearestRow(std::span<const double> xs, double x) {
+    if (xs.empty()) {
+        return 0;
+    }
+    const auto above = std::lower_bound(xs.begin(), xs.end(), x);
+    if (above == xs.begin()) {
+        return 0;
+    }
+    if (above == xs.end()) {
+        return xs.size() - 1;
+    }
+    const auto row = static_cast<std::size_t>(above - xs.begin());
+    return (x - xs[row - 1] <= *above - x) ? row - 1 : row;
+}
+
+NearestPoint nearestPathRow(std::span<const ChartPoint> path, std::span<const std::size_t> rows,
+                            ChartPoint target) {
+    NearestPoint nearest;
+    for (const std::size_t row : rows) {
+        const double dx = path[row].x - target.x;
+        const double dy = path[row].y - target.y;
+        const double distance = dx * dx + dy * dy;
+        if (distance < nearest.distanceSquared) {
+            nearest = {row, distance};
+        }
+    }
+    return nearest;
+}
+
+}  // namespace lumavex
