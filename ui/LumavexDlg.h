@@ -14,6 +14,8 @@ class QLineEdit;
 
 namespace lumavex::ui {
 
+class PlotWindow;
+
 // The main window. It keeps no data of its own: every handler looks its controls up by number,
 // moves their texts into or out of the state and hands the work to the core.
 class CLumavexDlg final : public QDialog {
@@ -24,6 +26,7 @@ class CLumavexDlg final : public QDialog {
 
     // Command handlers, as the buttons, F9, the cable list and the About item reach them.
     void OnCalculate();
+    void OnPlot();
     void OnFrequencyInfo(int infoButton);
     void OnSaveConfig();
     void OnLoadConfig();
@@ -41,6 +44,9 @@ class CLumavexDlg final : public QDialog {
     SlotTexts slotFieldTexts() const;
     FieldInputs fieldInputs() const;
 
+    // The plot window, once Plot has opened it (it is a child of this window).
+    PlotWindow* plotWindow() const { return plotWindow_; }
+
   protected:
     bool event(QEvent* event) override;
 #ifdef Q_OS_WIN
@@ -57,6 +63,8 @@ class CLumavexDlg final : public QDialog {
     void fillCableCombo();
     void showCableTexts();
     void settleFrame();
+    void calculate(bool plot);
+    void showPlot(SweepResult sweep, bool raise);
     void showError(std::string_view message);
     void reportWritten(const std::filesystem::path& reportPath);
 
@@ -71,6 +79,7 @@ class CLumavexDlg final : public QDialog {
     // the desktop has put its frame around the window (the frame's size is known only then).
     QRect storedFrame_;
     bool framePending_ = false;
+    PlotWindow* plotWindow_ = nullptr;
 };
 
 }  // namespace lumavex::ui
