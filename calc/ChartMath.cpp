@@ -89,45 +89,49 @@ template <typename ValueAt>
 DecimatedSeries decimate(const ColumnSplit& split, ValueAt valueAt, ValueLimits limits) {
     DecimatedSeries series;
     series.samples.reserve(split.starts.size() * 4);
+    const auto clamped = [&limits](double value) {
+        return std::clamp(value, limits.low, limits.high);
+    };
     for (std::size_t c = 0; c < split.starts.size(); ++c) {
+        const std::size_t begin = split.starts[c];
         const std::size_t end = c + 1 < split.starts.size() ? split.starts[c + 1] : split.rows;
-        ChartSample first{0, 0.0};
-        ChartSample last{0, 0.0};
-        ChartSample low{0, 0.0};
-        ChartSample high{0, 0.0};
-        bool any = false;
-        for (std::size_t row = split.starts[c]; row < end; ++row) {
-            const double raw = valueAt(row);
-            if (std::isnan(raw)) {
-                continue;
+        std::size_t first = begin;
+        while (first < end && std::isnan(valueAt(first))) {
+            ++first;
+        }
+        if (first == end) {
+            continue;  // no value in the whole column
+        }
+        std::size_t last = end - 1;
+        while (std::isnan(valueAt(last))) {
+            --last;
+        }
+        // Comparisons with NaN are false, so rows without a value are passed over here without
+        // a test of their own; clamping keeps the order, so the extremes are found unclamped.
+        std::size_t lowRow = first;
+        std::size_t highRow = first;
+        double low = valueAt(first);
+        double high = low;
+        for (std::size_t row = first + 1; row <= last; ++row) {
+            const double value = valueAt(row);
+            if (value < low) {
+                low = value;
+                lowRow = row;
             }
-            const ChartSample sample{row, std::clamp(raw, limits.low, limits.high)};
-            if (!any) {
-                first = last = low = high = sample;
-                any = true;
-                continue;
-            }
-            last = sample;
-            if (sample.value < low.value) {
-                low = sample;
-            }
-            if (sample.value > high.value) {
-                high = sample;
+            if (value > high) {
+                high = value;
+                highRow = row;
             }
         }
-        if (!any) {
-            continue;
-        }
-        ChartSample kept[] = {first, low, high, last};
-        std::sort(std::begin(kept), std::end(kept),
-                  [](const ChartSample& a, const ChartSample& b) { return a.row < b.row; });
+        std::size_t kept[] = {first, lowRow, highRow, last};
+        std::sort(std::begin(kept), std::end(kept));
         for (std::size_t k = 0; k < 4; ++k) {
-            if (k == 0 || kept[k].row != kept[k - 1].row) {
-                series.samples.push_back(kept[k]);
+            if (k == 0 || kept[k] != kept[k - 1]) {
+                series.samples.push_back({kept[k], clamped(valueAt(kept[k]))});
             }
         }
-        series.low = std::min(series.low, low.value);
-        series.high = std::max(series.high, high.value);
+        series.low = std::min(series.low, clamped(low));
+        series.high = std::max(series.high, clamped(high));
     }
     return series;
 }

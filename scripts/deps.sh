@@ -12,7 +12,7 @@ case "${1:-}" in
     run) packages+=(qt6-base-dev qt6-charts-dev libqt6opengl6-dev) ;;
     test) packages+=(qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgtest-dev libgmock-dev clang libclang-rt-14-dev locales) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    bench) packages+=(libbenchmark-dev time) ;;
+    bench) packages+=(libbenchmark-dev time qt6-base-dev qt6-charts-dev libqt6opengl6-dev) ;;
     x11) packages+=(xvfb xauth xdotool) ;;
     *) echo "usage: scripts/deps.sh run|test|fuzz|bench|x11" >&2; exit 2 ;;
 esac

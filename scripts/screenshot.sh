@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes a picture of the main window, as it opens on the sample catalogue and the built-in
-# defaults, to docs/screenshot.png (or the file named). Runs under a virtual X server, so it
-# works on a machine without a display; installs Xvfb when it is missing.
+# defaults, to docs/screenshot.png (or the file named), and beside it two of the plot window:
+# plot-impedance.png and plot-smith.png, a doublet fed with ladder line on four bands. Runs under
+# a virtual X server, so it works on a machine without a display; installs Xvfb when missing.
 #   scripts/screenshot.sh [OUTPUT.png]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,3 +21,16 @@ mkdir -p "$(dirname "$output")"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$top/build-run/ui/lumavex-screenshot" "$folder" "$output"
 echo "Wrote $output"
+
+# The plot: a 2 x 20 m doublet on Wireman 553 ladder line (the catalogue's first cable), with
+# feed-point impedances typical of such an antenna on 80, 40, 20 and 15 m.
+plots="$(dirname "$output")"
+mkdir -p "$folder/plot"
+cp "$top/data/QARNITH_TL.TXT" "$folder/plot/"
+printf '%s\r\n' "[FREQS/IMPEDANCES*********]" "F1_IMP=65+j20" "F2_IMP=4000-j1500" \
+    "F4_IMP=180+j450" "F6_IMP=1200+j900" "[CABLE********************]" "Cable_Start=5.0" \
+    "Cable_Stop=30.0" "Cable_Step=0.02" >"$folder/plot/QARNITH.INI"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$top/build-run/ui/lumavex-screenshot" --plot "$folder/plot" "$plots/plot-impedance.png" \
+    "$plots/plot-smith.png"
+echo "Wrote $plots/plot-impedance.png and $plots/plot-smith.png"

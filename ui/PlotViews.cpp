@@ -30,6 +30,8 @@ constexpr double kSwrAxisTop = 100.0;
 
 // The Smith chart's grid: its constant-resistance circles and constant-reactance arcs.
 constexpr double kGridValues[] = {0.2, 0.5, 1.0, 2.0, 5.0};
+// Points a path is drawn in at a time.
+constexpr qsizetype kPolylinePiece = 64;
 
 ValueLimits limitsOf(LengthPlotKind kind) {
     switch (kind) {
@@ -198,15 +200,18 @@ void LengthPlotView::thinToWidth() {
     const std::span<const double> lengths = data_->lengths();
     const ColumnSplit split = splitColumns(lengths, static_cast<std::size_t>(columns));
     const ValueLimits limits = limitsOf(kind_);
+    // Every series' points first, then the axes, then the points into the series: a series
+    // works out its whole geometry again whenever its points or an axis range change.
+    std::vector<std::pair<QLineSeries*, QList<QPointF>>> shown;
     double low = kInfinity;
     double high = -kInfinity;
-    const auto show = [&](QLineSeries* series, const DecimatedSeries& thinned) {
+    const auto keep = [&](QLineSeries* series, const DecimatedSeries& thinned) {
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(thinned.samples.size()));
         for (const ChartSample& sample : thinned.samples) {
             points.append(QPointF(lengths[sample.row], sample.value));
         }
-        series->replace(points);
+        shown.emplace_back(series, std::move(points));
         low = std::min(low, thinned.low);
         high = std::max(high, thinned.high);
     };
@@ -214,30 +219,57 @@ void LengthPlotView::thinToWidth() {
         const PlotTrace& trace = data_->traces[t];
         switch (kind_) {
             case LengthPlotKind::Impedance:
-                show(series_[t].first,
+                keep(series_[t].first,
                      decimateColumns(split, trace.points, LineQuantity::InputResistance, limits));
-                show(series_[t].second,
+                keep(series_[t].second,
                      decimateColumns(split, trace.points, LineQuantity::InputReactance, limits));
                 break;
             case LengthPlotKind::Swr:
-                show(series_[t].first, decimateColumns(split, trace.swr, limits));
+                keep(series_[t].first, decimateColumns(split, trace.swr, limits));
                 break;
             case LengthPlotKind::Loss:
-                show(series_[t].first,
+                keep(series_[t].first,
                      decimateColumns(split, trace.points, LineQuantity::TotalLoss, limits));
-                show(series_[t].second,
+                keep(series_[t].second,
                      decimateColumns(split, trace.points, LineQuantity::MatchedLoss, limits));
                 break;
         }
     }
-
-    if (lengths.front() < lengths.back()) {
-        lengthAxis_->setRange(lengths.front(), lengths.back());
-    } else {
-        lengthAxis_->setRange(lengths.front() - 0.5, lengths.front() + 0.5);
+    // The ranges do not depend on the width (the thinning keeps every extreme), so after a
+    // resize they stay as they are.
+    setAxisRanges(low, high);
+    for (auto& [series, points] : shown) {
+        series->replace(points);
     }
+}
+
+void LengthPlotView::setAxisRanges(double low, double high) {
+    const std::span<const double> lengths = data_->lengths();
+    QValueAxis lengthRange;
+    if (lengths.front() < lengths.back()) {
+        lengthRange.setRange(lengths.front(), lengths.back());
+    } else {
+        lengthRange.setRange(lengths.front() - 0.5, lengths.front() + 0.5);
+    }
+    // Round ticks (5, 10, 15 m rather than 5, 11.255, 17.51 m), at the price of a little room
+    // at the ends.
+    lengthRange.applyNiceNumbers();
+    if (lengthAxis_->min() != lengthRange.min() || lengthAxis_->max() != lengthRange.max() ||
+        lengthAxis_->tickCount() != lengthRange.tickCount()) {
+        lengthAxis_->setTickCount(lengthRange.tickCount());
+        lengthAxis_->setRange(lengthRange.min(), lengthRange.max());
+    }
+    if (zeroLine_ != nullptr && zeroLine_->count() == 0) {
+        zeroLine_->replace(
+            QList<QPointF>{QPointF(lengthAxis_->min(), 0.0), QPointF(lengthAxis_->max(), 0.0)});
+    }
+
     if (kind_ == LengthPlotKind::Swr) {
-        yAxis_->setRange(1.0, high > kSwrAxisTop ? kSwrLimits.high : kSwrAxisTop);
+        const double top = high > kSwrAxisTop ? kSwrLimits.high : kSwrAxisTop;
+        auto* axis = static_cast<QLogValueAxis*>(yAxis_);
+        if (axis->min() != 1.0 || axis->max() != top) {
+            axis->setRange(1.0, top);
+        }
         return;
     }
     // The impedance axis always shows the zero line; the loss axis starts at 0 dB.
@@ -246,12 +278,14 @@ void LengthPlotView::thinToWidth() {
     if (!(high > low)) {
         high = low + 1.0;
     }
+    QValueAxis valueRange;
+    valueRange.setRange(low, high);
+    valueRange.applyNiceNumbers();
     auto* axis = static_cast<QValueAxis*>(yAxis_);
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
-    if (zeroLine_ != nullptr) {
-        zeroLine_->replace(
-            QList<QPointF>{QPointF(lengthAxis_->min(), 0.0), QPointF(lengthAxis_->max(), 0.0)});
+    if (axis->min() != valueRange.min() || axis->max() != valueRange.max() ||
+        axis->tickCount() != valueRange.tickCount()) {
+        axis->setTickCount(valueRange.tickCount());
+        axis->setRange(valueRange.min(), valueRange.max());
     }
 }
 
@@ -579,7 +613,14 @@ void SmithChartView::paintEvent(QPaintEvent*) {
             pen.setCosmetic(true);
             pen.setJoinStyle(Qt::RoundJoin);
             painter.setPen(pen);
-            painter.drawPolyline(thinned_[t].polygon);
+            // In pieces: a wide pen strokes a long path as one shape, and the cost of that
+            // grows much faster than the number of points.
+            const QPolygonF& polygon = thinned_[t].polygon;
+            for (qsizetype from = 0; from + 1 < polygon.size(); from += kPolylinePiece) {
+                const qsizetype count =
+                    std::min<qsizetype>(kPolylinePiece + 1, polygon.size() - from);
+                painter.drawPolyline(polygon.constData() + from, static_cast<int>(count));
+            }
         }
         painter.resetTransform();
         // The first length of each trace: an open square, so it stands out from the path.

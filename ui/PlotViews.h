@@ -64,6 +64,7 @@ class LengthPlotView final : public QChartView {
   private:
     void rebuildSeries();
     void thinToWidth();
+    void setAxisRanges(double low, double high);
     void applyPalette();
 
     LengthPlotKind kind_;

@@ -1,41 +1,113 @@
 // lumavex-screenshot FOLDER OUTPUT.png
-// Opens the main window as the program would in FOLDER, waits until it is drawn, saves a picture
-// of it and leaves without saving anything.
+//     Opens the main window as the program would in FOLDER, waits until it is drawn, saves a
+//     picture of it and leaves without saving anything.
+// lumavex-screenshot --plot FOLDER IMPEDANCE.png SMITH.png
+//     Opens the program in FOLDER, presses Plot and saves the plot window with its Impedance
+//     view and with its Smith chart.
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "app/AppState.h"
+#include "calc/ChartMath.h"
 #include "ui/LumavexApp.h"
+#include "ui/PlotWindow.h"
 #include "ui/ProgramIcon.h"
 #include "ui/TextBridge.h"
 #include "ui/UserDialogs.h"
 
+namespace {
+
+using namespace lumavex::ui;
+
+// Runs `steps` one after another, `delayMs` apart, once the program's window is up.
+void runSteps(QApplication& application, const std::vector<std::function<void()>>& steps,
+              std::size_t next, int delayMs) {
+    if (next >= steps.size()) {
+        return;
+    }
+    QTimer::singleShot(delayMs, &application, [&application, &steps, next, delayMs] {
+        steps[next]();
+        runSteps(application, steps, next + 1, delayMs);
+    });
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const QStringList args = QApplication::arguments();
-    if (args.size() != 3) {
-        std::fputs("usage: lumavex-screenshot FOLDER OUTPUT.png\n", stderr);
+    const bool plot = args.size() == 5 && args.at(1) == QStringLiteral("--plot");
+    if (args.size() != 3 && !plot) {
+        std::fputs(
+            "usage: lumavex-screenshot FOLDER OUTPUT.png\n"
+            "       lumavex-screenshot --plot FOLDER IMPEDANCE.png SMITH.png\n",
+            stderr);
         return 2;
     }
-    QApplication::setWindowIcon(lumavex::ui::programIcon());
+    QApplication::setWindowIcon(programIcon());
 
     lumavex::AppState state;
-    lumavex::ui::DesktopDialogs dialogs;
-    lumavex::ui::CLumavexApp program(state, dialogs,
-                                     lumavex::ui::toPath(QDir(args.at(1)).absolutePath()));
-    bool saved = false;
-    QTimer::singleShot(1500, &application, [&] {
-        if (lumavex::ui::CLumavexDlg* window = program.mainWindow()) {
-            saved = window->grab().save(args.at(2), "PNG");
-            window->reject();
+    DesktopDialogs dialogs;
+    CLumavexApp program(state, dialogs, toPath(QDir(args.at(plot ? 2 : 1)).absolutePath()));
+    int saved = 0;
+    const auto save = [&saved](QWidget* widget, const QString& file) {
+        if (widget != nullptr && widget->grab().save(file, "PNG")) {
+            ++saved;
         }
-    });
+    };
+    const auto plotWindow = [&program]() -> PlotWindow* {
+        CLumavexDlg* window = program.mainWindow();
+        return window != nullptr ? window->plotWindow() : nullptr;
+    };
+    std::vector<std::function<void()>> steps;
+    if (!plot) {
+        steps = {[&] {
+            save(program.mainWindow(), args.at(2));
+            if (CLumavexDlg* window = program.mainWindow()) {
+                window->reject();
+            }
+        }};
+    } else {
+        steps = {
+            [&] {
+                if (CLumavexDlg* window = program.mainWindow()) {
+                    window->OnPlot();
+                }
+            },
+            [&] {
+                if (PlotWindow* window = plotWindow()) {
+                    window->resize(1100, 720);
+                    // The read-out on the second slot, a little past the middle of the sweep.
+                    const auto lengths = window->data()->lengths();
+                    window->moveReadoutTo(lumavex::nearestRow(lengths, 14.0), 1);
+                    window->showTab(PlotTab::Impedance);
+                }
+            },
+            [&] { save(plotWindow(), args.at(3)); },
+            [&] {
+                if (PlotWindow* window = plotWindow()) {
+                    // Against the line's own Zo, each path circles the centre at its SWR.
+                    window->setReference(std::nullopt);
+                    window->showTab(PlotTab::Smith);
+                }
+            },
+            [&] {
+                save(plotWindow(), args.at(4));
+                if (CLumavexDlg* window = program.mainWindow()) {
+                    window->reject();
+                }
+            },
+        };
+    }
+    runSteps(application, steps, 0, 1000);
     program.InitInstance();
-    if (!saved) {
+    if (saved != (plot ? 2 : 1)) {
         std::fputs("lumavex-screenshot: the picture could not be saved\n", stderr);
         return 1;
     }
