@@ -1,7 +1,10 @@
 // One redraw of each plot view for the largest sweep the program makes: 1,000,000 lengths and
-// eight loaded slots, drawn offscreen into a 1600 x 1000 image.
-//   redraw:  the view thins the sweep afresh for a new width (as after a resize) and paints;
-//   repaint: the view paints what it has already thinned (as when a window is uncovered).
+// eight loaded slots, drawn offscreen into an image of about 1600 x 1000.
+//   redraw:  the view is made a pixel narrower or wider and paints, as while a window is resized
+//            (it thins the sweep again only when its size crosses a step);
+//   rethin:  the view goes from 1600 x 1000 to 1200 x 750 and back, thins the whole sweep
+//            again for the new size and paints;
+//   repaint: the view paints what it has already thinned (a read-out move, a window uncovered).
 // The sweep and the reference's numbers are worked out once, before the timings.
 
 #include <benchmark/benchmark.h>
@@ -52,19 +55,24 @@ std::shared_ptr<const PlotData> largeSweep() {
 
 constexpr QSize kImageSize(1600, 1000);
 
-void measure(benchmark::State& bench, QWidget& view, bool rethin) {
+enum class Change { Pixel, Step, None };
+
+void measure(benchmark::State& bench, QWidget& view, Change change) {
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(kImageSize);
     view.show();
     QCoreApplication::sendPostedEvents();
     QImage image(kImageSize, QImage::Format_ARGB32_Premultiplied);
-    int width = kImageSize.width();
     for (auto _ : bench) {
-        if (rethin) {
-            // One pixel wider or narrower each time: the view thins the whole sweep again.
-            width = width == kImageSize.width() ? width - 1 : kImageSize.width();
-            view.resize(width, kImageSize.height());
-            QCoreApplication::sendPostedEvents();
+        if (change != Change::None) {
+            const QSize other = change == Change::Pixel
+                                    ? QSize(kImageSize.width() - 1, kImageSize.height())
+                                    : QSize(1200, 750);
+            const QSize size = view.width() == kImageSize.width() ? other : kImageSize;
+            view.resize(size);
+            // The chart's layout for the new size, but not the repaint that the resize has
+            // asked for: the render below is the one repaint a window makes.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         }
         image.fill(Qt::white);
         view.render(&image);
@@ -74,55 +82,70 @@ void measure(benchmark::State& bench, QWidget& view, bool rethin) {
     bench.counters["traces"] = static_cast<double>(largeSweep()->traces.size());
 }
 
-void lengthView(benchmark::State& bench, LengthPlotKind kind, bool rethin) {
+void lengthView(benchmark::State& bench, LengthPlotKind kind, Change change) {
     LengthPlotView view(kind);
     view.setData(largeSweep());
     view.setReadout(Readout{500'000, 3});
-    measure(bench, view, rethin);
+    measure(bench, view, change);
 }
 
-void smithView(benchmark::State& bench, bool rethin) {
+void smithView(benchmark::State& bench, Change change) {
     SmithChartView view;
     view.setData(largeSweep());
     view.setReadout(Readout{500'000, 3});
-    measure(bench, view, rethin);
+    measure(bench, view, change);
+    std::size_t drawn = 0;
+    for (std::size_t t = 0; t < largeSweep()->traces.size(); ++t) {
+        drawn += view.drawnRows(t).size();
+    }
+    bench.counters["drawn"] = static_cast<double>(drawn);
 }
 
 void impedanceRedraw(benchmark::State& bench) {
-    lengthView(bench, LengthPlotKind::Impedance, true);
+    lengthView(bench, LengthPlotKind::Impedance, Change::Pixel);
 }
-void swrRedraw(benchmark::State& bench) {
-    lengthView(bench, LengthPlotKind::Swr, true);
-}
-void lossRedraw(benchmark::State& bench) {
-    lengthView(bench, LengthPlotKind::Loss, true);
-}
-void smithRedraw(benchmark::State& bench) {
-    smithView(bench, true);
+void impedanceRethin(benchmark::State& bench) {
+    lengthView(bench, LengthPlotKind::Impedance, Change::Step);
 }
 void impedanceRepaint(benchmark::State& bench) {
-    lengthView(bench, LengthPlotKind::Impedance, false);
+    lengthView(bench, LengthPlotKind::Impedance, Change::None);
+}
+void swrRedraw(benchmark::State& bench) {
+    lengthView(bench, LengthPlotKind::Swr, Change::Pixel);
+}
+void swrRethin(benchmark::State& bench) {
+    lengthView(bench, LengthPlotKind::Swr, Change::Step);
 }
 void swrRepaint(benchmark::State& bench) {
-    lengthView(bench, LengthPlotKind::Swr, false);
+    lengthView(bench, LengthPlotKind::Swr, Change::None);
+}
+void lossRedraw(benchmark::State& bench) {
+    lengthView(bench, LengthPlotKind::Loss, Change::Pixel);
+}
+void lossRethin(benchmark::State& bench) {
+    lengthView(bench, LengthPlotKind::Loss, Change::Step);
 }
 void lossRepaint(benchmark::State& bench) {
-    lengthView(bench, LengthPlotKind::Loss, false);
+    lengthView(bench, LengthPlotKind::Loss, Change::None);
+}
+void smithRedraw(benchmark::State& bench) {
+    smithView(bench, Change::Pixel);
+}
+void smithRethin(benchmark::State& bench) {
+    smithView(bench, Change::Step);
 }
 void smithRepaint(benchmark::State& bench) {
-    smithView(bench, false);
+    smithView(bench, Change::None);
 }
 
-// The thinning alone: R and X of every trace cut into 1600 columns, as the Impedance view does.
+// The thinning alone: R and X of every trace cut into 1600 columns.
 void thinImpedance(benchmark::State& bench) {
     const std::shared_ptr<const PlotData> data = largeSweep();
     for (auto _ : bench) {
         const ColumnSplit split = splitColumns(data->lengths(), 1600);
         for (const PlotTrace& trace : data->traces) {
-            benchmark::DoNotOptimize(
-                decimateColumns(split, trace.points, LineQuantity::InputResistance));
-            benchmark::DoNotOptimize(
-                decimateColumns(split, trace.points, LineQuantity::InputReactance));
+            benchmark::DoNotOptimize(decimateColumns(
+                split, trace.points, LineQuantity::InputResistance, LineQuantity::InputReactance));
         }
     }
 }
@@ -139,6 +162,10 @@ BENCHMARK(impedanceRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(swrRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(lossRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(smithRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(impedanceRethin)->Unit(benchmark::kMillisecond);
+BENCHMARK(swrRethin)->Unit(benchmark::kMillisecond);
+BENCHMARK(lossRethin)->Unit(benchmark::kMillisecond);
+BENCHMARK(smithRethin)->Unit(benchmark::kMillisecond);
 BENCHMARK(impedanceRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(swrRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(lossRepaint)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "calc/ChartMath.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -54,6 +55,16 @@ std::string frequencyCaption(std::int32_t frequencyHz) {
     return text;
 }
 
+std::size_t steppedCount(std::size_t wanted) {
+    // Each step from its own power, so whole powers of two stay exact.
+    for (int k = 0;; ++k) {
+        const double step = std::ceil(std::pow(2.0, k / 4.0));
+        if (step >= static_cast<double>(wanted)) {
+            return static_cast<std::size_t>(step);
+        }
+    }
+}
+
 ColumnSplit splitColumns(std::span<const double> xs, std::size_t columns) {
     ColumnSplit split;
     split.rows = xs.size();
@@ -85,83 +96,136 @@ ColumnSplit splitColumns(std::span<const double> xs, std::size_t columns) {
 
 namespace {
 
+// The first and last row with a value of a column and the rows of its smallest and largest
+// value; first == end when the column has no value at all.
+struct ColumnExtremes {
+    std::size_t first;
+    std::size_t last;
+    std::size_t lowRow;
+    std::size_t highRow;
+    double low;
+    double high;
+};
+
+// Kept out of line: inlined into its caller, GCC 12 keeps the running extremes in memory.
 template <typename ValueAt>
-DecimatedSeries decimate(const ColumnSplit& split, ValueAt valueAt, ValueLimits limits) {
-    DecimatedSeries series;
-    series.samples.reserve(split.starts.size() * 4);
+[[gnu::noinline]] ColumnExtremes columnExtremes(std::size_t begin, std::size_t end,
+                                                ValueAt valueAt) {
+    ColumnExtremes column{begin, begin, begin, begin, 0.0, 0.0};
+    while (column.first < end && std::isnan(valueAt(column.first))) {
+        ++column.first;
+    }
+    if (column.first == end) {
+        column.first = end;
+        return column;
+    }
+    std::size_t last = end - 1;
+    while (std::isnan(valueAt(last))) {
+        --last;
+    }
+    // Comparisons with NaN are false, so rows without a value are passed over here without a
+    // test of their own. Plain locals and selects keep the loop in registers.
+    std::size_t lowRow = column.first;
+    std::size_t highRow = column.first;
+    double low = valueAt(column.first);
+    double high = low;
+    for (std::size_t row = column.first + 1; row <= last; ++row) {
+        const double value = valueAt(row);
+        const bool below = value < low;
+        const bool above = value > high;
+        low = below ? value : low;
+        lowRow = below ? row : lowRow;
+        high = above ? value : high;
+        highRow = above ? row : highRow;
+    }
+    column.last = last;
+    column.lowRow = lowRow;
+    column.highRow = highRow;
+    column.low = low;
+    column.high = high;
+    return column;
+}
+
+// Appends one column's samples in row order; clamping keeps the order of values, so the
+// extremes are found unclamped and clamped when they are kept.
+template <typename ValueAt>
+void decimateColumn(std::size_t begin, std::size_t end, ValueAt valueAt, ValueLimits limits,
+                    DecimatedSeries& series) {
+    const ColumnExtremes column = columnExtremes(begin, end, valueAt);
+    if (column.first == end) {
+        return;
+    }
     const auto clamped = [&limits](double value) {
         return std::clamp(value, limits.low, limits.high);
     };
-    for (std::size_t c = 0; c < split.starts.size(); ++c) {
-        const std::size_t begin = split.starts[c];
-        const std::size_t end = c + 1 < split.starts.size() ? split.starts[c + 1] : split.rows;
-        std::size_t first = begin;
-        while (first < end && std::isnan(valueAt(first))) {
-            ++first;
+    std::size_t kept[] = {column.first, column.lowRow, column.highRow, column.last};
+    std::sort(std::begin(kept), std::end(kept));
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (k == 0 || kept[k] != kept[k - 1]) {
+            series.samples.push_back({kept[k], clamped(valueAt(kept[k]))});
         }
-        if (first == end) {
-            continue;  // no value in the whole column
-        }
-        std::size_t last = end - 1;
-        while (std::isnan(valueAt(last))) {
-            --last;
-        }
-        // Comparisons with NaN are false, so rows without a value are passed over here without
-        // a test of their own; clamping keeps the order, so the extremes are found unclamped.
-        std::size_t lowRow = first;
-        std::size_t highRow = first;
-        double low = valueAt(first);
-        double high = low;
-        for (std::size_t row = first + 1; row <= last; ++row) {
-            const double value = valueAt(row);
-            if (value < low) {
-                low = value;
-                lowRow = row;
-            }
-            if (value > high) {
-                high = value;
-                highRow = row;
-            }
-        }
-        std::size_t kept[] = {first, lowRow, highRow, last};
-        std::sort(std::begin(kept), std::end(kept));
-        for (std::size_t k = 0; k < 4; ++k) {
-            if (k == 0 || kept[k] != kept[k - 1]) {
-                series.samples.push_back({kept[k], clamped(valueAt(kept[k]))});
-            }
-        }
-        series.low = std::min(series.low, clamped(low));
-        series.high = std::max(series.high, clamped(high));
     }
-    return series;
+    series.low = std::min(series.low, clamped(column.low));
+    series.high = std::max(series.high, clamped(column.high));
+}
+
+std::size_t columnEnd(const ColumnSplit& split, std::size_t c) {
+    return c + 1 < split.starts.size() ? split.starts[c + 1] : split.rows;
+}
+
+double LinePoint::*memberOf(LineQuantity quantity) {
+    switch (quantity) {
+        case LineQuantity::InputResistance:
+            return &LinePoint::zinR;
+        case LineQuantity::InputReactance:
+            return &LinePoint::zinX;
+        case LineQuantity::MatchedLoss:
+            return &LinePoint::matchedLossDb;
+        case LineQuantity::TotalLoss:
+            break;
+    }
+    return &LinePoint::totalLossDb;
 }
 
 }  // namespace
 
 DecimatedSeries decimateColumns(const ColumnSplit& split, std::span<const double> values,
                                 ValueLimits limits) {
-    return decimate(
-        split, [values](std::size_t row) { return values[row]; }, limits);
+    DecimatedSeries series;
+    series.samples.reserve(split.starts.size() * 4);
+    const auto valueAt = [values](std::size_t row) { return values[row]; };
+    for (std::size_t c = 0; c < split.starts.size(); ++c) {
+        decimateColumn(split.starts[c], columnEnd(split, c), valueAt, limits, series);
+    }
+    return series;
 }
 
 DecimatedSeries decimateColumns(const ColumnSplit& split, std::span<const LinePoint> points,
                                 LineQuantity quantity, ValueLimits limits) {
-    // One instantiation per quantity, so the member is chosen once and not once a row.
-    switch (quantity) {
-        case LineQuantity::InputResistance:
-            return decimate(
-                split, [points](std::size_t row) { return points[row].zinR; }, limits);
-        case LineQuantity::InputReactance:
-            return decimate(
-                split, [points](std::size_t row) { return points[row].zinX; }, limits);
-        case LineQuantity::MatchedLoss:
-            return decimate(
-                split, [points](std::size_t row) { return points[row].matchedLossDb; }, limits);
-        case LineQuantity::TotalLoss:
-            return decimate(
-                split, [points](std::size_t row) { return points[row].totalLossDb; }, limits);
+    return decimateColumns(split, points, quantity, quantity, limits)[0];
+}
+
+std::array<DecimatedSeries, 2> decimateColumns(const ColumnSplit& split,
+                                               std::span<const LinePoint> points,
+                                               LineQuantity first, LineQuantity second,
+                                               ValueLimits limits) {
+    std::array<DecimatedSeries, 2> series;
+    const std::array<double LinePoint::*, 2> members = {memberOf(first), memberOf(second)};
+    const std::size_t count = first == second ? 1 : 2;
+    for (std::size_t q = 0; q < count; ++q) {
+        series[q].samples.reserve(split.starts.size() * 4);
     }
-    return {};
+    // Column by column, both quantities: the second reads the column's points from the cache.
+    for (std::size_t c = 0; c < split.starts.size(); ++c) {
+        for (std::size_t q = 0; q < count; ++q) {
+            const double LinePoint::*member = members[q];
+            decimateColumn(
+                split.starts[c], columnEnd(split, c),
+                [points, member](std::size_t row) { return points[row].*member; }, limits,
+                series[q]);
+        }
+    }
+    return series;
 }
 
 DecimatedSeries decimateColumns(std::span<const double> xs, std::span<const double> values,

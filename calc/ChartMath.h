@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +73,11 @@ struct ColumnSplit {
 // Cuts `xs` (ascending) into `columns` equally wide columns between its first and last value.
 ColumnSplit splitColumns(std::span<const double> xs, std::size_t columns);
 
+// The smallest of the counts 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, ... (2^(k/4) rounded up)
+// that is at least `wanted`. A view sizes its thinning by these steps, so a window being resized
+// thins its sweep again only every fifth or so of its size, not at every pixel.
+std::size_t steppedCount(std::size_t wanted);
+
 // What a view draws of one value column.
 struct ChartSample {
     std::size_t row;
@@ -101,6 +107,13 @@ DecimatedSeries decimateColumns(const ColumnSplit& split, std::span<const double
 enum class LineQuantity { InputResistance, InputReactance, MatchedLoss, TotalLoss };
 DecimatedSeries decimateColumns(const ColumnSplit& split, std::span<const LinePoint> points,
                                 LineQuantity quantity, ValueLimits limits = {});
+
+// Two quantities of the same points at once, with the same results as one at a time, for
+// about the cost of one: each column's points are read from memory once.
+std::array<DecimatedSeries, 2> decimateColumns(const ColumnSplit& split,
+                                               std::span<const LinePoint> points,
+                                               LineQuantity first, LineQuantity second,
+                                               ValueLimits limits = {});
 
 // splitColumns and decimateColumns in one call.
 DecimatedSeries decimateColumns(std::span<const double> xs, std::span<const double> values,

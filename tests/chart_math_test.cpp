@@ -113,6 +113,21 @@ std::vector<double> ramp(std::size_t rows) {
     return xs;
 }
 
+TEST(SteppedCount, RoundsUpInStepsOfAFifthOrSo) {
+    EXPECT_EQ(steppedCount(0), 1u);
+    EXPECT_EQ(steppedCount(1), 1u);
+    EXPECT_EQ(steppedCount(9), 10u);
+    std::size_t previous = 0;
+    for (std::size_t wanted = 1; wanted < 5000; ++wanted) {
+        const std::size_t step = steppedCount(wanted);
+        EXPECT_GE(step, wanted);
+        EXPECT_LE(step, wanted + wanted / 5 + 1) << wanted;
+        EXPECT_GE(step, previous) << "never smaller for a larger size";
+        previous = step;
+    }
+    EXPECT_EQ(steppedCount(798), steppedCount(800)) << "a pixel or two changes nothing";
+}
+
 TEST(SplitColumns, CutsTheRowsIntoEqualWidthsWithoutEmptyColumns) {
     const struct {
         std::size_t rows;
@@ -195,6 +210,37 @@ TEST(DecimateColumns, KeepsEveryColumnsExtremesInRowOrder) {
         EXPECT_EQ(series.high, limits.high) << "the infinite row is drawn at the top";
         EXPECT_EQ(series.low, limits.low) << "the -1e4 spikes are drawn at the bottom";
     }
+}
+
+TEST(DecimateColumns, TwoQuantitiesAtOnceAreEachAsAlone) {
+    const std::size_t rows = 50'000;
+    const std::vector<double> r = bumpyValues(rows);
+    std::vector<LinePoint> points(rows);
+    for (std::size_t k = 0; k < rows; ++k) {
+        points[k] = {r[k], -r[rows - 1 - k], r[k] * 0.5, std::abs(r[k])};
+    }
+    const ColumnSplit split = splitColumns(ramp(rows), 333);
+    const ValueLimits limits{-2e3, 8e3};
+    const auto same = [](const DecimatedSeries& a, const DecimatedSeries& b) {
+        if (a.samples.size() != b.samples.size() || a.low != b.low || a.high != b.high) {
+            return false;
+        }
+        for (std::size_t s = 0; s < a.samples.size(); ++s) {
+            if (a.samples[s].row != b.samples[s].row || a.samples[s].value != b.samples[s].value) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto [zinR, zinX] = decimateColumns(split, points, LineQuantity::InputResistance,
+                                              LineQuantity::InputReactance, limits);
+    EXPECT_TRUE(same(zinR, decimateColumns(split, points, LineQuantity::InputResistance, limits)));
+    EXPECT_TRUE(same(zinX, decimateColumns(split, points, LineQuantity::InputReactance, limits)));
+    const auto [total, matched] =
+        decimateColumns(split, points, LineQuantity::TotalLoss, LineQuantity::MatchedLoss, limits);
+    EXPECT_TRUE(same(total, decimateColumns(split, points, LineQuantity::TotalLoss, limits)));
+    EXPECT_TRUE(same(matched, decimateColumns(split, points, LineQuantity::MatchedLoss, limits)));
+    EXPECT_TRUE(same(zinR, decimateColumns(split, r, limits))) << "as from a plain column";
 }
 
 TEST(DecimateColumns, KeepsEveryRowOfASmallSweepAsItIs) {

@@ -30,6 +30,11 @@ constexpr double kSwrAxisTop = 100.0;
 
 // The Smith chart's grid: its constant-resistance circles and constant-reactance arcs.
 constexpr double kGridValues[] = {0.2, 0.5, 1.0, 2.0, 5.0};
+// Pixels of a view's width per thinned column.
+constexpr int kPixelsPerColumn = 2;
+// The Smith chart keeps a point of a path whenever it has moved this many pixels: short enough
+// that the path still looks round.
+constexpr double kPathSpacingPixels = 3.0;
 // Points a path is drawn in at a time.
 constexpr qsizetype kPolylinePiece = 64;
 
@@ -189,9 +194,11 @@ void LengthPlotView::thinToWidth() {
     if (data_ == nullptr || data_->rows() == 0) {
         return;
     }
-    // One column a pixel of the view; the plot area is a little narrower, so each of its pixel
-    // columns gets one or two of these.
-    const int columns = std::max(1, viewport()->width());
+    // About a column for every two pixels of the view: at most four points for two pixel
+    // columns of the plot, which looks the same as one a pixel and halves what Qt Charts
+    // strokes. The count goes in steps, so a resize by a few pixels keeps the thinning.
+    const int columns = static_cast<int>(steppedCount(
+        static_cast<std::size_t>(std::max(1, viewport()->width() / kPixelsPerColumn))));
     if (columns == thinnedColumns_) {
         return;
     }
@@ -218,21 +225,25 @@ void LengthPlotView::thinToWidth() {
     for (std::size_t t = 0; t < series_.size(); ++t) {
         const PlotTrace& trace = data_->traces[t];
         switch (kind_) {
-            case LengthPlotKind::Impedance:
-                keep(series_[t].first,
-                     decimateColumns(split, trace.points, LineQuantity::InputResistance, limits));
-                keep(series_[t].second,
-                     decimateColumns(split, trace.points, LineQuantity::InputReactance, limits));
+            case LengthPlotKind::Impedance: {
+                const auto [r, x] =
+                    decimateColumns(split, trace.points, LineQuantity::InputResistance,
+                                    LineQuantity::InputReactance, limits);
+                keep(series_[t].first, r);
+                keep(series_[t].second, x);
                 break;
+            }
             case LengthPlotKind::Swr:
                 keep(series_[t].first, decimateColumns(split, trace.swr, limits));
                 break;
-            case LengthPlotKind::Loss:
-                keep(series_[t].first,
-                     decimateColumns(split, trace.points, LineQuantity::TotalLoss, limits));
-                keep(series_[t].second,
-                     decimateColumns(split, trace.points, LineQuantity::MatchedLoss, limits));
+            case LengthPlotKind::Loss: {
+                const auto [total, matched] =
+                    decimateColumns(split, trace.points, LineQuantity::TotalLoss,
+                                    LineQuantity::MatchedLoss, limits);
+                keep(series_[t].first, total);
+                keep(series_[t].second, matched);
                 break;
+            }
         }
     }
     // The ranges do not depend on the width (the thinning keeps every extreme), so after a
@@ -487,7 +498,10 @@ void SmithChartView::thinToSize() {
         thinned_.clear();
         return;
     }
-    const double radius = chartTransform().m11();
+    // Thinned for the next radius step, so the points lie at most kPathSpacingPixels apart and
+    // a resize by a few pixels keeps them.
+    const auto radius = static_cast<double>(
+        steppedCount(static_cast<std::size_t>(std::ceil(chartTransform().m11()))));
     if (radius == thinnedRadius_ && thinned_.size() == data_->traces.size()) {
         return;
     }
@@ -495,8 +509,7 @@ void SmithChartView::thinToSize() {
     thinned_.clear();
     for (const PlotTrace& trace : data_->traces) {
         ThinnedTrace thinned;
-        // A point a pixel: the path looks the same and costs far less to draw.
-        thinned.rows = thinPath(trace.path, 1.0 / radius);
+        thinned.rows = thinPath(trace.path, kPathSpacingPixels / radius);
         thinned.polygon.reserve(static_cast<qsizetype>(thinned.rows.size()));
         for (const std::size_t row : thinned.rows) {
             thinned.polygon.append(QPointF(trace.path[row].x, trace.path[row].y));
