@@ -65,6 +65,20 @@ std::size_t steppedCount(std::size_t wanted) {
     }
 }
 
+double niceStep(double span, int maxTicks) {
+    if (!(span > 0.0) || !std::isfinite(span) || maxTicks < 1) {
+        return 1.0;
+    }
+    const double raw = span / maxTicks;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double mantissa : {1.0, 2.0, 5.0}) {
+        if (mantissa * power >= raw) {
+            return mantissa * power;
+        }
+    }
+    return 10.0 * power;
+}
+
 ColumnSplit splitColumns(std::span<const double> xs, std::size_t columns) {
     ColumnSplit split;
     split.rows = xs.size();

@@ -78,6 +78,10 @@ ColumnSplit splitColumns(std::span<const double> xs, std::size_t columns);
 // thins its sweep again only every fifth or so of its size, not at every pixel.
 std::size_t steppedCount(std::size_t wanted);
 
+// A tick spacing of 1, 2 or 5 times a power of ten that cuts `span` into at most `maxTicks`
+// parts (1 for a span that is not above 0).
+double niceStep(double span, int maxTicks);
+
 // What a view draws of one value column.
 struct ChartSample {
     std::size_t row;

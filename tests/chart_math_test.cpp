@@ -128,6 +128,20 @@ TEST(SteppedCount, RoundsUpInStepsOfAFifthOrSo) {
     EXPECT_EQ(steppedCount(798), steppedCount(800)) << "a pixel or two changes nothing";
 }
 
+TEST(NiceStep, IsOneTwoOrFiveTimesAPowerOfTen) {
+    const struct {
+        double span;
+        int maxTicks;
+        double step;
+    } cases[] = {
+        {25.02, 8, 5}, {100, 10, 10}, {0.5, 5, 0.1}, {99.9999, 8, 20},
+        {3, 8, 0.5},   {0, 8, 1},     {-2, 8, 1},    {1e6, 4, 5e5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(niceStep(c.span, c.maxTicks), c.step) << c.span << " in " << c.maxTicks;
+    }
+}
+
 TEST(SplitColumns, CutsTheRowsIntoEqualWidthsWithoutEmptyColumns) {
     const struct {
         std::size_t rows;

@@ -30,6 +30,8 @@ constexpr double kSwrAxisTop = 100.0;
 
 // The Smith chart's grid: its constant-resistance circles and constant-reactance arcs.
 constexpr double kGridValues[] = {0.2, 0.5, 1.0, 2.0, 5.0};
+// At most this many tick intervals on the length axis.
+constexpr int kLengthTicks = 8;
 // Pixels of a view's width per thinned column.
 constexpr int kPixelsPerColumn = 2;
 // The Smith chart keeps a point of a path whenever it has moved this many pixels: short enough
@@ -256,19 +258,14 @@ void LengthPlotView::thinToWidth() {
 
 void LengthPlotView::setAxisRanges(double low, double high) {
     const std::span<const double> lengths = data_->lengths();
-    QValueAxis lengthRange;
-    if (lengths.front() < lengths.back()) {
-        lengthRange.setRange(lengths.front(), lengths.back());
-    } else {
-        lengthRange.setRange(lengths.front() - 0.5, lengths.front() + 0.5);
-    }
-    // Round ticks (5, 10, 15 m rather than 5, 11.255, 17.51 m), at the price of a little room
-    // at the ends.
-    lengthRange.applyNiceNumbers();
-    if (lengthAxis_->min() != lengthRange.min() || lengthAxis_->max() != lengthRange.max() ||
-        lengthAxis_->tickCount() != lengthRange.tickCount()) {
-        lengthAxis_->setTickCount(lengthRange.tickCount());
-        lengthAxis_->setRange(lengthRange.min(), lengthRange.max());
+    // The sweep's own ends, with ticks on round lengths (5, 10, 15 m) between them.
+    const double from = lengths.front() < lengths.back() ? lengths.front() : lengths.front() - 0.5;
+    const double to = lengths.front() < lengths.back() ? lengths.back() : lengths.front() + 0.5;
+    if (lengthAxis_->min() != from || lengthAxis_->max() != to) {
+        lengthAxis_->setTickType(QValueAxis::TicksDynamic);
+        lengthAxis_->setTickAnchor(0.0);
+        lengthAxis_->setTickInterval(niceStep(to - from, kLengthTicks));
+        lengthAxis_->setRange(from, to);
     }
     if (zeroLine_ != nullptr && zeroLine_->count() == 0) {
         zeroLine_->replace(
@@ -551,8 +548,11 @@ void SmithChartView::paintGrid(QPainter& painter, const QTransform& chart) const
     painter.setPen(rim);
     drawCircle(unit);
     painter.resetTransform();
+}
 
-    // Labels: resistances along the real axis, reactances outside the rim.
+void SmithChartView::paintGridLabels(QPainter& painter, const QTransform& chart) const {
+    // Resistances along the real axis, reactances outside the rim.
+    const QColor text = palette().color(QPalette::Text);
     painter.setPen(withAlpha(text, 200));
     const QFontMetricsF metrics(painter.font());
     const QPointF centre = chart.map(QPointF(0.0, 0.0));
@@ -658,6 +658,7 @@ void SmithChartView::paintEvent(QPaintEvent*) {
         }
     }
     painter.setBrush(Qt::NoBrush);
+    paintGridLabels(painter, chart);
     paintLegend(painter);
 }
 

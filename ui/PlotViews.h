@@ -111,6 +111,7 @@ class SmithChartView final : public QWidget {
     };
     void thinToSize();
     void paintGrid(QPainter& painter, const QTransform& chart) const;
+    void paintGridLabels(QPainter& painter, const QTransform& chart) const;
     void paintLegend(QPainter& painter) const;
 
     std::shared_ptr<const PlotData> data_;

@@ -148,7 +148,10 @@ void PlotWindow::setSweep(SweepResult sweep, const QString& cableName) {
 }
 
 void PlotWindow::setReference(std::optional<double> ohms) {
-    const QSignalBlocker quiet(ohms_);
+    // One rebuild below, not one for each control that changes.
+    const QSignalBlocker quietOhms(ohms_);
+    const QSignalBlocker quietZo(zoChoice_);
+    const QSignalBlocker quietResistance(ohmsChoice_);
     if (ohms) {
         ohms_->setValue(*ohms);
         ohmsChoice_->setChecked(true);
@@ -204,6 +207,9 @@ void PlotWindow::moveReadoutTo(std::size_t row, std::optional<std::size_t> trace
 }
 
 QString PlotWindow::readoutText() const {
+    if (data_ != nullptr && data_->traces.empty()) {
+        return QStringLiteral("No slot has a load: there is nothing to plot.");
+    }
     if (!readout_ || data_ == nullptr) {
         return QStringLiteral("No sweep to show: press Plot or Calculate in the main window.");
     }
