@@ -89,6 +89,20 @@ QColor withAlpha(QColor colour, int alpha) {
     return colour;
 }
 
+// A palette with every colour set on its own: handed to a widget without a parent, an inherited
+// palette would give way to the program's default one.
+QPalette ownPalette(const QPalette& inherited) {
+    QPalette own;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourGroup = static_cast<QPalette::ColorGroup>(group);
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            own.setBrush(colourGroup, colourRole, inherited.brush(colourGroup, colourRole));
+        }
+    }
+    return own;
+}
+
 void hideFromLegend(QChart& chart, QAbstractSeries* series) {
     for (QLegendMarker* marker : chart.legend()->markers(series)) {
         marker->setVisible(false);
@@ -439,7 +453,7 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
 QImage LengthPlotView::renderImage(QSize size) const {
     LengthPlotView copy(kind_);
     copy.setAttribute(Qt::WA_DontShowOnScreen);
-    copy.setPalette(palette());
+    copy.setPalette(ownPalette(palette()));
     copy.setFont(font());
     copy.resize(size);
     copy.setData(data_);
@@ -697,7 +711,7 @@ void SmithChartView::keyPressEvent(QKeyEvent* event) {
 QImage SmithChartView::renderImage(QSize size) const {
     SmithChartView copy;
     copy.setAttribute(Qt::WA_DontShowOnScreen);
-    copy.setPalette(palette());
+    copy.setPalette(ownPalette(palette()));
     copy.setFont(font());
     copy.resize(size);
     copy.setData(data_);

@@ -269,6 +269,30 @@ class PlotTest : public QObject {
         QVERIFY(colours.size() > 8);
     }
 
+    void followsTheDesktopPaletteAndShadesLengths() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        const LengthPlotView& impedance = open.window.lengthView(LengthPlotKind::Impedance);
+        const QImage plain = impedance.renderImage(QSize(800, 500));
+        open.window.setShadedIntervals({{4.0, 6.5}});
+        QVERIFY(impedance.renderImage(QSize(800, 500)) != plain);
+
+        QPalette dark = open.window.palette();
+        const QColor base(30, 32, 36);
+        dark.setColor(QPalette::Base, base);
+        dark.setColor(QPalette::Window, base);
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        open.window.setPalette(dark);
+        for (const PlotTab tab :
+             {PlotTab::Impedance, PlotTab::Swr, PlotTab::Loss, PlotTab::Smith}) {
+            open.window.showTab(tab);
+            const QImage image = open.window.currentImage();
+            QCOMPARE(image.pixelColor(1, 1), base);
+            QCOMPARE(image.pixelColor(image.width() - 2, image.height() - 2), base);
+        }
+    }
+
     void failedSavesSayIt_data() {
         QTest::addColumn<SaveChoice>("choice");
         QTest::addRow("image") << SaveChoice::Image;
