@@ -2,7 +2,8 @@
 # Builds the benchmarks in Release and prints one table: the hot operations, whole sweeps with
 # their reports, the configuration file, and lumavex-cli as a whole process on a 1,000,000-row
 # folder (report and table, lossless and lossy) beside the floor, the time one large write of
-# the report's number of bytes takes.
+# the report's number of bytes takes; then one redraw of each plot view for a 1,000,000-row,
+# 8-slot sweep (offscreen).
 #   scripts/bench.sh [RUNS]     (RUNS whole-process runs each, median quoted; default 5)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -10,10 +11,11 @@ runs="${1:-5}"
 
 "$top/scripts/deps.sh" bench
 cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD_BENCH=ON \
-    -DBUILD_TESTING=OFF -DLUMAVEX_BUILD_UI=OFF >/dev/null
-cmake --build "$top/build-bench" -j"$(nproc)" >/dev/null
+    -DBUILD_TESTING=OFF -DLUMAVEX_BUILD_UI=ON >/dev/null
+cmake --build "$top/build-bench" -j"$(nproc)" --target lumavex_bench plot_bench lumavex-cli >/dev/null
 
 "$top/build-bench/bin/lumavex_bench" --benchmark_min_time=0.2
+QT_QPA_PLATFORM=offscreen "$top/build-bench/bin/plot_bench"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Writes a picture of the main window, as it opens on the sample catalogue and the built-in
-# defaults, to docs/screenshot.png (or the file named). Runs under a virtual X server, so it
-# works on a machine without a display; installs Xvfb when it is missing.
+# defaults, to docs/screenshot.png (or the file named), and, without --type, beside it two of the
+# plot window: plot-impedance.png and plot-smith.png, a doublet fed with ladder line on four
+# bands. Runs under a virtual X server, so it works on a machine without a display; installs
+# Xvfb when it is missing.
 #   scripts/screenshot.sh [OUTPUT.png [--type CONTROL=TEXT]... [--tooltip CONTROL]]
 # --type first types TEXT into the edit numbered CONTROL; --tooltip shows that control's tooltip
 # in the picture. The README's picture of marked fields is made with
@@ -15,7 +17,7 @@ shift || true
 "$top/scripts/deps.sh" x11
 
 cmake -S "$top" -B "$top/build-run" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$top/build-run" -j"$(nproc)" --target lumavex-screenshot
+cmake --build "$top/build-run" -j"$(nproc)" --target lumavex-screenshot lumavex-plot-screenshot
 
 folder="$(mktemp -d)"
 trap 'rm -rf "$folder"' EXIT
@@ -24,3 +26,17 @@ mkdir -p "$(dirname "$output")"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$top/build-run/bin/lumavex-screenshot" "$folder" "$output" "$@"
 echo "Wrote $output"
+
+[ "$#" -eq 0 ] || exit 0
+# The plot: a 2 x 20 m doublet on Wireman 553 ladder line (the catalogue's first cable), with
+# feed-point impedances typical of such an antenna on 80, 40, 20 and 15 m.
+plots="$(dirname "$output")"
+mkdir -p "$folder/plot"
+cp "$top/data/QARNITH_TL.TXT" "$folder/plot/"
+printf '%s\r\n' "[FREQS/IMPEDANCES*********]" "F1_IMP=65+j20" "F2_IMP=4000-j1500" \
+    "F4_IMP=180+j450" "F6_IMP=1200+j900" "[CABLE********************]" "Cable_Start=5.0" \
+    "Cable_Stop=30.0" "Cable_Step=0.02" >"$folder/plot/QARNITH.INI"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$top/build-run/bin/lumavex-plot-screenshot" "$folder/plot" "$plots/plot-impedance.png" \
+    "$plots/plot-smith.png"
+echo "Wrote $plots/plot-impedance.png and $plots/plot-smith.png"

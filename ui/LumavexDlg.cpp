@@ -35,6 +35,7 @@
 #include "ui/DialogBuilder.h"
 #include "ui/DialogTemplates.h"
 #include "ui/FieldMark.h"
+#include "ui/PlotWindow.h"
 #include "ui/ProgramIcon.h"
 #include "ui/TextBridge.h"
 #include "ui/TypingLimit.h"
@@ -62,6 +63,7 @@ constexpr CommandWiring kCommands[] = {
     {kCalculateButton, &CLumavexDlg::OnCalculate},
     {kSaveConfigButton, &CLumavexDlg::OnSaveConfig},
     {kLoadConfigButton, &CLumavexDlg::OnLoadConfig},
+    {kPlotButton, &CLumavexDlg::OnPlot},
 };
 
 // Shows one cursor over the whole program for as long as it lives. Qt's override cursor does
@@ -282,6 +284,16 @@ void CLumavexDlg::markSlot(std::size_t slot) {
 }
 
 void CLumavexDlg::OnCalculate() {
+    calculate(false);
+}
+
+void CLumavexDlg::OnPlot() {
+    calculate(true);
+}
+
+// Calculate opens the report in the viewer, Plot shows the plot window instead; both write the
+// report, and both update the plot window while it is open.
+void CLumavexDlg::calculate(bool plot) {
     // A Calculate that arrives while one runs (F9 in its own message box) is refused by the
     // core; it must not touch the cursor either.
     if (state_.busy) {
@@ -289,7 +301,11 @@ void CLumavexDlg::OnCalculate() {
     }
     const OverrideCursor wait(Qt::WaitCursor);
     const std::filesystem::path report = folder_ / kReportFileName;
-    const CalculationStatus status = runCalculation(state_, fieldInputs(), report);
+    // The whole sweep's numbers are kept only for a plot that shows them.
+    const bool plotting = plot || (plotWindow_ != nullptr && plotWindow_->isVisible());
+    SweepResult sweep;
+    const CalculationStatus status =
+        runCalculation(state_, fieldInputs(), report, plotting ? &sweep : nullptr);
     // A missing sweep parameter is refused before the fields are read back; every other answer
     // comes after, when the state holds the frequencies the calculation took from them.
     if (status.result != CalculationResult::ParameterMissing &&
@@ -299,7 +315,12 @@ void CLumavexDlg::OnCalculate() {
     // The boxes that follow still count as the calculation: F9 in them is refused.
     const BusyScope busy(state_.busy);
     if (status.completed()) {
-        reportWritten(report);
+        if (plotting) {
+            showPlot(std::move(sweep), plot);
+        }
+        if (!plot) {
+            reportWritten(report);
+        }
     } else if (!status.message.empty()) {
         showError(status.message);
     }
@@ -318,6 +339,22 @@ void CLumavexDlg::showUsedFrequencies() {
         if (frequency.text() != qtext(used)) {
             setProgramText(frequency, qtext(used));
         }
+    }
+}
+
+void CLumavexDlg::showPlot(SweepResult sweep, bool raise) {
+    if (plotWindow_ == nullptr) {
+        plotWindow_ = new PlotWindow(this, dialogs_, folder_);
+        plotWindow_->setWindowIcon(icon_);
+    }
+    plotWindow_->setSweep(std::move(sweep), qtext(state_.cable.name));
+    if (raise) {
+        plotWindow_->show();
+        plotWindow_->raise();
+        plotWindow_->activateWindow();
+        // Some platforms drop an activation asked for before the new window is up; once more
+        // from the event loop, so the keys go to the plot.
+        QTimer::singleShot(0, plotWindow_, [plot = plotWindow_] { plot->activateWindow(); });
     }
 }
 
@@ -405,6 +442,9 @@ void CLumavexDlg::OnDestroy() {
 void CLumavexDlg::done(int result) {
     // Taken while the window still shows: once hidden, its frame is no longer known.
     OnDestroy();
+    if (plotWindow_ != nullptr) {
+        plotWindow_->close();
+    }
     QDialog::done(result);
 }
 

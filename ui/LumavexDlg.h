@@ -30,6 +30,8 @@ struct FrameRect {
 // shorter than one pixel becomes one pixel long.
 FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available);
 
+class PlotWindow;
+
 // The main window. It keeps no data of its own: every handler looks its controls up by number,
 // moves their texts into or out of the state and hands the work to the core.
 class CLumavexDlg final : public QDialog {
@@ -40,6 +42,7 @@ class CLumavexDlg final : public QDialog {
 
     // Command handlers, as the buttons, F9, the cable list and the About item reach them.
     void OnCalculate();
+    void OnPlot();
     void OnFrequencyInfo(int infoButton);
     void OnSaveConfig();
     void OnLoadConfig();
@@ -56,6 +59,9 @@ class CLumavexDlg final : public QDialog {
     std::int32_t cableListSelection() const;
     SlotTexts slotFieldTexts() const;
     FieldInputs fieldInputs() const;
+
+    // The plot window, once Plot has opened it (it is a child of this window).
+    PlotWindow* plotWindow() const { return plotWindow_; }
 
   protected:
     bool event(QEvent* event) override;
@@ -76,6 +82,8 @@ class CLumavexDlg final : public QDialog {
     void markSlot(std::size_t slot);
     void showUsedFrequencies();
     void settleFrame();
+    void calculate(bool plot);
+    void showPlot(SweepResult sweep, bool raise);
     void showError(std::string_view message);
     void reportWritten(const std::filesystem::path& reportPath);
 
@@ -90,6 +98,7 @@ class CLumavexDlg final : public QDialog {
     // the desktop has put its frame around the window (the frame's size is known only then).
     QRect placedFrame_;
     bool framePending_ = false;
+    PlotWindow* plotWindow_ = nullptr;
 };
 
 }  // namespace lumavex::ui

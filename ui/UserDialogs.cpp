@@ -54,6 +54,31 @@ QString DesktopDialogs::chooseConfigFile(QWidget* owner, FileChoice choice,
     return dialog.selectedFiles().constFirst();
 }
 
+QString UserDialogs::chooseSaveFile(QWidget*, SaveChoice, const QString&) {
+    return {};
+}
+
+QString DesktopDialogs::chooseSaveFile(QWidget* owner, SaveChoice choice,
+                                       const QString& suggestion) {
+    const bool image = choice == SaveChoice::Image;
+    QFileDialog dialog(owner, image ? QStringLiteral("Save Image") : QStringLiteral("Save Table"));
+    dialog.setNameFilters(QStringList{
+        image ? QStringLiteral("PNG images (*.png)") : QStringLiteral("CSV tables (*.csv)"),
+        qtext(kAllFilesFilter)});
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(image ? QStringLiteral("png") : QStringLiteral("csv"));
+    dialog.selectFile(suggestion);
+#ifndef Q_OS_WIN
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
 bool DesktopDialogs::openViewer(const QString& absolutePath) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(absolutePath));
 }

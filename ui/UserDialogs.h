@@ -3,14 +3,15 @@
 #include <QString>
 #include <QWidget>
 
-// Everything the window asks the desktop for: message boxes, the two file dialogs and the
-// report viewer. The window talks only to this interface, so tests can answer in place of a
+// Everything the windows ask the desktop for: message boxes, the file dialogs and the report
+// viewer. The window talks only to this interface, so tests can answer in place of a
 // person.
 
 namespace lumavex::ui {
 
 enum class MessageKind { Error, Information };
 enum class FileChoice { SaveConfig, LoadConfig };
+enum class SaveChoice { Image, Table };
 
 class UserDialogs {
   public:
@@ -23,6 +24,11 @@ class UserDialogs {
     // The full path the user chose, or an empty text when the dialog was cancelled.
     virtual QString chooseConfigFile(QWidget* owner, FileChoice choice,
                                      const QString& startFolder) = 0;
+
+    // Where to save the plot window's picture or table: the full path the user chose, starting
+    // from `suggestion`, or an empty text when the dialog was cancelled. Dialogs that offer no
+    // saving answer as if cancelled.
+    virtual QString chooseSaveFile(QWidget* owner, SaveChoice choice, const QString& suggestion);
 
     // Opens a file in the desktop's viewer without waiting for it. False when the desktop
     // reports that nothing could open it.
@@ -40,6 +46,7 @@ class DesktopDialogs : public UserDialogs {
     void showMessage(QWidget* owner, MessageKind kind, const QString& text) override;
     QString chooseConfigFile(QWidget* owner, FileChoice choice,
                              const QString& startFolder) override;
+    QString chooseSaveFile(QWidget* owner, SaveChoice choice, const QString& suggestion) override;
     bool openViewer(const QString& absolutePath) override;
 };
 

@@ -83,6 +83,10 @@ class ScriptedDialogs : public UserDialogs {
     std::vector<FileChoice> fileQuestions;
     QString startFolder;
 
+    QString saveAnswer;
+    std::vector<SaveChoice> saveQuestions;
+    QString saveSuggestion;
+
     std::vector<QString> viewed;
     bool viewerOpens = true;
 
@@ -97,6 +101,12 @@ class ScriptedDialogs : public UserDialogs {
         fileQuestions.push_back(choice);
         startFolder = folder;
         return fileAnswer;
+    }
+
+    QString chooseSaveFile(QWidget*, SaveChoice choice, const QString& suggestion) override {
+        saveQuestions.push_back(choice);
+        saveSuggestion = suggestion;
+        return saveAnswer;
     }
 
     bool openViewer(const QString& absolutePath) override {

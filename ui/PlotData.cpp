@@ -1,0 +1,45 @@
+#include "ui/PlotData.h"
+
+#include <array>
+#include <utility>
+
+#include "ui/TextBridge.h"
+
+namespace lumavex::ui {
+
+std::shared_ptr<const PlotData> makePlotData(std::shared_ptr<const SweepResult> sweep,
+                                             double referenceOhms) {
+    auto data = std::make_shared<PlotData>();
+    data->referenceOhms = referenceOhms;
+    for (int i = 0; i < kSlotCount; ++i) {
+        const std::optional<SlotLoad>& load = sweep->request.loads[i];
+        if (!load) {
+            continue;
+        }
+        PlotTrace trace;
+        trace.slot = i;
+        trace.name = qtext(frequencyCaption(load->frequencyHz));
+        trace.points = sweep->points[i];
+        trace.swr = standingWaveRatios(trace.points, referenceOhms);
+        trace.path = smithPath(trace.points, referenceOhms);
+        data->traces.push_back(std::move(trace));
+    }
+    data->sweep = std::move(sweep);
+    return data;
+}
+
+QColor traceColour(int slot, const QPalette& palette) {
+    // Blue, vermillion, bluish green, orange, reddish purple, sky blue, yellow, then black.
+    static constexpr std::array<QRgb, 7> kColours = {0x0072B2, 0xD55E00, 0x009E73, 0xE69F00,
+                                                     0xCC79A7, 0x56B4E9, 0xF0E442};
+    if (slot >= 0 && slot < static_cast<int>(kColours.size())) {
+        return QColor::fromRgb(kColours[static_cast<std::size_t>(slot)]);
+    }
+    return palette.color(QPalette::Text);
+}
+
+bool isDarkPalette(const QPalette& palette) {
+    return palette.color(QPalette::Base).lightness() < palette.color(QPalette::Text).lightness();
+}
+
+}  // namespace lumavex::ui

@@ -1,0 +1,725 @@
+#include "ui/PlotViews.h"
+
+#include <QGraphicsLayout>
+#include <QKeyEvent>
+#include <QLegendMarker>
+#include <QLineF>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lumavex::ui {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// What the views can draw; beyond it a value is drawn at the edge. An impedance or a loss that
+// large is off any useful scale, and an SWR above 1000 reads the same as one of 1000.
+constexpr ValueLimits kImpedanceLimits{-1e5, 1e5};
+constexpr ValueLimits kSwrLimits{1.0, 1e3};
+constexpr ValueLimits kLossLimits{-100.0, 100.0};
+// The SWR axis runs from 1 to 100, or to 1000 when a trace goes higher.
+constexpr double kSwrAxisTop = 100.0;
+
+// The Smith chart's grid: its constant-resistance circles and constant-reactance arcs.
+constexpr double kGridValues[] = {0.2, 0.5, 1.0, 2.0, 5.0};
+// At most this many tick intervals on the length axis.
+constexpr int kLengthTicks = 8;
+// Pixels of a view's width per thinned column.
+constexpr int kPixelsPerColumn = 2;
+// The Smith chart keeps a point of a path whenever it has moved this many pixels: short enough
+// that the path still looks round.
+constexpr double kPathSpacingPixels = 3.0;
+// Points a path is drawn in at a time.
+constexpr qsizetype kPolylinePiece = 64;
+
+ValueLimits limitsOf(LengthPlotKind kind) {
+    switch (kind) {
+        case LengthPlotKind::Impedance:
+            return kImpedanceLimits;
+        case LengthPlotKind::Swr:
+            return kSwrLimits;
+        case LengthPlotKind::Loss:
+            return kLossLimits;
+    }
+    return {};
+}
+
+// The value a view shows for a trace at a row: `second` is X (Impedance) or the matched loss.
+double shownValue(const PlotTrace& trace, LengthPlotKind kind, bool second, std::size_t row) {
+    const LinePoint& point = trace.points[row];
+    double value = 0.0;
+    switch (kind) {
+        case LengthPlotKind::Impedance:
+            value = second ? point.zinX : point.zinR;
+            break;
+        case LengthPlotKind::Swr:
+            value = trace.swr[row];
+            break;
+        case LengthPlotKind::Loss:
+            value = second ? point.matchedLossDb : point.totalLossDb;
+            break;
+    }
+    const ValueLimits limits = limitsOf(kind);
+    return std::isnan(value) ? value : std::clamp(value, limits.low, limits.high);
+}
+
+QString valueAxisTitle(LengthPlotKind kind, const PlotData* data) {
+    switch (kind) {
+        case LengthPlotKind::Impedance:
+            return QStringLiteral("Zin [\u03A9]  (R solid, X dashed)");
+        case LengthPlotKind::Swr:
+            return QStringLiteral("SWR against %1 \u03A9")
+                .arg(data != nullptr ? data->referenceOhms : kDefaultReferenceOhms, 0, 'g', 6);
+        case LengthPlotKind::Loss:
+            return QStringLiteral("Loss [dB]  (total thick, matched thin)");
+    }
+    return {};
+}
+
+QColor withAlpha(QColor colour, int alpha) {
+    colour.setAlpha(alpha);
+    return colour;
+}
+
+// A palette with every colour set on its own: handed to a widget without a parent, an inherited
+// palette would give way to the program's default one.
+QPalette ownPalette(const QPalette& inherited) {
+    QPalette own;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourGroup = static_cast<QPalette::ColorGroup>(group);
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            own.setBrush(colourGroup, colourRole, inherited.brush(colourGroup, colourRole));
+        }
+    }
+    return own;
+}
+
+void hideFromLegend(QChart& chart, QAbstractSeries* series) {
+    for (QLegendMarker* marker : chart.legend()->markers(series)) {
+        marker->setVisible(false);
+    }
+}
+
+}  // namespace
+
+// --- LengthPlotView ------------------------------------------------------------------------
+
+LengthPlotView::LengthPlotView(LengthPlotKind kind, QWidget* parent)
+    : QChartView(new QChart, parent), kind_(kind) {
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    chart()->setMargins(QMargins(4, 4, 8, 4));
+    chart()->setBackgroundRoundness(0);
+    chart()->legend()->setAlignment(Qt::AlignTop);
+    rebuildSeries();
+}
+
+void LengthPlotView::setData(std::shared_ptr<const PlotData> plotData) {
+    data_ = std::move(plotData);
+    rebuildSeries();
+}
+
+void LengthPlotView::setReadout(std::optional<Readout> readout) {
+    readout_ = readout;
+    viewport()->update();
+}
+
+void LengthPlotView::setShadedIntervals(std::vector<LengthInterval> intervals) {
+    shaded_ = std::move(intervals);
+    viewport()->update();
+}
+
+void LengthPlotView::rebuildSeries() {
+    QChart& chart = *this->chart();
+    chart.removeAllSeries();
+    for (QAbstractAxis* axis : chart.axes()) {
+        chart.removeAxis(axis);
+        delete axis;
+    }
+    series_.clear();
+    zeroLine_ = nullptr;
+    thinnedColumns_ = 0;
+
+    lengthAxis_ = new QValueAxis;
+    lengthAxis_->setTitleText(QStringLiteral("Length [m]"));
+    lengthAxis_->setLabelFormat(QStringLiteral("%g"));
+    chart.addAxis(lengthAxis_, Qt::AlignBottom);
+    if (kind_ == LengthPlotKind::Swr) {
+        auto* axis = new QLogValueAxis;
+        axis->setBase(10.0);
+        axis->setLabelFormat(QStringLiteral("%g"));
+        axis->setMinorTickCount(8);
+        axis->setRange(1.0, kSwrAxisTop);
+        yAxis_ = axis;
+    } else {
+        auto* axis = new QValueAxis;
+        axis->setLabelFormat(QStringLiteral("%g"));
+        yAxis_ = axis;
+    }
+    yAxis_->setTitleText(valueAxisTitle(kind_, data_.get()));
+    chart.addAxis(yAxis_, Qt::AlignLeft);
+
+    if (data_ != nullptr) {
+        const bool twoPerTrace = kind_ != LengthPlotKind::Swr;
+        for (const PlotTrace& trace : data_->traces) {
+            TraceSeries pair;
+            pair.first = new QLineSeries;
+            pair.first->setName(trace.name);
+            if (twoPerTrace) {
+                pair.second = new QLineSeries;
+                pair.second->setName(trace.name);
+            }
+            for (QLineSeries* series : {pair.first, pair.second}) {
+                if (series != nullptr) {
+                    chart.addSeries(series);
+                    series->attachAxis(lengthAxis_);
+                    series->attachAxis(yAxis_);
+                }
+            }
+            if (pair.second != nullptr) {
+                hideFromLegend(chart, pair.second);
+            }
+            series_.push_back(pair);
+        }
+        if (kind_ == LengthPlotKind::Impedance) {
+            zeroLine_ = new QLineSeries;
+            chart.addSeries(zeroLine_);
+            zeroLine_->attachAxis(lengthAxis_);
+            zeroLine_->attachAxis(yAxis_);
+            hideFromLegend(chart, zeroLine_);
+        }
+    }
+    chart.legend()->setVisible(!series_.empty());
+    applyPalette();
+    thinToWidth();
+}
+
+void LengthPlotView::thinToWidth() {
+    if (data_ == nullptr || data_->rows() == 0) {
+        return;
+    }
+    // About a column for every two pixels of the view: at most four points for two pixel
+    // columns of the plot, which looks the same as one a pixel and halves what Qt Charts
+    // strokes. The count goes in steps, so a resize by a few pixels keeps the thinning.
+    const int columns = static_cast<int>(steppedCount(
+        static_cast<std::size_t>(std::max(1, viewport()->width() / kPixelsPerColumn))));
+    if (columns == thinnedColumns_) {
+        return;
+    }
+    thinnedColumns_ = columns;
+
+    const std::span<const double> lengths = data_->lengths();
+    const ColumnSplit split = splitColumns(lengths, static_cast<std::size_t>(columns));
+    const ValueLimits limits = limitsOf(kind_);
+    // Every series' points first, then the axes, then the points into the series: a series
+    // works out its whole geometry again whenever its points or an axis range change.
+    std::vector<std::pair<QLineSeries*, QList<QPointF>>> shown;
+    double low = kInfinity;
+    double high = -kInfinity;
+    const auto keep = [&](QLineSeries* series, const DecimatedSeries& thinned) {
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(thinned.samples.size()));
+        for (const ChartSample& sample : thinned.samples) {
+            points.append(QPointF(lengths[sample.row], sample.value));
+        }
+        shown.emplace_back(series, std::move(points));
+        low = std::min(low, thinned.low);
+        high = std::max(high, thinned.high);
+    };
+    for (std::size_t t = 0; t < series_.size(); ++t) {
+        const PlotTrace& trace = data_->traces[t];
+        switch (kind_) {
+            case LengthPlotKind::Impedance: {
+                const auto [r, x] =
+                    decimateColumns(split, trace.points, LineQuantity::InputResistance,
+                                    LineQuantity::InputReactance, limits);
+                keep(series_[t].first, r);
+                keep(series_[t].second, x);
+                break;
+            }
+            case LengthPlotKind::Swr:
+                keep(series_[t].first, decimateColumns(split, trace.swr, limits));
+                break;
+            case LengthPlotKind::Loss: {
+                const auto [total, matched] =
+                    decimateColumns(split, trace.points, LineQuantity::TotalLoss,
+                                    LineQuantity::MatchedLoss, limits);
+                keep(series_[t].first, total);
+                keep(series_[t].second, matched);
+                break;
+            }
+        }
+    }
+    // The ranges do not depend on the width (the thinning keeps every extreme), so after a
+    // resize they stay as they are.
+    setAxisRanges(low, high);
+    for (auto& [series, points] : shown) {
+        series->replace(points);
+    }
+}
+
+void LengthPlotView::setAxisRanges(double low, double high) {
+    const std::span<const double> lengths = data_->lengths();
+    // The sweep's own ends, with ticks on round lengths (5, 10, 15 m) between them.
+    const double from = lengths.front() < lengths.back() ? lengths.front() : lengths.front() - 0.5;
+    const double to = lengths.front() < lengths.back() ? lengths.back() : lengths.front() + 0.5;
+    if (lengthAxis_->min() != from || lengthAxis_->max() != to) {
+        lengthAxis_->setTickType(QValueAxis::TicksDynamic);
+        lengthAxis_->setTickAnchor(0.0);
+        lengthAxis_->setTickInterval(niceStep(to - from, kLengthTicks));
+        lengthAxis_->setRange(from, to);
+    }
+    if (zeroLine_ != nullptr && zeroLine_->count() == 0) {
+        zeroLine_->replace(
+            QList<QPointF>{QPointF(lengthAxis_->min(), 0.0), QPointF(lengthAxis_->max(), 0.0)});
+    }
+
+    if (kind_ == LengthPlotKind::Swr) {
+        const double top = high > kSwrAxisTop ? kSwrLimits.high : kSwrAxisTop;
+        auto* axis = static_cast<QLogValueAxis*>(yAxis_);
+        if (axis->min() != 1.0 || axis->max() != top) {
+            axis->setRange(1.0, top);
+        }
+        return;
+    }
+    // The impedance axis always shows the zero line; the loss axis starts at 0 dB.
+    low = std::min(low, 0.0);
+    high = std::max(high, 0.0);
+    if (!(high > low)) {
+        high = low + 1.0;
+    }
+    QValueAxis valueRange;
+    valueRange.setRange(low, high);
+    valueRange.applyNiceNumbers();
+    auto* axis = static_cast<QValueAxis*>(yAxis_);
+    if (axis->min() != valueRange.min() || axis->max() != valueRange.max() ||
+        axis->tickCount() != valueRange.tickCount()) {
+        axis->setTickCount(valueRange.tickCount());
+        axis->setRange(valueRange.min(), valueRange.max());
+    }
+}
+
+void LengthPlotView::applyPalette() {
+    const QPalette& colours = palette();
+    const QColor text = colours.color(QPalette::Text);
+    QChart& chart = *this->chart();
+    setBackgroundBrush(colours.color(QPalette::Base));
+    chart.setBackgroundBrush(colours.color(QPalette::Base));
+    chart.setBackgroundPen(Qt::NoPen);
+    chart.legend()->setLabelColor(text);
+    for (QAbstractAxis* axis : chart.axes()) {
+        axis->setLabelsColor(text);
+        axis->setTitleBrush(text);
+        axis->setLinePenColor(withAlpha(text, 160));
+        axis->setGridLineColor(withAlpha(text, 50));
+        axis->setMinorGridLineColor(withAlpha(text, 22));
+    }
+    if (data_ == nullptr) {
+        return;
+    }
+    for (std::size_t t = 0; t < series_.size(); ++t) {
+        const QColor colour = traceColour(data_->traces[t].slot, colours);
+        series_[t].first->setPen(QPen(colour, 2.0));
+        if (series_[t].second != nullptr) {
+            QPen pen(colour, kind_ == LengthPlotKind::Impedance ? 2.0 : 1.0);
+            if (kind_ == LengthPlotKind::Impedance) {
+                pen.setStyle(Qt::DashLine);
+            }
+            series_[t].second->setPen(pen);
+        }
+    }
+    if (zeroLine_ != nullptr) {
+        zeroLine_->setPen(QPen(withAlpha(text, 140), 1.0));
+    }
+}
+
+void LengthPlotView::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    thinToWidth();
+}
+
+void LengthPlotView::changeEvent(QEvent* event) {
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        applyPalette();
+    }
+}
+
+void LengthPlotView::mouseMoveEvent(QMouseEvent* event) {
+    QChartView::mouseMoveEvent(event);
+    if (data_ == nullptr || series_.empty() || data_->rows() == 0 || !events_.picked) {
+        return;
+    }
+    QChart& chart = *this->chart();
+    const QPointF pointer = chart.mapFromScene(mapToScene(event->position().toPoint()));
+    if (!chart.plotArea().contains(pointer)) {
+        return;
+    }
+    const QPointF value = chart.mapToValue(pointer, series_.front().first);
+    Readout picked{nearestRow(data_->lengths(), value.x()), 0};
+    // Of the curves at that length, the one passing nearest to the pointer.
+    const double length = data_->lengths()[picked.row];
+    double nearest = kInfinity;
+    for (std::size_t t = 0; t < series_.size(); ++t) {
+        for (const bool second : {false, true}) {
+            QLineSeries* series = second ? series_[t].second : series_[t].first;
+            if (series == nullptr) {
+                continue;
+            }
+            const double shown = shownValue(data_->traces[t], kind_, second, picked.row);
+            const double distance =
+                std::abs(chart.mapToPosition(QPointF(length, shown), series).y() - pointer.y());
+            if (distance < nearest) {
+                nearest = distance;
+                picked.trace = t;
+            }
+        }
+    }
+    events_.picked(picked);
+}
+
+void LengthPlotView::keyPressEvent(QKeyEvent* event) {
+    if (events_.key && events_.key(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QChartView::keyPressEvent(event);
+}
+
+void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
+    QChartView::drawForeground(painter, rect);
+    if (data_ == nullptr || series_.empty() || data_->rows() == 0) {
+        return;
+    }
+    QChart& chart = *this->chart();
+    QLineSeries* anchor = series_.front().first;
+    const QRectF area = chart.plotArea();
+    // Any value maps a length to its x; 1 is one that the SWR's logarithmic axis takes too.
+    const auto xOf = [&](double length) {
+        return chart.mapToPosition(QPointF(length, 1.0), anchor).x();
+    };
+    painter->save();
+    painter->setClipRect(chart.mapRectToScene(area));
+    const QPalette& colours = palette();
+    for (const LengthInterval& interval : shaded_) {
+        const double from = xOf(interval.fromM);
+        const double to = xOf(interval.toM);
+        const QRectF band(QPointF(std::min(from, to), area.top()),
+                          QPointF(std::max(from, to), area.bottom()));
+        painter->fillRect(chart.mapRectToScene(band),
+                          withAlpha(colours.color(QPalette::Highlight), 56));
+    }
+    if (readout_ && readout_->row < data_->rows() && readout_->trace < series_.size()) {
+        const std::size_t row = readout_->row;
+        const double length = data_->lengths()[row];
+        const double x = xOf(length);
+        QPen line(withAlpha(colours.color(QPalette::Text), 150), 1.0, Qt::DotLine);
+        painter->setPen(line);
+        painter->drawLine(chart.mapToScene(QPointF(x, area.top())),
+                          chart.mapToScene(QPointF(x, area.bottom())));
+        const TraceSeries& pair = series_[readout_->trace];
+        const QColor colour = traceColour(data_->traces[readout_->trace].slot, colours);
+        painter->setPen(QPen(colours.color(QPalette::Text), 1.5));
+        painter->setBrush(colour);
+        for (const bool second : {false, true}) {
+            QLineSeries* series = second ? pair.second : pair.first;
+            if (series == nullptr) {
+                continue;
+            }
+            const double shown = shownValue(data_->traces[readout_->trace], kind_, second, row);
+            if (std::isnan(shown)) {
+                continue;
+            }
+            const QPointF at =
+                chart.mapToScene(chart.mapToPosition(QPointF(length, shown), series));
+            painter->drawEllipse(at, 4.5, 4.5);
+        }
+    }
+    painter->restore();
+}
+
+QImage LengthPlotView::renderImage(QSize size) const {
+    LengthPlotView copy(kind_);
+    copy.setAttribute(Qt::WA_DontShowOnScreen);
+    copy.setPalette(ownPalette(palette()));
+    copy.setFont(font());
+    copy.resize(size);
+    copy.setData(data_);
+    copy.setReadout(readout_);
+    copy.setShadedIntervals(shaded_);
+    copy.show();
+    if (QGraphicsLayout* layout = copy.chart()->layout()) {
+        layout->activate();
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette().color(QPalette::Base));
+    copy.QWidget::render(&image);
+    return image;
+}
+
+// --- SmithChartView ------------------------------------------------------------------------
+
+SmithChartView::SmithChartView(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+    setMinimumSize(240, 240);
+}
+
+void SmithChartView::setData(std::shared_ptr<const PlotData> plotData) {
+    data_ = std::move(plotData);
+    thinnedRadius_ = 0.0;
+    thinToSize();
+    update();
+}
+
+void SmithChartView::setReadout(std::optional<Readout> readout) {
+    readout_ = readout;
+    update();
+}
+
+QTransform SmithChartView::chartTransform() const {
+    // The circle fills the height with room for its labels, right of the legend when the view
+    // is wide enough, else in the middle.
+    const double margin = fontMetrics().height() * 2.5;
+    const double radius = std::max(10.0, (std::min(width(), height()) - 2.0 * margin) / 2.0);
+    const double legendWidth = fontMetrics().horizontalAdvance(QStringLiteral("888.888 MHz")) * 2.0;
+    const double centreX = std::clamp(legendWidth + margin + radius, width() / 2.0,
+                                      std::max(width() / 2.0, width() - margin - radius));
+    QTransform chart;
+    chart.translate(centreX, height() / 2.0);
+    chart.scale(radius, -radius);
+    return chart;
+}
+
+void SmithChartView::thinToSize() {
+    if (data_ == nullptr) {
+        thinned_.clear();
+        return;
+    }
+    // Thinned for the next radius step, so the points lie at most kPathSpacingPixels apart and
+    // a resize by a few pixels keeps them.
+    const auto radius = static_cast<double>(
+        steppedCount(static_cast<std::size_t>(std::ceil(chartTransform().m11()))));
+    if (radius == thinnedRadius_ && thinned_.size() == data_->traces.size()) {
+        return;
+    }
+    thinnedRadius_ = radius;
+    thinned_.clear();
+    for (const PlotTrace& trace : data_->traces) {
+        ThinnedTrace thinned;
+        thinned.rows = thinPath(trace.path, kPathSpacingPixels / radius);
+        thinned.polygon.reserve(static_cast<qsizetype>(thinned.rows.size()));
+        for (const std::size_t row : thinned.rows) {
+            thinned.polygon.append(QPointF(trace.path[row].x, trace.path[row].y));
+        }
+        thinned_.push_back(std::move(thinned));
+    }
+}
+
+void SmithChartView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    thinToSize();
+}
+
+void SmithChartView::paintGrid(QPainter& painter, const QTransform& chart) const {
+    const QColor text = palette().color(QPalette::Text);
+    QPen grid(withAlpha(text, 70), 1.0);
+    grid.setCosmetic(true);
+    QPen rim(withAlpha(text, 190), 1.5);
+    rim.setCosmetic(true);
+
+    painter.setTransform(chart);
+    painter.setBrush(Qt::NoBrush);
+    const auto drawCircle = [&painter](const ChartCircle& circle) {
+        painter.drawEllipse(QPointF(circle.centre.x, circle.centre.y), circle.radius,
+                            circle.radius);
+    };
+    painter.setPen(grid);
+    QPainterPath inside;
+    const ChartCircle unit = resistanceCircle(0.0);
+    inside.addEllipse(QPointF(unit.centre.x, unit.centre.y), unit.radius, unit.radius);
+    painter.setClipPath(inside);
+    for (const double value : kGridValues) {
+        drawCircle(resistanceCircle(value));
+        drawCircle(reactanceCircle(value));
+        drawCircle(reactanceCircle(-value));
+    }
+    painter.drawLine(QPointF(-1.0, 0.0), QPointF(1.0, 0.0));
+    painter.setClipping(false);
+    painter.setPen(rim);
+    drawCircle(unit);
+    painter.resetTransform();
+}
+
+void SmithChartView::paintGridLabels(QPainter& painter, const QTransform& chart) const {
+    // Resistances along the real axis, reactances outside the rim.
+    const QColor text = palette().color(QPalette::Text);
+    painter.setPen(withAlpha(text, 200));
+    const QFontMetricsF metrics(painter.font());
+    const QPointF centre = chart.map(QPointF(0.0, 0.0));
+    const auto place = [&](std::complex<double> z) {
+        const ChartPoint p = smithPoint(reflectionCoefficient(z, 1.0));
+        return chart.map(QPointF(p.x, p.y));
+    };
+    for (const double value : kGridValues) {
+        const QString label = QString::number(value, 'g', 3);
+        const QPointF at = place({value, 0.0});
+        painter.drawText(at + QPointF(3.0, -3.0), label);
+        for (const double sign : {1.0, -1.0}) {
+            const QPointF onRim = place({0.0, sign * value});
+            QLineF outward(centre, onRim);
+            outward.setLength(outward.length() + metrics.height() * 0.9);
+            const QString reactance =
+                (sign > 0 ? QStringLiteral("+j") : QStringLiteral("\u2212j")) + label;
+            QRectF box = metrics.boundingRect(reactance);
+            box.moveCenter(outward.p2());
+            painter.drawText(box, Qt::AlignCenter, reactance);
+        }
+    }
+    const QPointF shortEnd = place({0.0, 0.0});
+    const QPointF openEnd = chart.map(QPointF(1.0, 0.0));
+    painter.drawText(shortEnd + QPointF(3.0, -3.0), QStringLiteral("0"));
+    painter.drawText(openEnd + QPointF(4.0, metrics.ascent() / 2.0), QStringLiteral("\u221E"));
+}
+
+void SmithChartView::paintLegend(QPainter& painter) const {
+    if (data_ == nullptr) {
+        return;
+    }
+    const QPalette& colours = palette();
+    const QFontMetricsF metrics(painter.font());
+    const double line = metrics.height() * 1.3;
+    QPointF at(10.0, 10.0 + metrics.ascent());
+    painter.setPen(colours.color(QPalette::Text));
+    painter.drawText(
+        at, QStringLiteral("Normalised to %1 \u03A9").arg(data_->referenceOhms, 0, 'g', 6));
+    at.ry() += line * 1.2;
+    for (const PlotTrace& trace : data_->traces) {
+        painter.setPen(QPen(traceColour(trace.slot, colours), 2.5));
+        painter.drawLine(at + QPointF(0.0, -metrics.ascent() / 3.0),
+                         at + QPointF(22.0, -metrics.ascent() / 3.0));
+        painter.setPen(colours.color(QPalette::Text));
+        painter.drawText(at + QPointF(30.0, 0.0), trace.name);
+        at.ry() += line;
+    }
+    if (data_->rows() > 0) {
+        painter.setPen(QPen(colours.color(QPalette::Text), 1.0));
+        painter.setBrush(colours.color(QPalette::Base));
+        painter.drawRect(QRectF(at + QPointF(7.0, -metrics.ascent() / 3.0 - 4.0), QSizeF(8, 8)));
+        painter.drawText(
+            at + QPointF(30.0, 0.0),
+            QStringLiteral("first length, %1 m").arg(data_->lengths().front(), 0, 'f', 4));
+    }
+}
+
+void SmithChartView::paintEvent(QPaintEvent*) {
+    thinToSize();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& colours = palette();
+    painter.fillRect(rect(), colours.color(QPalette::Base));
+    const QTransform chart = chartTransform();
+    paintGrid(painter, chart);
+    if (data_ != nullptr) {
+        painter.setTransform(chart);
+        for (std::size_t t = 0; t < thinned_.size(); ++t) {
+            QPen pen(traceColour(data_->traces[t].slot, colours), 2.0);
+            pen.setCosmetic(true);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter.setPen(pen);
+            // In pieces: a wide pen strokes a long path as one shape, and the cost of that
+            // grows much faster than the number of points.
+            const QPolygonF& polygon = thinned_[t].polygon;
+            for (qsizetype from = 0; from + 1 < polygon.size(); from += kPolylinePiece) {
+                const qsizetype count =
+                    std::min<qsizetype>(kPolylinePiece + 1, polygon.size() - from);
+                painter.drawPolyline(polygon.constData() + from, static_cast<int>(count));
+            }
+        }
+        painter.resetTransform();
+        // The first length of each trace: an open square, so it stands out from the path.
+        for (const PlotTrace& trace : data_->traces) {
+            if (trace.path.empty() || !std::isfinite(trace.path.front().x) ||
+                !std::isfinite(trace.path.front().y)) {
+                continue;
+            }
+            const QPointF at = chart.map(QPointF(trace.path.front().x, trace.path.front().y));
+            painter.setPen(QPen(traceColour(trace.slot, colours), 2.0));
+            painter.setBrush(colours.color(QPalette::Base));
+            painter.drawRect(QRectF(at - QPointF(4.5, 4.5), QSizeF(9.0, 9.0)));
+        }
+        if (readout_ && readout_->trace < data_->traces.size() && readout_->row < data_->rows()) {
+            const ChartPoint p = data_->traces[readout_->trace].path[readout_->row];
+            if (std::isfinite(p.x) && std::isfinite(p.y)) {
+                const QPointF at = chart.map(QPointF(p.x, p.y));
+                painter.setPen(QPen(colours.color(QPalette::Text), 2.0));
+                painter.setBrush(traceColour(data_->traces[readout_->trace].slot, colours));
+                painter.drawEllipse(at, 5.5, 5.5);
+            }
+        }
+    }
+    painter.setBrush(Qt::NoBrush);
+    paintGridLabels(painter, chart);
+    paintLegend(painter);
+}
+
+void SmithChartView::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    if (data_ == nullptr || !events_.picked || thinned_.size() != data_->traces.size()) {
+        return;
+    }
+    const QTransform chart = chartTransform();
+    const QPointF unit = chart.inverted().map(event->position());
+    Readout picked;
+    double nearest = kInfinity;
+    for (std::size_t t = 0; t < thinned_.size(); ++t) {
+        const NearestPoint candidate =
+            nearestPathRow(data_->traces[t].path, thinned_[t].rows, {unit.x(), unit.y()});
+        if (candidate.distanceSquared < nearest) {
+            nearest = candidate.distanceSquared;
+            picked = {candidate.row, t};
+        }
+    }
+    // Only a path within a few pixels of the pointer is picked.
+    const double reach = 24.0 / chart.m11();
+    if (nearest <= reach * reach) {
+        events_.picked(picked);
+    }
+}
+
+void SmithChartView::keyPressEvent(QKeyEvent* event) {
+    if (events_.key && events_.key(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QImage SmithChartView::renderImage(QSize size) const {
+    SmithChartView copy;
+    copy.setAttribute(Qt::WA_DontShowOnScreen);
+    copy.setPalette(ownPalette(palette()));
+    copy.setFont(font());
+    copy.resize(size);
+    copy.setData(data_);
+    copy.setReadout(readout_);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette().color(QPalette::Base));
+    copy.render(&image);
+    return image;
+}
+
+}  // namespace lumavex::ui

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QChartView>
+#include <QImage>
+#include <QPolygonF>
+#include <QSize>
+#include <QTransform>
+#include <QWidget>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ui/PlotData.h"
+
+class QLineSeries;
+class QValueAxis;
+
+// The four views of the plot window. Each draws the shared PlotData through the core's thinning
+// (a few points per pixel column, or per pixel of the Smith chart's path), marks the read-out
+// point and reports the point under the pointer and the read-out keys to its window.
+
+namespace lumavex::ui {
+
+// What a view tells its window.
+struct ViewEvents {
+    std::function<void(Readout)> picked;  // the pointer is over this point
+    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> key;  // true: the key was used
+};
+
+enum class LengthPlotKind { Impedance, Swr, Loss };
+
+// Impedance, SWR or loss against length, with Qt Charts.
+class LengthPlotView final : public QChartView {
+  public:
+    explicit LengthPlotView(LengthPlotKind kind, QWidget* parent = nullptr);
+
+    LengthPlotKind kind() const { return kind_; }
+    void setData(std::shared_ptr<const PlotData> plotData);
+    void setReadout(std::optional<Readout> readout);
+    void setShadedIntervals(std::vector<LengthInterval> intervals);
+    void setEvents(ViewEvents events) { events_ = std::move(events); }
+
+    // A trace's series: for Impedance R then X, for SWR the one, for Loss total then matched
+    // (`second` is null where the kind has one series a trace).
+    struct TraceSeries {
+        QLineSeries* first = nullptr;
+        QLineSeries* second = nullptr;
+    };
+    TraceSeries traceSeries(std::size_t trace) const { return series_.at(trace); }
+
+    // The view drawn afresh at `size`, as an image (a copy of the view renders it, so the view
+    // on screen keeps its size).
+    QImage renderImage(QSize size) const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void rebuildSeries();
+    void thinToWidth();
+    void setAxisRanges(double low, double high);
+    void applyPalette();
+
+    LengthPlotKind kind_;
+    std::shared_ptr<const PlotData> data_;
+    std::optional<Readout> readout_;
+    std::vector<LengthInterval> shaded_;
+    ViewEvents events_;
+    std::vector<TraceSeries> series_;
+    QLineSeries* zeroLine_ = nullptr;
+    QValueAxis* lengthAxis_ = nullptr;
+    QAbstractAxis* yAxis_ = nullptr;
+    int thinnedColumns_ = 0;
+};
+
+// The Smith chart, drawn with QPainter: the chart's grid, each trace's path over the sweep, the
+// first length of the sweep and the read-out point.
+class SmithChartView final : public QWidget {
+  public:
+    explicit SmithChartView(QWidget* parent = nullptr);
+
+    void setData(std::shared_ptr<const PlotData> plotData);
+    void setReadout(std::optional<Readout> readout);
+    void setEvents(ViewEvents events) { events_ = std::move(events); }
+
+    // Where the chart's unit circle lies in the widget (y up in chart units).
+    QTransform chartTransform() const;
+    // The rows drawn of each trace at the present size.
+    const std::vector<std::size_t>& drawnRows(std::size_t trace) const {
+        return thinned_.at(trace).rows;
+    }
+
+    QImage renderImage(QSize size) const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    struct ThinnedTrace {
+        std::vector<std::size_t> rows;
+        QPolygonF polygon;  // the rows' points in chart units
+    };
+    void thinToSize();
+    void paintGrid(QPainter& painter, const QTransform& chart) const;
+    void paintGridLabels(QPainter& painter, const QTransform& chart) const;
+    void paintLegend(QPainter& painter) const;
+
+    std::shared_ptr<const PlotData> data_;
+    std::optional<Readout> readout_;
+    ViewEvents events_;
+    std::vector<ThinnedTrace> thinned_;
+    double thinnedRadius_ = 0.0;
+};
+
+}  // namespace lumavex::ui

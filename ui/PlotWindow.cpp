@@ -1,0 +1,363 @@
+#include "ui/PlotWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QDoubleSpinBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QTabWidget>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "calc/Table.h"
+#include "ui/TextBridge.h"
+
+namespace lumavex::ui {
+
+namespace {
+
+// The tabs in their order, with the name their exported image is suggested under.
+struct TabEntry {
+    PlotTab tab;
+    const char* title;
+    const char* fileName;
+};
+
+constexpr TabEntry kTabs[] = {
+    {PlotTab::Impedance, "&Impedance", "lumavex-impedance.png"},
+    {PlotTab::Swr, "&SWR", "lumavex-swr.png"},
+    {PlotTab::Loss, "&Loss", "lumavex-loss.png"},
+    {PlotTab::Smith, "S&mith chart", "lumavex-smith.png"},
+};
+
+constexpr const char* kTableFileName = "lumavex-table.csv";
+
+// Rows a Page Up or Page Down moves the read-out: a hundredth of the sweep.
+constexpr std::size_t kPageFraction = 100;
+
+QString ohmsText(double value, int decimals) {
+    if (std::isinf(value)) {
+        return value > 0 ? QStringLiteral("\u221E") : QStringLiteral("\u2212\u221E");
+    }
+    return QString::number(value, 'f', decimals);
+}
+
+// Shows one cursor for as long as it lives.
+class WaitCursor {
+  public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::path folder)
+    : QWidget(owner, Qt::Window), dialogs_(dialogs), folder_(std::move(folder)) {
+    setWindowTitle(QStringLiteral("Lumavex Plot"));
+    resize(960, 640);
+
+    tabs_ = new QTabWidget;
+    impedance_ = new LengthPlotView(LengthPlotKind::Impedance);
+    swr_ = new LengthPlotView(LengthPlotKind::Swr);
+    loss_ = new LengthPlotView(LengthPlotKind::Loss);
+    smith_ = new SmithChartView;
+    QWidget* const views[] = {impedance_, swr_, loss_, smith_};
+    for (std::size_t i = 0; i < std::size(kTabs); ++i) {
+        tabs_->addTab(views[i], QString::fromLatin1(kTabs[i].title));
+    }
+    const ViewEvents events{
+        [this](Readout picked) {
+            readout_ = picked;
+            showReadout();
+        },
+        [this](int key, Qt::KeyboardModifiers modifiers) { return readoutKey(key, modifiers); }};
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        view->setEvents(events);
+    }
+    smith_->setEvents(events);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { currentView().setFocus(); });
+
+    zoChoice_ = new QRadioButton(QStringLiteral("Cable &Zo"));
+    ohmsChoice_ = new QRadioButton(QStringLiteral("&Resistance"));
+    ohmsChoice_->setChecked(true);
+    auto* choices = new QButtonGroup(this);
+    choices->addButton(zoChoice_);
+    choices->addButton(ohmsChoice_);
+    ohms_ = new QDoubleSpinBox;
+    ohms_->setRange(0.1, 99999.0);
+    ohms_->setDecimals(1);
+    ohms_->setValue(kDefaultReferenceOhms);
+    ohms_->setSuffix(QStringLiteral(" \u03A9"));
+    // A new reference means new numbers for a whole sweep: only once the value is complete.
+    ohms_->setKeyboardTracking(false);
+    connect(choices, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+        if (checked) {
+            ohms_->setEnabled(ohmsChoice_->isChecked());
+            rebuildData();
+        }
+    });
+    connect(ohms_, &QDoubleSpinBox::valueChanged, this, [this] { rebuildData(); });
+
+    auto* saveImage = new QPushButton(QStringLiteral("Save Ima&ge\u2026"));
+    auto* saveTable = new QPushButton(QStringLiteral("Save &Table\u2026"));
+    auto* close = new QPushButton(QStringLiteral("Close"));
+    connect(saveImage, &QPushButton::clicked, this, [this] { this->saveImage(); });
+    connect(saveTable, &QPushButton::clicked, this, [this] { this->saveTable(); });
+    connect(close, &QPushButton::clicked, this, [this] { this->close(); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { this->close(); });
+
+    readoutLabel_ = new QLabel;
+    readoutLabel_->setTextFormat(Qt::PlainText);
+    readoutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("SWR and Smith chart against:")));
+    controls->addWidget(zoChoice_);
+    controls->addWidget(ohmsChoice_);
+    controls->addWidget(ohms_);
+    controls->addStretch(1);
+    controls->addWidget(saveImage);
+    controls->addWidget(saveTable);
+    controls->addWidget(close);
+
+    viewsRow_ = new QHBoxLayout;
+    viewsRow_->addWidget(tabs_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(viewsRow_, 1);
+    layout->addWidget(readoutLabel_);
+    layout->addLayout(controls);
+    showReadout();
+}
+
+void PlotWindow::setSweep(SweepResult sweep, const QString& cableName) {
+    setWindowTitle(QStringLiteral("Lumavex Plot - %1").arg(cableName));
+    sweep_ = std::make_shared<const SweepResult>(std::move(sweep));
+    zoChoice_->setText(
+        QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request.line.zo, 0, 'g', 6));
+    rebuildData();
+}
+
+void PlotWindow::setReference(std::optional<double> ohms) {
+    // One rebuild below, not one for each control that changes.
+    const QSignalBlocker quietOhms(ohms_);
+    const QSignalBlocker quietZo(zoChoice_);
+    const QSignalBlocker quietResistance(ohmsChoice_);
+    if (ohms) {
+        ohms_->setValue(*ohms);
+        ohmsChoice_->setChecked(true);
+    } else {
+        zoChoice_->setChecked(true);
+    }
+    ohms_->setEnabled(ohmsChoice_->isChecked());
+    rebuildData();
+}
+
+std::optional<double> PlotWindow::chosenReference() const {
+    if (zoChoice_->isChecked()) {
+        return std::nullopt;
+    }
+    return ohms_->value();
+}
+
+void PlotWindow::rebuildData() {
+    if (sweep_ == nullptr) {
+        return;
+    }
+    const WaitCursor wait;
+    data_ = makePlotData(sweep_, chosenReference().value_or(sweep_->request.line.zo));
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        view->setData(data_);
+    }
+    smith_->setData(data_);
+    if (data_->rows() == 0 || data_->traces.empty()) {
+        readout_.reset();
+    } else {
+        const Readout previous = readout_.value_or(Readout{});
+        readout_ = Readout{std::min(previous.row, data_->rows() - 1),
+                           std::min(previous.trace, data_->traces.size() - 1)};
+    }
+    showReadout();
+}
+
+void PlotWindow::setShadedIntervals(std::vector<LengthInterval> intervals) {
+    shaded_ = std::move(intervals);
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        view->setShadedIntervals(shaded_);
+    }
+}
+
+void PlotWindow::moveReadoutTo(std::size_t row, std::optional<std::size_t> trace) {
+    if (data_ == nullptr || data_->rows() == 0 || data_->traces.empty()) {
+        return;
+    }
+    readout_ =
+        Readout{std::min(row, data_->rows() - 1),
+                std::min(trace.value_or(readout_ ? readout_->trace : 0), data_->traces.size() - 1)};
+    showReadout();
+}
+
+QString PlotWindow::readoutText() const {
+    if (data_ != nullptr && data_->traces.empty()) {
+        return QStringLiteral("No slot has a load: there is nothing to plot.");
+    }
+    if (!readout_ || data_ == nullptr) {
+        return QStringLiteral("No sweep to show: press Plot or Calculate in the main window.");
+    }
+    const PlotTrace& trace = data_->traces[readout_->trace];
+    const std::size_t row = readout_->row;
+    const LinePoint& point = trace.points[row];
+    const QString sign = point.zinX < 0 ? QStringLiteral("\u2212") : QStringLiteral("+");
+    return QStringLiteral(
+               "Length %1 m    %2    R %3 \u03A9    X %4%5 \u03A9    SWR %6    "
+               "Loss %7 dB")
+        .arg(QString::number(data_->lengths()[row], 'f', 4), trace.name, ohmsText(point.zinR, 1),
+             sign, ohmsText(std::abs(point.zinX), 1), ohmsText(trace.swr[row], 2),
+             ohmsText(point.totalLossDb, 3));
+}
+
+void PlotWindow::showReadout() {
+    readoutLabel_->setText(readoutText());
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        view->setReadout(readout_);
+    }
+    smith_->setReadout(readout_);
+}
+
+bool PlotWindow::readoutKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (!readout_ || data_ == nullptr) {
+        return false;
+    }
+    const std::size_t rows = data_->rows();
+    const std::size_t page = std::max<std::size_t>(1, rows / kPageFraction);
+    const std::size_t step = (modifiers & Qt::ControlModifier) != 0 ? page : 1;
+    Readout next = *readout_;
+    switch (key) {
+        case Qt::Key_Left:
+            next.row -= std::min(step, next.row);
+            break;
+        case Qt::Key_Right:
+            next.row = std::min(rows - 1, next.row + step);
+            break;
+        case Qt::Key_PageUp:
+            next.row -= std::min(page, next.row);
+            break;
+        case Qt::Key_PageDown:
+            next.row = std::min(rows - 1, next.row + page);
+            break;
+        case Qt::Key_Home:
+            next.row = 0;
+            break;
+        case Qt::Key_End:
+            next.row = rows - 1;
+            break;
+        case Qt::Key_Up:
+            next.trace = next.trace == 0 ? data_->traces.size() - 1 : next.trace - 1;
+            break;
+        case Qt::Key_Down:
+            next.trace = (next.trace + 1) % data_->traces.size();
+            break;
+        default:
+            return false;
+    }
+    readout_ = next;
+    showReadout();
+    return true;
+}
+
+void PlotWindow::addSidePanel(QWidget* panel) {
+    viewsRow_->addWidget(panel);
+}
+
+void PlotWindow::showTab(PlotTab tab) {
+    tabs_->setCurrentIndex(static_cast<int>(tab));
+}
+
+PlotTab PlotWindow::currentTab() const {
+    return static_cast<PlotTab>(tabs_->currentIndex());
+}
+
+LengthPlotView& PlotWindow::lengthView(LengthPlotKind kind) const {
+    switch (kind) {
+        case LengthPlotKind::Impedance:
+            return *impedance_;
+        case LengthPlotKind::Swr:
+            return *swr_;
+        case LengthPlotKind::Loss:
+            break;
+    }
+    return *loss_;
+}
+
+QWidget& PlotWindow::currentView() const {
+    return *tabs_->currentWidget();
+}
+
+QImage PlotWindow::currentImage() const {
+    const QWidget& view = currentView();
+    // The view's proportions at no less than the minimum width.
+    const int width = std::max(kPlotImageMinWidth, view.width());
+    const int height = view.width() > 0 ? view.height() * width / view.width() : width * 5 / 8;
+    const QSize size(width, std::max(height, 1));
+    if (currentTab() == PlotTab::Smith) {
+        return smith_->renderImage(size);
+    }
+    return static_cast<const LengthPlotView&>(view).renderImage(size);
+}
+
+void PlotWindow::saveImage() {
+    const QString suggestion =
+        fromPath(folder_ / kTabs[static_cast<std::size_t>(currentTab())].fileName);
+    const QString path = dialogs_.chooseSaveFile(this, SaveChoice::Image, suggestion);
+    if (path.isEmpty()) {
+        return;
+    }
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        const QImage image = currentImage();
+        // QSaveFile writes beside the target and renames only a complete file over it.
+        QSaveFile file(path);
+        saved = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+    }
+    if (!saved) {
+        dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotImageFailed) + path);
+    }
+}
+
+void PlotWindow::saveTable() {
+    if (sweep_ == nullptr || data_ == nullptr) {
+        return;
+    }
+    const QString path =
+        dialogs_.chooseSaveFile(this, SaveChoice::Table, fromPath(folder_ / kTableFileName));
+    if (path.isEmpty()) {
+        return;
+    }
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        QSaveFile file(path);
+        saved = file.open(QIODevice::WriteOnly) &&
+                writeTable(sweep_->request, sweep_->lengths.size(), data_->referenceOhms,
+                           [&file](std::string_view text) {
+                               const auto size = static_cast<qint64>(text.size());
+                               return file.write(text.data(), size) == size;
+                           }) &&
+                file.commit();
+    }
+    if (!saved) {
+        dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotTableFailed) + path);
+    }
+}
+
+}  // namespace lumavex::ui

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "calc/Sweep.h"
+#include "ui/PlotData.h"
+#include "ui/PlotViews.h"
+#include "ui/UserDialogs.h"
+
+class QBoxLayout;
+class QDoubleSpinBox;
+class QLabel;
+class QRadioButton;
+class QTabWidget;
+
+// The plot window: the last sweep as Impedance, SWR and Loss against length and as a Smith
+// chart, on tabs, with a read-out of one point, the SWR reference, and exports of the picture
+// and of the table. It belongs to the main window, which hands it every sweep it calculates while
+// it is open, and closes with it.
+
+namespace lumavex::ui {
+
+inline constexpr std::string_view kPlotImageFailed = "The image could not be saved as:\n";
+inline constexpr std::string_view kPlotTableFailed = "The table could not be saved as:\n";
+// The narrowest image Save Image writes, whatever the size of the window.
+inline constexpr int kPlotImageMinWidth = 1600;
+
+enum class PlotTab { Impedance, Swr, Loss, Smith };
+
+class PlotWindow final : public QWidget {
+  public:
+    // Files are suggested in `folder`; boxes and file dialogs go through `dialogs`.
+    PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::path folder);
+
+    // Shows a new sweep of the cable `cableName`. The read-out keeps its row where it can.
+    void setSweep(SweepResult sweep, const QString& cableName);
+    std::shared_ptr<const PlotData> data() const { return data_; }
+
+    // The SWR and the Smith chart are against the cable's Zo (nothing) or a resistance in ohms.
+    void setReference(std::optional<double> ohms);
+
+    // Shaded spans of length on the three length views (a tuner's good ranges, say).
+    void setShadedIntervals(std::vector<LengthInterval> intervals);
+    // Moves the read-out to a row, on the given trace or the present one.
+    void moveReadoutTo(std::size_t row, std::optional<std::size_t> trace = std::nullopt);
+    std::optional<Readout> readout() const { return readout_; }
+    QString readoutText() const;
+
+    // Puts a panel to the right of the views.
+    void addSidePanel(QWidget* panel);
+
+    void showTab(PlotTab tab);
+    PlotTab currentTab() const;
+    LengthPlotView& lengthView(LengthPlotKind kind) const;
+    SmithChartView& smithView() const { return *smith_; }
+
+    // The current view as Save Image writes it.
+    QImage currentImage() const;
+    void saveImage();
+    void saveTable();
+
+  private:
+    void rebuildData();
+    void showReadout();
+    bool readoutKey(int key, Qt::KeyboardModifiers modifiers);
+    std::optional<double> chosenReference() const;
+    QWidget& currentView() const;
+
+    UserDialogs& dialogs_;
+    std::filesystem::path folder_;
+    std::shared_ptr<const SweepResult> sweep_;
+    std::shared_ptr<const PlotData> data_;
+    std::optional<Readout> readout_;
+    std::vector<LengthInterval> shaded_;
+
+    QTabWidget* tabs_ = nullptr;
+    LengthPlotView* impedance_ = nullptr;
+    LengthPlotView* swr_ = nullptr;
+    LengthPlotView* loss_ = nullptr;
+    SmithChartView* smith_ = nullptr;
+    QRadioButton* zoChoice_ = nullptr;
+    QRadioButton* ohmsChoice_ = nullptr;
+    QDoubleSpinBox* ohms_ = nullptr;
+    QLabel* readoutLabel_ = nullptr;
+    QBoxLayout* viewsRow_ = nullptr;
+};
+
+}  // namespace lumavex::ui

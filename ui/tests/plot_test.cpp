@@ -1,0 +1,437 @@
+// The plot window: what its views hold, the Smith chart's grid, the read-out by pointer and keys,
+// Save Image and Save Table, and how it opens, recalculates and closes with the main window.
+
+#include <QImage>
+#include <QImageReader>
+#include <QLineSeries>
+#include <QPointer>
+#include <QProcess>
+#include <QSet>
+#include <QTabWidget>
+#include <cmath>
+#include <memory>
+
+#include "WindowFixture.h"
+#include "calc/ChartMath.h"
+#include "calc/Messages.h"
+#include "ui/PlotWindow.h"
+#include "ui/TypingLimit.h"
+
+namespace lumavex::ui::testing {
+
+namespace {
+
+// Three loaded slots on a lossy coax, 1 m to 14 m in steps of 1.3 m.
+SweepResult smallSweep() {
+    SweepRequest request;
+    request.line = CableLine{50.0, 0.66, 0.5497, 0.0074};
+    request.loads[0] = SlotLoad{50, -25, 14250000};
+    request.loads[2] = SlotLoad{10000, 10000, 3700000};
+    request.loads[5] = SlotLoad{12, 345, 28500000};
+    request.startM = 1.0;
+    request.stepM = 1.3;
+    request.stopM = 14.0;
+    return collectSweep(request, *countSweepRows(1.0, 14.0, 1.3));
+}
+
+// The rows where a series differs from what the core computed, or a count mismatch.
+QStringList mismatches(const QLineSeries& series, const std::vector<double>& lengths,
+                       const std::function<double(std::size_t)>& value) {
+    const QList<QPointF> points = series.points();
+    if (static_cast<std::size_t>(points.size()) != lengths.size()) {
+        return {QStringLiteral("%1 points for %2 rows").arg(points.size()).arg(lengths.size())};
+    }
+    QStringList wrong;
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        const QPointF p = points[static_cast<qsizetype>(k)];
+        if (p.x() != lengths[k] || p.y() != value(k)) {
+            wrong << QStringLiteral("row %1: (%2, %3) against (%4, %5)")
+                         .arg(k)
+                         .arg(p.x(), 0, 'g', 17)
+                         .arg(p.y(), 0, 'g', 17)
+                         .arg(lengths[k], 0, 'g', 17)
+                         .arg(value(k), 0, 'g', 17);
+        }
+    }
+    return wrong;
+}
+
+// A plot window on its own, with the small sweep.
+struct OpenPlot {
+    OpenPlot() : window(nullptr, dialogs, folder.path()) {
+        window.setSweep(smallSweep(), QStringLiteral("Example Coax"));
+        window.resize(900, 600);
+        window.show();
+        shown = QTest::qWaitForWindowExposed(&window);
+    }
+    WorkFolder folder;
+    ScriptedDialogs dialogs;
+    PlotWindow window;
+    bool shown = false;
+};
+
+QPoint viewPoint(LengthPlotView& view, QLineSeries* series, QPointF value) {
+    const QPointF inChart = view.chart()->mapToPosition(value, series);
+    return view.mapFromScene(view.chart()->mapToScene(inChart));
+}
+
+void writeSmallFolder(const WorkFolder& folder) {
+    folder.write("QARNITH_TL.TXT",
+                 "Wireman Ladder Line 553;395;0.902;0.1911;0\nRG-213/U;50;0.66;0.5497;0.00740\n");
+    folder.write("QARNITH.INI",
+                 "[FREQS/IMPEDANCES*********]\r\nF1_IMP=10000+j10000\r\nF2_IMP=50-j25\r\n"
+                 "F4_IMP=0+j99999\r\n[CABLE********************]\r\nCable_Start=1.0\r\n"
+                 "Cable_Stop=8.0\r\nCable_Step=0.25\r\n");
+}
+
+QString runCliTable(const WorkFolder& folder, const QString& output, const QString& reference) {
+    QStringList args{QStringLiteral("table"), QStringLiteral("--dir"), fromPath(folder.path()),
+                     QStringLiteral("--output"), output};
+    if (!reference.isEmpty()) {
+        args << QStringLiteral("--reference") << reference;
+    }
+    QProcess cli;
+    cli.start(QStringLiteral(LUMAVEX_CLI), args);
+    if (!cli.waitForFinished(60000) || cli.exitCode() != 0) {
+        return QString::fromLocal8Bit(cli.readAllStandardError());
+    }
+    return {};
+}
+
+}  // namespace
+
+class PlotTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void lengthViewsHoldTheCoresNumbers() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        const std::shared_ptr<const PlotData> data = open.window.data();
+        const SweepResult& sweep = *data->sweep;
+        QCOMPARE(data->traces.size(), std::size_t{3});
+        QCOMPARE(data->traces[1].name, QStringLiteral("3.700 MHz"));
+        for (const std::optional<double> reference :
+             {std::optional<double>(50.0), std::optional<double>()}) {
+            open.window.setReference(reference);
+            const double ohms = reference.value_or(sweep.request.line.zo);
+            for (std::size_t t = 0; t < data->traces.size(); ++t) {
+                const std::vector<LinePoint>& points = sweep.points[data->traces[t].slot];
+                const auto z = [&points](std::size_t k) {
+                    return std::complex<double>(points[k].zinR, points[k].zinX);
+                };
+                const auto& impedance =
+                    open.window.lengthView(LengthPlotKind::Impedance).traceSeries(t);
+                const auto& swr = open.window.lengthView(LengthPlotKind::Swr).traceSeries(t);
+                const auto& loss = open.window.lengthView(LengthPlotKind::Loss).traceSeries(t);
+                QCOMPARE(mismatches(*impedance.first, sweep.lengths,
+                                    [&](std::size_t k) { return points[k].zinR; }),
+                         QStringList());
+                QCOMPARE(mismatches(*impedance.second, sweep.lengths,
+                                    [&](std::size_t k) { return points[k].zinX; }),
+                         QStringList());
+                QCOMPARE(mismatches(*swr.first, sweep.lengths,
+                                    [&](std::size_t k) { return standingWaveRatio(z(k), ohms); }),
+                         QStringList());
+                QCOMPARE(mismatches(*loss.first, sweep.lengths,
+                                    [&](std::size_t k) { return points[k].totalLossDb; }),
+                         QStringList());
+                QCOMPARE(mismatches(*loss.second, sweep.lengths,
+                                    [&](std::size_t k) { return points[k].matchedLossDb; }),
+                         QStringList());
+                QCOMPARE(impedance.first->name(), data->traces[t].name);
+            }
+        }
+    }
+
+    void smithChartDrawsEveryRowWhereTheCorePutsIt() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        open.window.showTab(PlotTab::Smith);
+        open.window.setReference(75.0);
+        const std::shared_ptr<const PlotData> data = open.window.data();
+        const SmithChartView& smith = open.window.smithView();
+        for (std::size_t t = 0; t < data->traces.size(); ++t) {
+            const std::vector<LinePoint>& points = data->sweep->points[data->traces[t].slot];
+            const std::vector<std::size_t>& drawn = smith.drawnRows(t);
+            QCOMPARE(drawn.size(), points.size());  // rows 1.3 m apart: none is thinned out
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                const ChartPoint expected =
+                    smithPoint(reflectionCoefficient({points[k].zinR, points[k].zinX}, 75.0));
+                QVERIFY(data->traces[t].path[k].x == expected.x);
+                QVERIFY(data->traces[t].path[k].y == expected.y);
+            }
+        }
+        // The chart's unit circle: the reference at the centre, short left, open right.
+        const QTransform chart = smith.chartTransform();
+        const QPointF centre = chart.map(QPointF(0, 0));
+        QVERIFY(smith.rect().contains(centre.toPoint()));
+        QVERIFY(chart.map(QPointF(-1, 0)).x() < centre.x());
+        QVERIFY(chart.map(QPointF(0, 1)).y() < centre.y());  // inductive is up on the screen
+    }
+
+    void pointerAndKeysMoveTheReadout() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        QCOMPARE(open.window.readout()->row, std::size_t{0});
+        const std::shared_ptr<const PlotData> data = open.window.data();
+        const std::size_t rows = data->rows();
+
+        LengthPlotView& view = open.window.lengthView(LengthPlotKind::Impedance);
+        view.setFocus();
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            std::size_t row;
+            std::size_t trace;
+        } steps[] = {
+            {Qt::Key_Right, Qt::NoModifier, 1, 0},
+            {Qt::Key_Right, Qt::NoModifier, 2, 0},
+            {Qt::Key_Left, Qt::NoModifier, 1, 0},
+            {Qt::Key_End, Qt::NoModifier, rows - 1, 0},
+            {Qt::Key_Right, Qt::NoModifier, rows - 1, 0},  // stays at the end
+            {Qt::Key_Down, Qt::NoModifier, rows - 1, 1},
+            {Qt::Key_Up, Qt::NoModifier, rows - 1, 0},
+            {Qt::Key_Up, Qt::NoModifier, rows - 1, 2},  // round to the last trace
+            {Qt::Key_Home, Qt::NoModifier, 0, 2},
+            {Qt::Key_PageDown, Qt::NoModifier, 1, 2},
+        };
+        for (const auto& step : steps) {
+            QTest::keyClick(&view, step.key, step.modifiers);
+            QCOMPARE(open.window.readout()->row, step.row);
+            QCOMPARE(open.window.readout()->trace, step.trace);
+        }
+        const QString length = QString::number(data->lengths()[1], 'f', 4);
+        QVERIFY2(open.window.readoutText().contains(QStringLiteral("Length %1 m").arg(length)),
+                 qPrintable(open.window.readoutText()));
+        QVERIFY(open.window.readoutText().contains(QStringLiteral("28.500 MHz")));
+
+        // The pointer over trace 1's X at row 5.
+        const LinePoint& point = data->traces[1].points[5];
+        QTest::mouseMove(view.viewport(), viewPoint(view, view.traceSeries(1).second,
+                                                    QPointF(data->lengths()[5], point.zinX)));
+        QCOMPARE(open.window.readout()->row, std::size_t{5});
+        QCOMPARE(open.window.readout()->trace, std::size_t{1});
+
+        open.window.showTab(PlotTab::Smith);
+        SmithChartView& smith = open.window.smithView();
+        const ChartPoint p = data->traces[2].path[7];
+        QTest::mouseMove(&smith, smith.chartTransform().map(QPointF(p.x, p.y)).toPoint());
+        QCOMPARE(open.window.readout()->row, std::size_t{7});
+        QCOMPARE(open.window.readout()->trace, std::size_t{2});
+
+        open.window.moveReadoutTo(3);
+        QCOMPARE(open.window.readout()->row, std::size_t{3});
+        QCOMPARE(open.window.readout()->trace, std::size_t{2});
+        open.window.moveReadoutTo(rows + 10, 0);
+        QCOMPARE(open.window.readout()->row, rows - 1);
+    }
+
+    void saveImageWritesAPngAtLeast1600Wide_data() {
+        QTest::addColumn<PlotTab>("tab");
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addRow("impedance, small window") << PlotTab::Impedance << QSize(700, 500);
+        QTest::addRow("SWR, small window") << PlotTab::Swr << QSize(640, 480);
+        QTest::addRow("loss, wide window") << PlotTab::Loss << QSize(1900, 700);
+        QTest::addRow("Smith chart") << PlotTab::Smith << QSize(800, 700);
+    }
+
+    void saveImageWritesAPngAtLeast1600Wide() {
+        QFETCH(PlotTab, tab);
+        QFETCH(QSize, windowSize);
+        OpenPlot open;
+        QVERIFY(open.shown);
+        open.window.resize(windowSize);
+        open.window.showTab(tab);
+        QApplication::processEvents();
+        const QString path = fromPath(open.folder.file("view.png"));
+        open.dialogs.saveAnswer = path;
+        // A mnemonic clicks its button once the button has shown itself pressed for a moment.
+        QTest::keyClick(&open.window, Qt::Key_G, Qt::AltModifier);
+        QTRY_COMPARE(open.dialogs.saveQuestions.size(), std::size_t{1});
+        QVERIFY(open.dialogs.messages.empty());
+        QCOMPARE(open.dialogs.saveQuestions.front(), SaveChoice::Image);
+
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        const QImage image = reader.read();
+        const QWidget& view = *open.window.findChild<QTabWidget*>()->currentWidget();
+        const int width = std::max(1600, view.width());
+        QCOMPARE(image.width(), width);
+        QCOMPARE(image.height(), view.height() * width / view.width());
+        // Something is drawn: the background, the grid, the text and the traces' colours.
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 7) {
+            for (int x = 0; x < image.width(); x += 7) {
+                colours.insert(image.pixel(x, y));
+            }
+        }
+        QVERIFY(colours.size() > 8);
+    }
+
+    void followsTheDesktopPaletteAndShadesLengths() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        const LengthPlotView& impedance = open.window.lengthView(LengthPlotKind::Impedance);
+        const QImage plain = impedance.renderImage(QSize(800, 500));
+        open.window.setShadedIntervals({{4.0, 6.5}});
+        QVERIFY(impedance.renderImage(QSize(800, 500)) != plain);
+
+        QPalette dark = open.window.palette();
+        const QColor base(30, 32, 36);
+        dark.setColor(QPalette::Base, base);
+        dark.setColor(QPalette::Window, base);
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        open.window.setPalette(dark);
+        for (const PlotTab tab :
+             {PlotTab::Impedance, PlotTab::Swr, PlotTab::Loss, PlotTab::Smith}) {
+            open.window.showTab(tab);
+            const QImage image = open.window.currentImage();
+            QCOMPARE(image.pixelColor(1, 1), base);
+            QCOMPARE(image.pixelColor(image.width() - 2, image.height() - 2), base);
+        }
+    }
+
+    void failedSavesSayIt_data() {
+        QTest::addColumn<SaveChoice>("choice");
+        QTest::addRow("image") << SaveChoice::Image;
+        QTest::addRow("table") << SaveChoice::Table;
+    }
+
+    void failedSavesSayIt() {
+        QFETCH(SaveChoice, choice);
+        OpenPlot open;
+        QVERIFY(open.shown);
+        // A folder stands where the file should go: nothing can replace it.
+        std::filesystem::create_directories(open.folder.file("taken") / "keep");
+        open.dialogs.saveAnswer = fromPath(open.folder.file("taken"));
+        if (choice == SaveChoice::Image) {
+            open.window.saveImage();
+        } else {
+            open.window.saveTable();
+        }
+        QCOMPARE(open.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(open.dialogs.messages.front().kind, MessageKind::Error);
+        QCOMPARE(open.dialogs.messages.front().owner, &open.window);
+        QCOMPARE(open.dialogs.messages.front().text,
+                 qtext(choice == SaveChoice::Image ? kPlotImageFailed : kPlotTableFailed) +
+                     open.dialogs.saveAnswer);
+        QVERIFY(std::filesystem::is_directory(open.folder.file("taken") / "keep"));
+
+        // A missing folder: no file appears, nothing is left behind.
+        open.dialogs.saveAnswer = fromPath(open.folder.file("missing") / "out.csv");
+        open.window.saveTable();
+        QCOMPARE(open.dialogs.messages.size(), std::size_t{2});
+        QVERIFY(!std::filesystem::exists(open.folder.file("missing")));
+
+        // A cancelled dialog writes nothing and says nothing.
+        open.dialogs.saveAnswer.clear();
+        open.window.saveImage();
+        QCOMPARE(open.dialogs.messages.size(), std::size_t{2});
+    }
+
+    void saveTableWritesTheHeadlessToolsTable_data() {
+        QTest::addColumn<std::optional<double>>("reference");
+        QTest::addColumn<QString>("cliReference");
+        QTest::addRow("50 ohms, as the tool's default") << std::optional<double>(50.0) << "";
+        QTest::addRow("75 ohms typed") << std::optional<double>(75.0) << "75";
+        QTest::addRow("the cable's Zo") << std::optional<double>() << "395";
+    }
+
+    void saveTableWritesTheHeadlessToolsTable() {
+        QFETCH(std::optional<double>, reference);
+        QFETCH(QString, cliReference);
+        WorkFolder folder;
+        writeSmallFolder(folder);
+        const QString cliTable = fromPath(folder.file("cli.csv"));
+        QCOMPARE(runCliTable(folder, cliTable, cliReference), QString());
+
+        AppState state;
+        ScriptedDialogs dialogs;
+        dialogs.saveAnswer = fromPath(folder.file("window.csv"));
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(window.plotWindow() != nullptr);
+            PlotWindow& plot = *window.plotWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(&plot));
+            plot.setReference(reference);
+            QTest::keyClick(&plot, Qt::Key_T, Qt::AltModifier);
+            QTRY_COMPARE(dialogs.saveQuestions.size(), std::size_t{1});
+        });
+        QVERIFY(dialogs.messages.empty());
+        QCOMPARE(dialogs.saveQuestions, std::vector<SaveChoice>{SaveChoice::Table});
+        const std::string written = folder.read("window.csv");
+        QVERIFY(written.size() > 1000);
+        QVERIFY(written == folder.read("cli.csv"));
+    }
+
+    void opensByItsMnemonicRecalculatesAndClosesWithTheWindow() {
+        WorkFolder folder;
+        writeSmallFolder(folder);
+        AppState state;
+        ScriptedDialogs dialogs;
+        QPointer<PlotWindow> kept;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            QVERIFY(window.plotWindow() == nullptr);
+            QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(window.plotWindow() != nullptr);
+            kept = window.plotWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), kept.data());
+            // Plot writes the report but opens no viewer.
+            QVERIFY(folder.exists("Z_QARNITH_RESULT.TXT"));
+            QVERIFY(dialogs.viewed.empty());
+            QCOMPARE(kept->data()->rows(), *countSweepRows(1.0, 8.0, 0.25));
+            QCOMPARE(kept->data()->traces.size(), std::size_t{3});
+
+            // Esc closes it; Plot shows it again.
+            QTest::keyClick(kept, Qt::Key_Escape);
+            QVERIFY(!kept->isVisible());
+            QTest::mouseClick(&button(window, kPlotButton), Qt::LeftButton);
+            QTRY_COMPARE(QApplication::activeWindow(), kept.data());
+
+            // F9 inside the plot window calculates as Calculate does, and the plot follows.
+            setProgramText(edit(window, kStopEdit), QStringLiteral("3.0"));
+            QTest::keyClick(kept->focusWidget() != nullptr ? kept->focusWidget() : kept.data(),
+                            Qt::Key_F9);
+            QCOMPARE(kept->data()->rows(), *countSweepRows(1.0, 3.0, 0.25));
+            QCOMPARE(dialogs.viewed.size(), std::size_t{1});
+            QCOMPARE(static_cast<std::size_t>(
+                         kept->lengthView(LengthPlotKind::Swr).traceSeries(0).first->count()),
+                     *countSweepRows(1.0, 3.0, 0.25));
+
+            // Calculate in the main window updates the open plot as well.
+            setProgramText(edit(window, kStopEdit), QStringLiteral("2.0"));
+            QTest::mouseClick(&button(window, kCalculateButton), Qt::LeftButton);
+            QCOMPARE(kept->data()->rows(), *countSweepRows(1.0, 2.0, 0.25));
+
+            window.reject();
+            QVERIFY(kept == nullptr || !kept->isVisible());
+        });
+        QVERIFY(kept == nullptr);  // gone with the main window
+        QVERIFY(dialogs.messages.empty());
+    }
+
+    void aRefusedPlotShowsTheErrorAndNoWindow() {
+        WorkFolder folder;
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            typeInto(edit(window, kStepEdit), QString());
+            QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+            QTRY_COMPARE(dialogs.messages.size(), std::size_t{1});
+            QCOMPARE(dialogs.messages.front().text, qtext(kParameterMissing));
+            QVERIFY(window.plotWindow() == nullptr);
+            QVERIFY(QApplication::overrideCursor() == nullptr);
+        });
+    }
+};
+
+}  // namespace lumavex::ui::testing
+
+Q_DECLARE_METATYPE(lumavex::ui::PlotTab)
+Q_DECLARE_METATYPE(lumavex::ui::SaveChoice)
+Q_DECLARE_METATYPE(std::optional<double>)
+
+QTEST_MAIN(lumavex::ui::testing::PlotTest)
+#include "plot_test.moc"
