@@ -8,6 +8,7 @@
 #include "fields/ImpedanceText.h"
 #include "fields/TextHelpers.h"
 #include "store/CableCatalogue.h"
+#include "store/TextFile.h"
 
 namespace lumavex {
 
@@ -18,18 +19,6 @@ void clearResults(AppState& state) {
     for (TextList& column : state.resultColumns) {
         column.clearTextList();
     }
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::unique_ptr<std::FILE, FileCloser> createFile(const std::filesystem::path& path) {
-#ifdef _WIN32
-    return std::unique_ptr<std::FILE, FileCloser>(_wfopen(path.c_str(), L"wb"));
-#else
-    return std::unique_ptr<std::FILE, FileCloser>(std::fopen(path.c_str(), "wb"));
-#endif
 }
 
 // Appends a block's lengths and cells to the state's columns, as the window keeps them.
@@ -68,7 +57,7 @@ CalculationStatus calculate(AppState& state, const FieldInputs& inputs,
             state.resultColumns[i].reserve(prepared.rows, 13);
         }
     }
-    std::unique_ptr<std::FILE, FileCloser> file = createFile(reportFile);
+    FileHandle file = openFile(reportFile, "wb");
     const bool written = writeReport(
         reportHeader(state), prepared.request, prepared.rows,
         [&file](std::string_view text) {

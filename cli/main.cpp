@@ -47,11 +47,11 @@
 #include "fields/FieldReading.h"
 #include "fields/FieldTexts.h"
 #include "fields/TextHelpers.h"
+#include "lumavex/Version.h"
 #include "store/CableCatalogue.h"
 #include "store/Configuration.h"
 #include "store/Startup.h"
 #include "store/TextFile.h"
-#include "lumavex/Version.h"
 
 namespace {
 
@@ -192,18 +192,6 @@ void binaryStandardOutput() {
 #endif
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::unique_ptr<std::FILE, FileCloser> createFile(const std::filesystem::path& path) {
-#ifdef _WIN32
-    return std::unique_ptr<std::FILE, FileCloser>(_wfopen(path.c_str(), L"wb"));
-#else
-    return std::unique_ptr<std::FILE, FileCloser>(std::fopen(path.c_str(), "wb"));
-#endif
-}
-
 // Where a command's text goes: standard output; the program's own report, which is written in
 // place (the previous one was removed when the calculation started); or a file the user named,
 // which is replaced only by a complete new version.
@@ -217,7 +205,7 @@ class Output {
                 binaryStandardOutput();
                 break;
             case Kind::OwnReport:
-                file_ = createFile(path_);
+                file_ = openFile(path_, "wb");
                 break;
             case Kind::UserFile:
                 replacement_.emplace(path_);
@@ -285,7 +273,7 @@ class Output {
   private:
     Kind kind_;
     std::filesystem::path path_;
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    FileHandle file_;
     std::optional<ReplacingWriter> replacement_;
 };
 

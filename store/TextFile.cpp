@@ -22,13 +22,6 @@
 
 namespace lumavex {
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
 FileHandle openFile(const std::filesystem::path& path, const char* mode) {
 #ifdef _WIN32
     const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
@@ -37,6 +30,8 @@ FileHandle openFile(const std::filesystem::path& path, const char* mode) {
     return FileHandle(std::fopen(path.c_str(), mode));
 #endif
 }
+
+namespace {
 
 // Everything about writing a file that standard C++ does not offer: creating a file only if its
 // name is free, flushing it to the disk, setting its permissions, asking whether this process may

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,14 @@
 // is full. A NUL byte ends a piece's text, as it ends a C string.
 
 namespace lumavex {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file with an fopen mode ("rb", "wb"), by its wide name on Windows.
+FileHandle openFile(const std::filesystem::path& path, const char* mode);
 
 // The whole file with every CR LF turned into LF; nothing when it cannot be opened or read.
 std::optional<std::string> readTextFile(const std::filesystem::path& path);
