@@ -106,7 +106,13 @@ void checkReport(const AppState& state, std::string_view report, std::size_t row
         std::size_t cell = 1;
         for (const TextList* column : computed) {
             const std::string_view result = column->textAt(position);
-            check(fuzz::isResultText(result), "a result is R+jX within the ceiling", result);
+            // A lossy line swept over a negative length gives power back, so its input
+            // resistance may come out below zero; every other result is passive.
+            const bool mayBeActive = (state.cable.k1 != 0.0 || state.cable.k2 != 0.0) &&
+                                     length.starts_with('-');
+            const std::string_view shown =
+                mayBeActive && result.starts_with('-') ? result.substr(1) : result;
+            check(fuzz::isResultText(shown), "a result is R+jX within the ceiling", result);
             check(cell < cells.size() && cells[cell] == result,
                   "a row shows the results in slot order", line);
             ++cell;
