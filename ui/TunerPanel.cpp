@@ -83,9 +83,10 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     values_->addWidget(swrPage);
     values_->addWidget(boxPage);
     connect(form_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        values_->setCurrentIndex(index);
+        showValues(index);
         search();
     });
+    showValues(0);
 
     message_ = new QLabel;
     message_->setWordWrap(true);
@@ -94,6 +95,7 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     list_ = new QListWidget;
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setWordWrap(true);
+    list_->setAlternatingRowColors(true);
     connect(list_, &QListWidget::currentRowChanged, this, [this] { showPicked(); });
     auto* listLabel = new QLabel(QStringLiteral("Goo&d lengths:"));
     listLabel->setBuddy(list_);
@@ -126,6 +128,16 @@ QDoubleSpinBox* TunerPanel::ohmsBox(double minimum, double value) {
     box->setKeyboardTracking(false);
     connect(box, &QDoubleSpinBox::valueChanged, this, [this] { search(); });
     return box;
+}
+
+void TunerPanel::showValues(int form) {
+    values_->setCurrentIndex(form);
+    // The stack takes the height of the page shown, not of its tallest one.
+    for (int page = 0; page < values_->count(); ++page) {
+        values_->widget(page)->setSizePolicy(
+            QSizePolicy::Preferred, page == form ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    values_->adjustSize();
 }
 
 void TunerPanel::setSweep(std::shared_ptr<const SweepResult> sweep) {

@@ -64,6 +64,7 @@ class TunerPanel final : public QGroupBox {
 
   private:
     QDoubleSpinBox* ohmsBox(double minimum, double value);
+    void showValues(int form);
     void search();
     void showPicked();
 
