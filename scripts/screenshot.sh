@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes a picture of the main window, as it opens on the sample catalogue and the built-in
-# defaults, to docs/screenshot.png (or the file named), and, without --type, beside it two of the
+# defaults, to docs/screenshot.png (or the file named), and, without --type, beside it three of the
 # plot window: plot-impedance.png and plot-smith.png, a doublet fed with ladder line on four
-# bands. Runs under a virtual X server, so it works on a machine without a display; installs
+# bands, and plot-tuner.png, the README's worked example of finding a feed-line length. Runs under a virtual X server, so it works on a machine without a display; installs
 # Xvfb when it is missing.
 #   scripts/screenshot.sh [OUTPUT.png [--type CONTROL=TEXT]... [--tooltip CONTROL]]
 # --type first types TEXT into the edit numbered CONTROL; --tooltip shows that control's tooltip
@@ -40,3 +40,15 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$top/build-run/bin/lumavex-plot-screenshot" "$folder/plot" "$plots/plot-impedance.png" \
     "$plots/plot-smith.png"
 echo "Wrote $plots/plot-impedance.png and $plots/plot-smith.png"
+
+# The README's worked example: a 2 x 20 m doublet on 80, 40 and 20 m, a tuner's box of R from 10
+# to 2000 ohms and |X| up to 2000 ohms, and its fourth good run (29.5 to 37 m) picked.
+mkdir -p "$folder/tuner"
+cp "$top/data/QARNITH_TL.TXT" "$folder/tuner/"
+printf '%s\r\n' "[FREQS/IMPEDANCES*********]" "F1=3.700" "F1_IMP=70+j19" "F2=7.100" \
+    "F2_IMP=7713+j11191" "F3=14.200" "F3_IMP=2567+j4290" "[CABLE********************]" \
+    "Cable_Sel=0" "Cable_Start=5" "Cable_Stop=40" "Cable_Step=0.25" >"$folder/tuner/QARNITH.INI"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$top/build-run/bin/lumavex-plot-screenshot" --tuner 10 2000 2000 4 "$folder/tuner" \
+    "$plots/plot-tuner.png"
+echo "Wrote $plots/plot-tuner.png"

@@ -34,6 +34,8 @@ constexpr double kGridValues[] = {0.2, 0.5, 1.0, 2.0, 5.0};
 constexpr int kLengthTicks = 8;
 // Pixels of a view's width per thinned column.
 constexpr int kPixelsPerColumn = 2;
+// Half the width of a shaded span that holds one length only.
+constexpr double kNarrowestShadeHalfPx = 1.5;
 // The Smith chart keeps a point of a path whenever it has moved this many pixels: short enough
 // that the path still looks round.
 constexpr double kPathSpacingPixels = 3.0;
@@ -414,10 +416,13 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
     painter->setClipRect(chart.mapRectToScene(area));
     const QPalette& colours = palette();
     for (const LengthInterval& interval : shaded_) {
+        // A span of one length is still drawn, a few pixels wide.
         const double from = xOf(interval.fromM);
         const double to = xOf(interval.toM);
-        const QRectF band(QPointF(std::min(from, to), area.top()),
-                          QPointF(std::max(from, to), area.bottom()));
+        const double middle = (from + to) / 2;
+        const double half = std::max(std::abs(to - from) / 2, kNarrowestShadeHalfPx);
+        const QRectF band(QPointF(middle - half, area.top()),
+                          QPointF(middle + half, area.bottom()));
         painter->fillRect(chart.mapRectToScene(band),
                           withAlpha(colours.color(QPalette::Highlight), 56));
     }

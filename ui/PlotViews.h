@@ -40,6 +40,7 @@ class LengthPlotView final : public QChartView {
     void setData(std::shared_ptr<const PlotData> plotData);
     void setReadout(std::optional<Readout> readout);
     void setShadedIntervals(std::vector<LengthInterval> intervals);
+    const std::vector<LengthInterval>& shadedIntervals() const { return shaded_; }
     void setEvents(ViewEvents events) { events_ = std::move(events); }
 
     // A trace's series: for Impedance R then X, for SWR the one, for Loss total then matched

@@ -136,6 +136,21 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     layout->addLayout(viewsRow_, 1);
     layout->addWidget(readoutLabel_);
     layout->addLayout(controls);
+
+    tuner_ = new TunerPanel;
+    tuner_->setEvents(TunerPanelEvents{
+        [this](std::vector<LengthInterval> good) { setShadedIntervals(std::move(good)); },
+        [this](const GoodInterval& interval) {
+            // The read-out on the band that limits the run's best length.
+            std::optional<std::size_t> trace;
+            for (std::size_t t = 0; data_ != nullptr && t < data_->traces.size(); ++t) {
+                if (data_->traces[t].slot == interval.worstSlotAtBest) {
+                    trace = t;
+                }
+            }
+            moveReadoutTo(interval.bestRow, trace);
+        }});
+    addSidePanel(tuner_);
     showReadout();
 }
 
@@ -145,6 +160,7 @@ void PlotWindow::setSweep(SweepResult sweep, const QString& cableName) {
     zoChoice_->setText(
         QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request.line.zo, 0, 'g', 6));
     rebuildData();
+    tuner_->setSweep(sweep_);
 }
 
 void PlotWindow::setReference(std::optional<double> ohms) {

@@ -11,6 +11,7 @@
 #include "calc/Sweep.h"
 #include "ui/PlotData.h"
 #include "ui/PlotViews.h"
+#include "ui/TunerPanel.h"
 #include "ui/UserDialogs.h"
 
 class QBoxLayout;
@@ -20,9 +21,9 @@ class QRadioButton;
 class QTabWidget;
 
 // The plot window: the last sweep as Impedance, SWR and Loss against length and as a Smith
-// chart, on tabs, with a read-out of one point, the SWR reference, and exports of the picture
-// and of the table. It belongs to the main window, which hands it every sweep it calculates while
-// it is open, and closes with it.
+// chart, on tabs, with a read-out of one point, the SWR reference, the tuner's range with the
+// lengths that suit it, and exports of the picture and of the table. It belongs to the main window,
+// which hands it every sweep it calculates while it is open, and closes with it.
 
 namespace lumavex::ui {
 
@@ -54,6 +55,9 @@ class PlotWindow final : public QWidget {
 
     // Puts a panel to the right of the views.
     void addSidePanel(QWidget* panel);
+    // The tuner's range and its good lengths. The window lives as long as the main window, so the
+    // range set here holds for the session, over new sweeps and closing and opening the plot.
+    TunerPanel& tunerPanel() const { return *tuner_; }
 
     void showTab(PlotTab tab);
     PlotTab currentTab() const;
@@ -89,6 +93,7 @@ class PlotWindow final : public QWidget {
     QDoubleSpinBox* ohms_ = nullptr;
     QLabel* readoutLabel_ = nullptr;
     QBoxLayout* viewsRow_ = nullptr;
+    TunerPanel* tuner_ = nullptr;
 };
 
 }  // namespace lumavex::ui

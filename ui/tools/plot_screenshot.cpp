@@ -1,6 +1,9 @@
 // lumavex-plot-screenshot FOLDER IMPEDANCE.png SMITH.png
 //     Opens the program in FOLDER, presses Plot and saves the plot window with its Impedance
 //     view and with its Smith chart, for the README.
+// lumavex-plot-screenshot --tuner RMIN RMAX XMAX RUN FOLDER TUNER.png
+//     The same, with the tuner panel set to a box of R from RMIN to RMAX and |X| up to XMAX ohms
+//     and its good run number RUN (from 1) picked, on the Impedance view.
 
 #include <QApplication>
 #include <QDir>
@@ -8,10 +11,12 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/AppState.h"
 #include "calc/ChartMath.h"
+#include "calc/TunerRange.h"
 #include "ui/LumavexApp.h"
 #include "ui/PlotWindow.h"
 #include "ui/ProgramIcon.h"
@@ -38,9 +43,22 @@ void runSteps(QApplication& application, const std::vector<std::function<void()>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    const QStringList args = QApplication::arguments();
-    if (args.size() != 4) {
-        std::fputs("usage: lumavex-plot-screenshot FOLDER IMPEDANCE.png SMITH.png\n", stderr);
+    QStringList args = QApplication::arguments();
+    // The tuner's box and the run to pick, for the tuner picture.
+    std::optional<lumavex::TunerRange> box;
+    int run = 0;
+    if (args.size() == 8 && args.at(1) == QStringLiteral("--tuner")) {
+        box = lumavex::TunerRange::box(args.at(2).toDouble(), args.at(3).toDouble(),
+                                       args.at(4).toDouble());
+        run = args.at(5).toInt();
+        args = QStringList{args.at(0), args.at(6), args.at(7)};
+    }
+    const qsizetype pictures = box ? 1 : 2;
+    if (args.size() != 1 + 1 + pictures || (box && (!box->valid() || run < 1))) {
+        std::fputs(
+            "usage: lumavex-plot-screenshot FOLDER IMPEDANCE.png SMITH.png\n"
+            "       lumavex-plot-screenshot --tuner RMIN RMAX XMAX RUN FOLDER TUNER.png\n",
+            stderr);
         return 2;
     }
     QApplication::setWindowIcon(programIcon());
@@ -58,39 +76,62 @@ int main(int argc, char* argv[]) {
         CLumavexDlg* window = program.mainWindow();
         return window != nullptr ? window->plotWindow() : nullptr;
     };
-    const std::vector<std::function<void()>> steps = {
-        [&] {
-            if (CLumavexDlg* window = program.mainWindow()) {
-                window->OnPlot();
-            }
-        },
-        [&] {
-            if (PlotWindow* window = plotWindow()) {
-                window->resize(1100, 720);
-                // The read-out on the second slot, a little past the middle of the sweep.
-                const auto lengths = window->data()->lengths();
-                window->moveReadoutTo(lumavex::nearestRow(lengths, 14.0), 1);
-                window->showTab(PlotTab::Impedance);
-            }
-        },
-        [&] { save(plotWindow(), args.at(2)); },
-        [&] {
-            if (PlotWindow* window = plotWindow()) {
-                // Against the line's own Zo, each path circles the centre at its SWR.
-                window->setReference(std::nullopt);
-                window->showTab(PlotTab::Smith);
-            }
-        },
-        [&] {
-            save(plotWindow(), args.at(3));
-            if (CLumavexDlg* window = program.mainWindow()) {
-                window->reject();
-            }
-        },
+    const auto closeProgram = [&program] {
+        if (CLumavexDlg* window = program.mainWindow()) {
+            window->reject();
+        }
     };
+    const auto pressPlot = [&program] {
+        if (CLumavexDlg* window = program.mainWindow()) {
+            window->OnPlot();
+        }
+    };
+    std::vector<std::function<void()>> steps;
+    if (box) {
+        steps = {
+            pressPlot,
+            [&] {
+                if (PlotWindow* window = plotWindow()) {
+                    window->resize(1280, 720);
+                    window->showTab(PlotTab::Impedance);
+                    window->tunerPanel().setRange(*box);
+                    window->tunerPanel().pick(run - 1);
+                }
+            },
+            [&] {
+                save(plotWindow(), args.at(2));
+                closeProgram();
+            },
+        };
+    } else {
+        steps = {
+            pressPlot,
+            [&] {
+                if (PlotWindow* window = plotWindow()) {
+                    window->resize(1100, 720);
+                    // The read-out on the second slot, a little past the middle of the sweep.
+                    const auto lengths = window->data()->lengths();
+                    window->moveReadoutTo(lumavex::nearestRow(lengths, 14.0), 1);
+                    window->showTab(PlotTab::Impedance);
+                }
+            },
+            [&] { save(plotWindow(), args.at(2)); },
+            [&] {
+                if (PlotWindow* window = plotWindow()) {
+                    // Against the line's own Zo, each path circles the centre at its SWR.
+                    window->setReference(std::nullopt);
+                    window->showTab(PlotTab::Smith);
+                }
+            },
+            [&] {
+                save(plotWindow(), args.at(3));
+                closeProgram();
+            },
+        };
+    }
     runSteps(application, steps, 0, 1000);
     program.InitInstance();
-    if (saved != 2) {
+    if (saved != pictures) {
         std::fputs("lumavex-plot-screenshot: the pictures could not be saved\n", stderr);
         return 1;
     }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "calc/Sweep.h"
+#include "calc/TunerRange.h"
+#include "ui/PlotData.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QListWidget;
+class QStackedWidget;
+
+// The plot window's "Tuner range" panel: the range a tuner can match (an SWR limit against a
+// resistance, or a box of R and |X| as tuner manuals state it), the runs of lengths of the
+// window's sweep at which every loaded slot is inside it, as the core's finder gives them, and
+// each slot's input impedance at the best length of the run picked in the list. The panel turns
+// the finder's numbers into text and hands the runs to its window for shading; it computes
+// nothing itself.
+
+namespace lumavex::ui {
+
+// What the panel tells its window.
+struct TunerPanelEvents {
+    std::function<void(std::vector<LengthInterval>)> shade;  // the good runs, or none
+    std::function<void(const GoodInterval&)> picked;         // a run chosen in the list
+};
+
+// The box a tuner's manual might state, for a start: R from 10 to 1000 ohm, |X| up to 1000 ohm.
+inline constexpr double kDefaultBoxRMin = 10.0;
+inline constexpr double kDefaultBoxRMax = 1000.0;
+inline constexpr double kDefaultBoxXMax = 1000.0;
+
+inline constexpr std::string_view kTunerRangeInvalid =
+    "Not a range: every value above 0, the SWR limit above 1, R min below R max.";
+inline constexpr std::string_view kTunerNoInterval = "No length keeps every band inside the range.";
+
+class TunerPanel final : public QGroupBox {
+  public:
+    explicit TunerPanel(QWidget* parent = nullptr);
+
+    void setEvents(TunerPanelEvents events) { events_ = std::move(events); }
+
+    // A new sweep to judge; the range stays as it is.
+    void setSweep(std::shared_ptr<const SweepResult> sweep);
+
+    // The range in the controls, and setting them (one search, not one per control).
+    TunerRange range() const;
+    void setRange(const TunerRange& range);
+
+    // The good runs of the sweep against the range (none for a range that is not valid).
+    const std::vector<GoodInterval>& intervals() const { return intervals_; }
+    // Picks a run of the list, as a click on it does.
+    void pick(int index);
+
+    QListWidget& list() const { return *list_; }
+    QString message() const;
+    QString impedancesText() const;
+
+  private:
+    QDoubleSpinBox* ohmsBox(double minimum, double value);
+    void showValues(int form);
+    void search();
+    void showPicked();
+
+    std::shared_ptr<const SweepResult> sweep_;
+    std::vector<GoodInterval> intervals_;
+    TunerPanelEvents events_;
+    bool quiet_ = false;  // while setRange fills the controls
+
+    QComboBox* form_ = nullptr;
+    QStackedWidget* values_ = nullptr;
+    QDoubleSpinBox* reference_ = nullptr;
+    QDoubleSpinBox* maxSwr_ = nullptr;
+    QDoubleSpinBox* rMin_ = nullptr;
+    QDoubleSpinBox* rMax_ = nullptr;
+    QDoubleSpinBox* xMax_ = nullptr;
+    QLabel* message_ = nullptr;
+    QListWidget* list_ = nullptr;
+    QLabel* impedances_ = nullptr;
+};
+
+}  // namespace lumavex::ui

@@ -1,0 +1,316 @@
+// The plot window's tuner panel: its runs and shading are the finder's, a picked run moves the
+// read-out, a range that is not one says so, the range lasts the session, and the keys reach it.
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QPointer>
+
+#include "WindowFixture.h"
+#include "calc/TunerRange.h"
+#include "ui/PlotWindow.h"
+#include "ui/TypingLimit.h"
+
+namespace lumavex::ui::testing {
+
+namespace {
+
+// 29.97925 MHz on a lossless line of VF 1 is a wavelength of exactly 10 m.
+constexpr std::int32_t kTenMetreHz = 29979250;
+
+// A lossless 50-ohm line from 0.25 to 7.5 m in steps of 0.25 m (the sweep runs on to 7.75 m, 0.775
+// wavelengths), with
+// `load` in slot 1 and, when given, `second` in slot 3 at 14.25 MHz.
+SweepResult losslessSweep(SlotLoad load, std::optional<SlotLoad> second = std::nullopt) {
+    SweepRequest request;
+    request.line = CableLine{50.0, 1.0, 0.0, 0.0};
+    load.frequencyHz = kTenMetreHz;
+    request.loads[0] = load;
+    request.loads[2] = second;
+    request.startM = 0.25;
+    request.stepM = 0.25;
+    request.stopM = 7.5;
+    return collectSweep(request, *countSweepRows(0.25, 7.5, 0.25));
+}
+
+// The fields where two lists of runs differ, or their counts.
+QStringList differences(const std::vector<GoodInterval>& shown,
+                        const std::vector<GoodInterval>& core) {
+    if (shown.size() != core.size()) {
+        return {QStringLiteral("%1 runs against %2").arg(shown.size()).arg(core.size())};
+    }
+    QStringList wrong;
+    for (std::size_t i = 0; i < core.size(); ++i) {
+        const GoodInterval& a = shown[i];
+        const GoodInterval& b = core[i];
+        if (a.firstRow != b.firstRow || a.lastRow != b.lastRow || a.bestRow != b.bestRow ||
+            a.firstM != b.firstM || a.lastM != b.lastM || a.bestM != b.bestM ||
+            a.worstSlotAtBest != b.worstSlotAtBest || a.worstValueAtBest != b.worstValueAtBest) {
+            wrong << QStringLiteral("run %1: rows %2-%3 best %4 against %5-%6 best %7")
+                         .arg(i)
+                         .arg(a.firstRow)
+                         .arg(a.lastRow)
+                         .arg(a.bestRow)
+                         .arg(b.firstRow)
+                         .arg(b.lastRow)
+                         .arg(b.bestRow);
+        }
+    }
+    return wrong;
+}
+
+// The views whose shading is not exactly the runs' first to last lengths.
+QStringList shadingDifferences(const PlotWindow& window, const std::vector<GoodInterval>& runs) {
+    QStringList wrong;
+    for (const LengthPlotKind kind :
+         {LengthPlotKind::Impedance, LengthPlotKind::Swr, LengthPlotKind::Loss}) {
+        const std::vector<LengthInterval>& shaded = window.lengthView(kind).shadedIntervals();
+        bool same = shaded.size() == runs.size();
+        for (std::size_t i = 0; same && i < runs.size(); ++i) {
+            same = shaded[i].fromM == runs[i].firstM && shaded[i].toM == runs[i].lastM;
+        }
+        if (!same) {
+            wrong << QStringLiteral("view %1: %2 spans for %3 runs")
+                         .arg(static_cast<int>(kind))
+                         .arg(shaded.size())
+                         .arg(runs.size());
+        }
+    }
+    return wrong;
+}
+
+QStringList entries(const QListWidget& list) {
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i) {
+        texts << list.item(i)->text();
+    }
+    return texts;
+}
+
+// A plot window on its own, shown, with a sweep.
+struct OpenPlot {
+    explicit OpenPlot(SweepResult sweep) : window(nullptr, dialogs, folder.path()) {
+        window.setSweep(std::move(sweep), QStringLiteral("Lossless 50"));
+        window.resize(1000, 600);
+        window.show();
+        shown = QTest::qWaitForWindowExposed(&window);
+    }
+    TunerPanel& panel() const { return window.tunerPanel(); }
+    WorkFolder folder;
+    ScriptedDialogs dialogs;
+    PlotWindow window;
+    bool shown = false;
+};
+
+}  // namespace
+
+class TunerPanelTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void runsAndShadingAreTheFinders_data() {
+        QTest::addColumn<SlotLoad>("load");
+        QTest::addColumn<TunerRange>("range");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addRow("a matched load is good over the whole sweep, best at its start")
+            << SlotLoad{50, 0, 0} << TunerRange{}
+            << QStringList{QStringLiteral(
+                   "0.25 \u2013 7.75 m, best 0.25 m\n(worst: F1 29.979 MHz, SWR 1.00)")};
+        // 150 ohms seen through the line: 150 at each half wave, 50 * 50 / 150 at each odd
+        // quarter wave; against 150 ohms the SWR runs from 1 to 9.
+        QTest::addRow("SWR 2.5 on 150 ohms: a run from the start and one around the half wave")
+            << SlotLoad{150, 0, 0} << TunerRange::swr(150.0, 2.5)
+            << QStringList{QStringLiteral("0.25 \u2013 0.5 m, best 0.25 m\n(worst: F1 29.979 MHz, "
+                                          "SWR 1.51)"),
+                           QStringLiteral("4.5 \u2013 5.5 m, best 5 m\n(worst: F1 29.979 MHz, "
+                                          "SWR 1.00)")};
+        // 150 + j100 ohms: R is at most 100 ohms from 0.75 to 4.75 m and from 5.75 m on; the
+        // margin peaks at 1.5 m (0.784) and 4 m (0.787), and again at 6.5 m.
+        QTest::addRow("a box up to 100 ohms: runs around the quarter and three-quarter waves")
+            << SlotLoad{150, 100, 0} << TunerRange::box(10.0, 100.0, 1000.0)
+            << QStringList{QStringLiteral("0.75 \u2013 4.75 m, best 4 m\n(worst: F1 29.979 MHz, "
+                                          "margin 0.79)"),
+                           QStringLiteral("5.75 \u2013 7.75 m, best 6.5 m\n(worst: F1 29.979 MHz, "
+                                          "margin 0.78)")};
+        QTest::addRow("a box no length reaches")
+            << SlotLoad{150, 0, 0} << TunerRange::box(200.0, 1000.0, 1000.0) << QStringList{};
+    }
+
+    void runsAndShadingAreTheFinders() {
+        QFETCH(SlotLoad, load);
+        QFETCH(TunerRange, range);
+        QFETCH(QStringList, expected);
+        OpenPlot open(losslessSweep(load));
+        QVERIFY(open.shown);
+        open.panel().setRange(range);
+        const std::vector<GoodInterval> core = findGoodIntervals(*open.window.data()->sweep, range);
+        QCOMPARE(differences(open.panel().intervals(), core), QStringList());
+        QCOMPARE(entries(open.panel().list()), expected);
+        QCOMPARE(shadingDifferences(open.window, core), QStringList());
+        QCOMPARE(open.panel().message(), core.empty() ? qtext(kTunerNoInterval) : QString());
+        // Nothing is picked until the user picks.
+        QCOMPARE(open.panel().impedancesText(), QString());
+    }
+
+    void pickingARunMovesTheReadoutAndShowsEverySlot() {
+        // Slot 3, a matched load, is at an SWR of 3 against 150 ohms at every length: the runs
+        // are where slot 1 is below 3.5, and slot 3 limits their best lengths.
+        OpenPlot open(losslessSweep(SlotLoad{150, 0, 0}, SlotLoad{50, 0, 14250000}));
+        QVERIFY(open.shown);
+        open.panel().setRange(TunerRange::swr(150.0, 3.5));
+        const std::vector<GoodInterval>& runs = open.panel().intervals();
+        QCOMPARE(runs.size(), std::size_t{2});
+        open.window.moveReadoutTo(0, 1);
+
+        const SweepResult& sweep = *open.window.data()->sweep;
+        for (const int picked : {1, 0}) {
+            open.panel().pick(picked);
+            const GoodInterval& run = runs[static_cast<std::size_t>(picked)];
+            QVERIFY(open.window.readout().has_value());
+            QCOMPARE(open.window.readout()->row, run.bestRow);
+            QCOMPARE(open.window.data()->traces[open.window.readout()->trace].slot,
+                     run.worstSlotAtBest);
+            const QStringList lines = open.panel().impedancesText().split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines[0],
+                     QStringLiteral("Input impedance at %1 m:").arg(sweep.lengths[run.bestRow]));
+            for (const auto& [line, slot] : {std::pair{1, 0}, std::pair{2, 2}}) {
+                const LinePoint& point = sweep.points[static_cast<std::size_t>(slot)][run.bestRow];
+                const SlotJudgement judged =
+                    judgeImpedance(point.zinR, point.zinX, open.panel().range());
+                QVERIFY2(lines[line].startsWith(QStringLiteral("F%1 ").arg(slot + 1)),
+                         qPrintable(lines[line]));
+                QVERIFY2(lines[line].contains(QString::number(point.zinR, 'f', 1)),
+                         qPrintable(lines[line]));
+                QVERIFY2(lines[line].endsWith(QString::number(judged.value, 'f', 2)),
+                         qPrintable(lines[line]));
+            }
+        }
+
+        // Arrow keys in the list pick the next run, and the read-out follows.
+        open.panel().list().setFocus();
+        QTest::keyClick(&open.panel().list(), Qt::Key_Down);
+        QCOMPARE(open.panel().list().currentRow(), 1);
+        QCOMPARE(open.window.readout()->row, runs[1].bestRow);
+    }
+
+    void aRangeThatIsNoneSaysSoAndShadesNothing_data() {
+        QTest::addColumn<TunerRange>("range");
+        QTest::addRow("SWR limit of 1") << TunerRange::swr(50.0, 1.0);
+        QTest::addRow("reference of 0 ohms") << TunerRange::swr(0.0, 3.0);
+        QTest::addRow("R from equal to R to") << TunerRange::box(100.0, 100.0, 500.0);
+        QTest::addRow("R from above R to") << TunerRange::box(500.0, 100.0, 500.0);
+        QTest::addRow("|X| up to 0") << TunerRange::box(10.0, 1000.0, 0.0);
+    }
+
+    void aRangeThatIsNoneSaysSoAndShadesNothing() {
+        QFETCH(TunerRange, range);
+        OpenPlot open(losslessSweep(SlotLoad{50, 0, 0}));
+        QVERIFY(open.shown);
+        open.panel().pick(0);
+        QVERIFY(!shadingDifferences(open.window, {}).isEmpty());
+
+        open.panel().setRange(range);
+        QCOMPARE(open.panel().message(), qtext(kTunerRangeInvalid));
+        QVERIFY(open.panel().intervals().empty());
+        QCOMPARE(open.panel().list().count(), 0);
+        QCOMPARE(open.panel().impedancesText(), QString());
+        QCOMPARE(shadingDifferences(open.window, {}), QStringList());
+
+        // Back to a range: the runs and the shading return.
+        open.panel().setRange(TunerRange{});
+        QCOMPARE(open.panel().message(), QString());
+        QCOMPARE(open.panel().list().count(), 1);
+        QCOMPARE(shadingDifferences(open.window, open.panel().intervals()), QStringList());
+    }
+
+    void theRangeLastsOverNewSweepsAndClosingThePlot() {
+        WorkFolder folder;
+        folder.write("QARNITH.INI",
+                     "[FREQS/IMPEDANCES*********]\r\nF1_IMP=70+j19\r\nF2_IMP=2567+j4290\r\n"
+                     "[CABLE********************]\r\nCable_Start=1.0\r\nCable_Stop=30.0\r\n"
+                     "Cable_Step=0.25\r\n");
+        AppState state;
+        ScriptedDialogs dialogs;
+        const TunerRange box = TunerRange::box(10.0, 2000.0, 2000.0);
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(window.plotWindow() != nullptr);
+            QPointer<PlotWindow> plot = window.plotWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(plot));
+            // The defaults: an SWR of 10 on 50 ohms.
+            QCOMPARE(plot->tunerPanel().range().form, TunerRange::Form::Swr);
+            QCOMPARE(plot->tunerPanel().range().maxSwr, 10.0);
+            QCOMPARE(plot->tunerPanel().range().referenceOhms, 50.0);
+            plot->tunerPanel().setRange(box);
+
+            // A new sweep is judged against the same range.
+            setProgramText(edit(window, kStopEdit), QStringLiteral("20.0"));
+            QTest::mouseClick(&button(window, kCalculateButton), Qt::LeftButton);
+            QCOMPARE(plot->data()->rows(), *countSweepRows(1.0, 20.0, 0.25));
+            const std::vector<GoodInterval> core = findGoodIntervals(*plot->data()->sweep, box);
+            QVERIFY(!core.empty());
+            QCOMPARE(differences(plot->tunerPanel().intervals(), core), QStringList());
+            QCOMPARE(shadingDifferences(*plot, core), QStringList());
+
+            // Closed and opened again, the plot still holds it.
+            QTest::keyClick(plot, Qt::Key_Escape);
+            QVERIFY(!plot->isVisible());
+            QTest::mouseClick(&button(window, kPlotButton), Qt::LeftButton);
+            QTRY_VERIFY(plot->isVisible());
+            const TunerRange kept = plot->tunerPanel().range();
+            QCOMPARE(kept.form, TunerRange::Form::Box);
+            QCOMPARE(kept.rMin, box.rMin);
+            QCOMPARE(kept.rMax, box.rMax);
+            QCOMPARE(kept.xMax, box.xMax);
+            QCOMPARE(differences(plot->tunerPanel().intervals(), core), QStringList());
+        });
+        QVERIFY(dialogs.messages.empty());
+    }
+
+    void theKeysReachEveryControl() {
+        OpenPlot open(losslessSweep(SlotLoad{150, 0, 0}));
+        QVERIFY(open.shown);
+        open.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&open.window));
+        auto* form = open.panel().findChild<QComboBox*>();
+        QVERIFY(form != nullptr);
+
+        // Alt+U goes to the form; Alt+D to the list of runs.
+        QTest::keyClick(&open.window, Qt::Key_U, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), form);
+        QTest::keyClick(&open.window, Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), &open.panel().list());
+
+        // Tab from the form walks the values of the SWR form, then of the box form once chosen,
+        // and reaches the list.
+        for (const int formIndex : {0, 1}) {
+            form->setFocus();
+            form->setCurrentIndex(formIndex);
+            QList<QWidget*> visited;
+            for (int i = 0; i < 12; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited << QApplication::focusWidget();
+            }
+            QList<QDoubleSpinBox*> values;
+            for (QDoubleSpinBox* box : open.panel().findChildren<QDoubleSpinBox*>()) {
+                if (box->isVisible()) {
+                    values << box;
+                }
+            }
+            QCOMPARE(values.size(), formIndex == 0 ? 2 : 3);
+            for (QDoubleSpinBox* box : values) {
+                QVERIFY(visited.contains(box));
+            }
+            QVERIFY(visited.contains(&open.panel().list()));
+        }
+    }
+};
+
+}  // namespace lumavex::ui::testing
+
+Q_DECLARE_METATYPE(lumavex::SlotLoad)
+Q_DECLARE_METATYPE(lumavex::TunerRange)
+
+QTEST_MAIN(lumavex::ui::testing::TunerPanelTest)
+#include "tuner_panel_test.moc"
