@@ -17,6 +17,11 @@
 #include "ui/PlotWindow.h"
 #include "ui/TypingLimit.h"
 
+// Declared before any test data column uses them, as C++ requires.
+Q_DECLARE_METATYPE(lumavex::ui::PlotTab)
+Q_DECLARE_METATYPE(lumavex::ui::SaveChoice)
+Q_DECLARE_METATYPE(std::optional<double>)
+
 namespace lumavex::ui::testing {
 
 namespace {
@@ -376,37 +381,40 @@ class PlotTest : public QObject {
             QVERIFY(window.plotWindow() == nullptr);
             QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
             QTRY_VERIFY(window.plotWindow() != nullptr);
-            kept = window.plotWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), kept.data());
+            PlotWindow* const plot = window.plotWindow();
+            QVERIFY(plot != nullptr);
+            kept = plot;
+            QTRY_COMPARE(QApplication::activeWindow(), plot);
             // Plot writes the report but opens no viewer.
             QVERIFY(folder.exists("Z_QARNITH_RESULT.TXT"));
             QVERIFY(dialogs.viewed.empty());
-            QCOMPARE(kept->data()->rows(), *countSweepRows(1.0, 8.0, 0.25));
-            QCOMPARE(kept->data()->traces.size(), std::size_t{3});
+            QCOMPARE(plot->data()->rows(), *countSweepRows(1.0, 8.0, 0.25));
+            QCOMPARE(plot->data()->traces.size(), std::size_t{3});
 
             // Esc closes it; Plot shows it again.
-            QTest::keyClick(kept, Qt::Key_Escape);
-            QVERIFY(!kept->isVisible());
+            QTest::keyClick(plot, Qt::Key_Escape);
+            QVERIFY(!plot->isVisible());
             QTest::mouseClick(&button(window, kPlotButton), Qt::LeftButton);
-            QTRY_COMPARE(QApplication::activeWindow(), kept.data());
+            QTRY_COMPARE(QApplication::activeWindow(), plot);
 
             // F9 inside the plot window calculates as Calculate does, and the plot follows.
             setProgramText(edit(window, kStopEdit), QStringLiteral("3.0"));
-            QTest::keyClick(kept->focusWidget() != nullptr ? kept->focusWidget() : kept.data(),
+            QTest::keyClick(plot->focusWidget() != nullptr ? plot->focusWidget() : plot,
                             Qt::Key_F9);
-            QCOMPARE(kept->data()->rows(), *countSweepRows(1.0, 3.0, 0.25));
+            QCOMPARE(plot->data()->rows(), *countSweepRows(1.0, 3.0, 0.25));
             QCOMPARE(dialogs.viewed.size(), std::size_t{1});
             QCOMPARE(static_cast<std::size_t>(
-                         kept->lengthView(LengthPlotKind::Swr).traceSeries(0).first->count()),
+                         plot->lengthView(LengthPlotKind::Swr).traceSeries(0).first->count()),
                      *countSweepRows(1.0, 3.0, 0.25));
 
             // Calculate in the main window updates the open plot as well.
             setProgramText(edit(window, kStopEdit), QStringLiteral("2.0"));
             QTest::mouseClick(&button(window, kCalculateButton), Qt::LeftButton);
-            QCOMPARE(kept->data()->rows(), *countSweepRows(1.0, 2.0, 0.25));
+            QCOMPARE(plot->data()->rows(), *countSweepRows(1.0, 2.0, 0.25));
 
             window.reject();
-            QVERIFY(kept == nullptr || !kept->isVisible());
+            const PlotWindow* const still = kept.data();
+            QVERIFY(still == nullptr || !still->isVisible());
         });
         QVERIFY(kept == nullptr);  // gone with the main window
         QVERIFY(dialogs.messages.empty());
@@ -428,10 +436,6 @@ class PlotTest : public QObject {
 };
 
 }  // namespace lumavex::ui::testing
-
-Q_DECLARE_METATYPE(lumavex::ui::PlotTab)
-Q_DECLARE_METATYPE(lumavex::ui::SaveChoice)
-Q_DECLARE_METATYPE(std::optional<double>)
 
 QTEST_MAIN(lumavex::ui::testing::PlotTest)
 #include "plot_test.moc"

@@ -4,12 +4,15 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QListWidget>
-#include <QPointer>
 
 #include "WindowFixture.h"
 #include "calc/TunerRange.h"
 #include "ui/PlotWindow.h"
 #include "ui/TypingLimit.h"
+
+// Declared before any test data column uses them, as C++ requires.
+Q_DECLARE_METATYPE(lumavex::SlotLoad)
+Q_DECLARE_METATYPE(lumavex::TunerRange)
 
 namespace lumavex::ui::testing {
 
@@ -236,7 +239,9 @@ class TunerPanelTest : public QObject {
         runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
             QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
             QTRY_VERIFY(window.plotWindow() != nullptr);
-            QPointer<PlotWindow> plot = window.plotWindow();
+            // Plot reuses one window for the session, so the pointer stays valid.
+            PlotWindow* const plot = window.plotWindow();
+            QVERIFY(plot != nullptr);
             QVERIFY(QTest::qWaitForWindowExposed(plot));
             // The defaults: an SWR of 10 on 50 ohms.
             QCOMPARE(plot->tunerPanel().range().form, TunerRange::Form::Swr);
@@ -308,9 +313,6 @@ class TunerPanelTest : public QObject {
 };
 
 }  // namespace lumavex::ui::testing
-
-Q_DECLARE_METATYPE(lumavex::SlotLoad)
-Q_DECLARE_METATYPE(lumavex::TunerRange)
 
 QTEST_MAIN(lumavex::ui::testing::TunerPanelTest)
 #include "tuner_panel_test.moc"
