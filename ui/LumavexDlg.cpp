@@ -158,23 +158,20 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
     connect(control<QPushButton>(*this, kExitButton), &QPushButton::clicked, this,
             [this] { done(kExitResult); });
     // Every change of a slot's text, typed or set by the program, marks or clears both of its
-    // fields: whether a frequency gives one depends on the load beside it.
+    // fields (whether a frequency gives one depends on the load beside it) and renews the loss
+    // beside Zo and VF, which is given at the first loaded slot's frequency.
     for (std::size_t slot = 0; slot < kSlotControls.size(); ++slot) {
         for (const int id :
              {kSlotControls[slot].frequencyEdit, kSlotControls[slot].impedanceEdit}) {
-            connect(&editOf(id), &QLineEdit::textChanged, this, [this, slot] { markSlot(slot); });
+            connect(&editOf(id), &QLineEdit::textChanged, this, [this, slot] {
+                markSlot(slot);
+                showCableLoss();
+            });
         }
     }
     // `activated` comes only from the user (mouse, keys, wheel), never from the program's own
     // selection at set-up or after Load Config.
     connect(&cableList(), &QComboBox::activated, this, [this] { OnCableSelChange(); });
-
-    // The loss beside Zo and VF is given at the first loaded slot's frequency.
-    for (const SlotControls& slot : kSlotControls) {
-        for (const int id : {slot.frequencyEdit, slot.impedanceEdit}) {
-            connect(&editOf(id), &QLineEdit::textChanged, this, [this] { showCableLoss(); });
-        }
-    }
 
     // F1 opens the About box as well, for desktops where a context menu is hard to find.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);

@@ -6,6 +6,7 @@
 
 #include "WindowFixture.h"
 #include "store/Startup.h"
+#include "ui/TypingLimit.h"
 
 namespace lumavex::ui::testing {
 
@@ -256,6 +257,26 @@ class WindowTest : public QObject {
         open.state.busy = false;
         QCOMPARE(open.state.cableSel, 1);
         QCOMPARE(labelText(*open.window, kZoLabel), QStringLiteral("50"));
+    }
+
+    void theLossLabelFollowsTheCableAndTheFirstLoadedSlot() {
+        OpenWindow open({}, "Ladder;450;0.91\nRG-213/U;50;0.66;0.5497;0.0074\n");
+        QVERIFY(open.active);
+        QCOMPARE(labelText(*open.window, kLossLabel), QStringLiteral("lossless"));
+        QComboBox& list = cableList(*open.window);
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Down);
+        // The defaults load only slot 1, at 3.700 MHz.
+        QCOMPARE(labelText(*open.window, kLossLabel), QStringLiteral("1.08 dB/100 m at 3.700 MHz"));
+        setProgramText(edit(*open.window, 1009), QString());
+        typeInto(edit(*open.window, 1024), QStringLiteral("50-j25"));
+        QCOMPARE(labelText(*open.window, kLossLabel),
+                 QStringLiteral("2.18 dB/100 m at 14.250 MHz"));
+
+        QTest::mouseClick(&button(*open.window, 1046), Qt::LeftButton);  // F 4 - Info
+        QCOMPARE(open.dialogs.messages.size(), std::size_t{1});
+        QVERIFY(open.dialogs.messages.front().text.endsWith(
+            QStringLiteral("Loss [dB/100 m] \t: 2.180 (matched)\n")));
     }
 };
 
