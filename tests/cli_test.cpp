@@ -21,6 +21,18 @@ struct CliRun {
     std::string err;
 };
 
+// Messages and the information text as written to the console: on Windows the C runtime ends
+// text lines with CR LF, which this turns back into LF. The report itself is written in binary.
+std::string consoleText(std::string text) {
+#ifdef _WIN32
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+        text.erase(at, 1);
+    }
+#endif
+    return text;
+}
+
+// Runs the tool; standard error is always console text.
 CliRun runCli(const TestFolder& folder, const std::string& arguments) {
     const auto out = folder.path() / "stdout.txt";
     const auto err = folder.path() / "stderr.txt";
@@ -34,21 +46,10 @@ CliRun runCli(const TestFolder& folder, const std::string& arguments) {
     const int status = std::system(command.c_str());
     const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
-    CliRun run{exitCode, readBytes(out), readBytes(err)};
+    CliRun run{exitCode, readBytes(out), consoleText(readBytes(err))};
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     return run;
-}
-
-// Messages and the information text as written to the console: on Windows the C runtime ends
-// text lines with CR LF, which this turns back into LF. The report itself is written in binary.
-std::string consoleText(std::string text) {
-#ifdef _WIN32
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
-        text.erase(at, 1);
-    }
-#endif
-    return text;
 }
 
 std::string dirOption(const TestFolder& folder) {
