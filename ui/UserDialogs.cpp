@@ -13,6 +13,23 @@
 
 namespace lumavex::ui {
 
+namespace {
+
+// Runs a file dialog and gives the file chosen, or nothing. Qt's own dialog behaves the same on
+// every Linux desktop, the suffix and the replace question included; the platform dialogs there
+// differ in both.
+QString chosenFile(QFileDialog& dialog) {
+#ifndef Q_OS_WIN
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
 void reactivateTopWindow() {
     if (QWidget* top = QApplication::activeModalWidget()) {
         top->activateWindow();
@@ -43,15 +60,7 @@ QString DesktopDialogs::chooseConfigFile(QWidget* owner, FileChoice choice,
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
-#ifndef Q_OS_WIN
-    // Qt's own dialog behaves the same on every Linux desktop, the suffix and the replace
-    // question included; the platform dialogs there differ in both.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-#endif
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    return dialog.selectedFiles().constFirst();
+    return chosenFile(dialog);
 }
 
 QString UserDialogs::chooseSaveFile(QWidget*, SaveChoice, const QString&) {
@@ -70,13 +79,7 @@ QString DesktopDialogs::chooseSaveFile(QWidget* owner, SaveChoice choice,
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(image ? QStringLiteral("png") : QStringLiteral("csv"));
     dialog.selectFile(suggestion);
-#ifndef Q_OS_WIN
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-#endif
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    return dialog.selectedFiles().constFirst();
+    return chosenFile(dialog);
 }
 
 bool DesktopDialogs::openViewer(const QString& absolutePath) {
