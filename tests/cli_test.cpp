@@ -297,7 +297,7 @@ TEST(Cli, MessagesNameTheFileOrArgument) {
          "ERROR: Cannot read " + (dir / "ini-folder" / "QARNITH.INI").string()},
         {"report --foo", 2, "lumavex-cli: unknown option --foo"},
         {"report --dir", 2, "lumavex-cli: missing value for --dir"},
-        {"info ''", 2, "lumavex-cli: the FREQUENCY is empty"},
+        {"info \"\"", 2, "lumavex-cli: the FREQUENCY is empty"},
         {"report -- --dir", 2, "lumavex-cli: unexpected argument --dir"},
     };
     for (const auto& c : cases) {
