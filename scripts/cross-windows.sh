@@ -38,9 +38,9 @@ trap 'rm -rf "$scratch"' EXIT
 failed=0
 compare() {
     local name="$1" folder="$2"
-    /usr/lib/wine/wine64 "$build/lumavex-cli.exe" report --dir "$folder" \
+    /usr/lib/wine/wine64 "$build/bin/lumavex-cli.exe" report --dir "$folder" \
         --output "$scratch/$name-windows.txt"
-    "$linux/lumavex-cli" report --dir "$folder" --output "$scratch/$name-linux.txt"
+    "$linux/bin/lumavex-cli" report --dir "$folder" --output "$scratch/$name-linux.txt"
     if cmp "$scratch/$name-windows.txt" "$scratch/$name-linux.txt" &&
         [ "$(grep -c $'\r$' "$scratch/$name-linux.txt")" -eq "$(wc -l <"$scratch/$name-linux.txt")" ]
     then
