@@ -57,20 +57,31 @@ CalculationStatus calculate(AppState& state, const FieldInputs& inputs,
             state.resultColumns[i].reserve(prepared.rows, 13);
         }
     }
+    // The views that need the line model's numbers get them from the same sweep.
+    SweepResult result;
+    if (keep != nullptr) {
+        result = emptySweepResult(prepared.request, prepared.rows);
+    }
     FileHandle file = openFile(reportFile, "wb");
     const bool written = writeReport(
         reportHeader(state), prepared.request, prepared.rows,
         [&file](std::string_view text) {
             return file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
         },
-        [&state](const SweepBlock& block) { appendToColumns(state, block); });
+        [&](const SweepBlock& block) {
+            appendToColumns(state, block);
+            if (keep != nullptr) {
+                appendToResult(result, block);
+            }
+        },
+        keep != nullptr);
     const bool closed = file && std::fclose(file.release()) == 0;
     if (!written || !closed) {
         std::filesystem::remove(reportFile, ignored);  // a cut-off report must not pass
         return {CalculationResult::ReportNotWritten, kFileOpen};
     }
     if (keep != nullptr) {
-        *keep = collectSweep(prepared.request, prepared.rows);
+        *keep = std::move(result);
     }
     return {};
 }

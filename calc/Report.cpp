@@ -85,10 +85,11 @@ void appendReportRows(std::string& out, const SweepBlock& block) {
 }
 
 bool writeReport(const ReportHeader& header, const SweepRequest& request, std::size_t rows,
-                 const TextSink& sink, const std::function<void(const SweepBlock&)>& inOrder) {
+                 const TextSink& sink, const std::function<void(const SweepBlock&)>& inOrder,
+                 bool lineValues) {
     bool written = sink(reportHeaderText(header));
     runSweep(
-        request, rows, {.reported = true},
+        request, rows, {.reported = true, .line = lineValues},
         [](SweepBlock& block) { appendReportRows(block.text, block); },
         [&](SweepBlock& block) {
             written = written && sink(block.text);

@@ -43,9 +43,11 @@ std::string_view reportCellText(ReportImpedance z, char (&buffer)[kResultBufferC
 using TextSink = std::function<bool(std::string_view)>;
 
 // Sweeps and writes the whole report to `sink`, block by block (the rows are formatted on the
-// sweep's workers). `inOrder`, when given, also sees every block in row order. False when the
-// sink failed; the sweep then stops writing but still runs to its end.
+// sweep's workers). `inOrder`, when given, also sees every block in row order; with `lineValues`
+// the blocks carry the line model's numbers as well. False when the sink failed; the sweep then
+// stops writing but still runs to its end.
 bool writeReport(const ReportHeader& header, const SweepRequest& request, std::size_t rows,
-                 const TextSink& sink, const std::function<void(const SweepBlock&)>& inOrder = {});
+                 const TextSink& sink, const std::function<void(const SweepBlock&)>& inOrder = {},
+                 bool lineValues = false);
 
 }  // namespace lumavex

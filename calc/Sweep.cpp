@@ -170,7 +170,7 @@ void runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
     }
 }
 
-SweepResult collectSweep(const SweepRequest& request, std::size_t rows) {
+SweepResult emptySweepResult(const SweepRequest& request, std::size_t rows) {
     SweepResult result;
     result.request = request;
     result.lengths = sweepLengths(request.startM, request.stepM, rows);
@@ -179,12 +179,19 @@ SweepResult collectSweep(const SweepRequest& request, std::size_t rows) {
             result.points[i].reserve(rows);
         }
     }
-    runSweep(request, rows, {.line = true}, {}, [&result](SweepBlock& block) {
-        for (int i = 0; i < kSlotCount; ++i) {
-            result.points[i].insert(result.points[i].end(), block.line[i].begin(),
-                                    block.line[i].end());
-        }
-    });
+    return result;
+}
+
+void appendToResult(SweepResult& result, const SweepBlock& block) {
+    for (int i = 0; i < kSlotCount; ++i) {
+        result.points[i].insert(result.points[i].end(), block.line[i].begin(), block.line[i].end());
+    }
+}
+
+SweepResult collectSweep(const SweepRequest& request, std::size_t rows) {
+    SweepResult result = emptySweepResult(request, rows);
+    runSweep(request, rows, {.line = true}, {},
+             [&result](SweepBlock& block) { appendToResult(result, block); });
     return result;
 }
 

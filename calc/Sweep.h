@@ -89,4 +89,10 @@ struct SweepResult {
 
 SweepResult collectSweep(const SweepRequest& request, std::size_t rows);
 
+// A result with the request and the lengths of `rows` rows and room for the numbers, and the
+// step that fills it from the blocks of a sweep that carries the line model's numbers, in row
+// order: for a caller whose sweep also feeds a report.
+SweepResult emptySweepResult(const SweepRequest& request, std::size_t rows);
+void appendToResult(SweepResult& result, const SweepBlock& block);
+
 }  // namespace lumavex

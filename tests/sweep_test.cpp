@@ -114,6 +114,30 @@ TEST_F(CalculationTest, FillsTheComputedColumnsAndOpensTheReport) {
     EXPECT_EQ(state.resultColumns[0].count(), 11u);
 }
 
+TEST_F(CalculationTest, KeepsTheLineModelsNumbersOfTheSameSweepForTheViews) {
+    state.cableLines.appendText("RG-213/U;50;0.66;0.5497;0.0074");
+    state.cableCount = 3;
+    for (const std::int32_t cable : {0, 2}) {
+        inputs.cableSelection = cable;
+        inputs.sweep = {"0", "0.001", "30"};  // more rows than one block
+        SweepResult kept;
+        ASSERT_TRUE(runCalculation(state, inputs, report, &kept).completed());
+        const SweepResult alone = collectSweep(kept.request, kept.lengths.size());
+        EXPECT_EQ(kept.lengths, alone.lengths);
+        EXPECT_EQ(kept.lengths.size(), state.lengthColumn.count());
+        for (int i = 0; i < kSlotCount; ++i) {
+            ASSERT_EQ(kept.points[i].size(), alone.points[i].size()) << cable << " " << i;
+            for (std::size_t row = 0; row < alone.points[i].size(); ++row) {
+                const LinePoint& a = kept.points[i][row];
+                const LinePoint& b = alone.points[i][row];
+                ASSERT_TRUE(a.zinR == b.zinR && a.zinX == b.zinX &&
+                            a.matchedLossDb == b.matchedLossDb && a.totalLossDb == b.totalLossDb)
+                    << "cable " << cable << ", slot " << i + 1 << ", row " << row;
+            }
+        }
+    }
+}
+
 TEST_F(CalculationTest, ASlotWithALoadButNoFrequencyRepeatsTheLoad) {
     inputs.slotTexts.freq[1] = "";
     EXPECT_EQ(calculate(), CalculationResult::Completed);
