@@ -12,7 +12,9 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "test_folder.h"
@@ -518,6 +520,11 @@ TEST(Cli, AnOutputThatIsADeviceOrANamedPipeIsWrittenToDirectly) {
     std::thread reader([&pipe, &received] { received = readBytes(pipe); });
     const CliRun toPipe =
         runCli(folder, "report --output \"" + pipe.string() + "\" " + dirOption(folder));
+    // A tool that never opened the pipe leaves the reader waiting for a writer: be that writer,
+    // so that the failure shows instead of a test that never ends.
+    if (const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK); writer >= 0) {
+        close(writer);
+    }
     reader.join();
     EXPECT_EQ(toPipe.exitCode, 0) << toPipe.err;
     EXPECT_EQ(received, expected);
