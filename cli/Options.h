@@ -21,9 +21,14 @@ struct Options {
     std::optional<std::string> rMin;
     std::optional<std::string> rMax;
     std::optional<std::string> xMax;
+    std::optional<std::string> maxLoss;  // find: the loss limit in dB
+    std::optional<std::string> sort;     // find: the order of the runs
+    std::optional<std::string> balun;    // find: the balun's ratio N of N:1
     std::vector<std::string> operands;
 
-    bool anyFindOption() const { return maxSwr || rMin || rMax || xMax; }
+    bool anyFindOption() const {
+        return maxSwr || rMin || rMax || xMax || maxLoss || sort || balun;
+    }
 };
 
 struct UsageError {
