@@ -6,8 +6,10 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 
 #include "WindowFixture.h"
+#include "lumavex/format/Table.h"
 #include "lumavex/sweep/TunerRange.h"
 #include "ui/PlotWindow.h"
 #include "ui/TypingLimit.h"
@@ -342,6 +344,68 @@ class TunerPanelTest : public QObject {
             QCOMPARE(kept.rMax, box.rMax);
             QCOMPARE(kept.xMax, box.xMax);
             QCOMPARE(differences(plot->tunerPanel().intervals(), core), QStringList());
+        });
+        QVERIFY(dialogs.messages.empty());
+    }
+
+    void thePanelAndFindGiveTheSameRuns() {
+        // The doublet's three bands on lossy ladder line, from 1 to 60 m.
+        WorkFolder folder;
+        folder.write("QARNITH_TL.TXT", "Ladder;395;0.902;0.1911;0\n");
+        folder.write("QARNITH.INI",
+                     "[FREQS/IMPEDANCES*********]\r\nF1=3.700\r\nF1_IMP=70+j19\r\n"
+                     "F2=7.100\r\nF2_IMP=7713+j11191\r\nF3=14.200\r\nF3_IMP=2567+j4290\r\n"
+                     "[CABLE********************]\r\nCable_Start=1\r\nCable_Stop=60\r\n"
+                     "Cable_Step=0.25\r\n");
+        const struct {
+            TunerRange range;
+            RunOrder order;
+            QStringList options;
+        } cases[] = {
+            {TunerRange::box(10.0, 2000.0, 2000.0),
+             RunOrder::Length,
+             {"--r-min", "10", "--r-max", "2000", "--x-max", "2000"}},
+            {[] {
+                 TunerRange r = TunerRange::box(10.0, 1000.0, 1000.0);
+                 r.balunRatio = 4.0;
+                 r.maxLossDb = 3.0;
+                 return r;
+             }(),
+             RunOrder::Margin,
+             {"--r-min", "10", "--r-max", "1000", "--x-max", "1000", "--balun", "4", "--max-loss",
+              "3", "--sort", "margin"}},
+            {[] {
+                 TunerRange r = TunerRange::swr(75.0, 30.0);
+                 r.balunRatio = 9.0;
+                 return r;
+             }(),
+             RunOrder::Loss,
+             {"--reference", "75", "--max-swr", "30", "--balun", "9", "--sort", "loss"}},
+        };
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(window.plotWindow() != nullptr);
+            PlotWindow* const plot = window.plotWindow();
+            for (const auto& c : cases) {
+                plot->tunerPanel().setRange(c.range);
+                plot->tunerPanel().setOrder(c.order);
+                const std::vector<GoodInterval>& shown = plot->tunerPanel().intervals();
+                QVERIFY2(shown.size() >= 2, qPrintable(c.options.join(' ')));
+                std::string panel(kGoodIntervalsHeader);
+                appendGoodIntervalRows(panel, shown);
+
+                QProcess find;
+                find.start(QStringLiteral(LUMAVEX_CLI),
+                           QStringList{QStringLiteral("find"), QStringLiteral("--dir"),
+                                       fromPath(folder.path())} +
+                               c.options);
+                QVERIFY(find.waitForFinished(60000));
+                QCOMPARE(find.exitCode(), 0);
+                QCOMPARE(find.readAllStandardOutput().toStdString(), panel);
+                QCOMPARE(shadingDifferences(*plot, shown), QStringList());
+            }
         });
         QVERIFY(dialogs.messages.empty());
     }
