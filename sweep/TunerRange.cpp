@@ -48,6 +48,15 @@ bool TunerRange::valid() const {
     return positive(rMin) && positive(rMax) && positive(xMax) && rMin < rMax;
 }
 
+ImpedanceRegion impedanceRegion(const TunerRange& range) {
+    if (range.form == TunerRange::Form::Box) {
+        return {range.rMin, range.rMax, range.xMax};
+    }
+    const double r0 = range.referenceOhms;
+    const double s = range.maxSwr;
+    return {r0 / s, r0 * s, r0 * (s * s - 1.0) / (2.0 * s)};
+}
+
 SlotJudgement judgeImpedance(double zinR, double zinX, const TunerRange& range) {
     // What the tuner sees through the balun. A 1:1 balun leaves the numbers exactly as they are.
     if (range.balunRatio != 1.0) {
