@@ -291,6 +291,61 @@ std::optional<TunerRange> tunerRange(const Options& options, std::string& proble
     return TunerRange::box(*rMin, *rMax, *xMax);
 }
 
+// The limits and the order find takes besides the range: the balun, the loss limit and the
+// order of the runs, into `range` and `order`; false with the problem set when one is not
+// usable.
+bool findLimits(const Options& options, TunerRange& range, RunOrder& order, std::string& problem) {
+    if (options.balun) {
+        const std::optional<double> ratio = ohmsValue(*options.balun);
+        if (!ratio) {
+            problem = "--balun needs a ratio above 0, not '" + *options.balun + "'";
+            return false;
+        }
+        range.balunRatio = *ratio;
+    }
+    if (options.maxLoss) {
+        const std::string& text = *options.maxLoss;
+        const double value =
+            text.empty() || !beginsWithNumber(text) ? std::nan("") : decimalValue(text);
+        if (!std::isfinite(value) || !(value >= 0.0)) {
+            problem = "--max-loss needs a loss of 0 dB or more, not '" + text + "'";
+            return false;
+        }
+        range.maxLossDb = value;
+    }
+    if (options.sort) {
+        constexpr struct {
+            std::string_view name;
+            RunOrder order;
+        } kOrders[] = {
+            {"length", RunOrder::Length}, {"margin", RunOrder::Margin}, {"loss", RunOrder::Loss}};
+        const auto* found =
+            std::find_if(std::begin(kOrders), std::end(kOrders),
+                         [&options](const auto& entry) { return entry.name == *options.sort; });
+        if (found == std::end(kOrders)) {
+            problem = "--sort needs length, margin or loss, not '" + *options.sort + "'";
+            return false;
+        }
+        order = found->order;
+    }
+    return true;
+}
+
+// The problem with find's options given to another command: the option by name for the balun,
+// the loss limit and the order.
+std::string findOptionsProblem(const Options& options) {
+    if (options.balun) {
+        return "--balun is for find";
+    }
+    if (options.maxLoss) {
+        return "--max-loss is for find";
+    }
+    if (options.sort) {
+        return "--sort is for find";
+    }
+    return "the range options are for find";
+}
+
 std::string unexpected(const std::string& operand) {
     return "unexpected argument " + operand;
 }
@@ -300,7 +355,7 @@ int report(const Options& options) {
     if (!options.operands.empty() || options.reference || options.anyFindOption()) {
         return badUsage(!options.operands.empty() ? unexpected(options.operands.front())
                         : options.reference       ? "--reference is for table and find"
-                                                  : "the range options are for find");
+                                                  : findOptionsProblem(options));
     }
     const auto [kind, path] =
         outputOf(options.output, Output::Kind::OwnReport, options.dir / kReportFileName);
@@ -315,7 +370,7 @@ int report(const Options& options) {
 int table(const Options& options) {
     if (!options.operands.empty() || options.anyFindOption()) {
         return badUsage(!options.operands.empty() ? unexpected(options.operands.front())
-                                                  : "the range options are for find");
+                                                  : findOptionsProblem(options));
     }
     double reference = kDefaultReferenceOhms;
     if (options.reference) {
@@ -343,8 +398,9 @@ int find(const Options& options) {
                             : "find writes to standard output; --output is for report and table");
     }
     std::string problem;
-    const std::optional<TunerRange> range = tunerRange(options, problem);
-    if (!range) {
+    std::optional<TunerRange> range = tunerRange(options, problem);
+    RunOrder order = RunOrder::Length;
+    if (!range || !findLimits(options, *range, order, problem)) {
         return badUsage(problem);
     }
     const std::string info = range->form == TunerRange::Form::Swr
@@ -355,8 +411,8 @@ int find(const Options& options) {
                                        numberText(range->xMax) + " ohms";
     return calculateInto(
         options, Output::Kind::StandardOutput, {}, info,
-        [&range](const AppState&, const PreparedSweep& prepared, const TextSink& sink) {
-            return writeGoodIntervals(prepared.request, prepared.rows, *range, sink);
+        [&range, order](const AppState&, const PreparedSweep& prepared, const TextSink& sink) {
+            return writeGoodIntervals(prepared.request, prepared.rows, *range, sink, order);
         });
 }
 
@@ -364,9 +420,11 @@ int find(const Options& options) {
 int info(const Options& options) {
     const std::size_t operands = options.operands.size();
     if (operands != 1 || options.output || options.reference || options.anyFindOption()) {
-        return badUsage(operands == 0  ? "info needs a FREQUENCY"
-                        : operands > 1 ? unexpected(options.operands[1])
-                                       : "info takes only --dir and the working set options");
+        const bool findLimit = options.balun || options.maxLoss || options.sort;
+        return badUsage(findLimit       ? findOptionsProblem(options)
+                        : operands == 0 ? "info needs a FREQUENCY"
+                        : operands > 1  ? unexpected(options.operands[1])
+                                        : "info takes only --dir and the working set options");
     }
     if (options.operands.front().empty()) {
         return badUsage("the FREQUENCY is empty");

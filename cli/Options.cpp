@@ -14,8 +14,11 @@ constexpr std::string_view kUsage =
     "usage: lumavex-cli report [--dir DIR] [WORKING SET] [--output FILE]\n"
     "       lumavex-cli table [--dir DIR] [WORKING SET] [--output FILE] [--reference OHMS]\n"
     "                         [--quiet]\n"
-    "       lumavex-cli find [--dir DIR] [WORKING SET] [--reference OHMS] [--max-swr N] [--quiet]\n"
-    "       lumavex-cli find [--dir DIR] [WORKING SET] --r-min A --r-max B --x-max C [--quiet]\n"
+    "       lumavex-cli find [--dir DIR] [WORKING SET] [--reference OHMS] [--max-swr N]\n"
+    "                        [FIND OPTIONS] [--quiet]\n"
+    "       lumavex-cli find [--dir DIR] [WORKING SET] --r-min A --r-max B --x-max C\n"
+    "                        [FIND OPTIONS] [--quiet]\n"
+    "         FIND OPTIONS: [--balun N] [--max-loss DB] [--sort length|margin|loss]\n"
     "       lumavex-cli info [--dir DIR] [WORKING SET] FREQUENCY\n"
     "       lumavex-cli --help | --version\n"
     "WORKING SET: [--no-ini] [--cable NAME] [--slot N=FREQ,LOAD]... [--start M] [--step M]\n"
@@ -37,7 +40,14 @@ constexpr std::string_view kHelp =
     "          and its SWR or margin there. The range is an SWR of at most N (default 10)\n"
     "          against OHMS (default 50), or R from A to B ohms and |X| at most C ohms; the\n"
     "          margin is the smallest of (R-A)/A, (B-R)/B and (C-|X|)/C. No good length: the\n"
-    "          header alone.\n"
+    "          header alone. Each line also names the slot with the highest total loss at the\n"
+    "          best length, and that loss in dB.\n"
+    "          --balun N     an ideal N:1 balun between the line and the tuner (default 1): the\n"
+    "                        range applies to the input impedance divided by N.\n"
+    "          --max-loss DB a length is good only if every slot's total loss is at most DB.\n"
+    "          --sort length|margin|loss  the order of the runs: by their first length (the\n"
+    "                        default), by the SWR or margin at the best length (the best\n"
+    "                        first), or by the loss at the best length (the least first).\n"
     "  info    prints the wavelength, half and quarter wave and dipole lengths of FREQUENCY\n"
     "          (MHz) on the selected cable.\n"
     "\n"
@@ -78,6 +88,9 @@ constexpr OptionEntry kOptions[] = {
     {"--start", &Options::start},
     {"--step", &Options::step},
     {"--stop", &Options::stop},
+    {"--max-loss", &Options::maxLoss},
+    {"--sort", &Options::sort},
+    {"--balun", &Options::balun},
     {"--no-ini", nullptr, nullptr, &Options::noIni},
     {"--quiet", nullptr, nullptr, &Options::quiet},
 };

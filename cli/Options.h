@@ -29,9 +29,14 @@ struct Options {
     std::optional<std::string> stop;
     bool noIni = false;
     bool quiet = false;
+    std::optional<std::string> maxLoss;  // find: the loss limit in dB
+    std::optional<std::string> sort;     // find: the order of the runs
+    std::optional<std::string> balun;    // find: the balun's ratio N of N:1
     std::vector<std::string> operands;
 
-    bool anyFindOption() const { return maxSwr || rMin || rMax || xMax; }
+    bool anyFindOption() const {
+        return maxSwr || rMin || rMax || xMax || maxLoss || sort || balun;
+    }
 };
 
 struct UsageError {

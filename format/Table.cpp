@@ -93,14 +93,18 @@ void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& i
         appendShortest(out, interval.bestM);
         out += ',' + std::to_string(interval.worstSlotAtBest + 1) + ',';
         appendShortest(out, interval.worstValueAtBest);
+        out += ',' + std::to_string(interval.lossSlotAtBest + 1) + ',';
+        appendShortest(out, interval.totalLossDbAtBest);
         out += '\n';
     }
 }
 
 bool writeGoodIntervals(const SweepRequest& request, std::size_t rows, const TunerRange& range,
-                        const TextSink& sink) {
+                        const TextSink& sink, RunOrder order) {
+    std::vector<GoodInterval> intervals = findGoodIntervals(request, rows, range);
+    orderGoodIntervals(intervals, order, range.form);
     std::string text(kGoodIntervalsHeader);
-    appendGoodIntervalRows(text, findGoodIntervals(request, rows, range));
+    appendGoodIntervalRows(text, intervals);
     return sink(text);
 }
 

@@ -28,9 +28,20 @@ bool worse(TunerRange::Form form, const SlotJudgement& a, const SlotJudgement& b
     return worseValue(form, a.value, b.value);
 }
 
+// Whether total loss `a` is higher than `b`: a loss that is not a number above any other.
+bool higherLoss(double a, double b) {
+    if (std::isnan(b)) {
+        return false;
+    }
+    return std::isnan(a) || a > b;
+}
+
 }  // namespace
 
 bool TunerRange::valid() const {
+    if (!positive(balunRatio) || std::isnan(maxLossDb) || maxLossDb < 0.0) {
+        return false;
+    }
     if (form == Form::Swr) {
         return positive(referenceOhms) && std::isfinite(maxSwr) && maxSwr > 1.0;
     }
@@ -47,6 +58,11 @@ ImpedanceRegion impedanceRegion(const TunerRange& range) {
 }
 
 SlotJudgement judgeImpedance(double zinR, double zinX, const TunerRange& range) {
+    // What the tuner sees through the balun. A 1:1 balun leaves the numbers exactly as they are.
+    if (range.balunRatio != 1.0) {
+        zinR /= range.balunRatio;
+        zinX /= range.balunRatio;
+    }
     if (range.form == TunerRange::Form::Swr) {
         // +infinity for a Zin that is not a number, so such a slot is outside.
         const double swr = standingWaveRatio({zinR, zinX}, range.referenceOhms);
@@ -80,9 +96,15 @@ RowVerdict judgeRow(const std::array<std::vector<LinePoint>, kSlotCount>& points
             worst = judgement;
             verdict.worstSlot = i;
         }
+        if (verdict.lossSlot == kNoSlot || higherLoss(point.totalLossDb, verdict.lossDb)) {
+            verdict.lossSlot = i;
+            verdict.lossDb = point.totalLossDb;
+        }
     }
     if (verdict.worstSlot != kNoSlot) {
-        verdict.good = allInside;
+        // Without a limit the loss plays no part, so that a loss that is not a number (a load
+        // with negative resistance) leaves the range's verdict alone.
+        verdict.good = allInside && (!range.hasLossLimit() || verdict.lossDb <= range.maxLossDb);
         verdict.worstValue = worst.value;
     }
     return verdict;
@@ -107,8 +129,16 @@ void GoodIntervalScan::addRow(double lengthM, const RowVerdict& verdict) {
         return;
     }
     if (!open_) {
-        open_ = GoodInterval{
-            row, row, row, lengthM, lengthM, lengthM, verdict.worstSlot, verdict.worstValue};
+        open_ = GoodInterval{row,
+                             row,
+                             row,
+                             lengthM,
+                             lengthM,
+                             lengthM,
+                             verdict.worstSlot,
+                             verdict.worstValue,
+                             verdict.lossSlot,
+                             verdict.lossDb};
         return;
     }
     open_->lastRow = row;
@@ -119,6 +149,8 @@ void GoodIntervalScan::addRow(double lengthM, const RowVerdict& verdict) {
         open_->bestM = lengthM;
         open_->worstSlotAtBest = verdict.worstSlot;
         open_->worstValueAtBest = verdict.worstValue;
+        open_->lossSlotAtBest = verdict.lossSlot;
+        open_->totalLossDbAtBest = verdict.lossDb;
     }
 }
 
@@ -150,6 +182,27 @@ std::vector<GoodInterval> findGoodIntervals(const SweepRequest& request, std::si
     runSweep(request, rows, {.line = true}, {},
              [&scan, &range](SweepBlock& block) { scan.addBlock(block, range); });
     return scan.finish();
+}
+
+void orderGoodIntervals(std::vector<GoodInterval>& intervals, RunOrder order,
+                        TunerRange::Form form) {
+    // The runs come in length order; a stable sort keeps it among equal ones.
+    switch (order) {
+        case RunOrder::Length:
+            return;
+        case RunOrder::Margin:
+            std::stable_sort(intervals.begin(), intervals.end(),
+                             [form](const GoodInterval& a, const GoodInterval& b) {
+                                 return worseValue(form, b.worstValueAtBest, a.worstValueAtBest);
+                             });
+            return;
+        case RunOrder::Loss:
+            std::stable_sort(intervals.begin(), intervals.end(),
+                             [](const GoodInterval& a, const GoodInterval& b) {
+                                 return higherLoss(b.totalLossDbAtBest, a.totalLossDbAtBest);
+                             });
+            return;
+    }
 }
 
 }  // namespace lumavex

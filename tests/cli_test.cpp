@@ -177,10 +177,35 @@ std::string tableField(const std::string& table, const std::string& prefix, int 
     return table.substr(begin, table.find_first_of(",\n", begin) - begin);
 }
 
+// The fields of a CSV line.
+std::vector<std::string> csvFields(const std::string& line) {
+    std::vector<std::string> fields;
+    for (std::size_t begin = 0;;) {
+        const std::size_t end = line.find(',', begin);
+        fields.push_back(line.substr(begin, end - begin));
+        if (end == std::string::npos) {
+            return fields;
+        }
+        begin = end + 1;
+    }
+}
+
+// The lines of a text after its header.
+std::vector<std::string> bodyLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = text.find('\n') + 1;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
 TEST(Cli, FindWritesTheGoodIntervals) {
     TestFolder folder;
     writeLadderFolder(folder);
-    const std::string header = "from_m,to_m,best_m,worst_slot_at_best,worst_value_at_best\n";
+    const std::string header =
+        "from_m,to_m,best_m,worst_slot_at_best,worst_value_at_best,"
+        "loss_slot_at_best,total_loss_db_at_best\n";
     const CliRun table = runCli(folder, "table " + dirOption(folder));
     ASSERT_EQ(table.exitCode, 0);
     // The SWR against 50 ohm that table prints for 19 m and slot 2 (column swr_reference).
@@ -191,10 +216,13 @@ TEST(Cli, FindWritesTheGoodIntervals) {
         const char* options;
         std::string out;
     } cases[] = {
-        {"", header + "18,21,19,2," + swrAt19 + "\n"},
-        {"--reference 50 --max-swr 2", header + "19,19,19,2," + swrAt19 + "\n"},
+        // A lossless line loses 0 dB; a 1:1 balun and the length order are the defaults.
+        {"", header + "18,21,19,2," + swrAt19 + ",2,0\n"},
+        {"--balun 1 --sort length", header + "18,21,19,2," + swrAt19 + ",2,0\n"},
+        {"--max-loss 0", header + "18,21,19,2," + swrAt19 + ",2,0\n"},
+        {"--reference 50 --max-swr 2", header + "19,19,19,2," + swrAt19 + ",2,0\n"},
         {"--max-swr 1.3", header},
-        {"--r-min 20 --r-max 500 --x-max 3000", header + "17,23,19,2,0.8998811513731303\n"},
+        {"--r-min 20 --r-max 500 --x-max 3000", header + "17,23,19,2,0.8998811513731303,2,0\n"},
         {"--r-min 20 --r-max 500 --x-max 10", header},
     };
     for (const auto& c : cases) {
@@ -202,6 +230,127 @@ TEST(Cli, FindWritesTheGoodIntervals) {
         EXPECT_EQ(run.exitCode, 0) << c.options << run.err;
         EXPECT_EQ(run.out, c.out) << c.options;
         EXPECT_EQ(run.err, "") << c.options;
+    }
+
+    // Through a 4:1 balun the tuner sees Zin / 4, and an SWR against 50 ohm there is one against
+    // 200 ohm at the line's end: the same runs, best lengths and slots.
+    const auto runs = [&](const std::string& options) {
+        const CliRun run = runCli(folder, "find " + dirOption(folder) + " " + options);
+        EXPECT_EQ(run.exitCode, 0) << options;
+        std::vector<std::string> kept;
+        for (const std::string& line : bodyLines(run.out)) {
+            const std::vector<std::string> f = csvFields(line);
+            kept.push_back(f[0] + ',' + f[1] + ',' + f[2] + ',' + f[3] + ',' + f[5] + ',' + f[6]);
+        }
+        return kept;
+    };
+    for (const char* maxSwr : {"5", "10", "30"}) {
+        const std::vector<std::string> atTheTuner =
+            runs("--balun 4 --max-swr " + std::string(maxSwr));
+        EXPECT_FALSE(atTheTuner.empty()) << maxSwr;
+        EXPECT_EQ(atTheTuner, runs("--reference 200 --max-swr " + std::string(maxSwr))) << maxSwr;
+    }
+}
+
+TEST(Cli, FindWeighsTheLossAsTheTableShowsIt) {
+    // A 2 x 20 m doublet's three bands through lossy ladder line from 1 to 60 m.
+    TestFolder folder;
+    folder.write("QARNITH_TL.TXT", "Ladder;395;0.902;0.1911;0\n");
+    folder.write("QARNITH.INI",
+                 "F1=3.700\nF1_IMP=70+j19\nF2=7.100\nF2_IMP=7713+j11191\nF3=14.200\n"
+                 "F3_IMP=2567+j4290\nCable_Start=1\nCable_Stop=60\nCable_Step=0.25\n");
+    const CliRun table = runCli(folder, "table " + dirOption(folder));
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+
+    // Per length, as the table prints them: whether every slot is inside the box of R from 10 to
+    // 2000 ohm and |X| up to 2000 ohm, and the highest total loss with its slot (the lowest of
+    // equal ones).
+    struct Row {
+        std::string length;
+        bool inside = true;
+        double loss = -1;
+        std::string lossSlot;
+        std::string lossText;
+    };
+    std::vector<Row> rows;
+    for (const std::string& line : bodyLines(table.out)) {
+        const std::vector<std::string> f = csvFields(line);
+        if (rows.empty() || rows.back().length != f[0]) {
+            rows.push_back({f[0], true, -1, {}, {}});
+        }
+        Row& row = rows.back();
+        const double r = std::stod(f[5]);
+        const double x = std::stod(f[6]);
+        row.inside = row.inside && r >= 10 && r <= 2000 && std::abs(x) <= 2000;
+        if (std::stod(f[11]) > row.loss) {
+            row.loss = std::stod(f[11]);
+            row.lossSlot = f[1];
+            row.lossText = f[11];
+        }
+    }
+    ASSERT_EQ(rows.size(), 238u);
+
+    for (const double maxLoss : {-1.0, 3.0, 1.0}) {
+        const std::string limit = maxLoss < 0 ? "" : " --max-loss " + std::to_string(maxLoss);
+        SCOPED_TRACE(limit);
+        // The runs of lengths inside the box and, with a limit, within it.
+        std::vector<std::string> expected;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const auto good = [&](std::size_t i) {
+                return i < rows.size() && rows[i].inside &&
+                       (maxLoss < 0 || rows[i].loss <= maxLoss);
+            };
+            if (good(k) && (k == 0 || !good(k - 1))) {
+                std::size_t last = k;
+                while (good(last + 1)) {
+                    ++last;
+                }
+                expected.push_back(rows[k].length + ',' + rows[last].length);
+            }
+        }
+        const std::string box = " --r-min 10 --r-max 2000 --x-max 2000";
+        const CliRun find = runCli(folder, "find " + dirOption(folder) + box + limit);
+        ASSERT_EQ(find.exitCode, 0) << find.err;
+        const std::vector<std::string> lines = bodyLines(find.out);
+        std::vector<std::string> found;
+        for (const std::string& line : lines) {
+            const std::vector<std::string> f = csvFields(line);
+            ASSERT_EQ(f.size(), 7u) << line;
+            found.push_back(f[0] + ',' + f[1]);
+            // The loss columns are the best length's highest total loss, as table prints it.
+            const auto best = std::find_if(rows.begin(), rows.end(),
+                                           [&](const Row& row) { return row.length == f[2]; });
+            ASSERT_NE(best, rows.end()) << line;
+            EXPECT_EQ(f[5] + ',' + f[6], best->lossSlot + ',' + best->lossText) << line;
+        }
+        EXPECT_EQ(found, expected);
+        EXPECT_GE(found.size(), maxLoss < 0 ? 5u : 1u);
+
+        // --sort loss: the same lines, the cheapest first.
+        const CliRun sorted =
+            runCli(folder, "find " + dirOption(folder) + box + limit + " --sort loss");
+        ASSERT_EQ(sorted.exitCode, 0) << sorted.err;
+        std::vector<std::string> byLoss = bodyLines(sorted.out);
+        ASSERT_EQ(byLoss.size(), lines.size());
+        for (std::size_t i = 1; i < byLoss.size(); ++i) {
+            EXPECT_LE(std::stod(csvFields(byLoss[i - 1])[6]), std::stod(csvFields(byLoss[i])[6]));
+        }
+        std::sort(byLoss.begin(), byLoss.end());
+        std::vector<std::string> plain = lines;
+        std::sort(plain.begin(), plain.end());
+        EXPECT_EQ(byLoss, plain);
+
+        // --sort margin: the largest margin at the best length first.
+        const CliRun byMargin =
+            runCli(folder, "find " + dirOption(folder) + box + limit + " --sort margin");
+        ASSERT_EQ(byMargin.exitCode, 0) << byMargin.err;
+        std::vector<std::string> marginLines = bodyLines(byMargin.out);
+        for (std::size_t i = 1; i < marginLines.size(); ++i) {
+            EXPECT_GE(std::stod(csvFields(marginLines[i - 1])[4]),
+                      std::stod(csvFields(marginLines[i])[4]));
+        }
+        std::sort(marginLines.begin(), marginLines.end());
+        EXPECT_EQ(marginLines, plain);
     }
 }
 
@@ -268,6 +417,36 @@ TEST(Cli, FindRefusesWhatReportRefusesAndBadRanges) {
         EXPECT_EQ(run.exitCode, 2) << bad;
         EXPECT_NE(run.err.find("usage: "), std::string::npos) << bad;
         EXPECT_EQ(run.out, "") << bad;
+    }
+
+    // The balun, the loss limit and the order: each named when it cannot be used.
+    const struct {
+        const char* arguments;
+        const char* named;
+    } named[] = {
+        {"find --balun 0", "--balun"},
+        {"find --balun -4", "--balun"},
+        {"find --balun inf", "--balun"},
+        {"find --balun nan", "--balun"},
+        {"find --balun four", "--balun"},
+        {"find --max-loss -0.5", "--max-loss"},
+        {"find --max-loss inf", "--max-loss"},
+        {"find --max-loss nan", "--max-loss"},
+        {"find --max-loss x", "--max-loss"},
+        {"find --r-min 10 --r-max 50 --x-max 10 --sort best", "--sort"},
+        {"find --sort LOSS", "--sort"},
+        {"find --sort \"\"", "--sort"},
+        {"report --balun 4", "--balun"},
+        {"table --max-loss 1", "--max-loss"},
+        {"table --sort loss", "--sort"},
+        {"info --max-loss 3 14.2", "--max-loss"},
+    };
+    for (const auto& n : named) {
+        const CliRun run = runCli(folder, std::string(n.arguments) + " " + dirOption(folder));
+        EXPECT_EQ(run.exitCode, 2) << n.arguments;
+        EXPECT_TRUE(run.err.starts_with(std::string("lumavex-cli: ") + n.named))
+            << n.arguments << ": " << run.err;
+        EXPECT_EQ(run.out, "") << n.arguments;
     }
 }
 

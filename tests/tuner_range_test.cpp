@@ -137,6 +137,7 @@ TEST(FindGoodIntervals, MatchTheClosedForm) {
         TunerRange range;
         std::vector<std::vector<Span>> tBands;  // per slot; empty: every length is good
         bool bestAtHalfWave;  // the best length is the row nearest a half-wave multiple inside
+        double balun = 1.0;   // applied to the range
     } cases[] = {
         {"a load equal to the reference on a line of its own Zo: every length",
          kCoax50,
@@ -186,6 +187,29 @@ TEST(FindGoodIntervals, MatchTheClosedForm) {
          TunerRange::box(10, 5000, 1000),
          {xMaxBands(a, b, 1000)},
          true},
+        // Through an N:1 balun the tuner sees Zin / N: an SWR on 50 ohms there is an SWR on
+        // N * 50 ohms at the line's end, and a box's limits grow N times.
+        {"4:1 balun, 200-ohm load, SWR 10 on 50: as SWR 10 on 200 at the line's end",
+         kLadder450,
+         {{200, 7'100'000}},
+         TunerRange::swr(50, 10),
+         {swrBands(a, 200, 10)},
+         true,
+         4},
+        {"4:1 balun, box up to 125 ohms: as a box up to 500 at the line's end",
+         kLadder450,
+         {{50, 7'100'000}},
+         TunerRange::box(2.5, 125, 750),
+         {rMaxBands(a, b, 500)},
+         true,
+         4},
+        {"9:1 balun, box of |X| up to 1000 / 9",
+         kLadder450,
+         {{50, 7'100'000}},
+         TunerRange::box(10.0 / 9, 5000.0 / 9, 1000.0 / 9),
+         {xMaxBands(a, b, 1000)},
+         true,
+         9},
     };
     constexpr double start = 3.0, step = 0.01, stop = 50.0, eps = 1e-9;
     for (const auto& c : cases) {
@@ -198,7 +222,9 @@ TEST(FindGoodIntervals, MatchTheClosedForm) {
             expected = intersect(expected,
                                  goodLengths(c.tBands[i], c.bands[i].frequencyHz, vf, first, last));
         }
-        const std::vector<GoodInterval> found = findGoodIntervals(result, c.range);
+        TunerRange range = c.range;
+        range.balunRatio = c.balun;
+        const std::vector<GoodInterval> found = findGoodIntervals(result, range);
         ASSERT_EQ(found.size(), expected.size());
         ASSERT_FALSE(found.empty());
         for (std::size_t k = 0; k < found.size(); ++k) {
@@ -215,6 +241,16 @@ TEST(FindGoodIntervals, MatchTheClosedForm) {
             EXPECT_EQ(result.lengths[g.bestRow], g.bestM);
             EXPECT_LE(g.firstRow, g.bestRow);
             EXPECT_LE(g.bestRow, g.lastRow);
+            // A lossless line loses nothing; the loss of a lossy one is its table's total loss.
+            const std::size_t lossSlot = static_cast<std::size_t>(g.lossSlotAtBest);
+            ASSERT_LT(lossSlot, c.bands.size());
+            EXPECT_EQ(g.totalLossDbAtBest, result.points[lossSlot][g.bestRow].totalLossDb);
+            if (!c.line.hasLoss()) {
+                EXPECT_EQ(g.totalLossDbAtBest, 0.0);
+                EXPECT_EQ(g.lossSlotAtBest, 0) << "of equal losses the lowest slot";
+            } else {
+                EXPECT_GT(g.totalLossDbAtBest, 0.0);
+            }
             const double halfWave = vf * CableLine{}.speedOfLight / c.bands[0].frequencyHz / 2;
             const double multiple = std::round(g.bestM / halfWave) * halfWave;
             if (c.bestAtHalfWave && multiple > g.firstM && multiple < g.lastM) {
@@ -237,14 +273,18 @@ TEST(FindGoodIntervals, BandsWhoseGoodLengthsDoNotOverlapGiveNone) {
     EXPECT_TRUE(intervals({}).empty()) << "no loaded slot: nothing to match";
 }
 
-// A sweep made by hand: one length per row, slot i's Zin per row (none: no load).
+// A sweep made by hand: one length per row, slot i's Zin per row (none: no load), and when given
+// slot i's total loss per row (else 0 dB).
 SweepResult handMade(std::vector<double> lengths,
-                     const std::vector<std::vector<std::complex<double>>>& slots) {
+                     const std::vector<std::vector<std::complex<double>>>& slots,
+                     const std::vector<std::vector<double>>& losses = {}) {
     SweepResult result;
     result.lengths = std::move(lengths);
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        for (const std::complex<double> z : slots[i]) {
-            result.points[i].push_back({z.real(), z.imag(), 0, 0});
+        for (std::size_t k = 0; k < slots[i].size(); ++k) {
+            const std::complex<double> z = slots[i][k];
+            const double loss = i < losses.size() ? losses[i][k] : 0.0;
+            result.points[i].push_back({z.real(), z.imag(), 0, loss});
         }
     }
     return result;
@@ -420,6 +460,115 @@ TEST(FindGoodIntervals, BlockByBlockGivesTheSameAsTheWholeSweep) {
     }
 }
 
+// The rows of runs as first-best-last triples, for comparing lists of runs at a glance.
+std::vector<std::array<std::size_t, 3>> rowsOf(const std::vector<GoodInterval>& runs) {
+    std::vector<std::array<std::size_t, 3>> rows;
+    for (const GoodInterval& run : runs) {
+        rows.push_back({run.firstRow, run.bestRow, run.lastRow});
+    }
+    return rows;
+}
+
+TEST(FindGoodIntervals, TheLossAtTheBestLengthAndTheLossLimit) {
+    // Two slots inside an SWR of 10 everywhere but at 4 m (slot 1 at 1000 ohm); the best lengths
+    // are 2 m and 6 m, where slot 2 is at SWR 2. Slot 2 loses more from 3 m on; at 2 m the two
+    // lose the same; at 6 m slot 1's loss is not a number.
+    const SweepResult result =
+        handMade({1, 2, 3, 4, 5, 6, 7},
+                 {{200, 55, 50, 1000, 70, 50, 52}, {50, 100, 100, 100, 150, 100, 100}},
+                 {{0.5, 0.9, 0.4, 0.1, 0.2, kNaN, 0.3}, {0.3, 0.9, 1.0, 1.1, 1.5, 0.6, 0.8}});
+    const TunerRange swr10 = TunerRange::swr(50, 10);
+
+    const std::vector<RowVerdict> rows = judgeSweep(result, swr10);
+    const int lossSlots[] = {0, 0, 1, 1, 1, 0, 1};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].lossSlot, lossSlots[k]) << "row " << k << ": a NaN counts as highest";
+    }
+    EXPECT_TRUE(rows[5].good) << "without a limit a loss that is not a number changes nothing";
+
+    // Without a limit: runs 1-3 m and 5-7 m.
+    const std::vector<GoodInterval> open = findGoodIntervals(result, swr10);
+    ASSERT_EQ(rowsOf(open), (std::vector<std::array<std::size_t, 3>>{{0, 1, 2}, {4, 5, 6}}));
+    EXPECT_EQ(open[0].lossSlotAtBest, 0) << "2 m: equal losses, the lower slot";
+    EXPECT_EQ(open[0].totalLossDbAtBest, 0.9);
+    EXPECT_EQ(open[1].lossSlotAtBest, 0);
+    EXPECT_TRUE(std::isnan(open[1].totalLossDbAtBest));
+
+    const struct {
+        double maxLossDb;
+        std::vector<std::array<std::size_t, 3>> runs;
+    } limits[] = {
+        {1.0, {{0, 1, 2}, {6, 6, 6}}},  // 5 m loses 1.5 dB, 6 m an unknown loss
+        {0.8, {{0, 0, 0}, {6, 6, 6}}},  // the edges of the limit are inside
+        {0.5, {{0, 0, 0}}},
+        {0.4, {}},
+        {0.0, {}},
+    };
+    for (const auto& limit : limits) {
+        TunerRange range = swr10;
+        range.maxLossDb = limit.maxLossDb;
+        EXPECT_EQ(rowsOf(findGoodIntervals(result, range)), limit.runs) << limit.maxLossDb;
+    }
+    // The limit applies to the box form the same way, and 0 dB passes a lossless row.
+    TunerRange box = TunerRange::box(10, 2000, 2000);
+    box.maxLossDb = 0.0;
+    EXPECT_EQ(rowsOf(findGoodIntervals(handMade({1, 2}, {{50, 50}}, {{0.0, 0.1}}), box)),
+              (std::vector<std::array<std::size_t, 3>>{{0, 0, 0}}));
+}
+
+TEST(FindGoodIntervals, TheBalunDividesWhatTheTunerSees) {
+    // 200 and 800 ohm through 4:1 are 50 and 200 ohm at the tuner; 200+j200 is 50+j50.
+    const SweepResult result = handMade({1, 2, 3}, {{200, 800, {200, 200}}}, {{0.1, 0.2, 0.3}});
+    TunerRange swr = TunerRange::swr(50, 4.5);
+    swr.balunRatio = 4;
+    const std::vector<GoodInterval> found = findGoodIntervals(result, swr);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].lastRow, 2u);
+    EXPECT_EQ(found[0].bestM, 1);
+    EXPECT_EQ(found[0].worstValueAtBest, 1) << "the SWR of Zin / 4, not of Zin";
+    EXPECT_EQ(found[0].totalLossDbAtBest, 0.1) << "the balun leaves the line's loss alone";
+    const SlotJudgement atTuner = judgeImpedance(200, 400, swr);
+    EXPECT_DOUBLE_EQ(atTuner.value, standingWaveRatio({50, 100}, 50));
+    swr.balunRatio = 1;
+    EXPECT_EQ(rowsOf(findGoodIntervals(result, swr)),
+              (std::vector<std::array<std::size_t, 3>>{{0, 0, 0}}))
+        << "at the line's end only 200 ohm is inside (SWR 4); 800 ohm is SWR 16";
+}
+
+TEST(OrderGoodIntervals, ByLengthMarginOrLossWithTiesInLengthOrder) {
+    // Four runs of one length each, at 1, 4, 7 and 10 m.
+    const std::complex<double> bad = 5000;
+    const SweepResult result = handMade({1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                                        {{100, bad, bad, 100, bad, bad, 75, bad, bad, 75}},
+                                        {{3.0, 0, 0, 1.0, 0, 0, 3.0, 0, 0, 0.5}});
+    const TunerRange swr10 = TunerRange::swr(50, 10);
+    const std::vector<GoodInterval> found = findGoodIntervals(result, swr10);
+    ASSERT_EQ(found.size(), 4u);
+    const auto firstRows = [&](RunOrder order, TunerRange::Form form) {
+        std::vector<GoodInterval> runs = found;
+        orderGoodIntervals(runs, order, form);
+        std::vector<std::size_t> rows;
+        for (const GoodInterval& run : runs) {
+            rows.push_back(run.firstRow);
+        }
+        return rows;
+    };
+    using Rows = std::vector<std::size_t>;
+    EXPECT_EQ(firstRows(RunOrder::Length, TunerRange::Form::Swr), (Rows{0, 3, 6, 9}));
+    // SWR 2 at rows 0 and 3, 1.5 at rows 6 and 9: the lowest SWR first.
+    EXPECT_EQ(firstRows(RunOrder::Margin, TunerRange::Form::Swr), (Rows{6, 9, 0, 3}));
+    EXPECT_EQ(firstRows(RunOrder::Loss, TunerRange::Form::Swr), (Rows{9, 3, 0, 6}));
+
+    // A box: the largest margin first.
+    TunerRange box = TunerRange::box(10, 1000, 1000);
+    // 100 ohm has a margin of (1000 - 100) / 1000 = 0.9, 500 ohm one of 0.5.
+    std::vector<GoodInterval> boxRuns =
+        findGoodIntervals(handMade({1, 2, 3, 4, 5}, {{100, bad, 500, bad, 100}}), box);
+    orderGoodIntervals(boxRuns, RunOrder::Margin, box.form);
+    EXPECT_EQ(rowsOf(boxRuns),
+              (std::vector<std::array<std::size_t, 3>>{{0, 0, 0}, {4, 4, 4}, {2, 2, 2}}));
+}
+
 TEST(TunerRange, ValidRanges) {
     const struct {
         TunerRange range;
@@ -444,6 +593,22 @@ TEST(TunerRange, ValidRanges) {
         EXPECT_EQ(c.range.valid(), c.valid)
             << static_cast<int>(c.range.form) << ' ' << c.range.referenceOhms << ' '
             << c.range.maxSwr << ' ' << c.range.rMin << ' ' << c.range.rMax << ' ' << c.range.xMax;
+    }
+    // The balun ratio and the loss limit, on either form.
+    const struct {
+        double balunRatio;
+        double maxLossDb;
+        bool valid;
+    } extras[] = {
+        {4, kInf, true},  {0.25, 0, true},  {1, 3.5, true},   {0, kInf, false}, {-4, 1, false},
+        {kInf, 1, false}, {kNaN, 1, false}, {1, -0.1, false}, {1, kNaN, false}, {1, -kInf, false},
+    };
+    for (TunerRange range : {TunerRange::swr(50, 10), TunerRange::box(10, 1000, 500)}) {
+        for (const auto& e : extras) {
+            range.balunRatio = e.balunRatio;
+            range.maxLossDb = e.maxLossDb;
+            EXPECT_EQ(range.valid(), e.valid) << e.balunRatio << ' ' << e.maxLossDb;
+        }
     }
 }
 

@@ -1,14 +1,20 @@
 #include "ui/TunerPanel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <utility>
 
 #include "lumavex/fields/FrequencyText.h"
@@ -24,6 +30,43 @@ constexpr double kLargestValue = 1.0e6;
 
 // The forms in the order of the choice.
 constexpr TunerRange::Form kForms[] = {TunerRange::Form::Swr, TunerRange::Form::Box};
+
+// The orders of the runs in the order of the choice, with their names.
+constexpr struct {
+    RunOrder order;
+    const char* choice;
+} kOrders[] = {
+    {RunOrder::Length, "Shortest first"},
+    {RunOrder::Margin, "Best match first"},
+    {RunOrder::Loss, "Least loss first"},
+};
+
+// The balun ratios offered; any other N:1 can be typed.
+constexpr const char* kBaluns[] = {"1:1", "4:1", "9:1"};
+
+// The largest loss limit, in dB.
+constexpr double kLargestLossDb = 1000.0;
+
+// The ratio N of a balun typed as "N:1" or "N", in the C locale as every number of the program;
+// not a number for anything else.
+double balunRatioOf(const QString& text) {
+    QString ratio = text.trimmed();
+    const qsizetype colon = ratio.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        if (ratio.mid(colon + 1).trimmed() != QLatin1String("1")) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        ratio = ratio.left(colon).trimmed();
+    }
+    bool ok = false;
+    const double value = QLocale::c().toDouble(ratio, &ok);
+    return ok ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// "4:1" for 4, "2.25:1" for 2.25.
+QString balunText(double ratio) {
+    return QStringLiteral("%1:1").arg(QString::number(ratio, 'g', 10));
+}
 
 // A length as the headless tool's CSV shows it: 32, 29.5, 6.25.
 QString metres(double value) {
@@ -41,6 +84,12 @@ QString number(double value, int decimals) {
 QString judgementText(TunerRange::Form form, double value) {
     return form == TunerRange::Form::Swr ? QStringLiteral("SWR %1").arg(number(value, 2))
                                          : QStringLiteral("margin %1").arg(number(value, 2));
+}
+
+// "3.48 dB"
+QString lossText(double lossDb) {
+    return QStringLiteral("%1 dB").arg(std::isnan(lossDb) ? QStringLiteral("?")
+                                                          : number(lossDb, 2));
 }
 
 // "F2 7.100 MHz"
@@ -89,6 +138,52 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     });
     showValues(0);
 
+    // The loss limit, off at first; its value waits, greyed, until it is switched on.
+    lossLimited_ = new QCheckBox(QStringLiteral("Loss &at most:"));
+    maxLoss_ = new QDoubleSpinBox;
+    maxLoss_->setRange(0.0, kLargestLossDb);
+    maxLoss_->setDecimals(2);
+    maxLoss_->setValue(kDefaultMaxLossDb);
+    maxLoss_->setSuffix(QStringLiteral(" dB"));
+    maxLoss_->setKeyboardTracking(false);
+    maxLoss_->setEnabled(false);
+    connect(maxLoss_, &QDoubleSpinBox::valueChanged, this, [this] { search(); });
+    connect(lossLimited_, &QCheckBox::toggled, this, [this](bool on) {
+        maxLoss_->setEnabled(on);
+        search();
+    });
+
+    // The balun: a ratio from the list or typed, read once the typing is done.
+    balun_ = new QComboBox;
+    balun_->setEditable(true);
+    balun_->setInsertPolicy(QComboBox::NoInsert);
+    for (const char* ratio : kBaluns) {
+        balun_->addItem(QString::fromLatin1(ratio));
+    }
+    balun_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral(R"(\s*[0-9]*\.?[0-9]*\s*(:\s*1?\s*)?)")), balun_));
+    balun_->setToolTip(
+        QStringLiteral("The impedance ratio N:1 between the line and the tuner: the tuner's "
+                       "range applies to the line's input impedance divided by N."));
+    connect(balun_, &QComboBox::currentIndexChanged, this, [this] { search(); });
+    connect(balun_->lineEdit(), &QLineEdit::editingFinished, this, [this] { search(); });
+    auto* balunLabel = new QLabel(QStringLiteral("&Balun:"));
+    balunLabel->setBuddy(balun_);
+
+    order_ = new QComboBox;
+    for (const auto& order : kOrders) {
+        order_->addItem(QString::fromLatin1(order.choice));
+    }
+    connect(order_, &QComboBox::currentIndexChanged, this, [this] { search(); });
+    auto* orderLabel = new QLabel(QStringLiteral("&Order:"));
+    orderLabel->setBuddy(order_);
+
+    auto* limits = new QFormLayout;
+    limits->setContentsMargins(0, 0, 0, 0);
+    limits->addRow(lossLimited_, maxLoss_);
+    limits->addRow(balunLabel, balun_);
+    limits->addRow(orderLabel, order_);
+
     message_ = new QLabel;
     message_->setWordWrap(true);
     message_->setTextFormat(Qt::PlainText);
@@ -98,8 +193,9 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     list_->setWordWrap(true);
     list_->setAlternatingRowColors(true);
     connect(list_, &QListWidget::currentRowChanged, this, [this] { showPicked(); });
-    auto* listLabel = new QLabel(QStringLiteral("Goo&d lengths:"));
-    listLabel->setBuddy(list_);
+    listLabel_ = new QLabel(QStringLiteral("Goo&d lengths:"));
+    listLabel_->setWordWrap(true);
+    listLabel_->setBuddy(list_);
 
     impedances_ = new QLabel;
     impedances_->setTextFormat(Qt::PlainText);
@@ -109,8 +205,9 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(form_);
     layout->addWidget(values_);
+    layout->addLayout(limits);
     layout->addWidget(message_);
-    layout->addWidget(listLabel);
+    layout->addWidget(listLabel_);
     layout->addWidget(list_, 1);
     layout->addWidget(impedances_);
     // Wide enough for a run's line; the views keep the rest of the window.
@@ -147,10 +244,15 @@ void TunerPanel::setSweep(std::shared_ptr<const SweepResult> sweep) {
 }
 
 TunerRange TunerPanel::range() const {
-    if (kForms[static_cast<std::size_t>(form_->currentIndex())] == TunerRange::Form::Box) {
-        return TunerRange::box(rMin_->value(), rMax_->value(), xMax_->value());
+    TunerRange chosen =
+        kForms[static_cast<std::size_t>(form_->currentIndex())] == TunerRange::Form::Box
+            ? TunerRange::box(rMin_->value(), rMax_->value(), xMax_->value())
+            : TunerRange::swr(reference_->value(), maxSwr_->value());
+    chosen.balunRatio = balunRatioOf(balun_->currentText());
+    if (lossLimited_->isChecked()) {
+        chosen.maxLossDb = maxLoss_->value();
     }
-    return TunerRange::swr(reference_->value(), maxSwr_->value());
+    return chosen;
 }
 
 void TunerPanel::setRange(const TunerRange& range) {
@@ -161,8 +263,30 @@ void TunerPanel::setRange(const TunerRange& range) {
     rMin_->setValue(range.rMin);
     rMax_->setValue(range.rMax);
     xMax_->setValue(range.xMax);
+    lossLimited_->setChecked(range.hasLossLimit());
+    if (range.hasLossLimit()) {
+        maxLoss_->setValue(range.maxLossDb);
+    }
+    const QString balun = balunText(range.balunRatio);
+    const int listed = balun_->findText(balun);
+    if (listed >= 0) {
+        balun_->setCurrentIndex(listed);
+    }
+    balun_->setEditText(balun);
     quiet_ = false;
     search();
+}
+
+RunOrder TunerPanel::order() const {
+    return kOrders[static_cast<std::size_t>(order_->currentIndex())].order;
+}
+
+void TunerPanel::setOrder(RunOrder order) {
+    for (std::size_t i = 0; i < std::size(kOrders); ++i) {
+        if (kOrders[i].order == order) {
+            order_->setCurrentIndex(static_cast<int>(i));
+        }
+    }
 }
 
 void TunerPanel::search() {
@@ -173,19 +297,23 @@ void TunerPanel::search() {
     intervals_.clear();
     if (sweep_ != nullptr && chosen.valid()) {
         intervals_ = findGoodIntervals(*sweep_, chosen);
+        orderGoodIntervals(intervals_, order(), chosen.form);
     }
     {
         // The list is refilled whole; its one pick comes after.
         const QSignalBlocker quietList(list_);
         list_->clear();
         for (const GoodInterval& interval : intervals_) {
-            list_->addItem(QStringLiteral("%1 \u2013 %2 m, best %3 m\n(worst: %4, %5)")
-                               .arg(metres(interval.firstM), metres(interval.lastM),
-                                    metres(interval.bestM),
-                                    slotName(*sweep_, interval.worstSlotAtBest),
-                                    judgementText(chosen.form, interval.worstValueAtBest)));
+            list_->addItem(
+                QStringLiteral("%1 \u2013 %2 m, best %3 m (worst %4, %5; loss up to %6, F%7)")
+                    .arg(metres(interval.firstM), metres(interval.lastM), metres(interval.bestM),
+                         slotName(*sweep_, interval.worstSlotAtBest),
+                         judgementText(chosen.form, interval.worstValueAtBest),
+                         lossText(interval.totalLossDbAtBest))
+                    .arg(interval.lossSlotAtBest + 1));
         }
     }
+    listLabel_->setText(QStringLiteral("Goo&d lengths: %1").arg(listCaption()));
     message_->setText(message());
     message_->setVisible(!message_->text().isEmpty());
     std::vector<LengthInterval> shaded;
@@ -197,6 +325,20 @@ void TunerPanel::search() {
         events_.shade(std::move(shaded));
     }
     showPicked();
+}
+
+QString TunerPanel::listCaption() const {
+    QString count = intervals_.size() == 1 ? QStringLiteral("1 run")
+                                           : QStringLiteral("%1 runs").arg(intervals_.size());
+    const RunOrder chosen = order();
+    QString how = QStringLiteral("shortest first");
+    if (chosen == RunOrder::Margin) {
+        how = range().form == TunerRange::Form::Swr ? QStringLiteral("lowest SWR first")
+                                                    : QStringLiteral("largest margin first");
+    } else if (chosen == RunOrder::Loss) {
+        how = QStringLiteral("least loss first");
+    }
+    return intervals_.empty() ? QStringLiteral("none") : count + QStringLiteral(", ") + how;
 }
 
 QString TunerPanel::message() const {
@@ -229,6 +371,10 @@ QString TunerPanel::impedancesText() const {
     const GoodInterval& interval = intervals_[static_cast<std::size_t>(picked)];
     const TunerRange chosen = range();
     QStringList lines{QStringLiteral("Input impedance at %1 m:").arg(metres(interval.bestM))};
+    if (chosen.balunRatio != 1.0) {
+        lines.front() = QStringLiteral("Input impedance at %1 m (the tuner sees it through %2):")
+                            .arg(metres(interval.bestM), balunText(chosen.balunRatio));
+    }
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::vector<LinePoint>& points = sweep_->points[static_cast<std::size_t>(slot)];
         if (interval.bestRow >= points.size()) {
@@ -236,11 +382,11 @@ QString TunerPanel::impedancesText() const {
         }
         const LinePoint& point = points[interval.bestRow];
         const SlotJudgement judged = judgeImpedance(point.zinR, point.zinX, chosen);
-        lines << QStringLiteral("%1: %2 %3 j%4 \u03A9, %5")
+        lines << QStringLiteral("%1: %2 %3 j%4 \u03A9, %5, loss %6")
                      .arg(slotName(*sweep_, slot), number(point.zinR, 1),
                           point.zinX < 0 ? QStringLiteral("\u2212") : QStringLiteral("+"),
-                          number(std::abs(point.zinX), 1),
-                          judgementText(chosen.form, judged.value));
+                          number(std::abs(point.zinX), 1), judgementText(chosen.form, judged.value),
+                          lossText(point.totalLossDb));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -10,6 +10,7 @@
 #include "lumavex/sweep/TunerRange.h"
 #include "ui/PlotData.h"
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -17,11 +18,12 @@ class QListWidget;
 class QStackedWidget;
 
 // The plot window's "Tuner range" panel: the range a tuner can match (an SWR limit against a
-// resistance, or a box of R and |X| as tuner manuals state it), the runs of lengths of the
-// window's sweep at which every loaded slot is inside it, as the core's finder gives them, and
-// each slot's input impedance at the best length of the run picked in the list. The panel turns
-// the finder's numbers into text and hands the runs to its window for shading; it computes
-// nothing itself.
+// resistance, or a box of R and |X| as tuner manuals state it), an optional limit on the line's
+// total loss, the balun between the line and the tuner, the runs of lengths of the window's sweep
+// at which every loaded slot is inside it, as the core's finder gives them and in the order
+// chosen, and each slot's input impedance and loss at the best length of the run picked in the
+// list. The panel turns the finder's numbers into text and hands the runs to its window for
+// shading; it computes nothing itself.
 
 namespace lumavex::ui {
 
@@ -35,6 +37,8 @@ struct TunerPanelEvents {
 inline constexpr double kDefaultBoxRMin = 10.0;
 inline constexpr double kDefaultBoxRMax = 1000.0;
 inline constexpr double kDefaultBoxXMax = 1000.0;
+// The loss limit when it is first switched on, in dB.
+inline constexpr double kDefaultMaxLossDb = 3.0;
 
 inline constexpr std::string_view kTunerRangeInvalid =
     "Not a range: every value above 0, the SWR limit above 1, R min below R max.";
@@ -49,9 +53,15 @@ class TunerPanel final : public QGroupBox {
     // A new sweep to judge; the range stays as it is.
     void setSweep(std::shared_ptr<const SweepResult> sweep);
 
-    // The range in the controls, and setting them (one search, not one per control).
+    // The range in the controls (with the loss limit and the balun ratio), and setting them
+    // (one search, not one per control). A balun ratio that cannot be read is not a number,
+    // which makes the range not valid.
     TunerRange range() const;
     void setRange(const TunerRange& range);
+
+    // The order of the runs in the list.
+    RunOrder order() const;
+    void setOrder(RunOrder order);
 
     // The good runs of the sweep against the range (none for a range that is not valid).
     const std::vector<GoodInterval>& intervals() const { return intervals_; }
@@ -59,6 +69,8 @@ class TunerPanel final : public QGroupBox {
     void pick(int index);
 
     QListWidget& list() const { return *list_; }
+    // "5 runs, least loss first": how many runs the list holds, in which order.
+    QString listCaption() const;
     QString message() const;
     QString impedancesText() const;
 
@@ -80,7 +92,12 @@ class TunerPanel final : public QGroupBox {
     QDoubleSpinBox* rMin_ = nullptr;
     QDoubleSpinBox* rMax_ = nullptr;
     QDoubleSpinBox* xMax_ = nullptr;
+    QCheckBox* lossLimited_ = nullptr;
+    QDoubleSpinBox* maxLoss_ = nullptr;
+    QComboBox* balun_ = nullptr;
+    QComboBox* order_ = nullptr;
     QLabel* message_ = nullptr;
+    QLabel* listLabel_ = nullptr;
     QListWidget* list_ = nullptr;
     QLabel* impedances_ = nullptr;
 };

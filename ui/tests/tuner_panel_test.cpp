@@ -1,11 +1,15 @@
 // The plot window's tuner panel: its runs and shading are the finder's, a picked run moves the
 // read-out, a range that is not one says so, the range lasts the session, and the keys reach it.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 
 #include "WindowFixture.h"
+#include "lumavex/format/Table.h"
 #include "lumavex/sweep/TunerRange.h"
 #include "ui/PlotWindow.h"
 #include "ui/TypingLimit.h"
@@ -48,7 +52,8 @@ QStringList differences(const std::vector<GoodInterval>& shown,
         const GoodInterval& b = core[i];
         if (a.firstRow != b.firstRow || a.lastRow != b.lastRow || a.bestRow != b.bestRow ||
             a.firstM != b.firstM || a.lastM != b.lastM || a.bestM != b.bestM ||
-            a.worstSlotAtBest != b.worstSlotAtBest || a.worstValueAtBest != b.worstValueAtBest) {
+            a.worstSlotAtBest != b.worstSlotAtBest || a.worstValueAtBest != b.worstValueAtBest ||
+            a.lossSlotAtBest != b.lossSlotAtBest || a.totalLossDbAtBest != b.totalLossDbAtBest) {
             wrong << QStringLiteral("run %1: rows %2-%3 best %4 against %5-%6 best %7")
                          .arg(i)
                          .arg(a.firstRow)
@@ -117,24 +122,24 @@ class TunerPanelTest : public QObject {
         QTest::addColumn<QStringList>("expected");
         QTest::addRow("a matched load is good over the whole sweep, best at its start")
             << SlotLoad{50, 0, 0} << TunerRange{}
-            << QStringList{QStringLiteral(
-                   "0.25 \u2013 7.75 m, best 0.25 m\n(worst: F1 29.979 MHz, SWR 1.00)")};
+            << QStringList{QStringLiteral("0.25 \u2013 7.75 m, best 0.25 m (worst F1 29.979 MHz, "
+                                          "SWR 1.00; loss up to 0.00 dB, F1)")};
         // 150 ohms seen through the line: 150 at each half wave, 50 * 50 / 150 at each odd
         // quarter wave; against 150 ohms the SWR runs from 1 to 9.
         QTest::addRow("SWR 2.5 on 150 ohms: a run from the start and one around the half wave")
             << SlotLoad{150, 0, 0} << TunerRange::swr(150.0, 2.5)
-            << QStringList{QStringLiteral("0.25 \u2013 0.5 m, best 0.25 m\n(worst: F1 29.979 MHz, "
-                                          "SWR 1.51)"),
-                           QStringLiteral("4.5 \u2013 5.5 m, best 5 m\n(worst: F1 29.979 MHz, "
-                                          "SWR 1.00)")};
+            << QStringList{QStringLiteral("0.25 \u2013 0.5 m, best 0.25 m (worst F1 29.979 MHz, "
+                                          "SWR 1.51; loss up to 0.00 dB, F1)"),
+                           QStringLiteral("4.5 \u2013 5.5 m, best 5 m (worst F1 29.979 MHz, "
+                                          "SWR 1.00; loss up to 0.00 dB, F1)")};
         // 150 + j100 ohms: R is at most 100 ohms from 0.75 to 4.75 m and from 5.75 m on; the
         // margin peaks at 1.5 m (0.784) and 4 m (0.787), and again at 6.5 m.
         QTest::addRow("a box up to 100 ohms: runs around the quarter and three-quarter waves")
             << SlotLoad{150, 100, 0} << TunerRange::box(10.0, 100.0, 1000.0)
-            << QStringList{QStringLiteral("0.75 \u2013 4.75 m, best 4 m\n(worst: F1 29.979 MHz, "
-                                          "margin 0.79)"),
-                           QStringLiteral("5.75 \u2013 7.75 m, best 6.5 m\n(worst: F1 29.979 MHz, "
-                                          "margin 0.78)")};
+            << QStringList{QStringLiteral("0.75 \u2013 4.75 m, best 4 m (worst F1 29.979 MHz, "
+                                          "margin 0.79; loss up to 0.00 dB, F1)"),
+                           QStringLiteral("5.75 \u2013 7.75 m, best 6.5 m (worst F1 29.979 MHz, "
+                                          "margin 0.78; loss up to 0.00 dB, F1)")};
         QTest::addRow("a box no length reaches")
             << SlotLoad{150, 0, 0} << TunerRange::box(200.0, 1000.0, 1000.0) << QStringList{};
     }
@@ -153,6 +158,73 @@ class TunerPanelTest : public QObject {
         QCOMPARE(open.panel().message(), core.empty() ? qtext(kTunerNoInterval) : QString());
         // Nothing is picked until the user picks.
         QCOMPARE(open.panel().impedancesText(), QString());
+    }
+
+    void theLossLimitBalunAndOrderAreTheFinders() {
+        // Ladder line with loss, a 2 x 20 m doublet's 40 m and 20 m bands, 1 to 60 m.
+        SweepRequest request;
+        request.line = CableLine{395.0, 0.902, 0.1911, 0.0};
+        request.loads[0] = SlotLoad{7713, 11191, 7'100'000};
+        request.loads[1] = SlotLoad{2567, 4290, 14'200'000};
+        request.startM = 1.0;
+        request.stepM = 0.25;
+        request.stopM = 60.0;
+        OpenPlot open(collectSweep(request, *countSweepRows(1.0, 60.0, 0.25)));
+        QVERIFY(open.shown);
+        const TunerRange plain = open.panel().range();
+        QVERIFY(!plain.hasLossLimit());
+        QCOMPARE(plain.balunRatio, 1.0);
+        QCOMPARE(open.panel().order(), RunOrder::Length);
+
+        TunerRange range = TunerRange::box(10.0, 1000.0, 1000.0);
+        range.balunRatio = 4.0;
+        range.maxLossDb = 3.0;
+        open.panel().setRange(range);
+        open.panel().setOrder(RunOrder::Margin);
+        std::vector<GoodInterval> core = findGoodIntervals(*open.window.data()->sweep, range);
+        orderGoodIntervals(core, RunOrder::Margin, range.form);
+        QVERIFY(core.size() >= 2);
+        QVERIFY(!std::is_sorted(
+            core.begin(), core.end(),
+            [](const GoodInterval& a, const GoodInterval& b) { return a.firstRow < b.firstRow; }));
+        QCOMPARE(differences(open.panel().intervals(), core), QStringList());
+        QCOMPARE(shadingDifferences(open.window, core), QStringList());
+        QCOMPARE(open.panel().listCaption(),
+                 QStringLiteral("%1 runs, largest margin first").arg(core.size()));
+        const QStringList shown = entries(open.panel().list());
+        for (std::size_t i = 0; i < core.size(); ++i) {
+            const QString loss = QStringLiteral("; loss up to %1 dB, F%2)")
+                                     .arg(core[i].totalLossDbAtBest, 0, 'f', 2)
+                                     .arg(core[i].lossSlotAtBest + 1);
+            QVERIFY2(shown[static_cast<int>(i)].endsWith(loss),
+                     qPrintable(shown[static_cast<int>(i)]));
+        }
+        open.panel().pick(0);
+        QVERIFY2(open.panel().impedancesText().startsWith(
+                     QStringLiteral("Input impedance at %1 m (the tuner sees it through 4:1):")
+                         .arg(core[0].bestM)),
+                 qPrintable(open.panel().impedancesText()));
+
+        // Typed ratios are read as N:1 or N; one that is 0 makes no range.
+        auto* balun = open.panel().findChildren<QComboBox*>().at(1);
+        const struct {
+            const char* typed;
+            double ratio;
+        } typed[] = {{"2.25", 2.25}, {"6.25:1", 6.25}, {" 9 : 1 ", 9.0}, {"1:1", 1.0}};
+        for (const auto& t : typed) {
+            balun->lineEdit()->selectAll();
+            QTest::keyClicks(balun->lineEdit(), QString::fromLatin1(t.typed));
+            QTest::keyClick(balun->lineEdit(), Qt::Key_Return);
+            QCOMPARE(open.panel().range().balunRatio, t.ratio);
+        }
+        QTest::keyClicks(balun->lineEdit(), QStringLiteral("x;-"));
+        // The typing stops at what can be a ratio.
+        QCOMPARE(balun->currentText(), QStringLiteral("1:1"));
+        balun->lineEdit()->selectAll();
+        QTest::keyClicks(balun->lineEdit(), QStringLiteral("0"));
+        QTest::keyClick(balun->lineEdit(), Qt::Key_Return);
+        QCOMPARE(open.panel().message(), qtext(kTunerRangeInvalid));
+        QVERIFY(open.panel().intervals().empty());
     }
 
     void pickingARunMovesTheReadoutAndShowsEverySlot() {
@@ -185,7 +257,10 @@ class TunerPanelTest : public QObject {
                          qPrintable(lines[line]));
                 QVERIFY2(lines[line].contains(QString::number(point.zinR, 'f', 1)),
                          qPrintable(lines[line]));
-                QVERIFY2(lines[line].endsWith(QString::number(judged.value, 'f', 2)),
+                QVERIFY2(lines[line].contains(
+                             QStringLiteral("SWR %1, ").arg(QString::number(judged.value, 'f', 2))),
+                         qPrintable(lines[line]));
+                QVERIFY2(lines[line].endsWith(QStringLiteral(", loss 0.00 dB")),
                          qPrintable(lines[line]));
             }
         }
@@ -273,6 +348,68 @@ class TunerPanelTest : public QObject {
         QVERIFY(dialogs.messages.empty());
     }
 
+    void thePanelAndFindGiveTheSameRuns() {
+        // The doublet's three bands on lossy ladder line, from 1 to 60 m.
+        WorkFolder folder;
+        folder.write("QARNITH_TL.TXT", "Ladder;395;0.902;0.1911;0\n");
+        folder.write("QARNITH.INI",
+                     "[FREQS/IMPEDANCES*********]\r\nF1=3.700\r\nF1_IMP=70+j19\r\n"
+                     "F2=7.100\r\nF2_IMP=7713+j11191\r\nF3=14.200\r\nF3_IMP=2567+j4290\r\n"
+                     "[CABLE********************]\r\nCable_Start=1\r\nCable_Stop=60\r\n"
+                     "Cable_Step=0.25\r\n");
+        const struct {
+            TunerRange range;
+            RunOrder order;
+            QStringList options;
+        } cases[] = {
+            {TunerRange::box(10.0, 2000.0, 2000.0),
+             RunOrder::Length,
+             {"--r-min", "10", "--r-max", "2000", "--x-max", "2000"}},
+            {[] {
+                 TunerRange r = TunerRange::box(10.0, 1000.0, 1000.0);
+                 r.balunRatio = 4.0;
+                 r.maxLossDb = 3.0;
+                 return r;
+             }(),
+             RunOrder::Margin,
+             {"--r-min", "10", "--r-max", "1000", "--x-max", "1000", "--balun", "4", "--max-loss",
+              "3", "--sort", "margin"}},
+            {[] {
+                 TunerRange r = TunerRange::swr(75.0, 30.0);
+                 r.balunRatio = 9.0;
+                 return r;
+             }(),
+             RunOrder::Loss,
+             {"--reference", "75", "--max-swr", "30", "--balun", "9", "--sort", "loss"}},
+        };
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(window.plotWindow() != nullptr);
+            PlotWindow* const plot = window.plotWindow();
+            for (const auto& c : cases) {
+                plot->tunerPanel().setRange(c.range);
+                plot->tunerPanel().setOrder(c.order);
+                const std::vector<GoodInterval>& shown = plot->tunerPanel().intervals();
+                QVERIFY2(shown.size() >= 2, qPrintable(c.options.join(' ')));
+                std::string panel(kGoodIntervalsHeader);
+                appendGoodIntervalRows(panel, shown);
+
+                QProcess find;
+                find.start(QStringLiteral(LUMAVEX_CLI),
+                           QStringList{QStringLiteral("find"), QStringLiteral("--dir"),
+                                       fromPath(folder.path())} +
+                               c.options);
+                QVERIFY(find.waitForFinished(60000));
+                QCOMPARE(find.exitCode(), 0);
+                QCOMPARE(find.readAllStandardOutput().toStdString(), panel);
+                QCOMPARE(shadingDifferences(*plot, shown), QStringList());
+            }
+        });
+        QVERIFY(dialogs.messages.empty());
+    }
+
     void theKeysReachEveryControl() {
         OpenPlot open(losslessSweep(SlotLoad{150, 0, 0}));
         QVERIFY(open.shown);
@@ -297,9 +434,10 @@ class TunerPanelTest : public QObject {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 visited << QApplication::focusWidget();
             }
+            // The loss limit's value is greyed until its box is ticked.
             QList<QDoubleSpinBox*> values;
             for (QDoubleSpinBox* box : open.panel().findChildren<QDoubleSpinBox*>()) {
-                if (box->isVisible()) {
+                if (box->isVisible() && box->isEnabled()) {
                     values << box;
                 }
             }
@@ -307,8 +445,24 @@ class TunerPanelTest : public QObject {
             for (QDoubleSpinBox* box : values) {
                 QVERIFY(visited.contains(box));
             }
+            QVERIFY(visited.contains(open.panel().findChild<QCheckBox*>()));
+            for (QComboBox* choice : open.panel().findChildren<QComboBox*>()) {
+                QVERIFY(choice == form || visited.contains(choice));
+            }
             QVERIFY(visited.contains(&open.panel().list()));
         }
+
+        // Alt+A ticks the loss limit, which lets its value take the focus; Alt+B and Alt+O go to
+        // the balun and the order.
+        QTest::keyClick(&open.window, Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(open.panel().range().hasLossLimit());
+        QCOMPARE(open.panel().range().maxLossDb, kDefaultMaxLossDb);
+        const QList<QComboBox*> choices = open.panel().findChildren<QComboBox*>();
+        QCOMPARE(choices.size(), 3);
+        QTest::keyClick(&open.window, Qt::Key_B, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), choices[1]);
+        QTest::keyClick(&open.window, Qt::Key_O, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), choices[2]);
     }
 };
 

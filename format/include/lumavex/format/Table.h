@@ -29,16 +29,20 @@ void appendTableRows(std::string& out, const SweepRequest& request, double refer
 bool writeTable(const SweepRequest& request, std::size_t rows, double referenceOhms,
                 const TextSink& sink);
 
-// The length finder's table: one line per good interval, in length order; the worst slot is
-// counted from 1 as the window shows it, its value is its SWR or margin at the best length.
+// The length finder's table: one line per good interval, in the order given; the slots are
+// counted from 1 as the window shows them. The worst slot's value is its SWR or margin at the
+// best length (of what the tuner sees through the balun), the loss slot is the one with the
+// highest total loss there, and the loss is that slot's total_loss_db of the table.
 inline constexpr std::string_view kGoodIntervalsHeader =
-    "from_m,to_m,best_m,worst_slot_at_best,worst_value_at_best\n";
+    "from_m,to_m,best_m,worst_slot_at_best,worst_value_at_best,loss_slot_at_best,"
+    "total_loss_db_at_best\n";
 
 void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& intervals);
 
-// Sweeps block by block, finds the good intervals for `range` and writes their table, header
-// first, to `sink`. Only the header when no length is good. False when the sink failed.
+// Sweeps block by block, finds the good intervals for `range`, puts them in `order` and writes
+// their table, header first, to `sink`. Only the header when no length is good. False when the
+// sink failed.
 bool writeGoodIntervals(const SweepRequest& request, std::size_t rows, const TunerRange& range,
-                        const TextSink& sink);
+                        const TextSink& sink, RunOrder order = RunOrder::Length);
 
 }  // namespace lumavex

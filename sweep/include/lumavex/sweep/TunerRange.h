@@ -25,15 +25,26 @@
 // (a lossless line at the length where it turns a reactive load into an open circuit) is outside,
 // with an SWR of +infinity or a margin of -infinity.
 //
-// A length (a row of the sweep) is good when every loaded slot is inside. Its worst slot is the
+// Between the line and the tuner there may be a balun: an ideal N:1 impedance ratio, so that the
+// tuner sees Zin / N (R / N and X / N). The range is applied to that, and a slot's value is the
+// SWR or margin of Zin / N; a 1:1 balun is the line's end itself. The loss is the line's total
+// loss (power into the line over power into the load), which an ideal balun does not change.
+//
+// A length (a row of the sweep) is good when every loaded slot is inside and, when a loss limit is
+// set, every loaded slot's total loss is at most that limit. Its worst slot is the
 // one furthest from inside: an outside slot before any inside one, then the worst value, then the
 // lowest slot number. On a row that is not good that is the slot that fails by most, the band
 // that breaks the length: the largest SWR, or the most negative margin.
 // A sweep without a loaded slot has nothing to match; none of its rows is good.
 //
+// Its loss slot is the loaded slot with the highest total loss, the lowest slot of equal ones; a
+// loss that is not a number counts as higher than any other.
+//
 // A good interval is a run of consecutive good rows. Its best row is the one whose worst value is
 // best (the smallest SWR, the largest margin); of equal ones the first, which is the shorter
-// length, since a sweep's lengths only grow.
+// length, since a sweep's lengths only grow. The loss does not choose the best row: on a lossy
+// line it only grows with length, so the least loss inside a run would always be the run's first
+// length, on the very edge of the range. Across runs it may decide, through the order of the runs.
 
 namespace lumavex {
 
@@ -46,6 +57,10 @@ struct TunerRange {
     double rMin = 0.0;                             // box form, ohm
     double rMax = 0.0;                             // box form, ohm
     double xMax = 0.0;                             // box form, ohm
+    // Both forms: the balun's impedance ratio N (the tuner sees Zin / N), and the highest total
+    // loss in dB a good length may have on any loaded slot (+infinity: no limit).
+    double balunRatio = 1.0;
+    double maxLossDb = std::numeric_limits<double>::infinity();
 
     static TunerRange swr(double referenceOhms, double maxSwr) {
         return {.form = Form::Swr, .referenceOhms = referenceOhms, .maxSwr = maxSwr};
@@ -55,8 +70,11 @@ struct TunerRange {
     }
 
     // Whether the numbers of the chosen form make a range: finite, above 0, an SWR limit above 1,
-    // rMin below rMax. The finder's results mean nothing for a range that is not valid.
+    // rMin below rMax; and a finite balun ratio above 0 and a loss limit of 0 or more (or none).
+    // The finder's results mean nothing for a range that is not valid.
     bool valid() const;
+
+    bool hasLossLimit() const { return maxLossDb != std::numeric_limits<double>::infinity(); }
 };
 
 // The part of the impedance plane a valid range lets through, as a box: R from rMin to rMax, X
@@ -76,6 +94,7 @@ struct SlotJudgement {
     double value = 0.0;  // the SWR, or the margin
 };
 
+// The judgement of the impedance the tuner sees, Zin / N for the range's balun ratio N.
 SlotJudgement judgeImpedance(double zinR, double zinX, const TunerRange& range);
 
 inline constexpr int kNoSlot = -1;
@@ -87,6 +106,10 @@ struct RowVerdict {
     // row that is not good, the slot that fails by most.
     int worstSlot = kNoSlot;
     double worstValue = std::numeric_limits<double>::quiet_NaN();
+    // The slot with the highest total loss and that loss in dB (kNoSlot and not a number when no
+    // slot has a load).
+    int lossSlot = kNoSlot;
+    double lossDb = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The verdict on row `row` of per-slot points laid out as the sweep keeps them (SweepResult::points
@@ -106,6 +129,8 @@ struct GoodInterval {
     double bestM = 0.0;
     int worstSlotAtBest = kNoSlot;  // 0-based
     double worstValueAtBest = 0.0;  // the worst slot's SWR or margin at the best row
+    int lossSlotAtBest = kNoSlot;   // 0-based, the slot with the highest total loss at the best row
+    double totalLossDbAtBest = 0.0;  // its total loss in dB
 };
 
 // Gathers the good intervals from rows handed in one at a time, in row order from row 0, so that
@@ -134,5 +159,17 @@ std::vector<GoodInterval> findGoodIntervals(const SweepResult& sweep, const Tune
 // intervals as collectSweep followed by the function above, in a few megabytes.
 std::vector<GoodInterval> findGoodIntervals(const SweepRequest& request, std::size_t rows,
                                             const TunerRange& range);
+
+// The orders the runs can be listed in:
+//   Length  by their first length (the order the finder gives them);
+//   Margin  by the worst value at the best length, the best first: the lowest SWR or the largest
+//           margin;
+//   Loss    by the total loss at the best length, the lowest first.
+// Runs equal in the chosen value keep the length order.
+enum class RunOrder { Length, Margin, Loss };
+
+// Puts runs the finder gave (in length order) into `order`, for a range of form `form`.
+void orderGoodIntervals(std::vector<GoodInterval>& intervals, RunOrder order,
+                        TunerRange::Form form);
 
 }  // namespace lumavex
