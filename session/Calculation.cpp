@@ -1,7 +1,10 @@
 #include "lumavex/session/Calculation.h"
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "lumavex/fields/ImpedanceText.h"
@@ -13,6 +16,8 @@
 namespace lumavex {
 
 namespace {
+
+std::atomic<bool> sweepAllocationFault{false};
 
 void clearResults(AppState& state) {
     state.lengthColumn.clearTextList();
@@ -38,7 +43,8 @@ void appendToColumns(AppState& state, const SweepBlock& block) {
 }
 
 CalculationStatus calculate(AppState& state, const FieldInputs& inputs,
-                            const std::filesystem::path& reportFile, SweepResult* keep) {
+                            const std::filesystem::path& reportFile, SweepResult* keep,
+                            WriteFault fault) {
     std::error_code ignored;
     std::filesystem::remove(reportFile, ignored);
     clearResults(state);
@@ -59,31 +65,74 @@ CalculationStatus calculate(AppState& state, const FieldInputs& inputs,
     }
     // The views that need the line model's numbers get them from the same sweep.
     SweepResult result;
-    if (keep != nullptr) {
-        result = emptySweepResult(prepared.request, prepared.rows);
+    // The report has no name until it is complete: a file or link that appears at its name in the
+    // meantime is replaced by the rename, never written through.
+    ReplacingWriter file(
+        reportFile,
+        WriteOptions{
+            .links = TargetLinks::Replace, .fault = fault, .anonymous = true, .durable = false});
+    if (!file.ok()) {
+        return {CalculationResult::ReportNotWritten, std::string(kFileOpen)};
     }
-    FileHandle file = openFile(reportFile, "wb");
-    const bool written = writeReport(
-        reportHeader(state), prepared.request, prepared.rows,
-        [&file](std::string_view text) {
-            return file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-        },
-        [&](const SweepBlock& block) {
-            appendToColumns(state, block);
-            if (keep != nullptr) {
-                appendToResult(result, block);
-            }
-        },
-        keep != nullptr);
-    const bool closed = file && std::fclose(file.release()) == 0;
-    if (!written || !closed) {
-        std::filesystem::remove(reportFile, ignored);  // a cut-off report must not pass
-        return {CalculationResult::ReportNotWritten, kFileOpen};
+    bool written = false;
+    try {
+        if (keep != nullptr) {
+            result = emptySweepResult(prepared.request, prepared.rows);
+        }
+        written = writeReport(
+            reportHeader(state), prepared.request, prepared.rows,
+            [&file](std::string_view text) { return file.write(text); },
+            [&](const SweepBlock& block) {
+                if (sweepAllocationFault.load()) {
+                    throw std::bad_alloc();
+                }
+                appendToColumns(state, block);
+                if (keep != nullptr) {
+                    appendToResult(result, block);
+                }
+            },
+            keep != nullptr);
+    } catch (const std::bad_alloc&) {
+        // What the sweep had made is given back before anything else is asked of the memory;
+        // the unfinished report goes with its writer.
+        result = SweepResult();
+        clearResults(state);
+        return {CalculationResult::NotEnoughMemory,
+                notEnoughMemoryMessage(prepared.rows, loadedSlots(prepared.request))};
+    }
+    if (!written || !file.commit()) {
+        clearResults(state);
+        const FileProblem& problem = file.problem();
+        return {CalculationResult::ReportNotWritten, problem.kind == FileProblem::Kind::Write
+                                                         ? fileProblemMessage(problem)
+                                                         : std::string(kFileOpen)};
     }
     if (keep != nullptr) {
         *keep = std::move(result);
     }
     return {};
+}
+
+// Whether the line's constants can be computed with at every loaded slot: Z0 and gamma finite,
+// and Zo VF c, on which the line's capacitance rests, not beyond the range of a double. Loss
+// fields of 1e308 or a velocity factor of 1e-320 pass the catalogue's checks but not these.
+bool lineConstantsFinite(const SweepRequest& request) {
+    const CableLine& line = request.line;
+    if (!std::isfinite(line.zo * line.velocityFactor * line.speedOfLight)) {
+        return false;
+    }
+    const auto finite = [](std::complex<double> z) {
+        return std::isfinite(z.real()) && std::isfinite(z.imag());
+    };
+    for (const std::optional<SlotLoad>& load : request.loads) {
+        if (load) {
+            const LineAtFrequency constants = lineAtFrequency(line, load->frequencyHz);
+            if (!finite(constants.z0) || !finite(constants.gamma)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -100,18 +149,18 @@ CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
                                      PreparedSweep& prepared) {
     readSweepTexts(state, inputs.sweep);
     if (state.startText.empty() || state.stepText.empty() || state.stopText.empty()) {
-        return {CalculationResult::ParameterMissing, kParameterMissing};
+        return {CalculationResult::ParameterMissing, std::string(kParameterMissing)};
     }
     state.cableSel = inputs.cableSelection;
     parseCableRecord(state, static_cast<std::int64_t>(state.cableSel) + 1);
     readBackFields(state, inputs.slotTexts);
 
     if (!cableDataValid(state.cable)) {
-        return {CalculationResult::InvalidCableData, kInvalidCableData};
+        return {CalculationResult::InvalidCableData, std::string(kInvalidCableData)};
     }
     const std::optional<std::size_t> rows = countSweepRows(state.startM, state.stopM, state.stepM);
     if (!rows) {
-        return {CalculationResult::TooManyLengths, kTooManyLengths};
+        return {CalculationResult::TooManyLengths, std::string(kTooManyLengths)};
     }
 
     SweepRequest& request = prepared.request;
@@ -125,6 +174,9 @@ CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
         const Impedance z = parseImpedanceText(load);
         request.loads[i] = SlotLoad{z.resistance, z.reactance, frequencyHertz(state.freqText[i])};
     }
+    if (!lineConstantsFinite(request)) {
+        return {CalculationResult::InvalidCableData, std::string(kInvalidCableData)};
+    }
     request.startM = state.startM;
     request.stepM = state.stepM;
     request.stopM = state.stopM;
@@ -133,7 +185,8 @@ CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
 }
 
 CalculationStatus runCalculation(AppState& state, const FieldInputs& inputs,
-                                 const std::filesystem::path& reportFile, SweepResult* keep) {
+                                 const std::filesystem::path& reportFile, SweepResult* keep,
+                                 WriteFault fault) {
     if (state.busy) {
         return {CalculationResult::Busy, {}};
     }
@@ -142,7 +195,26 @@ CalculationStatus runCalculation(AppState& state, const FieldInputs& inputs,
         bool& busy;
         ~BusyGuard() { busy = false; }
     } guard{state.busy};
-    return calculate(state, inputs, reportFile, keep);
+    return calculate(state, inputs, reportFile, keep, fault);
+}
+
+std::string notEnoughMemoryMessage(std::size_t rows, int slots, std::string_view times) {
+    std::string message = "Not enough memory for this sweep (" + std::to_string(rows) + " rows ";
+    message += times;
+    message += " " + std::to_string(slots) + " slots)";
+    return message;
+}
+
+int loadedSlots(const SweepRequest& request) {
+    int slots = 0;
+    for (const std::optional<SlotLoad>& load : request.loads) {
+        slots += load ? 1 : 0;
+    }
+    return slots;
+}
+
+void failSweepAllocationsForTesting(bool fail) {
+    sweepAllocationFault.store(fail);
 }
 
 }  // namespace lumavex

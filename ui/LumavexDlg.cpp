@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -303,6 +304,8 @@ void CLumavexDlg::calculate(bool plot) {
     SweepResult sweep;
     const CalculationStatus status =
         runCalculation(state_, fieldInputs(), report, plotting ? &sweep : nullptr);
+    const std::size_t rows = sweep.lengths.size();
+    const int loaded = loadedSlots(sweep.request);
     // A missing sweep parameter is refused before the fields are read back; every other answer
     // comes after, when the state holds the frequencies the calculation took from them.
     if (status.result != CalculationResult::ParameterMissing &&
@@ -313,11 +316,20 @@ void CLumavexDlg::calculate(bool plot) {
     const BusyScope busy(state_.busy);
     if (status.completed()) {
         if (plotting) {
-            showPlot(std::move(sweep), plot);
+            try {
+                showPlot(std::move(sweep), plot);
+            } catch (const std::bad_alloc&) {
+                // The plot is refused; the fields and the report stay as they are.
+                showError(notEnoughMemoryMessage(rows, loaded));
+                return;
+            }
         }
         if (!plot) {
             reportWritten(report);
         }
+    } else if (status.result == CalculationResult::ReportNotWritten) {
+        const OverrideCursor arrow(Qt::ArrowCursor);
+        dialogs_.showMessage(this, MessageKind::Error, systemText(status.message));
     } else if (!status.message.empty()) {
         showError(status.message);
     }
@@ -393,8 +405,11 @@ void CLumavexDlg::OnLoadConfig() {
     if (path.isEmpty()) {
         return;
     }
-    if (!loadConfiguration(state_, toPath(path))) {
-        dialogs_.showMessage(this, MessageKind::Error, qtext(kFileLoad));
+    if (const FileProblem problem = loadConfigurationFile(state_, toPath(path))) {
+        // A link or a size is named as such; every other problem keeps its short message.
+        const std::string named = fileProblemMessage(problem);
+        dialogs_.showMessage(this, MessageKind::Error,
+                             named.empty() ? qtext(kFileLoad) : systemText(named));
         return;
     }
     // The loaded texts are brought into the form the fields show at start-up.
@@ -439,10 +454,50 @@ void CLumavexDlg::OnDestroy() {
 void CLumavexDlg::done(int result) {
     // Taken while the window still shows: once hidden, its frame is no longer known.
     OnDestroy();
+    if (result == kExitResult && !saveBeforeClosing()) {
+        return;
+    }
     if (plotWindow_ != nullptr) {
         plotWindow_->close();
     }
     QDialog::done(result);
+}
+
+// Exit saves the working set while the window still shows, so a save that fails can be tried
+// again, made elsewhere or given up, and nothing typed is lost without the user's word. False
+// when the user stays in the window.
+bool CLumavexDlg::saveBeforeClosing() {
+    std::filesystem::path file = folder_ / kConfigFileName;
+    bool attempt = true;
+    FileProblem problem;
+    for (;;) {
+        if (attempt) {
+            problem = saveWorkingSet(state_, file);
+            if (!problem) {
+                return true;
+            }
+        }
+        attempt = true;
+        const OverrideCursor arrow(Qt::ArrowCursor);
+        switch (dialogs_.askAfterFailedSave(this, systemText(saveProblemMessage(problem)))) {
+            case FailedSaveChoice::Retry:
+                break;
+            case FailedSaveChoice::SaveAs: {
+                const QString chosen = dialogs_.chooseConfigFile(
+                    this, FileChoice::SaveConfig, fromPath(std::filesystem::path(state_.workDir)));
+                if (chosen.isEmpty()) {
+                    attempt = false;  // asked again, with the same file
+                } else {
+                    file = toPath(chosen);
+                }
+                break;
+            }
+            case FailedSaveChoice::Leave:
+                return true;
+            case FailedSaveChoice::Stay:
+                return false;
+        }
+    }
 }
 
 void CLumavexDlg::reject() {

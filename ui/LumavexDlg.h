@@ -85,6 +85,7 @@ class CLumavexDlg final : public QDialog {
     void calculate(bool plot);
     void showPlot(SweepResult sweep, bool raise);
     void showError(std::string_view message);
+    bool saveBeforeClosing();
     void reportWritten(const std::filesystem::path& reportPath);
 
     QLineEdit& editOf(int id) const;

@@ -17,6 +17,9 @@ inline constexpr std::string_view kCatalogueFileName = "QARNITH_TL.TXT";
 // characters, so a longer line gives several records). True when the list then holds a record.
 bool loadCableCatalogue(AppState& state, const std::filesystem::path& path);
 
+// The same from the text of a file already read.
+bool loadCableCatalogueText(AppState& state, std::string_view text);
+
 // Splits record `recordNumber` (1-based; positions of 1 or less give the first record, positions
 // beyond the end the empty record) into `cable`, overwriting every field. A missing
 // separator makes the next field start again at the beginning of the record.

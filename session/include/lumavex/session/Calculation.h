@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/FieldTexts.h"
+#include "lumavex/files/TextFile.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/sweep/Sweep.h"
 
@@ -23,13 +25,25 @@ enum class CalculationResult {
     InvalidCableData,  // the cable's Zo, velocity factor or loss fields cannot be computed with
     TooManyLengths,    // the sweep would not end or would exceed the row limit
     ReportNotWritten,  // the report file could not be created or written
+    NotEnoughMemory,   // the sweep's numbers did not fit into memory; nothing was written
 };
 
 struct CalculationStatus {
     CalculationResult result = CalculationResult::Completed;
-    std::string_view message;  // empty when completed or busy
+    std::string message;  // empty when completed or busy
     bool completed() const { return result == CalculationResult::Completed; }
 };
+
+// "Not enough memory for this sweep (N rows × M slots)", with `times` for the sign between the
+// numbers: "\xD7" in the program's single-byte texts, "\xC3\x97" for a UTF-8 terminal.
+std::string notEnoughMemoryMessage(std::size_t rows, int slots, std::string_view times = "\xD7");
+
+// The number of loaded slots of a request.
+int loadedSlots(const SweepRequest& request);
+
+// Where a calculation can be made to fail on purpose, for tests: an allocation of the sweep
+// fails once the report has begun, as it does when the sweep is too large for the memory.
+void failSweepAllocationsForTesting(bool fail);
 
 // What the controls hold when Calculate is pressed.
 struct FieldInputs {
@@ -53,7 +67,8 @@ struct PreparedSweep {
 
 // Brings the controls' texts into the state in the order Calculate always has (the sweep texts,
 // the check for an empty one, then the cable and the slots), checks the cable and the sweep and
-// builds the request. Leaves the state's result columns alone.
+// builds the request. Leaves the state's result columns alone. A cable whose line constants are
+// not finite at a loaded slot's frequency (or whose Zo VF c overflows) is invalid.
 CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
                                      PreparedSweep& prepared);
 
@@ -61,8 +76,12 @@ CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
 // columns, prepares, sweeps into the columns and writes `reportFile`. On a refusal the columns
 // stay empty and no report exists. `keep`, when given, receives the sweep's line-model numbers
 // for the views that need them. Marks the state busy while it runs.
+// The report is written to a file without a name and put in place under `reportFile` when it is
+// complete, so a link or file that appears at that name meanwhile is replaced, never followed
+// (`fault` plants one, for tests). A sweep too large for the memory is refused as
+// NotEnoughMemory, with the state's texts as they were.
 CalculationStatus runCalculation(AppState& state, const FieldInputs& inputs,
                                  const std::filesystem::path& reportFile,
-                                 SweepResult* keep = nullptr);
+                                 SweepResult* keep = nullptr, WriteFault fault = WriteFault::None);
 
 }  // namespace lumavex
