@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "lumavex/fields/TextHelpers.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/Configuration.h"
+#include "lumavex/files/FolderFiles.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/FrequencyInfo.h"
 #include "lumavex/format/Report.h"
@@ -30,31 +32,12 @@ namespace lumavex::cli {
 
 namespace {
 
-// The checks every command makes of its folder before anything else, with messages that name
-// the file. Nothing when the folder can be worked in.
-std::optional<std::string> folderProblem(const std::filesystem::path& dir) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(dir, error)) {
-        return "ERROR: Folder not found: " + quoted(dir);
-    }
-    const std::filesystem::path catalogue = dir / kCatalogueFileName;
-    if (!std::filesystem::is_regular_file(catalogue, error) || !readTextFile(catalogue)) {
-        return "ERROR: No cable catalogue: " + quoted(catalogue);
-    }
-    const std::filesystem::path ini = dir / kConfigFileName;
-    if (std::filesystem::exists(ini, error) &&
-        (!std::filesystem::is_regular_file(ini, error) || !readTextFile(ini))) {
-        return "ERROR: Cannot read " + quoted(ini);
-    }
-    return std::nullopt;
-}
-
 // Where the slot texts QARNITH.INI holds are not read as they are written (a frequency replaced
 // by the fallback, a load read as other numbers), one warning per slot on standard error. The
 // calculation still goes on with what the rules give, as the window's would.
-void warnAboutMisreadSlots(const std::filesystem::path& dir) {
+void warnAboutMisreadSlots(const FolderFiles& files) {
     AppState stored;
-    startUp(stored, dir);
+    startUp(stored, files);
     const SlotTexts shown = shownSlotTexts(stored);
     for (int i = 0; i < kSlotCount; ++i) {
         const SlotReading reading = slotReading(shown.freq[i], shown.load[i]);
@@ -84,15 +67,17 @@ void warnAboutMisreadSlots(const std::filesystem::path& dir) {
 template <typename Write>
 int calculateInto(const Options& options, Output::Kind kind, const std::filesystem::path& path,
                   Write&& write) {
-    if (const std::optional<std::string> problem = folderProblem(options.dir)) {
+    // Each of the folder's files is read once, for the checks, the warnings and the state.
+    const FolderFiles files = readFolder(options.dir);
+    if (const std::optional<std::string> problem = folderProblem(files)) {
         return refuse(*problem);
     }
     if (kind == Output::Kind::OwnReport) {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);  // a refusal must not leave an old report
     }
-    warnAboutMisreadSlots(options.dir);
-    AppState state = openedIn(options.dir);
+    warnAboutMisreadSlots(files);
+    AppState state = openedIn(files);
     PreparedSweep prepared;
     const CalculationStatus status = prepareCalculation(state, untouchedInputs(state), prepared);
     if (!status.completed()) {
@@ -103,8 +88,23 @@ int calculateInto(const Options& options, Output::Kind kind, const std::filesyst
     if (!output.opened()) {
         return refuse(output.failure());
     }
-    const bool written =
-        write(state, prepared, [&output](std::string_view text) { return output.write(text); });
+    // The first write that fails ends the sweep: nothing after it could reach the output.
+    struct WriteStopped {};
+    bool written = false;
+    try {
+        written = write(state, prepared, [&output](std::string_view text) {
+            if (!output.write(text)) {
+                throw WriteStopped{};
+            }
+            return true;
+        });
+    } catch (const WriteStopped&) {
+        written = false;
+    } catch (const std::bad_alloc&) {
+        // The output's temporary file goes with it; a file the user named stays as it was.
+        return refuse(
+            notEnoughMemoryMessage(prepared.rows, loadedSlots(prepared.request), "\xC3\x97"));
+    }
     if (!output.finish(written)) {
         return refuse(output.failure());
     }
@@ -247,10 +247,11 @@ int info(const Options& options) {
     if (options.operands.front().empty()) {
         return badUsage("the FREQUENCY is empty");
     }
-    if (const std::optional<std::string> problem = folderProblem(options.dir)) {
+    const FolderFiles files = readFolder(options.dir);
+    if (const std::optional<std::string> problem = folderProblem(files)) {
         return refuse(*problem);
     }
-    const AppState state = openedIn(options.dir);
+    const AppState state = openedIn(files);
     const std::optional<FrequencyInfo> text =
         frequencyInfo(options.operands.front(), state.cable.velocityFactor, state.dipoleFactor,
                       state.speedOfLight, {state.cable.k1, state.cable.k2});
@@ -260,8 +261,7 @@ int info(const Options& options) {
     if (text->isError) {
         return refuse(text->text);
     }
-    std::cout << text->text;
-    return 0;
+    return printToStandardOutput(text->text) ? 0 : 1;
 }
 
 // The commands by name. A new command is one function above and one line here (and its lines

@@ -1,5 +1,6 @@
 #include "Output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <system_error>
@@ -11,6 +12,7 @@
 
 #include "Options.h"
 #include "lumavex/fields/Messages.h"
+#include "lumavex/files/PlatformFiles.h"
 
 namespace lumavex::cli {
 
@@ -31,7 +33,9 @@ Output::Output(Kind kind, std::filesystem::path path) : kind_(kind), path_(std::
             binaryStandardOutput();
             break;
         case Kind::OwnReport:
-            file_ = openFile(path_, "wb");
+            replacement_.emplace(
+                path_,
+                WriteOptions{.links = TargetLinks::Replace, .anonymous = true, .durable = false});
             break;
         case Kind::UserFile:
             replacement_.emplace(path_);
@@ -40,46 +44,39 @@ Output::Output(Kind kind, std::filesystem::path path) : kind_(kind), path_(std::
 }
 
 bool Output::opened() const {
-    switch (kind_) {
-        case Kind::OwnReport:
-            return file_ != nullptr;
-        case Kind::UserFile:
-            return replacement_->ok();
-        default:
-            return true;
-    }
+    return kind_ == Kind::StandardOutput || replacement_->ok();
 }
 
 bool Output::write(std::string_view text) {
-    switch (kind_) {
-        case Kind::OwnReport:
-            return file_ && std::fwrite(text.data(), 1, text.size(), file_.get()) == text.size();
-        case Kind::UserFile:
-            return replacement_->write(text);
-        default:
-            return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (kind_ != Kind::StandardOutput) {
+        return replacement_->write(text);
     }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+        writeError_ = errno;
+        return false;
+    }
+    return true;
 }
 
 bool Output::finish(bool written) {
-    switch (kind_) {
-        case Kind::OwnReport: {
-            const bool closed = file_ && std::fclose(file_.release()) == 0;
-            if (!written || !closed) {
-                std::error_code ignored;
-                std::filesystem::remove(path_, ignored);
-                return false;
-            }
-            return true;
-        }
-        case Kind::UserFile:
-            return written && replacement_->commit();
-        default:
-            return std::fflush(stdout) == 0 && written;
+    if (kind_ != Kind::StandardOutput) {
+        return written && replacement_->commit();
     }
+    if (std::fflush(stdout) != 0 && writeError_ == 0) {
+        writeError_ = errno;
+    }
+    return written && writeError_ == 0;
 }
 
 std::string Output::failure() const {
+    if (writeError_ != 0) {
+        return fileWriteMessage("standard output", platform::errorText(writeError_));
+    }
+    if (replacement_) {
+        if (std::string named = fileProblemMessage(replacement_->problem()); !named.empty()) {
+            return named;
+        }
+    }
     std::string message(kFileOpen);
     if (kind_ == Kind::StandardOutput) {
         return message + ": standard output";
@@ -106,6 +103,15 @@ std::pair<Output::Kind, std::filesystem::path> outputOf(const std::optional<std:
 
 std::string quoted(const std::filesystem::path& path) {
     return path.string();
+}
+
+bool printToStandardOutput(std::string_view text) {
+    Output output(Output::Kind::StandardOutput, {});
+    if (!output.finish(output.write(text))) {
+        refuse(output.failure());
+        return false;
+    }
+    return true;
 }
 
 int refuse(std::string_view message) {

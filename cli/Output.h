@@ -13,9 +13,9 @@
 
 namespace lumavex::cli {
 
-// Where a command's text goes: standard output; the program's own report, which is written in
-// place (the previous one was removed when the calculation started); or a file the user named,
-// which is replaced only by a complete new version.
+// Where a command's text goes: standard output; the program's own report, which is written
+// without a name and put in place when complete (a link at its name is replaced, never
+// followed); or a file the user named, which is replaced only by a complete new version.
 class Output {
   public:
     enum class Kind { StandardOutput, OwnReport, UserFile };
@@ -29,15 +29,20 @@ class Output {
     // then as it was, and a cut-off report of our own is removed.
     bool finish(bool written);
 
-    // The message for an output that could not be written, naming it.
+    // The message for an output that could not be written, naming it: "ERROR: File write: <path>:
+    // <reason>" once a write or close failed.
     std::string failure() const;
 
   private:
     Kind kind_;
     std::filesystem::path path_;
-    FileHandle file_;
     std::optional<ReplacingWriter> replacement_;
+    int writeError_ = 0;  // the first failed write's error number, on standard output
 };
+
+// Writes a command's text to standard output and flushes it. False, with the message printed,
+// when it could not be written (a full device, a closed pipe).
+bool printToStandardOutput(std::string_view text);
 
 // The output an --output value names ("-" is standard output), or `fallback` at `path` without
 // one.

@@ -288,6 +288,7 @@ bool ReplacingWriter::write(std::string_view bytes) {
             platform::closeFile(std::exchange(handle_, -1));
             platform::unregisterTemporary(temporary_);
             stage_ = Stage::Abandoned;
+            problem_ = problemOf(FileProblem::Kind::Write, target_, platform::errorText(EINTR));
             return false;
         }
         failWrite(ENOSPC);

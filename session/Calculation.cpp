@@ -74,6 +74,8 @@ CalculationStatus calculate(AppState& state, const FieldInputs& inputs,
     if (!file.ok()) {
         return {CalculationResult::ReportNotWritten, std::string(kFileOpen)};
     }
+    // The first write that fails ends the sweep: nothing after it could reach the report.
+    struct WriteStopped {};
     bool written = false;
     try {
         if (keep != nullptr) {
@@ -81,7 +83,12 @@ CalculationStatus calculate(AppState& state, const FieldInputs& inputs,
         }
         written = writeReport(
             reportHeader(state), prepared.request, prepared.rows,
-            [&file](std::string_view text) { return file.write(text); },
+            [&file](std::string_view text) {
+                if (!file.write(text)) {
+                    throw WriteStopped{};
+                }
+                return true;
+            },
             [&](const SweepBlock& block) {
                 if (sweepAllocationFault.load()) {
                     throw std::bad_alloc();
@@ -92,6 +99,8 @@ CalculationStatus calculate(AppState& state, const FieldInputs& inputs,
                 }
             },
             keep != nullptr);
+    } catch (const WriteStopped&) {
+        written = false;
     } catch (const std::bad_alloc&) {
         // What the sweep had made is given back before anything else is asked of the memory;
         // the unfinished report goes with its writer.

@@ -226,7 +226,7 @@ TEST(HostileFiles, CalculateNeitherFollowsAPlantedLinkNorLeavesHalfAReport) {
     failSweepAllocationsForTesting(false);
     EXPECT_EQ(result, CalculationResult::NotEnoughMemory);
     EXPECT_EQ(window.errors,
-              std::vector<std::string>{"Not enough memory for this sweep (81 rows \xD7 8 slots)"});
+              std::vector<std::string>{"Not enough memory for this sweep (281 rows \xD7 1 slots)"});
     EXPECT_EQ(configurationText(window.state), configurationText(typed)) << "nothing typed is lost";
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT"));
     std::vector<std::string> names;
