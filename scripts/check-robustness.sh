@@ -93,7 +93,7 @@ fi
 
 # 4. Ctrl+C, SIGTERM and kill -9 during a large --output: the previous file stays, no temporary.
 for signal in INT TERM KILL; do
-    d=$(folder "signal$signal" 1000)
+    d=$(folder "signal$signal" 999)
     printf 'previous\n' >"$d/big.csv"
     "$cli" table --dir "$d" --output "$d/big.csv" 2>/dev/null &
     pid=$!
@@ -133,20 +133,21 @@ for kind in pipe device; do
         fail "QARNITH.INI as a $kind: exit $code (124 is a hang), '$message'"
 done
 
-# 7. Out of memory and threads: exit 1 with a message and no temporary file (not 134).
-for limit in "--as=400000000" "--nproc=2"; do
-    d=$(folder "limit${limit#--}" 1000)
+# 7. Out of memory and threads: exit 1 with a message (or 0 when the work fits after all), never
+#    an abort (134), and no temporary file.
+for limit in "--as=60000000" "--as=400000000" "--nproc=2"; do
+    d=$(folder "limit${limit#--}" 999)
     if $root && [ "$limit" = "--nproc=2" ]; then
         runner="su -s /bin/sh $other -c"  # the administrator is not held to --nproc
         chown "$other" "$d"
     else
         runner="sh -c"
     fi
-    message=$($runner "prlimit $limit '$cli' find --dir '$d'" 2>&1 >/dev/null)
+    message=$($runner "prlimit $limit '$cli' table --dir '$d' --output '$d/t.csv'" 2>&1 >/dev/null)
     code=$?
     [ "$code" = 1 ] || [ "$code" = 0 ] && [ "$(leftovers "$d")" = 0 ] &&
-        pass "prlimit $limit find: exit $code '$(echo "$message" | tail -1)'" ||
-        fail "prlimit $limit find: exit $code '$(echo "$message" | tail -1)', $(leftovers "$d") temporary files"
+        pass "prlimit $limit table --output: exit $code '$(echo "$message" | tail -1)'" ||
+        fail "prlimit $limit table --output: exit $code '$(echo "$message" | tail -1)', $(leftovers "$d") temporary files"
 done
 
 echo "$failures failed"

@@ -76,6 +76,7 @@ TEST(HostileFiles, AFiftyMegabyteConfigurationIsRefusedAndReplacedAtExit) {
     EXPECT_EQ(configurationText(reread), configurationText(window.state));
 }
 
+#ifndef _WIN32
 // A named pipe or a device as QARNITH.INI or the catalogue is refused at once, never opened for
 // a read that would wait or never end; the window and the headless tool name the same file.
 TEST(HostileFiles, PipesAndDevicesAreRefusedWithoutWaiting) {
@@ -96,6 +97,7 @@ TEST(HostileFiles, PipesAndDevicesAreRefusedWithoutWaiting) {
     files = readFolder(folder.path());
     EXPECT_EQ(folderProblem(files), "ERROR: No cable catalogue: " + catalogue.string());
 }
+#endif
 
 TEST(HostileFiles, NulBytesAndEndlessLinesInTheConfigurationLoseNoOtherKey) {
     TestFolder folder;

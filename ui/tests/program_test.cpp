@@ -328,10 +328,13 @@ class ProgramTest : public QObject {
         const QString expected = QStringLiteral("ERROR: File save: ") +
                                  fromPath(folder.file("QARNITH.INI")) + QStringLiteral(": ") +
                                  systemText(std::generic_category().message(EISDIR));
-        QCOMPARE(dialogs.messages.size(), std::size_t{3});
-        for (const auto& message : dialogs.messages) {
-            QCOMPARE(message.text, expected);
-            QCOMPARE(message.kind, MessageKind::Error);
+        // First the start-up's word that the folder in its place cannot be read, then the save's.
+        QCOMPARE(dialogs.messages.size(), std::size_t{4});
+        QCOMPARE(dialogs.messages.front().text,
+                 QStringLiteral("ERROR: Cannot read ") + fromPath(folder.file("QARNITH.INI")));
+        for (std::size_t i = 1; i < 4; ++i) {
+            QCOMPARE(dialogs.messages[i].text, expected);
+            QCOMPARE(dialogs.messages[i].kind, MessageKind::Error);
         }
         QCOMPARE(dialogs.fileQuestions, std::vector<FileChoice>{FileChoice::SaveConfig});
         QVERIFY(folder.read("elsewhere.ini").find("Cable_Stop=3.5\r\n") != std::string::npos);
