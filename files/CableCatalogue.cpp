@@ -35,9 +35,8 @@ bool loadCableCatalogueText(AppState& state, std::string_view text) {
     return !state.cableLines.empty();
 }
 
-void parseCableRecord(AppState& state, std::int64_t recordNumber) {
-    const std::string record(state.cableLines.textAt(recordNumber));
-    CableRecord& cable = state.cable;
+CableRecord parseCableRecord(std::string_view record) {
+    CableRecord cable;
     // Each field starts one past where the previous one stopped; copyUntil takes a start beyond
     // the end as 0, which is how a record with too few separators repeats its first field.
     std::size_t stop = copyUntil(record, 0, cable.name, ';');
@@ -46,13 +45,11 @@ void parseCableRecord(AppState& state, std::int64_t recordNumber) {
     cable.zo = decimalValue(cable.zoText);
     cable.velocityFactor = decimalValue(cable.vfText);
 
-    // The loss fields exist only where a separator follows the velocity factor; unlike the
-    // first three they never start again at the beginning of the record.
-    cable.k1 = 0.0;
-    cable.k2 = 0.0;
-    cable.lossFieldsValid = true;
-    std::string_view rest = std::string_view(record).substr(std::min(stop, record.size()));
-    for (double* loss : {&cable.k1, &cable.k2}) {
+    // The loss fields k1, k2 and k0 exist only where a separator follows the velocity factor;
+    // unlike the first three they never start again at the beginning of the record. Fields after
+    // the sixth are not read.
+    std::string_view rest = record.substr(std::min(stop, record.size()));
+    for (double* loss : {&cable.k1, &cable.k2, &cable.k0}) {
         if (rest.empty() || rest.front() != ';') {
             break;
         }
@@ -67,6 +64,11 @@ void parseCableRecord(AppState& state, std::int64_t recordNumber) {
             cable.lossFieldsValid = false;
         }
     }
+    return cable;
+}
+
+void parseCableRecord(AppState& state, std::int64_t recordNumber) {
+    state.cable = parseCableRecord(state.cableLines.textAt(recordNumber));
 }
 
 bool cableDataValid(const CableRecord& cable) {

@@ -6,7 +6,8 @@
 
 #include "lumavex/fields/AppState.h"
 
-// The cable catalogue: one cable a line as name;Zo;VF or name;Zo;VF;k1;k2, in the user's order. A
+// The cable catalogue: one cable a line as name;Zo;VF or name;Zo;VF;k1;k2;k0 (any of the loss
+// fields may be left out from the end), in the user's order. A
 // line beginning with ';' is a comment; every other line, an empty one too, is a record.
 
 namespace lumavex {
@@ -19,6 +20,9 @@ bool loadCableCatalogue(AppState& state, const std::filesystem::path& path);
 
 // The same from the text of a file already read.
 bool loadCableCatalogueText(AppState& state, std::string_view text);
+
+// Splits one record into its fields and reads their numbers.
+CableRecord parseCableRecord(std::string_view record);
 
 // Splits record `recordNumber` (1-based; positions of 1 or less give the first record, positions
 // beyond the end the empty record) into `cable`, overwriting every field. A missing
