@@ -33,9 +33,7 @@ Output::Output(Kind kind, std::filesystem::path path) : kind_(kind), path_(std::
             binaryStandardOutput();
             break;
         case Kind::OwnReport:
-            replacement_.emplace(
-                path_,
-                WriteOptions{.links = TargetLinks::Replace, .anonymous = true, .durable = false});
+            report_.emplace(path_);
             break;
         case Kind::UserFile:
             replacement_.emplace(path_);
@@ -44,36 +42,54 @@ Output::Output(Kind kind, std::filesystem::path path) : kind_(kind), path_(std::
 }
 
 bool Output::opened() const {
-    return kind_ == Kind::StandardOutput || replacement_->ok();
+    switch (kind_) {
+        case Kind::OwnReport:
+            return report_->opened();
+        case Kind::UserFile:
+            return replacement_->ok();
+        default:
+            return true;
+    }
 }
 
 bool Output::write(std::string_view text) {
-    if (kind_ != Kind::StandardOutput) {
-        return replacement_->write(text);
+    switch (kind_) {
+        case Kind::OwnReport:
+            return report_->write(text);
+        case Kind::UserFile:
+            return replacement_->write(text);
+        default:
+            if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+                writeError_ = errno;
+                return false;
+            }
+            return true;
     }
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
-        writeError_ = errno;
-        return false;
-    }
-    return true;
 }
 
 bool Output::finish(bool written) {
-    if (kind_ != Kind::StandardOutput) {
-        return written && replacement_->commit();
+    switch (kind_) {
+        case Kind::OwnReport:
+            return report_->finish(written);
+        case Kind::UserFile:
+            return written && replacement_->commit();
+        default:
+            if (std::fflush(stdout) != 0 && writeError_ == 0) {
+                writeError_ = errno;
+            }
+            return written && writeError_ == 0;
     }
-    if (std::fflush(stdout) != 0 && writeError_ == 0) {
-        writeError_ = errno;
-    }
-    return written && writeError_ == 0;
 }
 
 std::string Output::failure() const {
     if (writeError_ != 0) {
         return fileWriteMessage("standard output", platform::errorText(writeError_));
     }
-    if (replacement_) {
-        if (std::string named = fileProblemMessage(replacement_->problem()); !named.empty()) {
+    const FileProblem* problem = report_        ? &report_->problem()
+                                 : replacement_ ? &replacement_->problem()
+                                                : nullptr;
+    if (problem != nullptr) {
+        if (std::string named = fileProblemMessage(*problem); !named.empty()) {
             return named;
         }
     }

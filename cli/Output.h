@@ -36,6 +36,7 @@ class Output {
   private:
     Kind kind_;
     std::filesystem::path path_;
+    std::optional<ReportFileWriter> report_;
     std::optional<ReplacingWriter> replacement_;
     int writeError_ = 0;  // the first failed write's error number, on standard output
 };

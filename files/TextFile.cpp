@@ -431,4 +431,10 @@ bool replaceFile(const std::filesystem::path& path, std::string_view content, Wr
     return !replaceFileChecked(path, content, fault);
 }
 
+ReportFileWriter::ReportFileWriter(std::filesystem::path path, WriteFault fault)
+    : writer_(std::move(path), WriteOptions{.links = TargetLinks::Replace,
+                                            .fault = fault,
+                                            .anonymous = true,
+                                            .durable = false}) {}
+
 }  // namespace lumavex

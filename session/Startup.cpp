@@ -94,10 +94,6 @@ std::string saveProblemMessage(const FileProblem& problem) {
 
 void clearLists(AppState& state) {
     state.cableLines.clearTextList();
-    state.lengthColumn.clearTextList();
-    for (TextList& column : state.resultColumns) {
-        column.clearTextList();
-    }
 }
 
 bool saveOnExit(AppState& state, const std::filesystem::path& folder) {

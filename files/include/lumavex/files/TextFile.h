@@ -177,6 +177,25 @@ class ReplacingWriter {
 bool replaceFile(const std::filesystem::path& path, std::string_view content,
                  WriteFault fault = WriteFault::None);
 
+// The program's own report file, written anew: the caller removed the old one before the work
+// started. The report is written without a name and put in place whole (a ReplacingWriter with
+// TargetLinks::Replace), so a link or file planted at its name meanwhile is replaced, never
+// followed, and a report that could not be written whole never appears. The window and the
+// headless tool both write their report through it.
+class ReportFileWriter {
+  public:
+    explicit ReportFileWriter(std::filesystem::path path, WriteFault fault = WriteFault::None);
+
+    bool opened() const { return writer_.ok(); }
+    bool write(std::string_view text) { return writer_.write(text); }
+    // Puts the report in place; false, with no report there, when it or any write failed.
+    bool finish(bool written) { return written && writer_.commit(); }
+    const FileProblem& problem() const { return writer_.problem(); }
+
+  private:
+    ReplacingWriter writer_;
+};
+
 // The same, with the problem that stopped it.
 FileProblem replaceFileChecked(const std::filesystem::path& path, std::string_view content,
                                WriteFault fault = WriteFault::None);
