@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "lumavex/fields/ImpedanceText.h"
 #include "lumavex/fields/Messages.h"
@@ -180,6 +182,82 @@ int loadedSlots(const SweepRequest& request) {
 
 void failSweepAllocationsForTesting(bool fail) {
     sweepAllocationFault.store(fail);
+}
+
+CalculationOutcome runCalculationJob(CalculationJob job, const SweepControl& control) {
+    CalculationOutcome outcome;
+    const PreparedSweep& prepared = job.prepared;
+    if (job.keepSweep) {
+        outcome.sweep = emptySweepResult(prepared.request, prepared.rows);
+    }
+    const auto cancelled = [&outcome] {
+        outcome = CalculationOutcome{};
+        outcome.status = {CalculationResult::Cancelled, std::string(kCancelled)};
+        return std::move(outcome);
+    };
+    if (job.reportFile.empty()) {
+        if (job.keepSweep && !runSweep(
+                                 prepared.request, prepared.rows, {.line = true}, {},
+                                 [&outcome](SweepBlock& block) {
+                                     if (sweepAllocationFault.load()) {
+                                         throw std::bad_alloc();
+                                     }
+                                     appendToResult(outcome.sweep, block);
+                                 },
+                                 kSweepBlockRows, control)) {
+            return cancelled();
+        }
+        return outcome;
+    }
+
+    // The report has no name until it is complete: whatever is at its name (a link planted by
+    // another user included) is replaced by the rename, never written through.
+    ReportFileWriter file(job.reportFile);
+    if (!file.opened()) {
+        outcome.status = {CalculationResult::ReportNotWritten, std::string(kFileOpen)};
+        return outcome;
+    }
+    // The first write that fails ends the sweep: nothing after it could reach the report.
+    struct WriteStopped {};
+    bool written = false;
+    try {
+        written = writeReport(
+            job.header, prepared.request, prepared.rows,
+            [&file](std::string_view text) {
+                if (!file.write(text)) {
+                    throw WriteStopped{};
+                }
+                return true;
+            },
+            [&outcome, &job](const SweepBlock& block) {
+                if (sweepAllocationFault.load()) {
+                    throw std::bad_alloc();
+                }
+                if (job.keepSweep) {
+                    appendToResult(outcome.sweep, block);
+                }
+            },
+            job.keepSweep, control);
+    } catch (const WriteStopped&) {
+        written = false;
+    } catch (const std::bad_alloc&) {
+        // What the sweep had made is given back; the unfinished report goes with its writer.
+        outcome = CalculationOutcome{};
+        outcome.status = {CalculationResult::NotEnoughMemory,
+                          notEnoughMemoryMessage(prepared.rows, loadedSlots(prepared.request))};
+        return outcome;
+    }
+    if (control.stop.stop_requested()) {
+        return cancelled();  // the unfinished report goes with its writer
+    }
+    if (!file.finish(written)) {
+        const FileProblem& problem = file.problem();
+        outcome.sweep = SweepResult();
+        outcome.status = {CalculationResult::ReportNotWritten,
+                          problem.kind == FileProblem::Kind::Write ? fileProblemMessage(problem)
+                                                                   : std::string(kFileOpen)};
+    }
+    return outcome;
 }
 
 }  // namespace lumavex
