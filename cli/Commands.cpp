@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/Configuration.h"
 #include "lumavex/files/ProfileLines.h"
+#include "lumavex/files/FolderFiles.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/FrequencyInfo.h"
 #include "lumavex/format/Report.h"
@@ -33,25 +35,6 @@
 namespace lumavex::cli {
 
 namespace {
-
-// The checks every command makes of its folder before anything else, with messages that name
-// the file. Nothing when the folder can be worked in.
-std::optional<std::string> folderProblem(const std::filesystem::path& dir, bool readsIni) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(dir, error)) {
-        return "ERROR: Folder not found: " + quoted(dir);
-    }
-    const std::filesystem::path catalogue = dir / kCatalogueFileName;
-    if (!std::filesystem::is_regular_file(catalogue, error) || !readTextFile(catalogue)) {
-        return "ERROR: No cable catalogue: " + quoted(catalogue);
-    }
-    const std::filesystem::path ini = dir / kConfigFileName;
-    if (readsIni && std::filesystem::exists(ini, error) &&
-        (!std::filesystem::is_regular_file(ini, error) || !readTextFile(ini))) {
-        return "ERROR: Cannot read " + quoted(ini);
-    }
-    return std::nullopt;
-}
 
 // A number as the messages show it: the shortest text that reads back to the same value.
 std::string numberText(double value) {
@@ -124,10 +107,12 @@ std::vector<std::string> closestCables(const AppState& stored, std::string_view 
 // working set options laid over it as if QARNITH.INI had said the same. 0 when `stored` is
 // ready, else the exit code, the message printed. With `warn`, prints the warnings about it.
 int openWorkingSet(const Options& options, AppState& stored, bool warn) {
-    if (const std::optional<std::string> problem = folderProblem(options.dir, !options.noIni)) {
+    // Each of the folder's files is read once, for the checks, the warnings and the state.
+    const FolderFiles files = readFolder(options.dir);
+    if (const std::optional<std::string> problem = folderProblem(files, !options.noIni)) {
         return refuse(*problem);
     }
-    startUp(stored, options.dir, !options.noIni);
+    startUp(stored, files, !options.noIni);
     std::optional<std::string> cableSelText;
     if (options.cable) {
         std::int32_t found = -1;
@@ -151,8 +136,11 @@ int openWorkingSet(const Options& options, AppState& stored, bool warn) {
     } else if (!options.noIni) {
         ProfileLines ini;
         std::string text;
-        if (ini.readFile(options.dir / kConfigFileName) && ini.getString("Cable_Sel", text)) {
-            cableSelText = text;
+        if (files.configuration.text) {
+            ini.readText(*files.configuration.text);
+            if (ini.getString("Cable_Sel", text)) {
+                cableSelText = text;
+            }
         }
     }
     std::string ignored;  // read before, in workingSetProblem
@@ -224,8 +212,23 @@ int calculateInto(const Options& options, Output::Kind kind, const std::filesyst
     if (!output.opened()) {
         return refuse(output.failure());
     }
-    const bool written =
-        write(state, prepared, [&output](std::string_view text) { return output.write(text); });
+    // The first write that fails ends the sweep: nothing after it could reach the output.
+    struct WriteStopped {};
+    bool written = false;
+    try {
+        written = write(state, prepared, [&output](std::string_view text) {
+            if (!output.write(text)) {
+                throw WriteStopped{};
+            }
+            return true;
+        });
+    } catch (const WriteStopped&) {
+        written = false;
+    } catch (const std::bad_alloc&) {
+        // The output's temporary file goes with it; a file the user named stays as it was.
+        return refuse(
+            notEnoughMemoryMessage(prepared.rows, loadedSlots(prepared.request), "\xC3\x97"));
+    }
     if (!output.finish(written)) {
         return refuse(output.failure());
     }
@@ -449,8 +452,7 @@ int info(const Options& options) {
     if (text->isError) {
         return refuse(text->text);
     }
-    std::cout << text->text;
-    return 0;
+    return printToStandardOutput(text->text) ? 0 : 1;
 }
 
 // The commands by name. A new command is one function above and one line here (and its lines

@@ -1,5 +1,6 @@
 #include "Output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <system_error>
@@ -11,6 +12,7 @@
 
 #include "Options.h"
 #include "lumavex/fields/Messages.h"
+#include "lumavex/files/PlatformFiles.h"
 
 namespace lumavex::cli {
 
@@ -64,7 +66,11 @@ bool Output::write(std::string_view text) {
         case Kind::UserFile:
             return replacement_->write(text);
         default:
-            return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+            if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+                writeError_ = errno;
+                return false;
+            }
+            return true;
     }
 }
 
@@ -77,11 +83,25 @@ bool Output::finish(bool written) {
         case Kind::UserFile:
             return written && replacement_->commit();
         default:
-            return std::fflush(stdout) == 0 && written;
+            if (std::fflush(stdout) != 0 && writeError_ == 0) {
+                writeError_ = errno;
+            }
+            return written && writeError_ == 0;
     }
 }
 
 std::string Output::failure() const {
+    if (writeError_ != 0) {
+        return fileWriteMessage("standard output", platform::errorText(writeError_));
+    }
+    const FileProblem* problem = report_        ? &report_->problem()
+                                 : replacement_ ? &replacement_->problem()
+                                                : nullptr;
+    if (problem != nullptr) {
+        if (std::string named = fileProblemMessage(*problem); !named.empty()) {
+            return named;
+        }
+    }
     std::string message(kFileOpen);
     if (kind_ == Kind::StandardOutput) {
         return message + ": standard output";
@@ -117,6 +137,15 @@ std::pair<Output::Kind, std::filesystem::path> outputOf(const std::optional<std:
 
 std::string quoted(const std::filesystem::path& path) {
     return path.string();
+}
+
+bool printToStandardOutput(std::string_view text) {
+    Output output(Output::Kind::StandardOutput, {});
+    if (!output.finish(output.write(text))) {
+        refuse(output.failure());
+        return false;
+    }
+    return true;
 }
 
 int refuse(std::string_view message) {

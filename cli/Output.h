@@ -13,10 +13,11 @@
 
 namespace lumavex::cli {
 
-// Where a command's text goes: standard output; the program's own report, which is written in
-// place (the previous one was removed when the calculation started); a file the user named,
-// which is replaced only by a complete new version; or a device or named pipe the user named,
-// which is written to directly (there is no file to replace).
+// Where a command's text goes: standard output; the program's own report, which is written
+// without a name and put in place when complete (a link at its name is replaced, never
+// followed); a file the user named, which is replaced only by a complete new version; or a
+// device or named pipe the user named, which is written to directly (there is no file to
+// replace).
 class Output {
   public:
     enum class Kind { StandardOutput, OwnReport, UserFile, Device };
@@ -30,7 +31,8 @@ class Output {
     // then as it was, and a cut-off report of our own is removed.
     bool finish(bool written);
 
-    // The message for an output that could not be written, naming it.
+    // The message for an output that could not be written, naming it: "ERROR: File write: <path>:
+    // <reason>" once a write or close failed.
     std::string failure() const;
 
   private:
@@ -39,7 +41,12 @@ class Output {
     std::optional<ReportFileWriter> report_;
     FileHandle file_;  // a device or named pipe
     std::optional<ReplacingWriter> replacement_;
+    int writeError_ = 0;  // the first failed write's error number, on standard output
 };
+
+// Writes a command's text to standard output and flushes it. False, with the message printed,
+// when it could not be written (a full device, a closed pipe).
+bool printToStandardOutput(std::string_view text);
 
 // The output an --output value names ("-" is standard output), or `fallback` at `path` without
 // one.

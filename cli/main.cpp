@@ -30,6 +30,7 @@
 #include "Options.h"
 #include "Output.h"
 #include "lumavex/Version.h"
+#include "lumavex/files/PlatformFiles.h"
 
 int main(int argc, char** argv) {
     using namespace lumavex::cli;
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // A named temporary file of an --output (where the system has no anonymous ones) is removed
+    // when Ctrl+C or a SIGTERM ends the program.
+    lumavex::platform::removeTemporariesOnSignals();
     UsageError error;
     const std::optional<Options> options = parseArguments(args, error);
     if (!options) {

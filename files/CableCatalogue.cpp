@@ -18,15 +18,20 @@ constexpr std::size_t kPieceChars = 997;
 
 bool loadCableCatalogue(AppState& state, const std::filesystem::path& path) {
     if (const std::optional<std::string> text = readTextFile(path)) {
-        forEachPiece(*text, kPieceChars, [&state](std::string_view piece) {
-            piece = piece.substr(0, piece.find('\r'));
-            piece = piece.substr(0, piece.find('\n'));
-            if (!piece.empty() && piece.front() == ';') {
-                return;
-            }
-            state.cableLines.appendText(piece);
-        });
+        return loadCableCatalogueText(state, *text);
     }
+    return !state.cableLines.empty();
+}
+
+bool loadCableCatalogueText(AppState& state, std::string_view text) {
+    forEachPiece(text, kPieceChars, [&state](std::string_view piece) {
+        piece = piece.substr(0, piece.find('\r'));
+        piece = piece.substr(0, piece.find('\n'));
+        if (!piece.empty() && piece.front() == ';') {
+            return;
+        }
+        state.cableLines.appendText(piece);
+    });
     return !state.cableLines.empty();
 }
 

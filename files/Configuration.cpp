@@ -68,11 +68,9 @@ ProfileLines configurationLines(const AppState& state) {
 
 }  // namespace
 
-bool loadConfiguration(AppState& state, const std::filesystem::path& path) {
-    ProfileLines lines;
-    if (!lines.readFile(path)) {
-        return false;
-    }
+namespace {
+
+void loadLines(AppState& state, const ProfileLines& lines) {
     for (const IntKey& entry : kWindowKeys) {
         lines.getInt(entry.key, state.*entry.field);
     }
@@ -92,7 +90,31 @@ bool loadConfiguration(AppState& state, const std::filesystem::path& path) {
         lines.getString(entry.key, state.*entry.field);
     }
     lines.getInt(kDipoleKey, state.dipoleFactor);
+}
+
+}  // namespace
+
+bool loadConfiguration(AppState& state, const std::filesystem::path& path) {
+    ProfileLines lines;
+    if (!lines.readFile(path)) {
+        return false;
+    }
+    loadLines(state, lines);
     return true;
+}
+
+void loadConfigurationText(AppState& state, std::string text) {
+    ProfileLines lines;
+    lines.readText(std::move(text));
+    loadLines(state, lines);
+}
+
+FileProblem loadConfigurationFile(AppState& state, const std::filesystem::path& path) {
+    TextFileRead read = readTextFileChecked(path, false);
+    if (read.text) {
+        loadConfigurationText(state, std::move(*read.text));
+    }
+    return read.problem;
 }
 
 std::string configurationText(const AppState& state) {
@@ -101,6 +123,11 @@ std::string configurationText(const AppState& state) {
 
 bool saveConfiguration(const AppState& state, const std::filesystem::path& path, WriteFault fault) {
     return configurationLines(state).writeFile(path, fault);
+}
+
+FileProblem saveConfigurationChecked(const AppState& state, const std::filesystem::path& path,
+                                     WriteFault fault) {
+    return configurationLines(state).writeFileChecked(path, fault);
 }
 
 }  // namespace lumavex

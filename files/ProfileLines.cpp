@@ -44,17 +44,22 @@ bool ProfileLines::readFile(const std::filesystem::path& path) {
     if (!file) {
         return false;
     }
+    readText(std::move(*file));
+    return true;
+}
+
+void ProfileLines::readText(std::string file) {
     // The file text becomes the store of its own lines, so it is held only once: each kept line
     // moves down to the end of the lines kept before it. That end never passes the start of the
     // piece being read, because no kept line is longer than the piece it came from, so the move
     // never overwrites text that is still to be read.
     const std::size_t fileStart = text_.size();
     if (text_.empty()) {
-        text_ = std::move(*file);
+        text_ = std::move(file);
     } else {
-        text_ += *file;
+        text_ += file;
     }
-    file.reset();
+    file = std::string();
     forEachPiece(std::string_view(text_).substr(fileStart), kPieceChars,
                  [this](std::string_view piece) {
                      const std::string_view line = preparePiece(piece);
@@ -82,7 +87,6 @@ bool ProfileLines::readFile(const std::filesystem::path& path) {
     if (text_.size() < text_.capacity() / 4) {
         text_.shrink_to_fit();
     }
-    return true;
 }
 
 std::string ProfileLines::fileText() const {
@@ -96,10 +100,15 @@ std::string ProfileLines::fileText() const {
 }
 
 bool ProfileLines::writeFile(const std::filesystem::path& path, WriteFault fault) const {
+    return !writeFileChecked(path, fault);
+}
+
+FileProblem ProfileLines::writeFileChecked(const std::filesystem::path& path,
+                                           WriteFault fault) const {
     if (count() == 0) {
-        return false;
+        return {FileProblem::Kind::Refused, path, {}, 0};
     }
-    return replaceFile(path, fileText(), fault);
+    return replaceFileChecked(path, fileText(), fault);
 }
 
 std::size_t ProfileLines::findLine(std::string_view line) const {

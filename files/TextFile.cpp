@@ -8,17 +8,10 @@
 #include <system_error>
 #include <utility>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#endif
+
+#include "lumavex/fields/Messages.h"
+#include "lumavex/files/PlatformFiles.h"
 
 namespace lumavex {
 
@@ -33,120 +26,29 @@ FileHandle openFile(const std::filesystem::path& path, const char* mode) {
 
 namespace {
 
-// Everything about writing a file that standard C++ does not offer: creating a file only if its
-// name is free, flushing it to the disk, setting its permissions, asking whether this process may
-// write a file. A handle is a file descriptor on both kinds of system.
-namespace platform {
-
-#ifdef _WIN32
-
-int createExclusive(const std::filesystem::path& path) {
-    return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                    _S_IREAD | _S_IWRITE);
+FileProblem problemOf(FileProblem::Kind kind, const std::filesystem::path& path,
+                      std::string detail = {}, std::uintmax_t size = 0) {
+    return {kind, path, std::move(detail), size};
 }
-
-bool writeAll(int handle, const char* data, std::size_t size) {
-    while (size > 0) {
-        const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
-        const int written = ::_write(handle, data, chunk);
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// _commit ends in FlushFileBuffers: the data is on the disk, not just handed to the system.
-bool flushToDisk(int handle) {
-    return ::_commit(handle) == 0;
-}
-
-// The only permission a Windows file carries in its mode is read-only, and a read-only target is
-// refused, so there is nothing to copy.
-bool setPermissions(int, std::filesystem::perms) {
-    return true;
-}
-
-bool closeFile(int handle) {
-    return ::_close(handle) == 0;
-}
-
-// The read-only attribute is the owner's write permission, which the caller checks itself.
-bool mayWrite(const std::filesystem::path&) {
-    return true;
-}
-
-// A rename on NTFS is recorded in its journal; there is no folder handle to flush.
-void flushFolder(const std::filesystem::path&) {}
-
-#else
-
-int createExclusive(const std::filesystem::path& path) {
-    int handle = -1;
-    do {
-        // 0666 as for any file the user creates; the umask takes off what it takes off.
-        handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (handle < 0 && errno == EINTR);
-    return handle;
-}
-
-bool writeAll(int handle, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(handle, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool flushToDisk(int handle) {
-    return ::fsync(handle) == 0;
-}
-
-// std::filesystem::perms has the values of the POSIX mode bits.
-bool setPermissions(int handle, std::filesystem::perms permissions) {
-    return ::fchmod(handle, static_cast<mode_t>(permissions & std::filesystem::perms::mask)) == 0;
-}
-
-bool closeFile(int handle) {
-    return ::close(handle) == 0;
-}
-
-bool mayWrite(const std::filesystem::path& path) {
-    return ::access(path.c_str(), W_OK) == 0;
-}
-
-// Makes the rename itself last: without this a crash soon after can bring back the old name.
-void flushFolder(const std::filesystem::path& folder) {
-    const int handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
-    if (handle >= 0) {
-        ::fsync(handle);
-        ::close(handle);
-    }
-}
-
-#endif
-
-}  // namespace platform
 
 // Chains of links longer than this are taken for circles (Linux gives up at 40 as well).
 constexpr int kMaxLinkDepth = 40;
 
 // The file a path leads to once every symbolic link on its last part is followed; a relative link
-// counts from the folder it lies in. Nothing when the links do not end.
-std::optional<std::filesystem::path> followLinks(std::filesystem::path path) {
+// counts from the folder it lies in. Nothing when the links do not end; with `ownedLinksOnly`,
+// nothing either at a link of another user, whose name and owner go to `foreign`.
+std::optional<std::filesystem::path> followLinks(std::filesystem::path path, bool ownedLinksOnly,
+                                                 FileProblem& foreign) {
     for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
         std::error_code error;
         if (!std::filesystem::is_symlink(path, error)) {
             return path;
+        }
+        if (ownedLinksOnly) {
+            if (std::optional<std::string> owner = platform::foreignLinkOwner(path)) {
+                foreign = problemOf(FileProblem::Kind::ForeignLink, path, std::move(*owner));
+                return std::nullopt;
+            }
         }
         const std::filesystem::path next = std::filesystem::read_symlink(path, error);
         if (error) {
@@ -178,15 +80,37 @@ bool mayReplace(const std::filesystem::path& target) {
     return platform::mayWrite(target);
 }
 
-// Creates a file beside `target` under a name that was free: a random number, made exclusively
-// so that a file of that name appearing at the same moment is never opened or overwritten.
+// Why mayReplace() refused a target, in the system's words.
+std::string refusalReason(const std::filesystem::path& target) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(target, error);
+    if (status.type() == std::filesystem::file_type::directory) {
+        return platform::errorText(EISDIR);
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        return "not a regular file";
+    }
+    return platform::errorText(EACCES);
+}
+
+// A free name beside `target` made of a random number.
+std::filesystem::path temporaryName(const std::filesystem::path& target) {
+    static thread_local std::mt19937_64 random = [] {
+        std::random_device seed;
+        return std::mt19937_64((std::uint64_t{seed()} << 32) ^ seed());
+    }();
+    std::filesystem::path temporary = target;
+    temporary += ".tmp" + std::to_string(random() % 1000000000);
+    return temporary;
+}
+
+// Creates a file beside `target` under a name that was free, made exclusively so that a file of
+// that name appearing at the same moment is never opened or overwritten.
 int createTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary) {
-    std::random_device seed;
-    std::mt19937_64 random((std::uint64_t{seed()} << 32) ^ seed());
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = target;
-        temporary += ".tmp" + std::to_string(random() % 1000000000);
+        temporary = temporaryName(target);
         if (const int handle = platform::createExclusive(temporary); handle >= 0) {
+            platform::registerTemporary(temporary);
             return handle;
         }
     }
@@ -194,28 +118,9 @@ int createTemporaryBeside(const std::filesystem::path& target, std::filesystem::
     return -1;
 }
 
-}  // namespace
-
-std::optional<std::string> readTextFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return std::nullopt;
-    }
-    FileHandle file = openFile(path, "rb");
-    if (!file) {
-        return std::nullopt;
-    }
-    std::string raw;
-    char block[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
-        raw.append(block, got);
-    }
-    if (std::ferror(file.get())) {
-        return std::nullopt;
-    }
-    // Drop the CR of every CR LF pair in place, moving whole spans: a file of many megabytes is
-    // then converted at the speed of a memory copy, and never held twice.
+// Drops the CR of every CR LF pair in place, moving whole spans: a file of megabytes is then
+// converted at the speed of a memory copy, and never held twice.
+void dropCarriageReturns(std::string& raw) {
     std::size_t kept = 0;
     std::size_t from = 0;
     for (std::size_t pair; (pair = raw.find("\r\n", from)) != std::string::npos; from = pair + 1) {
@@ -227,7 +132,66 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path) {
     std::copy(raw.begin() + static_cast<std::ptrdiff_t>(from), raw.end(),
               raw.begin() + static_cast<std::ptrdiff_t>(kept));
     raw.resize(kept + (raw.size() - from));
-    return raw;
+}
+
+}  // namespace
+
+std::string fileWriteMessage(const std::string& path, const std::string& reason) {
+    return std::string(kFileWrite) + ": " + path + ": " + reason;
+}
+
+std::string fileProblemMessage(const FileProblem& problem) {
+    switch (problem.kind) {
+        case FileProblem::Kind::ForeignLink:
+            return std::string(kLinkNotFollowed) + ": " + problem.path.string() + " belongs to " +
+                   problem.detail;
+        case FileProblem::Kind::TooLarge:
+            return std::string(kFileTooLarge) + ": " + problem.path.string() + " has " +
+                   std::to_string(problem.size) + " bytes, at most " +
+                   std::to_string(kMaxReadBytes) + " are read";
+        case FileProblem::Kind::Write:
+            return fileWriteMessage(problem.path.string(), problem.detail);
+        default:
+            return {};
+    }
+}
+
+TextFileRead readTextFileChecked(const std::filesystem::path& path, bool ownedLinksOnly) {
+    TextFileRead read;
+    FileProblem& problem = read.problem;
+    const std::optional<std::filesystem::path> file = followLinks(path, ownedLinksOnly, problem);
+    if (!file) {
+        if (!problem) {
+            problem = problemOf(FileProblem::Kind::Unreadable, path, platform::errorText(ELOOP));
+        }
+        return read;
+    }
+    std::string bytes;
+    std::uintmax_t size = 0;
+    switch (platform::readRegularFile(*file, kMaxReadBytes, bytes, size)) {
+        case platform::ReadStatus::Read:
+            dropCarriageReturns(bytes);
+            read.text = std::move(bytes);
+            break;
+        case platform::ReadStatus::Missing:
+            problem = problemOf(FileProblem::Kind::Missing, path);
+            break;
+        case platform::ReadStatus::NotRegular:
+            problem = problemOf(FileProblem::Kind::NotRegular, path);
+            break;
+        case platform::ReadStatus::TooLarge:
+            problem = problemOf(FileProblem::Kind::TooLarge, path, {}, size);
+            break;
+        case platform::ReadStatus::Failed:
+            problem = problemOf(FileProblem::Kind::Unreadable, path,
+                                platform::errorText(platform::lastError()));
+            break;
+    }
+    return read;
+}
+
+std::optional<std::string> readTextFile(const std::filesystem::path& path) {
+    return readTextFileChecked(path, false).text;
 }
 
 void forEachPiece(std::string_view text, std::size_t pieceChars,
@@ -249,30 +213,66 @@ void forEachPiece(std::string_view text, std::size_t pieceChars,
 }
 
 ReplacingWriter::ReplacingWriter(std::filesystem::path target, WriteFault fault)
-    : target_(std::move(target)), fault_(fault) {
-    std::optional<std::filesystem::path> resolved = followLinks(target_);
-    if (resolved) {
+    : ReplacingWriter(std::move(target), WriteOptions{.fault = fault}) {}
+
+ReplacingWriter::ReplacingWriter(std::filesystem::path target, const WriteOptions& options)
+    : target_(std::move(target)), options_(options) {
+    std::error_code error;
+    if (options_.links == TargetLinks::Replace) {
+        // The name itself is replaced, whatever it is now, unless it is a folder.
+        if (target_.filename().empty() || std::filesystem::symlink_status(target_, error).type() ==
+                                              std::filesystem::file_type::directory) {
+            problem_ = problemOf(FileProblem::Kind::Refused, target_, platform::errorText(EISDIR));
+            return;
+        }
+    } else {
+        std::optional<std::filesystem::path> resolved = followLinks(target_, true, problem_);
+        if (problem_) {
+            return;
+        }
+        if (!resolved) {
+            problem_ = problemOf(FileProblem::Kind::Refused, target_, platform::errorText(ELOOP));
+            return;
+        }
         target_ = std::move(*resolved);
+        if (!mayReplace(target_)) {
+            problem_ = problemOf(FileProblem::Kind::Refused, target_, refusalReason(target_));
+            return;
+        }
     }
-    if (!resolved || !mayReplace(target_)) {
+    if (options_.fault == WriteFault::CreateTemporary) {
+        problem_ = problemOf(FileProblem::Kind::Refused, target_, platform::errorText(EACCES));
         return;
     }
-    if (fault_ == WriteFault::CreateTemporary) {
+    if (options_.anonymous) {
+        handle_ = platform::createAnonymous(target_.parent_path());
+    }
+    if (handle_ < 0) {
+        handle_ = createTemporaryBeside(target_, temporary_);
+    }
+    if (handle_ < 0) {
+        problem_ = problemOf(FileProblem::Kind::Refused, target_,
+                             platform::errorText(platform::lastError()));
         return;
     }
-    handle_ = createTemporaryBeside(target_, temporary_);
-    if (handle_ >= 0) {
-        stage_ = Stage::Writing;
-    }
+    stage_ = Stage::Writing;
 }
 
 ReplacingWriter::~ReplacingWriter() {
     if (handle_ >= 0) {
         platform::closeFile(handle_);
     }
-    if (stage_ != Stage::Committed && stage_ != Stage::Abandoned && !temporary_.empty()) {
+    if (stage_ != Stage::Committed && stage_ != Stage::Abandoned) {
+        dropTemporary();
+    }
+}
+
+void ReplacingWriter::dropTemporary() {
+    if (!temporary_.empty()) {
         std::error_code ignored;
         std::filesystem::remove(temporary_, ignored);
+        platform::unregisterTemporary(temporary_);
+        temporary_.clear();
     }
 }
 
@@ -280,16 +280,18 @@ bool ReplacingWriter::write(std::string_view bytes) {
     if (!ok()) {
         return false;
     }
-    if (fault_ == WriteFault::WriteData || fault_ == WriteFault::Interrupted) {
+    if (options_.fault == WriteFault::WriteData || options_.fault == WriteFault::Interrupted) {
         // Half of the bytes reach the file, as when the disk fills up or the process is killed.
         flushBuffer();
         platform::writeAll(handle_, bytes.data(), bytes.size() / 2);
-        if (fault_ == WriteFault::Interrupted) {
+        if (options_.fault == WriteFault::Interrupted) {
             platform::closeFile(std::exchange(handle_, -1));
+            platform::unregisterTemporary(temporary_);
             stage_ = Stage::Abandoned;
+            problem_ = problemOf(FileProblem::Kind::Write, target_, platform::errorText(EINTR));
             return false;
         }
-        fail();
+        failWrite(ENOSPC);
         return false;
     }
     if (buffer_.size() + bytes.size() > kBufferBytes) {
@@ -298,7 +300,7 @@ bool ReplacingWriter::write(std::string_view bytes) {
         }
         if (bytes.size() >= kBufferBytes) {
             if (!platform::writeAll(handle_, bytes.data(), bytes.size())) {
-                fail();
+                failWrite(platform::lastError());
                 return false;
             }
             return true;
@@ -315,7 +317,7 @@ bool ReplacingWriter::flushBuffer() {
     const bool written = platform::writeAll(handle_, buffer_.data(), buffer_.size());
     buffer_.clear();
     if (!written) {
-        fail();
+        failWrite(platform::lastError());
     }
     return written;
 }
@@ -324,53 +326,115 @@ void ReplacingWriter::fail() {
     stage_ = Stage::Failed;
 }
 
+void ReplacingWriter::failWrite(int errorNumber) {
+    fail();
+    if (!problem_) {
+        problem_ = problemOf(FileProblem::Kind::Write, target_, platform::errorText(errorNumber));
+    }
+}
+
+// Copies the complete new version over the target when renaming would lose something: an owner
+// this process cannot give a file, or hard links that would keep the old version.
+bool ReplacingWriter::putInPlace() {
+    if (!platform::writeInPlace(handle_, target_)) {
+        failWrite(platform::lastError());
+        return false;
+    }
+    return true;
+}
+
 bool ReplacingWriter::commit() {
     if (!ok() || !flushBuffer()) {
         return false;
     }
+    const bool ownFile = options_.links == TargetLinks::Replace;
     // The file it replaces is looked at again: it may have changed while the new one was written.
     std::error_code error;
-    const std::filesystem::file_status previous = std::filesystem::status(target_, error);
-    bool done = mayReplace(target_);
-    if (done && previous.type() == std::filesystem::file_type::regular) {
-        done = platform::setPermissions(handle_, previous.permissions());
-    }
-    done = done && platform::flushToDisk(handle_);
-    done = platform::closeFile(std::exchange(handle_, -1)) && done;
-    if (done) {
-        std::filesystem::rename(temporary_, target_, error);
-        done = !error;
-    }
-    if (!done) {
+    const std::filesystem::file_status previous = std::filesystem::symlink_status(target_, error);
+    const bool replacing = !ownFile && previous.type() == std::filesystem::file_type::regular;
+    if (!ownFile && !mayReplace(target_)) {
+        problem_ = problemOf(FileProblem::Kind::Refused, target_, refusalReason(target_));
         fail();
-        std::filesystem::remove(std::exchange(temporary_, {}), error);
+    }
+    bool inPlace = false;
+    if (ok() && replacing) {
+        const std::optional<platform::FileIdentity> identity = platform::identityOf(target_);
+        inPlace = identity && (identity->links > 1 || !platform::setOwner(handle_, *identity));
+        if (!inPlace && !platform::setPermissions(handle_, previous.permissions())) {
+            failWrite(platform::lastError());
+        }
+    }
+    if (ok() && options_.durable && !platform::flushToDisk(handle_)) {
+        failWrite(platform::lastError());
+    }
+    if (ok() && inPlace) {
+        putInPlace();
+    } else if (ok()) {
+        if (options_.fault == WriteFault::PlantLink) {
+            std::filesystem::path decoy = target_;
+            decoy += ".decoy";
+            std::filesystem::remove(target_, error);
+            std::filesystem::create_symlink(decoy, target_, error);
+        }
+        if (temporary_.empty()) {
+            // An anonymous file gets a free name first; a name can only be given, not replaced.
+            for (int attempt = 0; attempt < 16 && temporary_.empty(); ++attempt) {
+                std::filesystem::path name = temporaryName(target_);
+                platform::registerTemporary(name);
+                if (platform::linkName(handle_, name)) {
+                    temporary_ = std::move(name);
+                } else {
+                    platform::unregisterTemporary(name);
+                }
+            }
+            if (temporary_.empty()) {
+                failWrite(platform::lastError());
+            }
+        }
+        if (ok()) {
+            // rename replaces whatever has the target's name, a link included, and never
+            // follows it.
+            std::filesystem::rename(temporary_, target_, error);
+            if (error) {
+                failWrite(error.value());
+            } else {
+                platform::unregisterTemporary(std::exchange(temporary_, {}));
+            }
+        }
+    }
+    const bool closed = platform::closeFile(std::exchange(handle_, -1));
+    if (ok() && !closed) {
+        failWrite(platform::lastError());
+    }
+    if (!ok()) {
+        dropTemporary();
         return false;
     }
+    dropTemporary();
     stage_ = Stage::Committed;
-    platform::flushFolder(target_.parent_path());
+    if (options_.durable) {
+        platform::flushFolder(target_.parent_path());
+    }
     return true;
+}
+
+FileProblem replaceFileChecked(const std::filesystem::path& path, std::string_view content,
+                               WriteFault fault) {
+    ReplacingWriter writer(path, fault);
+    if (writer.write(content) && writer.commit()) {
+        return {};
+    }
+    return writer.problem();
 }
 
 bool replaceFile(const std::filesystem::path& path, std::string_view content, WriteFault fault) {
-    ReplacingWriter writer(path, fault);
-    return writer.write(content) && writer.commit();
+    return !replaceFileChecked(path, content, fault);
 }
 
-ReportFileWriter::ReportFileWriter(std::filesystem::path path)
-    : path_(std::move(path)), file_(openFile(path_, "wb")) {}
-
-bool ReportFileWriter::write(std::string_view text) {
-    return file_ && std::fwrite(text.data(), 1, text.size(), file_.get()) == text.size();
-}
-
-bool ReportFileWriter::finish(bool written) {
-    const bool closed = file_ && std::fclose(file_.release()) == 0;
-    if (!written || !closed) {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-        return false;
-    }
-    return true;
-}
+ReportFileWriter::ReportFileWriter(std::filesystem::path path, WriteFault fault)
+    : writer_(std::move(path), WriteOptions{.links = TargetLinks::Replace,
+                                            .fault = fault,
+                                            .anonymous = true,
+                                            .durable = false}) {}
 
 }  // namespace lumavex

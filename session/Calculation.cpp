@@ -1,7 +1,11 @@
 #include "lumavex/session/Calculation.h"
 
+#include <atomic>
+#include <cmath>
+#include <complex>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -16,8 +20,33 @@ namespace lumavex {
 
 namespace {
 
+std::atomic<bool> sweepAllocationFault{false};
+
+// Whether the line's constants can be computed with at every loaded slot: Z0 and gamma finite,
+// and Zo VF c, on which the line's capacitance rests, not beyond the range of a double. Loss
+// fields of 1e308 or a velocity factor of 1e-320 pass the catalogue's checks but not these.
+bool lineConstantsFinite(const SweepRequest& request) {
+    const CableLine& line = request.line;
+    if (!std::isfinite(line.zo * line.velocityFactor * line.speedOfLight)) {
+        return false;
+    }
+    const auto finite = [](std::complex<double> z) {
+        return std::isfinite(z.real()) && std::isfinite(z.imag());
+    };
+    for (const std::optional<SlotLoad>& load : request.loads) {
+        if (load) {
+            const LineAtFrequency constants = lineAtFrequency(line, load->frequencyHz);
+            if (!finite(constants.z0) || !finite(constants.gamma)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 CalculationStatus calculate(AppState& state, const FieldInputs& inputs,
-                            const std::filesystem::path& reportFile, SweepResult* keep) {
+                            const std::filesystem::path& reportFile, SweepResult* keep,
+                            WriteFault fault) {
     std::error_code ignored;
     std::filesystem::remove(reportFile, ignored);
 
@@ -29,18 +58,48 @@ CalculationStatus calculate(AppState& state, const FieldInputs& inputs,
 
     // The views that need the line model's numbers get them from the same sweep.
     SweepResult result;
-    if (keep != nullptr) {
-        result = emptySweepResult(prepared.request, prepared.rows);
+    ReportFileWriter file(reportFile, fault);
+    if (!file.opened()) {
+        return {CalculationResult::ReportNotWritten, std::string(kFileOpen)};
     }
-    ReportFileWriter file(reportFile);
-    const bool written = writeReport(
-        reportHeader(state), prepared.request, prepared.rows,
-        [&file](std::string_view text) { return file.write(text); },
-        keep != nullptr ? [&result](const SweepBlock& block) { appendToResult(result, block); }
-                        : std::function<void(const SweepBlock&)>{},
-        keep != nullptr);
+    // The first write that fails ends the sweep: nothing after it could reach the report.
+    struct WriteStopped {};
+    bool written = false;
+    try {
+        if (keep != nullptr) {
+            result = emptySweepResult(prepared.request, prepared.rows);
+        }
+        written = writeReport(
+            reportHeader(state), prepared.request, prepared.rows,
+            [&file](std::string_view text) {
+                if (!file.write(text)) {
+                    throw WriteStopped{};
+                }
+                return true;
+            },
+            [&](const SweepBlock& block) {
+                if (sweepAllocationFault.load()) {
+                    throw std::bad_alloc();
+                }
+                if (keep != nullptr) {
+                    appendToResult(result, block);
+                }
+            },
+            keep != nullptr);
+    } catch (const WriteStopped&) {
+        written = false;
+    } catch (const std::bad_alloc&) {
+        // What the sweep had made is given back before anything else is asked of the memory;
+        // the unfinished report goes with its writer.
+        result = SweepResult();
+        return {CalculationResult::NotEnoughMemory,
+                notEnoughMemoryMessage(prepared.rows, loadedSlots(prepared.request))};
+    }
     if (!file.finish(written)) {
-        return {CalculationResult::ReportNotWritten, kFileOpen};
+        const FileProblem& problem = file.problem();
+        return {CalculationResult::ReportNotWritten, problem.kind == FileProblem::Kind::Write
+                                                         ? fileProblemMessage(problem)
+                                                         : std::string(kFileOpen)};
     }
     if (keep != nullptr) {
         *keep = std::move(result);
@@ -62,21 +121,21 @@ CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
                                      PreparedSweep& prepared) {
     readSweepTexts(state, inputs.sweep);
     if (state.startText.empty() || state.stepText.empty() || state.stopText.empty()) {
-        return {CalculationResult::ParameterMissing, kParameterMissing};
+        return {CalculationResult::ParameterMissing, std::string(kParameterMissing)};
     }
     state.cableSel = inputs.cableSelection;
     parseCableRecord(state, static_cast<std::int64_t>(state.cableSel) + 1);
     readBackFields(state, inputs.slotTexts);
 
     if (!cableDataValid(state.cable)) {
-        return {CalculationResult::InvalidCableData, kInvalidCableData};
+        return {CalculationResult::InvalidCableData, std::string(kInvalidCableData)};
     }
     const double startM = decimalValue(state.startText);
     const double stepM = decimalValue(state.stepText);
     const double stopM = decimalValue(state.stopText);
     const std::optional<std::size_t> rows = countSweepRows(startM, stopM, stepM);
     if (!rows) {
-        return {CalculationResult::TooManyLengths, kTooManyLengths};
+        return {CalculationResult::TooManyLengths, std::string(kTooManyLengths)};
     }
 
     SweepRequest& request = prepared.request;
@@ -90,6 +149,9 @@ CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
         const Impedance z = parseImpedanceText(load);
         request.loads[i] = SlotLoad{z.resistance, z.reactance, frequencyHertz(state.freqText[i])};
     }
+    if (!lineConstantsFinite(request)) {
+        return {CalculationResult::InvalidCableData, std::string(kInvalidCableData)};
+    }
     request.startM = startM;
     request.stepM = stepM;
     request.stopM = stopM;
@@ -98,8 +160,28 @@ CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
 }
 
 CalculationStatus runCalculation(AppState& state, const FieldInputs& inputs,
-                                 const std::filesystem::path& reportFile, SweepResult* keep) {
-    return calculate(state, inputs, reportFile, keep);
+                                 const std::filesystem::path& reportFile, SweepResult* keep,
+                                 WriteFault fault) {
+    return calculate(state, inputs, reportFile, keep, fault);
+}
+
+std::string notEnoughMemoryMessage(std::size_t rows, int slots, std::string_view times) {
+    std::string message = "Not enough memory for this sweep (" + std::to_string(rows) + " rows ";
+    message += times;
+    message += " " + std::to_string(slots) + " slots)";
+    return message;
+}
+
+int loadedSlots(const SweepRequest& request) {
+    int slots = 0;
+    for (const std::optional<SlotLoad>& load : request.loads) {
+        slots += load ? 1 : 0;
+    }
+    return slots;
+}
+
+void failSweepAllocationsForTesting(bool fail) {
+    sweepAllocationFault.store(fail);
 }
 
 CalculationOutcome runCalculationJob(CalculationJob job, const SweepControl& control) {
@@ -110,47 +192,70 @@ CalculationOutcome runCalculationJob(CalculationJob job, const SweepControl& con
     }
     const auto cancelled = [&outcome] {
         outcome = CalculationOutcome{};
-        outcome.status = {CalculationResult::Cancelled, kCancelled};
+        outcome.status = {CalculationResult::Cancelled, std::string(kCancelled)};
         return std::move(outcome);
     };
     if (job.reportFile.empty()) {
-        if (job.keepSweep &&
-            !runSweep(
-                prepared.request, prepared.rows, {.line = true}, {},
-                [&outcome](SweepBlock& block) { appendToResult(outcome.sweep, block); },
-                kSweepBlockRows, control)) {
+        if (job.keepSweep && !runSweep(
+                                 prepared.request, prepared.rows, {.line = true}, {},
+                                 [&outcome](SweepBlock& block) {
+                                     if (sweepAllocationFault.load()) {
+                                         throw std::bad_alloc();
+                                     }
+                                     appendToResult(outcome.sweep, block);
+                                 },
+                                 kSweepBlockRows, control)) {
             return cancelled();
         }
         return outcome;
     }
 
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(
-            std::filesystem::symlink_status(job.reportFile, ignored))) {
-        std::filesystem::remove(job.reportFile, ignored);
+    // The report has no name until it is complete: whatever is at its name (a link planted by
+    // another user included) is replaced by the rename, never written through.
+    ReportFileWriter file(job.reportFile);
+    if (!file.opened()) {
+        outcome.status = {CalculationResult::ReportNotWritten, std::string(kFileOpen)};
+        return outcome;
     }
-    std::optional<ReplacingWriter> file(std::in_place, job.reportFile);
-    if (!file->ok()) {
-        // A report the writer will not replace (a read-only one) goes, as it always has.
-        file.reset();
-        std::filesystem::remove(job.reportFile, ignored);
-        file.emplace(job.reportFile);
+    // The first write that fails ends the sweep: nothing after it could reach the report.
+    struct WriteStopped {};
+    bool written = false;
+    try {
+        written = writeReport(
+            job.header, prepared.request, prepared.rows,
+            [&file](std::string_view text) {
+                if (!file.write(text)) {
+                    throw WriteStopped{};
+                }
+                return true;
+            },
+            [&outcome, &job](const SweepBlock& block) {
+                if (sweepAllocationFault.load()) {
+                    throw std::bad_alloc();
+                }
+                if (job.keepSweep) {
+                    appendToResult(outcome.sweep, block);
+                }
+            },
+            job.keepSweep, control);
+    } catch (const WriteStopped&) {
+        written = false;
+    } catch (const std::bad_alloc&) {
+        // What the sweep had made is given back; the unfinished report goes with its writer.
+        outcome = CalculationOutcome{};
+        outcome.status = {CalculationResult::NotEnoughMemory,
+                          notEnoughMemoryMessage(prepared.rows, loadedSlots(prepared.request))};
+        return outcome;
     }
-    const bool written = writeReport(
-        job.header, prepared.request, prepared.rows,
-        [&file](std::string_view text) { return file->write(text); },
-        job.keepSweep
-            ? [&outcome](const SweepBlock& block) { appendToResult(outcome.sweep, block); }
-            : std::function<void(const SweepBlock&)>{},
-        job.keepSweep, control);
     if (control.stop.stop_requested()) {
-        file.reset();  // the unfinished report goes with its temporary file
-        return cancelled();
+        return cancelled();  // the unfinished report goes with its writer
     }
-    if (!written || !file->commit()) {
-        file.reset();
-        std::filesystem::remove(job.reportFile, ignored);  // a cut-off report must not pass
-        outcome.status = {CalculationResult::ReportNotWritten, kFileOpen};
+    if (!file.finish(written)) {
+        const FileProblem& problem = file.problem();
+        outcome.sweep = SweepResult();
+        outcome.status = {CalculationResult::ReportNotWritten,
+                          problem.kind == FileProblem::Kind::Write ? fileProblemMessage(problem)
+                                                                   : std::string(kFileOpen)};
     }
     return outcome;
 }

@@ -99,7 +99,11 @@ TEST(Configuration, AFailedSaveKeepsThePreviousFile) {
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         leftovers += entry.path().filename().string().starts_with("QARNITH.INI.tmp") ? 1 : 0;
     }
+#ifdef _WIN32
     EXPECT_EQ(leftovers, 1u) << "only the interrupted save leaves its temporary file";
+#else
+    EXPECT_EQ(leftovers, 0u) << "an interrupted save's temporary file had no name";
+#endif
 }
 
 }  // namespace

@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/files/Configuration.h"
+#include "lumavex/files/FolderFiles.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
 #include "test_folder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace lumavex {
 namespace {
@@ -21,9 +28,9 @@ struct OpenedWindow {
     explicit OpenedWindow(const std::filesystem::path& folder)
         : state(openedIn(folder)), folder_(folder) {}
 
-    CalculationResult calculate() {
-        const CalculationStatus status =
-            runCalculation(state, untouchedInputs(state), folder_ / "Z_QARNITH_RESULT.TXT");
+    CalculationResult calculate(WriteFault fault = WriteFault::None) {
+        const CalculationStatus status = runCalculation(
+            state, untouchedInputs(state), folder_ / "Z_QARNITH_RESULT.TXT", nullptr, fault);
         errors.clear();
         if (!status.message.empty()) {
             errors.emplace_back(status.message);
@@ -42,7 +49,9 @@ std::string reportOf(const TestFolder& folder) {
     return readBytes(folder.path() / "Z_QARNITH_RESULT.TXT");
 }
 
-TEST(HostileFiles, AFiftyMegabyteConfigurationLoadsItsKeysAndSavesTheWorkingSet) {
+// A working set far larger than any real one is refused whole, naming its size; the defaults
+// stand in for it and the exit save replaces it with the working set.
+TEST(HostileFiles, AFiftyMegabyteConfigurationIsRefusedAndReplacedAtExit) {
     TestFolder folder;
     std::string ini;
     ini.reserve(51u << 20);
@@ -50,21 +59,46 @@ TEST(HostileFiles, AFiftyMegabyteConfigurationLoadsItsKeysAndSavesTheWorkingSet)
         ini += "Unused_" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
     }
     ini += "Cable_Stop=1.4\r\nF1_IMP=75+j10\r\n";
-    folder.write("QARNITH.INI", ini);
+    const std::filesystem::path file = folder.write("QARNITH.INI", ini);
     folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
 
+    const FolderFiles files = readFolder(folder.path());
+    EXPECT_EQ(
+        startUpProblems(files),
+        std::vector<std::string>{"ERROR: File too large: " + file.string() + " has " +
+                                 std::to_string(ini.size()) + " bytes, at most 8388608 are read"});
     OpenedWindow window(folder.path());
-    EXPECT_EQ(window.state.stopText, "1.4") << "keys after millions of lines are still found";
-    EXPECT_EQ(window.state.loadText[0], "75+j10");
+    EXPECT_EQ(configurationText(window.state), configurationText(openedIn(TestFolder().path())));
     EXPECT_EQ(window.calculate(), CalculationResult::Completed);
-    EXPECT_NE(reportOf(folder).find("1.400"), std::string::npos);
 
     ASSERT_TRUE(saveOnExit(window.state, folder.path()));
     AppState reread;
-    ASSERT_TRUE(loadConfiguration(reread, folder.path() / "QARNITH.INI"));
-    EXPECT_EQ(configurationText(reread), configurationText(window.state))
-        << "the exit save keeps the working set, not the clutter";
+    ASSERT_TRUE(loadConfiguration(reread, file));
+    EXPECT_EQ(configurationText(reread), configurationText(window.state));
 }
+
+#ifndef _WIN32
+// A named pipe or a device as QARNITH.INI or the catalogue is refused at once, never opened for
+// a read that would wait or never end; the window and the headless tool name the same file.
+TEST(HostileFiles, PipesAndDevicesAreRefusedWithoutWaiting) {
+    TestFolder folder;
+    folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
+    const std::filesystem::path ini = folder.path() / "QARNITH.INI";
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0);
+    FolderFiles files = readFolder(folder.path());
+    EXPECT_EQ(startUpProblems(files),
+              std::vector<std::string>{"ERROR: Cannot read " + ini.string()});
+    EXPECT_EQ(folderProblem(files), "ERROR: Cannot read " + ini.string());
+    EXPECT_EQ(openedIn(files).cableCount, 1) << "the catalogue is still read";
+
+    std::filesystem::remove(ini);
+    const std::filesystem::path catalogue = folder.path() / "QARNITH_TL.TXT";
+    std::filesystem::remove(catalogue);
+    std::filesystem::create_symlink("/dev/zero", catalogue);
+    files = readFolder(folder.path());
+    EXPECT_EQ(folderProblem(files), "ERROR: No cable catalogue: " + catalogue.string());
+}
+#endif
 
 TEST(HostileFiles, NulBytesAndEndlessLinesInTheConfigurationLoseNoOtherKey) {
     TestFolder folder;
@@ -166,6 +200,49 @@ TEST(HostileFiles, ANanStepMakesAReportWithoutRows) {
     ASSERT_NE(head, std::string::npos);
     EXPECT_EQ(report->find_first_not_of("\r\n", head + 12), std::string::npos)
         << "the head, and no row after it";
+}
+
+// Cables whose numbers pass the catalogue's checks but make the line's constants overflow: the
+// report would show 0+j0 for what is not a number.
+TEST(HostileFiles, CablesWithoutFiniteLineConstantsAreInvalid) {
+    for (const char* cable : {"C;50;0.66;1e308;1e308", "C;50;1e-320", "C;1e308;0.66"}) {
+        TestFolder folder;
+        folder.write("QARNITH_TL.TXT", std::string(cable) + "\n");
+        OpenedWindow window(folder.path());
+        EXPECT_EQ(window.calculate(), CalculationResult::InvalidCableData) << cable;
+        EXPECT_EQ(window.errors, std::vector<std::string>{"ERROR: Invalid cable data"}) << cable;
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT")) << cable;
+    }
+}
+
+// Calculate as the window runs it, attacked: a link planted at the report's name before it is
+// written, and a sweep whose memory runs out half-way.
+TEST(HostileFiles, CalculateNeitherFollowsAPlantedLinkNorLeavesHalfAReport) {
+    TestFolder folder;
+    folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
+    const std::filesystem::path decoy = folder.write("Z_QARNITH_RESULT.TXT.decoy", "notes");
+    OpenedWindow window(folder.path());
+    EXPECT_EQ(window.calculate(WriteFault::PlantLink), CalculationResult::Completed);
+    EXPECT_EQ(readBytes(decoy), "notes");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.path() / "Z_QARNITH_RESULT.TXT"));
+    EXPECT_NE(reportOf(folder).find("Coax"), std::string::npos);
+
+    const AppState typed = window.state;
+    failSweepAllocationsForTesting(true);
+    const CalculationResult result = window.calculate();
+    failSweepAllocationsForTesting(false);
+    EXPECT_EQ(result, CalculationResult::NotEnoughMemory);
+    EXPECT_EQ(window.errors,
+              std::vector<std::string>{"Not enough memory for this sweep (281 rows \xD7 1 slots)"});
+    EXPECT_EQ(configurationText(window.state), configurationText(typed)) << "nothing typed is lost";
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"QARNITH_TL.TXT", "Z_QARNITH_RESULT.TXT.decoy"}))
+        << "no temporary file is left";
 }
 
 }  // namespace

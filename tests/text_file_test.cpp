@@ -5,16 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "lumavex/files/PlatformFiles.h"
 #include "lumavex/files/TextFile.h"
 #include "test_folder.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace lumavex {
@@ -73,8 +78,9 @@ TEST(ReplacingWriter, TheTargetChangesOnlyWhenTheWholeFileIsCommitted) {
 TEST(ReplacingWriter, TwoWritersOfOneTargetEachGetTheirOwnTemporaryFile) {
     TestFolder folder;
     const fs::path target = folder.write("QARNITH.INI", "old");
-    ReplacingWriter first(target);
-    ReplacingWriter second(target);
+    const WriteOptions named{.anonymous = false};
+    ReplacingWriter first(target, named);
+    ReplacingWriter second(target, named);
     ASSERT_TRUE(first.ok() && second.ok());
     EXPECT_EQ(leftovers(folder.path(), {"QARNITH.INI"}).size(), 2u);
     ASSERT_TRUE(first.write("first") && second.write("second"));
@@ -85,25 +91,41 @@ TEST(ReplacingWriter, TwoWritersOfOneTargetEachGetTheirOwnTemporaryFile) {
 }
 
 TEST(ReplacingWriter, FailuresOnTheWayKeepThePreviousFile) {
+#ifdef _WIN32
+    constexpr bool kAnonymousFiles = false;
+#else
+    constexpr bool kAnonymousFiles = true;
+#endif
     const struct {
         WriteFault fault;
+        bool anonymous;
         bool temporaryRemains;
         const char* why;
     } cases[] = {
-        {WriteFault::CreateTemporary, false, "no temporary file"},
-        {WriteFault::WriteData, false, "a write fails half-way"},
-        {WriteFault::Interrupted, true, "the process dies half-way, before the rename"},
+        {WriteFault::CreateTemporary, true, false, "no temporary file"},
+        {WriteFault::WriteData, true, false, "a write fails half-way"},
+        {WriteFault::WriteData, false, false, "a write to a named temporary fails half-way"},
+        {WriteFault::Interrupted, false, true, "the process dies half-way, before the rename"},
+        {WriteFault::Interrupted, true, !kAnonymousFiles,
+         "the process dies half-way: a temporary without a name goes with it"},
     };
     for (const auto& c : cases) {
         TestFolder folder;
         const fs::path target = folder.write("out.csv", "previous");
         {
-            ReplacingWriter writer(target, c.fault);
+            ReplacingWriter writer(target,
+                                   WriteOptions{.fault = c.fault, .anonymous = c.anonymous});
             EXPECT_EQ(writer.ok(), c.fault != WriteFault::CreateTemporary) << c.why;
             EXPECT_FALSE(writer.write("0123456789")) << c.why;
             EXPECT_FALSE(writer.ok()) << c.why;
             EXPECT_FALSE(writer.write("more")) << c.why;
             EXPECT_FALSE(writer.commit()) << c.why;
+            if (c.fault == WriteFault::WriteData) {
+                EXPECT_EQ(fileProblemMessage(writer.problem()),
+                          "ERROR: File write: " + target.string() + ": " +
+                              std::generic_category().message(ENOSPC))
+                    << c.why << ": the first failure is the one named";
+            }
         }
         EXPECT_EQ(readBytes(target), "previous") << c.why;
         const auto others = leftovers(folder.path(), {"out.csv"});
@@ -228,6 +250,138 @@ TEST(ReplaceFile, AFileMadeReadOnlyWhileTheNewOneIsWrittenIsKept) {
     }
     EXPECT_EQ(readBytes(target), "old");
     EXPECT_EQ(leftovers(folder.path(), {"QARNITH.INI"}), std::vector<std::string>{});
+}
+
+// Another user of a shared folder plants a link at the target's name just before the new
+// version takes its place: the link is replaced, the file it points to is never written.
+TEST(ReplacingWriter, ALinkPlantedBeforeTheRenameIsReplacedNotFollowed) {
+    for (const TargetLinks links : {TargetLinks::Replace, TargetLinks::FollowOwned}) {
+        for (const bool anonymous : {true, false}) {
+            TestFolder folder;
+            const fs::path target = folder.path() / "Z_QARNITH_RESULT.TXT";
+            const fs::path decoy = folder.write("Z_QARNITH_RESULT.TXT.decoy", "victim's notes");
+            {
+                ReplacingWriter writer(target, WriteOptions{.links = links,
+                                                            .fault = WriteFault::PlantLink,
+                                                            .anonymous = anonymous});
+                ASSERT_TRUE(writer.write("report") && writer.commit());
+            }
+            EXPECT_EQ(readBytes(decoy), "victim's notes");
+            EXPECT_FALSE(fs::is_symlink(target));
+            EXPECT_EQ(readBytes(target), "report");
+            EXPECT_EQ(leftovers(folder.path(), {"Z_QARNITH_RESULT.TXT", decoy.filename().string()}),
+                      std::vector<std::string>{});
+        }
+    }
+}
+
+// The program's own file (the report) never goes through a link at its name, even the user's.
+TEST(ReplacingWriter, TheProgramsOwnFileReplacesALinkAtItsName) {
+    TestFolder folder;
+    const fs::path notes = folder.write("notes.txt", "keep");
+    fs::create_symlink(notes, folder.path() / "report.txt");
+    ReplacingWriter writer(folder.path() / "report.txt",
+                           WriteOptions{.links = TargetLinks::Replace});
+    ASSERT_TRUE(writer.write("report") && writer.commit());
+    EXPECT_EQ(readBytes(notes), "keep");
+    EXPECT_EQ(readBytes(folder.path() / "report.txt"), "report");
+}
+
+// A link of another user (neither this one nor the administrator) is not followed, for reading or
+// writing, and the refusal names the link and its owner. Giving a link away needs root.
+TEST(FileLinks, ALinkOfAnotherUserIsRefusedAndNamed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the administrator can give a link to another user";
+    }
+    TestFolder folder;
+    const fs::path victim = folder.write("notes.txt", "keep");
+    const fs::path link = folder.path() / "QARNITH.INI";
+    fs::create_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), 54321, 54321), 0);
+    const std::string message = "ERROR: Link not followed: " + link.string() + " belongs to 54321";
+
+    ReplacingWriter writer(link);
+    EXPECT_FALSE(writer.ok());
+    EXPECT_EQ(fileProblemMessage(writer.problem()), message);
+    const TextFileRead read = readTextFileChecked(link, true);
+    EXPECT_FALSE(read.text);
+    EXPECT_EQ(fileProblemMessage(read.problem), message);
+    EXPECT_EQ(readBytes(victim), "keep");
+
+    ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
+    EXPECT_TRUE(readTextFileChecked(link, true).text) << "the administrator's link is followed";
+}
+
+// A file shared by a group, replaced by another member (or the administrator): the file keeps
+// its owner and group; a file with a second hard link is written in place, so both names see it.
+TEST(ReplaceFile, KeepsOwnerGroupAndHardLinks) {
+    TestFolder folder;
+    const fs::path target = folder.write("t.csv", "old");
+    fs::permissions(target, fs::perms(0664));
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    uid_t owner = before.st_uid;
+    gid_t group = before.st_gid;
+    if (::geteuid() == 0) {
+        owner = 54321;  // somebody else's file in a shared group
+        group = 54322;
+    } else {
+        // Another group this user belongs to, where there is one.
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        for (int i = 0; i < count; ++i) {
+            if (groups[i] != before.st_gid) {
+                group = groups[i];
+            }
+        }
+    }
+    ASSERT_EQ(::chown(target.c_str(), owner, group), 0);
+    ASSERT_TRUE(replaceFile(target, "new"));
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, owner);
+    EXPECT_EQ(after.st_gid, group);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(readBytes(target), "new");
+
+    const fs::path second = folder.path() / "second-name.csv";
+    fs::create_hard_link(target, second);
+    ASSERT_TRUE(replaceFile(target, "newer, and longer than before"));
+    EXPECT_EQ(readBytes(second), "newer, and longer than before");
+    EXPECT_TRUE(fs::equivalent(target, second)) << "still one file with two names";
+    ASSERT_TRUE(replaceFile(second, "short"));
+    EXPECT_EQ(readBytes(target), "short") << "the in-place copy is cut to the new length";
+    EXPECT_EQ(leftovers(folder.path(), {"t.csv", "second-name.csv"}), std::vector<std::string>{});
+}
+
+// Reading never waits on a pipe or a device, and stops at a bounded size, naming the file.
+TEST(ReadTextFile, OnlyRegularFilesOfBoundedSizeAreRead) {
+    TestFolder folder;
+    const fs::path pipe = folder.path() / "QARNITH.INI";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);  // no writer: opening it plainly would wait
+    const fs::path large = folder.write("QARNITH_TL.TXT", "");
+    fs::resize_file(large, kMaxReadBytes + 1);
+    const struct {
+        fs::path path;
+        FileProblem::Kind kind;
+    } cases[] = {
+        {pipe, FileProblem::Kind::NotRegular},
+        {"/dev/zero", FileProblem::Kind::NotRegular},
+        {folder.path(), FileProblem::Kind::NotRegular},
+        {folder.path() / "missing", FileProblem::Kind::Missing},
+        {large, FileProblem::Kind::TooLarge},
+    };
+    for (const auto& c : cases) {
+        const TextFileRead read = readTextFileChecked(c.path, true);
+        EXPECT_FALSE(read.text) << c.path;
+        EXPECT_EQ(read.problem.kind, c.kind) << c.path;
+    }
+    EXPECT_EQ(fileProblemMessage(readTextFileChecked(large, true).problem),
+              "ERROR: File too large: " + large.string() +
+                  " has 8388609 bytes, at most 8388608 "
+                  "are read");
+    fs::resize_file(large, kMaxReadBytes);
+    EXPECT_EQ(readTextFileChecked(large, true).text->size(), kMaxReadBytes);
 }
 
 #endif

@@ -16,9 +16,17 @@ CLumavexApp::CLumavexApp(AppState& state, UserDialogs& dialogs, std::filesystem:
 
 int CLumavexApp::InitInstance() {
     // The program ends when InitInstance returns, not when its last window closes; a message box
-    // after the window has gone (a failed save) must still get its own loop.
+    // before the window opens (a file of the folder that cannot be read) must get its own loop.
     QApplication::setQuitOnLastWindowClosed(false);
-    startUp(state_, folder_);
+    {
+        // Each of the folder's files is read once; one that is there but cannot be used is
+        // named before the window opens, which then starts as without it.
+        const FolderFiles files = readFolder(folder_);
+        startUp(state_, files);
+        for (const std::string& problem : startUpProblems(files)) {
+            dialogs_.showMessage(nullptr, MessageKind::Error, systemText(problem));
+        }
+    }
 
     int result = kCancelResult;
     {
@@ -30,8 +38,9 @@ int CLumavexApp::InitInstance() {
         mainWindow_ = nullptr;
     }
 
-    if (result == kExitResult && !saveOnExit(state_, folder_)) {
-        dialogs_.showMessage(nullptr, MessageKind::Error, qtext(kFileSave));
+    // Exit saved QARNITH.INI before the window closed (or the user chose to leave without).
+    if (result == kExitResult) {
+        clearLists(state_);
     }
     return result;
 }

@@ -9,8 +9,9 @@
 
 namespace lumavex::ui {
 
-// The program from start-up to shutdown: it fills the state from the folder's files, runs the
-// main window modally and saves QARNITH.INI when the window was left with Exit. While the window
+// The program from start-up to shutdown: it fills the state from the folder's files (naming any
+// that is there but cannot be read) and runs the main window modally; Exit saves QARNITH.INI
+// before the window closes. While the window
 // runs it watches every key of the program, so F9 reaches Calculate also from inside the About
 // box, a message box or a file dialog, and every box that closes, so the window below gets the
 // keyboard back.

@@ -609,8 +609,11 @@ void CLumavexDlg::OnLoadConfig() {
     if (path.isEmpty()) {
         return;
     }
-    if (!loadConfiguration(state_, toPath(path))) {
-        dialogs_.showMessage(this, MessageKind::Error, qtext(kFileLoad));
+    if (const FileProblem problem = loadConfigurationFile(state_, toPath(path))) {
+        // A link or a size is named as such; every other problem keeps its short message.
+        const std::string named = fileProblemMessage(problem);
+        dialogs_.showMessage(this, MessageKind::Error,
+                             named.empty() ? qtext(kFileLoad) : systemText(named));
         return;
     }
     // The loaded texts are brought into the form the fields show at start-up.
@@ -660,10 +663,50 @@ void CLumavexDlg::done(int result) {
     abandonCalculation();
     // Taken while the window still shows: once hidden, its frame is no longer known.
     OnDestroy();
+    if (result == kExitResult && !saveBeforeClosing()) {
+        return;
+    }
     if (plotWindow_ != nullptr) {
         plotWindow_->close();
     }
     QDialog::done(result);
+}
+
+// Exit saves the working set while the window still shows, so a save that fails can be tried
+// again, made elsewhere or given up, and nothing typed is lost without the user's word. False
+// when the user stays in the window.
+bool CLumavexDlg::saveBeforeClosing() {
+    std::filesystem::path file = folder_ / kConfigFileName;
+    bool attempt = true;
+    FileProblem problem;
+    for (;;) {
+        if (attempt) {
+            problem = saveWorkingSet(state_, file);
+            if (!problem) {
+                return true;
+            }
+        }
+        attempt = true;
+        const OverrideCursor arrow(Qt::ArrowCursor);
+        switch (dialogs_.askAfterFailedSave(this, systemText(saveProblemMessage(problem)))) {
+            case FailedSaveChoice::Retry:
+                break;
+            case FailedSaveChoice::SaveAs: {
+                const QString chosen = dialogs_.chooseConfigFile(
+                    this, FileChoice::SaveConfig, fromPath(std::filesystem::path(state_.workDir)));
+                if (chosen.isEmpty()) {
+                    attempt = false;  // asked again, with the same file
+                } else {
+                    file = toPath(chosen);
+                }
+                break;
+            }
+            case FailedSaveChoice::Leave:
+                return true;
+            case FailedSaveChoice::Stay:
+                return false;
+        }
+    }
 }
 
 void CLumavexDlg::reject() {

@@ -103,6 +103,7 @@ class CLumavexDlg final : public QDialog {
     void enableCommands(bool enabled);
     void showPlot(std::shared_ptr<const PlotData> plotData, const QString& cableName, bool raise);
     void showError(std::string_view message);
+    bool saveBeforeClosing();
     void reportWritten(const std::filesystem::path& reportPath);
 
     QLineEdit& editOf(int id) const;

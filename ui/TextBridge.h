@@ -15,6 +15,12 @@ inline QString qtext(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A message that names files and gives the system's reasons: paths and error texts come in the
+// platform's own encoding, not in Latin-1.
+inline QString systemText(std::string_view text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 inline std::string latin1(const QString& text) {
     return text.toLatin1().toStdString();
 }

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QUrl>
 
@@ -80,6 +81,32 @@ QString DesktopDialogs::chooseSaveFile(QWidget* owner, SaveChoice choice,
     dialog.setDefaultSuffix(image ? QStringLiteral("png") : QStringLiteral("csv"));
     dialog.selectFile(suggestion);
     return chosenFile(dialog);
+}
+
+FailedSaveChoice UserDialogs::askAfterFailedSave(QWidget* owner, const QString& text) {
+    showMessage(owner, MessageKind::Error, text);
+    return FailedSaveChoice::Leave;
+}
+
+FailedSaveChoice DesktopDialogs::askAfterFailedSave(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, qtext(kMessageCaption), text, QMessageBox::NoButton,
+                    owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    QPushButton* retry = box.addButton(QStringLiteral("&Retry"), QMessageBox::AcceptRole);
+    QPushButton* saveAs = box.addButton(QStringLiteral("&Save As\u2026"), QMessageBox::ActionRole);
+    QPushButton* leave =
+        box.addButton(QStringLiteral("&Leave without saving"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(retry);
+    box.exec();
+    const QAbstractButton* chosen = box.clickedButton();
+    if (chosen == retry) {
+        return FailedSaveChoice::Retry;
+    }
+    if (chosen == saveAs) {
+        return FailedSaveChoice::SaveAs;
+    }
+    return chosen == leave ? FailedSaveChoice::Leave : FailedSaveChoice::Stay;
 }
 
 bool DesktopDialogs::openViewer(const QString& absolutePath) {

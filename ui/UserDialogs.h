@@ -12,6 +12,9 @@ namespace lumavex::ui {
 enum class MessageKind { Error, Information };
 enum class FileChoice { SaveConfig, LoadConfig };
 enum class SaveChoice { Image, Table };
+// The answers to a save that failed as the window closes; Stay when the box was closed without
+// one.
+enum class FailedSaveChoice { Retry, SaveAs, Leave, Stay };
 
 class UserDialogs {
   public:
@@ -33,6 +36,11 @@ class UserDialogs {
     // Opens a file in the desktop's viewer without waiting for it. False when the desktop
     // reports that nothing could open it.
     virtual bool openViewer(const QString& absolutePath) = 0;
+
+    // The working set could not be saved as the window closes; `text` names the file and the
+    // reason. Offers Retry, Save As... and Leave without saving. Dialogs that offer no choice
+    // show the text as an error and answer Leave.
+    virtual FailedSaveChoice askAfterFailedSave(QWidget* owner, const QString& text);
 };
 
 // Gives the keyboard back to the topmost window still open once a box has closed. A window
@@ -48,6 +56,7 @@ class DesktopDialogs : public UserDialogs {
                              const QString& startFolder) override;
     QString chooseSaveFile(QWidget* owner, SaveChoice choice, const QString& suggestion) override;
     bool openViewer(const QString& absolutePath) override;
+    FailedSaveChoice askAfterFailedSave(QWidget* owner, const QString& text) override;
 };
 
 }  // namespace lumavex::ui

@@ -90,6 +90,20 @@ class ScriptedDialogs : public UserDialogs {
     std::vector<QString> viewed;
     bool viewerOpens = true;
 
+    // The answers to a save that fails at Exit, in order (each also recorded as a message);
+    // Leave once none is left.
+    std::vector<FailedSaveChoice> failedSaveAnswers;
+
+    FailedSaveChoice askAfterFailedSave(QWidget* owner, const QString& text) override {
+        messages.push_back({MessageKind::Error, text, owner});
+        if (failedSaveAnswers.empty()) {
+            return FailedSaveChoice::Leave;
+        }
+        const FailedSaveChoice answer = failedSaveAnswers.front();
+        failedSaveAnswers.erase(failedSaveAnswers.begin());
+        return answer;
+    }
+
     void showMessage(QWidget* owner, MessageKind kind, const QString& text) override {
         messages.push_back({kind, text, owner});
         if (whileMessageShows) {

@@ -6,8 +6,14 @@
 #include <QFileDialog>
 #include <QScreen>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
 #include "WindowFixture.h"
 #include "lumavex/fields/Messages.h"
+#include "lumavex/session/Calculation.h"
 
 namespace lumavex::ui {
 
@@ -300,16 +306,78 @@ class ProgramTest : public QObject {
         QCOMPARE(lumavex::ui::placeOnScreen(stored, available), placed);
     }
 
-    void failedSaveAtExitIsReported() {
+    // Exit that cannot save keeps the window: the box names the file and the system's reason,
+    // closing it returns to the window, Retry tries again, Save As... saves elsewhere and closes.
+    void exitThatCannotSaveKeepsTheWindow() {
         WorkFolder folder;
         std::filesystem::create_directories(folder.file("QARNITH.INI") / "keep");
         AppState state;
         ScriptedDialogs dialogs;
-        runProgram(state, dialogs, folder.path(),
-                   [&](CLumavexDlg& window) { button(window, kExitButton).click(); });
+        dialogs.failedSaveAnswers = {FailedSaveChoice::Stay, FailedSaveChoice::Retry,
+                                     FailedSaveChoice::SaveAs};
+        dialogs.fileAnswer = fromPath(folder.file("elsewhere.ini"));
+        bool stayed = false;
+        const int ended = runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            typeInto(edit(window, kStopEdit), QStringLiteral("3.5"));
+            button(window, kExitButton).click();
+            stayed = window.isVisible();
+            button(window, kExitButton).click();
+        });
+        QVERIFY(stayed);
+        QCOMPARE(ended, kExitResult);
+        const QString expected = QStringLiteral("ERROR: File save: ") +
+                                 fromPath(folder.file("QARNITH.INI")) + QStringLiteral(": ") +
+                                 systemText(std::generic_category().message(EISDIR));
+        // First the start-up's word that the folder in its place cannot be read, then the save's.
+        QCOMPARE(dialogs.messages.size(), std::size_t{4});
+        QCOMPARE(dialogs.messages.front().text,
+                 QStringLiteral("ERROR: Cannot read ") + fromPath(folder.file("QARNITH.INI")));
+        for (std::size_t i = 1; i < 4; ++i) {
+            QCOMPARE(dialogs.messages[i].text, expected);
+            QCOMPARE(dialogs.messages[i].kind, MessageKind::Error);
+        }
+        QCOMPARE(dialogs.fileQuestions, std::vector<FileChoice>{FileChoice::SaveConfig});
+        QVERIFY(folder.read("elsewhere.ini").find("Cable_Stop=3.5\r\n") != std::string::npos);
+    }
+
+    // A named pipe as QARNITH.INI: the window opens at once with the defaults, after a message
+    // naming the file (a plain read would wait for a writer that never comes).
+    void aPipeAsTheWorkingSetIsRefusedWithoutWaiting() {
+        WorkFolder folder;
+        QCOMPARE(::mkfifo(folder.file("QARNITH.INI").c_str(), 0644), 0);
+        AppState state;
+        ScriptedDialogs dialogs;
+        bool opened = false;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            opened = true;
+            QCOMPARE(edit(window, 1007).text(), QStringLiteral("  3.700"));
+        });
+        QVERIFY(opened);
         QCOMPARE(dialogs.messages.size(), std::size_t{1});
-        QCOMPARE(dialogs.messages.front().kind, MessageKind::Error);
-        QCOMPARE(dialogs.messages.front().text, qtext(kFileSave));
+        QCOMPARE(dialogs.messages.front().text,
+                 QStringLiteral("ERROR: Cannot read ") + fromPath(folder.file("QARNITH.INI")));
+    }
+
+    // A plot whose sweep does not fit into memory is refused with the sweep's size; what the
+    // user typed stays in the fields and no report is left half-written.
+    void aPlotWithoutMemoryKeepsTheFields() {
+        WorkFolder folder;
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            typeInto(edit(window, kStopEdit), QStringLiteral("2.5"));
+            failSweepAllocationsForTesting(true);
+            button(window, kPlotButton).click();
+            failSweepAllocationsForTesting(false);
+            QCOMPARE(edit(window, kStopEdit).text(), QStringLiteral("2.5"));
+            QVERIFY(window.plotWindow() == nullptr);
+        });
+        QCOMPARE(dialogs.messages.size(), std::size_t{1});
+        QVERIFY2(dialogs.messages.front().text.startsWith(
+                     QStringLiteral("Not enough memory for this sweep (")),
+                 qPrintable(dialogs.messages.front().text));
+        QVERIFY(dialogs.messages.front().text.contains(QStringLiteral(" rows \u00D7 ")));
+        QVERIFY(!folder.exists("Z_QARNITH_RESULT.TXT"));
     }
 
     void startsWithoutAnyFile() {

@@ -15,5 +15,11 @@ inline constexpr std::string_view kFrequencyNotAboveZero = "ERROR: Frequency mus
 inline constexpr std::string_view kFileSave = "ERROR: File save";
 // Load Config. could not read the chosen file; the window and the state stay as they were.
 inline constexpr std::string_view kFileLoad = "ERROR: File load";
+// A write or close failed: followed by ": <path>: <the system's reason>".
+inline constexpr std::string_view kFileWrite = "ERROR: File write";
+// A symbolic link of another user was not followed: followed by ": <link> belongs to <owner>".
+inline constexpr std::string_view kLinkNotFollowed = "ERROR: Link not followed";
+// A file far too large to be a working set or a catalogue: followed by its name and size.
+inline constexpr std::string_view kFileTooLarge = "ERROR: File too large";
 
 }  // namespace lumavex

@@ -18,6 +18,9 @@ inline constexpr std::string_view kCatalogueFileName = "QARNITH_TL.TXT";
 // characters, so a longer line gives several records). True when the list then holds a record.
 bool loadCableCatalogue(AppState& state, const std::filesystem::path& path);
 
+// The same from the text of a file already read.
+bool loadCableCatalogueText(AppState& state, std::string_view text);
+
 // Splits one record into its fields and reads their numbers.
 CableRecord parseCableRecord(std::string_view record);
 

@@ -17,6 +17,14 @@ inline constexpr std::string_view kConfigFileName = "QARNITH.INI";
 // it was. Values longer than a slot are cut to the slot. False when the file cannot be opened.
 bool loadConfiguration(AppState& state, const std::filesystem::path& path);
 
+// The same from the text of a file already read.
+void loadConfigurationText(AppState& state, std::string text);
+
+// Load Config. of a file the user chose: read as every file of the program is (a regular file of
+// bounded size, never waiting on a pipe), then loaded over the state. The problem, when there is
+// one, leaves the state as it was.
+FileProblem loadConfigurationFile(AppState& state, const std::filesystem::path& path);
+
 // The 28 lines of the file, each ending in CR LF.
 std::string configurationText(const AppState& state);
 
@@ -24,5 +32,9 @@ std::string configurationText(const AppState& state);
 // file then stays as it was.
 bool saveConfiguration(const AppState& state, const std::filesystem::path& path,
                        WriteFault fault = WriteFault::None);
+
+// The same, with the problem that stopped it (none when written).
+FileProblem saveConfigurationChecked(const AppState& state, const std::filesystem::path& path,
+                                     WriteFault fault = WriteFault::None);
 
 }  // namespace lumavex

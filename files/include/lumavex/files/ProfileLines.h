@@ -38,9 +38,16 @@ class ProfileLines {
     // Appends the file's lines. False, and nothing added, when it cannot be opened.
     bool readFile(const std::filesystem::path& path);
 
+    // Appends the lines of a file's text already read (CR LF turned into LF).
+    void readText(std::string text);
+
     // Replaces the file with the lines, each followed by CR LF. False when there is no line or
     // the file cannot be written; a previous file then stays as it was.
     bool writeFile(const std::filesystem::path& path, WriteFault fault = WriteFault::None) const;
+
+    // The same, with the problem that stopped it (none when written). An empty list is Refused.
+    FileProblem writeFileChecked(const std::filesystem::path& path,
+                                 WriteFault fault = WriteFault::None) const;
 
     // Every line followed by CR LF, as writeFile writes it.
     std::string fileText() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -34,50 +35,100 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path);
 void forEachPiece(std::string_view text, std::size_t pieceChars,
                   const std::function<void(std::string_view)>& visit);
 
+// Files the program reads are regular files of at most this size: a working set or a catalogue
+// is a few kilobytes, and anything far larger is not one.
+inline constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{8} << 20;
+
+// Why a file could not be read or written, with what a message needs to name it.
+struct FileProblem {
+    enum class Kind {
+        None,
+        Missing,      // nothing of that name
+        NotRegular,   // a folder, a named pipe, a device
+        TooLarge,     // larger than kMaxReadBytes (`size` says how large)
+        ForeignLink,  // a symbolic link of another user, not followed (`detail` names the owner)
+        Unreadable,   // opening or reading failed (`detail` is the system's reason)
+        Refused,      // not to be replaced: read-only, a folder, links in a circle
+        Write,        // writing or closing failed (`detail` is the system's reason)
+    };
+    Kind kind = Kind::None;
+    std::filesystem::path path;
+    std::string detail;
+    std::uintmax_t size = 0;
+
+    explicit operator bool() const { return kind != Kind::None; }
+};
+
+// "ERROR: File write: <path>: <reason>".
+std::string fileWriteMessage(const std::string& path, const std::string& reason);
+
+// The message for a link of another user or a file too large to read, naming the file; empty for
+// the other kinds, whose messages depend on which file it was.
+std::string fileProblemMessage(const FileProblem& problem);
+
+// A file the program reads: its bytes with every CR LF turned into LF, or why there are none.
+// Only a regular file of at most kMaxReadBytes is read, and opening it never waits (a named pipe
+// or a device is NotRegular). With `ownedLinksOnly`, a symbolic link at `path` (or on the way
+// from it) that belongs to neither the user running the program nor the administrator is not
+// followed.
+struct TextFileRead {
+    std::optional<std::string> text;
+    FileProblem problem;
+};
+TextFileRead readTextFileChecked(const std::filesystem::path& path, bool ownedLinksOnly);
+
 // Where a file replacement can be made to fail on purpose, to prove that a failure leaves the
-// previous file as it was.
+// previous file (and every other) as it was.
 enum class WriteFault {
     None,
     CreateTemporary,  // the temporary file cannot be created
-    WriteData,        // the first write stores half its bytes, then fails
+    WriteData,        // the first write stores half its bytes, then fails as on a full disk
     Interrupted,      // the process dies after the first write has stored half its bytes
+    PlantLink,        // just before the new version takes its place, the target's name becomes a
+                      // symbolic link to "<target>.decoy", as another user of the folder would
+                      // plant it
 };
 
-// The program's own report file, written anew: the caller removed the old one before the work
-// started, this creates it, and a report that could not be written whole is removed again, so
-// that a cut-off one never passes for a result. The window and the headless tool both write
-// their report through it.
-class ReportFileWriter {
-  public:
-    explicit ReportFileWriter(std::filesystem::path path);
-
-    bool opened() const { return file_ != nullptr; }
-    bool write(std::string_view text);
-    // Closes the file; false, with the file removed, when it or any write failed.
-    bool finish(bool written);
-
-  private:
-    std::filesystem::path path_;
-    FileHandle file_;
+// What a writer does with a symbolic link at the target's name.
+enum class TargetLinks {
+    FollowOwned,  // a file the user named: a link of the user's own or of the administrator's
+                  // is followed to the file behind it, and the link stays; any other is refused
+    Replace,      // a file of the program's own: a link at its name is replaced, never followed
 };
 
-// Writes a new version of a file the user owns, and puts it in place only when it is complete.
+struct WriteOptions {
+    TargetLinks links = TargetLinks::FollowOwned;
+    WriteFault fault = WriteFault::None;
+    // Whether the temporary file is made without a name where the system can (Linux); false
+    // takes the named path every system has.
+    bool anonymous = true;
+    // Whether commit() waits until the new version is on the disk.
+    bool durable = true;
+};
+
+// Writes a new version of a file, and puts it in place only when it is complete.
 //
-// The bytes go to a temporary file created beside the target under a name no other file has
-// ("<name>.tmp<number>", made exclusively, so two writers never share one). commit() flushes it
-// to the disk, gives it the permissions of the file it replaces and renames it over the target;
-// until then the target is untouched, and a writer that ends without commit removes its
-// temporary file. When the target is a symbolic link (or a chain of them) the file behind it is
-// replaced and the link stays.
+// The bytes go to a temporary file in the target's folder. Where the system can, it has no name
+// until commit(), so nothing is left behind whatever happens to the process; otherwise it is
+// "<name>.tmp<number>", made exclusively, so two writers never share one, and registered for
+// removal on SIGINT and SIGTERM (see platform::removeTemporariesOnSignals). commit() flushes
+// it to the disk, gives it the permissions, owner and group of the file it replaces and renames
+// it over the target; until then the target is untouched, and a writer that ends without commit
+// removes its temporary file. When the owner cannot be kept (only an administrator may give a
+// file away) or the target has more than one hard link, the complete new version is copied over
+// the target in place instead, so the file stays the same file with every name, owner and
+// group.
 //
 // Refused from the start, with nothing written: a target that is a folder or anything else but a
-// regular file, links that lead round in a circle, and a read-only file. A file counts as
-// read-only when its owner has no write permission, even if this process could write it anyway
-// (an administrator can write every file; the user still expects a write-protected file to stay),
-// or when this process may not write it.
+// regular file, links that lead round in a circle, a link of another user (TargetLinks::
+// FollowOwned), and a read-only file. A file counts as read-only when its owner has no write
+// permission, even if this process could write it anyway (an administrator can write every
+// file; the user still expects a write-protected file to stay), or when this process may not
+// write it.
 class ReplacingWriter {
   public:
     explicit ReplacingWriter(std::filesystem::path target, WriteFault fault = WriteFault::None);
+    ReplacingWriter(std::filesystem::path target, const WriteOptions& options);
     ~ReplacingWriter();
     ReplacingWriter(const ReplacingWriter&) = delete;
     ReplacingWriter& operator=(const ReplacingWriter&) = delete;
@@ -96,6 +147,9 @@ class ReplacingWriter {
     // The file that is replaced: the given target with its symbolic links followed.
     const std::filesystem::path& target() const { return target_; }
 
+    // Why the writer stopped, once it has: Refused, ForeignLink or Write.
+    const FileProblem& problem() const { return problem_; }
+
     static constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
 
   private:
@@ -103,19 +157,47 @@ class ReplacingWriter {
 
     bool flushBuffer();
     void fail();
+    void failWrite(int errorNumber);
+    bool putInPlace();
+    void dropTemporary();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
-    WriteFault fault_;
+    WriteOptions options_;
     int handle_ = -1;
     std::string buffer_;
     Stage stage_ = Stage::Failed;
+    FileProblem problem_;
 };
 
 // Replaces `path` with `content` through a ReplacingWriter. Returns false when anything failed;
 // the previous file is then untouched and no temporary file remains (except after
-// WriteFault::Interrupted, which leaves it as a killed process would).
+// WriteFault::Interrupted on a system without anonymous files, which leaves it as a killed
+// process would).
 bool replaceFile(const std::filesystem::path& path, std::string_view content,
                  WriteFault fault = WriteFault::None);
+
+// The program's own report file, written anew: the caller removed the old one before the work
+// started. The report is written without a name and put in place whole (a ReplacingWriter with
+// TargetLinks::Replace), so a link or file planted at its name meanwhile is replaced, never
+// followed, and a report that could not be written whole never appears. The window and the
+// headless tool both write their report through it.
+class ReportFileWriter {
+  public:
+    explicit ReportFileWriter(std::filesystem::path path, WriteFault fault = WriteFault::None);
+
+    bool opened() const { return writer_.ok(); }
+    bool write(std::string_view text) { return writer_.write(text); }
+    // Puts the report in place; false, with no report there, when it or any write failed.
+    bool finish(bool written) { return written && writer_.commit(); }
+    const FileProblem& problem() const { return writer_.problem(); }
+
+  private:
+    ReplacingWriter writer_;
+};
+
+// The same, with the problem that stopped it.
+FileProblem replaceFileChecked(const std::filesystem::path& path, std::string_view content,
+                               WriteFault fault = WriteFault::None);
 
 }  // namespace lumavex

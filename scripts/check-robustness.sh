@@ -1,0 +1,154 @@
+#!/bin/sh
+# Attacks lumavex-cli the way a hostile folder mate, a full disk or an impatient user would, and
+# prints one line per check: PASS or FAIL and what was seen. What a unit test cannot do lives
+# here: a second user planting links in a loop, resource limits (prlimit), signals during a long
+# --output, /dev/full as standard output.
+#
+#   scripts/check-robustness.sh [LUMAVEX-CLI]     (default: build/bin/lumavex-cli)
+#
+# Run it as root to get the checks that need a second user (the link race, a link of another
+# user, a file of another user in a shared group); as anyone else they are skipped. The prlimit
+# checks need a build without AddressSanitizer, which reserves far more address space than the
+# limit allows. Exit status: 0 when nothing failed.
+set -u
+here=$(cd "$(dirname "$0")/.." && pwd)
+cli=$(cd "$(dirname "${1:-$here/build/bin/lumavex-cli}")" && pwd)/$(basename "${1:-lumavex-cli}")
+[ -x "$cli" ] || { echo "no lumavex-cli at $cli" >&2; exit 2; }
+work=$(mktemp -d)
+chmod 1777 "$work"  # a shared sticky folder, as /tmp
+trap 'rm -rf "$work"' EXIT
+failures=0
+pass() { echo "PASS  $*"; }
+fail() { echo "FAIL  $*"; failures=$((failures + 1)); }
+skip() { echo "SKIP  $*"; }
+root=false
+[ "$(id -u)" = 0 ] && root=true
+other=nobody
+
+# A folder with the sample catalogue and a sweep of `rows` thousand lengths over eight slots.
+folder() {
+    d=$work/$1
+    mkdir -p "$d"
+    chmod 0777 "$d"
+    cp "$here/data/QARNITH_TL.TXT" "$d/"
+    printf 'Cable_Sel=1\r\nCable_Start=0\r\nCable_Step=0.001\r\nCable_Stop=%s\r\n' "$2" \
+        >"$d/QARNITH.INI"
+    echo "$d"
+}
+
+leftovers() { find "$1" -name '*.tmp*' | wc -l; }
+
+# 1. Another user plants Z_QARNITH_RESULT.TXT -> the victim's notes in a loop while the report is
+#    written 40 times; the notes never change.
+if $root; then
+    d=$(folder race 1)
+    printf 'victim notes\n' >"$work/notes.txt"
+    chmod 0666 "$work/notes.txt"
+    su -s /bin/sh "$other" -c "while :; do ln -sfn '$work/notes.txt' '$d/Z_QARNITH_RESULT.TXT' 2>/dev/null; done" &
+    planter=$!
+    changed=0
+    for i in $(seq 40); do
+        "$cli" report --dir "$d" >/dev/null 2>&1
+        [ "$(cat "$work/notes.txt")" = "victim notes" ] || changed=$((changed + 1))
+    done
+    kill "$planter"
+    wait "$planter" 2>/dev/null
+    [ "$changed" = 0 ] && pass "link race: 40 reports, decoy unchanged" ||
+        fail "link race: decoy changed in $changed of 40 runs"
+else
+    skip "link race (needs root for a second user)"
+fi
+
+# 2. --output and QARNITH.INI through a link of another user are refused, naming link and owner.
+if $root; then
+    d=$(folder links 1)
+    printf 'keep\n' >"$work/victim.csv"
+    ln -s "$work/victim.csv" "$d/out.csv"
+    chown -h "$other" "$d/out.csv"
+    message=$("$cli" table --dir "$d" --output "$d/out.csv" 2>&1 >/dev/null)
+    code=$?
+    if [ "$code" = 1 ] && [ "$(cat "$work/victim.csv")" = keep ] &&
+        [ "$message" = "ERROR: Link not followed: $d/out.csv belongs to $other" ]; then
+        pass "--output through another user's link: exit 1, '$message'"
+    else
+        fail "--output through another user's link: exit $code, '$message'"
+    fi
+else
+    skip "links of another user (needs root)"
+fi
+
+# 3. A file of another user in a shared group keeps its owner, group and mode when replaced.
+if $root; then
+    d=$(folder group 1)
+    printf 'old\n' >"$d/t.csv"
+    chown "$other:users" "$d/t.csv"
+    chmod 664 "$d/t.csv"
+    "$cli" table --dir "$d" --output "$d/t.csv" >/dev/null 2>&1
+    seen=$(stat -c '%U:%G %a' "$d/t.csv")
+    [ "$seen" = "$other:users 664" ] && pass "shared-group file keeps $seen" ||
+        fail "shared-group file became $seen"
+else
+    skip "shared-group owner (needs root)"
+fi
+
+# 4. Ctrl+C, SIGTERM and kill -9 during a large --output: the previous file stays, no temporary.
+for signal in INT TERM KILL; do
+    d=$(folder "signal$signal" 999)
+    printf 'previous\n' >"$d/big.csv"
+    "$cli" table --dir "$d" --output "$d/big.csv" 2>/dev/null &
+    pid=$!
+    sleep 1
+    kill -s "$signal" "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    code=$?
+    if [ "$(cat "$d/big.csv")" = previous ] && [ "$(leftovers "$d")" = 0 ]; then
+        pass "SIG$signal during --output (exit $code): previous file kept, no temporary file"
+    else
+        fail "SIG$signal during --output (exit $code): $(leftovers "$d") temporary files"
+    fi
+done
+
+# 5. Standard output on a full device: every command says so and exits 1.
+d=$(folder full 1)
+for command in "info 14.2" "find" "table" "report --output -"; do
+    # shellcheck disable=SC2086
+    message=$("$cli" $command --dir "$d" 2>&1 >/dev/full)
+    code=$?
+    case "$message" in
+        *"ERROR: File write: standard output: "*) ok=true ;;
+        *) ok=false ;;
+    esac
+    $ok && [ "$code" = 1 ] && pass "$command >/dev/full: exit 1, '$message'" ||
+        fail "$command >/dev/full: exit $code, '$message'"
+done
+
+# 6. A named pipe or a device as QARNITH.INI is refused at once.
+for kind in pipe device; do
+    d=$(folder "$kind" 1)
+    rm "$d/QARNITH.INI"
+    if [ "$kind" = pipe ]; then mkfifo "$d/QARNITH.INI"; else ln -s /dev/zero "$d/QARNITH.INI"; fi
+    message=$(timeout 10 "$cli" report --dir "$d" 2>&1)
+    code=$?
+    [ "$code" = 1 ] && pass "QARNITH.INI as a $kind: exit 1, '$message'" ||
+        fail "QARNITH.INI as a $kind: exit $code (124 is a hang), '$message'"
+done
+
+# 7. Out of memory and threads: exit 1 with a message (or 0 when the work fits after all), never
+#    an abort (134), and no temporary file.
+for limit in "--as=60000000" "--as=400000000" "--nproc=2"; do
+    d=$(folder "limit${limit#--}" 999)
+    if $root && [ "$limit" = "--nproc=2" ]; then
+        runner="su -s /bin/sh $other -c"  # the administrator is not held to --nproc
+        chown "$other" "$d"
+    else
+        runner="sh -c"
+    fi
+    message=$($runner "prlimit $limit '$cli' table --dir '$d' --output '$d/t.csv'" 2>&1 >/dev/null)
+    code=$?
+    [ "$code" = 1 ] || [ "$code" = 0 ] && [ "$(leftovers "$d")" = 0 ] &&
+        pass "prlimit $limit table --output: exit $code '$(echo "$message" | tail -1)'" ||
+        fail "prlimit $limit table --output: exit $code '$(echo "$message" | tail -1)', $(leftovers "$d") temporary files"
+done
+
+echo "$failures failed"
+[ "$failures" = 0 ]
