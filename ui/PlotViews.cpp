@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/PlotText.h"
+
 namespace lumavex::ui {
 
 namespace {
@@ -105,10 +107,36 @@ QPalette ownPalette(const QPalette& inherited) {
     return own;
 }
 
-void hideFromLegend(QChart& chart, QAbstractSeries* series) {
-    for (QLegendMarker* marker : chart.legend()->markers(series)) {
-        marker->setVisible(false);
+// A read-out marker that shows on any trace colour, the black one and the yellow one included: a
+// ring of the background around a ring of the text colour. The pinned point is filled with its
+// trace's colour; the transient one under the pointer is an open ring of it.
+void drawReadoutMarker(QPainter& painter, QPointF at, const QColor& colour, const QPalette& palette,
+                       bool pinned) {
+    painter.save();
+    const double radius = pinned ? 5.5 : 6.5;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(palette.color(QPalette::Base), 5.0));
+    painter.drawEllipse(at, radius, radius);
+    painter.setPen(QPen(palette.color(QPalette::Text), 1.5));
+    painter.setBrush(pinned ? QBrush(colour) : QBrush(Qt::NoBrush));
+    painter.drawEllipse(at, radius, radius);
+    if (!pinned) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(colour, 2.0));
+        painter.drawEllipse(at, radius - 2.0, radius - 2.0);
     }
+    painter.restore();
+}
+
+// Pixels the pointer may move between press and release for a click.
+constexpr int kClickSlackPx = 4;
+// The legend's sample line, the gap after it and the room between entries.
+constexpr double kLegendSwatchPx = 22.0;
+constexpr double kLegendGapPx = 6.0;
+constexpr double kLegendSpacingPx = 18.0;
+
+bool isClick(QPoint pressed, QPoint released) {
+    return (released - pressed).manhattanLength() <= kClickSlackPx;
 }
 
 }  // namespace
@@ -124,7 +152,8 @@ LengthPlotView::LengthPlotView(LengthPlotKind kind, QWidget* parent)
     viewport()->setMouseTracking(true);
     chart()->setMargins(QMargins(4, 4, 8, 4));
     chart()->setBackgroundRoundness(0);
-    chart()->legend()->setAlignment(Qt::AlignTop);
+    // The views draw their own legend, which wraps where Qt Charts' would cut its entries short.
+    chart()->legend()->setVisible(false);
     rebuildSeries();
 }
 
@@ -133,8 +162,8 @@ void LengthPlotView::setData(std::shared_ptr<const PlotData> plotData) {
     rebuildSeries();
 }
 
-void LengthPlotView::setReadout(std::optional<Readout> readout) {
-    readout_ = readout;
+void LengthPlotView::setReadout(ReadoutMarks marks) {
+    marks_ = marks;
     viewport()->update();
 }
 
@@ -178,10 +207,10 @@ void LengthPlotView::rebuildSeries() {
         for (const PlotTrace& trace : data_->traces) {
             TraceSeries pair;
             pair.first = new QLineSeries;
-            pair.first->setName(trace.name);
+            pair.first->setName(traceLegendName(trace));
             if (twoPerTrace) {
                 pair.second = new QLineSeries;
-                pair.second->setName(trace.name);
+                pair.second->setName(traceLegendName(trace));
             }
             for (QLineSeries* series : {pair.first, pair.second}) {
                 if (series != nullptr) {
@@ -190,9 +219,6 @@ void LengthPlotView::rebuildSeries() {
                     series->attachAxis(yAxis_);
                 }
             }
-            if (pair.second != nullptr) {
-                hideFromLegend(chart, pair.second);
-            }
             series_.push_back(pair);
         }
         if (kind_ == LengthPlotKind::Impedance) {
@@ -200,12 +226,38 @@ void LengthPlotView::rebuildSeries() {
             chart.addSeries(zeroLine_);
             zeroLine_->attachAxis(lengthAxis_);
             zeroLine_->attachAxis(yAxis_);
-            hideFromLegend(chart, zeroLine_);
         }
     }
-    chart.legend()->setVisible(!series_.empty());
+    layoutLegend();
     applyPalette();
     thinToWidth();
+}
+
+void LengthPlotView::layoutLegend() {
+    // Entries left to right, a new row where the next would not fit: every name stays whole.
+    legend_.clear();
+    const QFontMetricsF metrics(font());
+    const double lineHeight = metrics.height() + 4.0;
+    double top = 4.0;
+    if (data_ != nullptr && !data_->traces.empty()) {
+        const double left = 8.0;
+        const double right = std::max(left + 1.0, width() - 8.0);
+        QPointF at(left, 4.0);
+        for (std::size_t t = 0; t < data_->traces.size(); ++t) {
+            const double entryWidth = kLegendSwatchPx + kLegendGapPx +
+                                      metrics.horizontalAdvance(traceLegendName(data_->traces[t]));
+            if (at.x() > left && at.x() + entryWidth > right) {
+                at = QPointF(left, at.y() + lineHeight);
+            }
+            legend_.push_back({QRectF(at, QSizeF(entryWidth, lineHeight)), t});
+            at.rx() += entryWidth + kLegendSpacingPx;
+        }
+        top = at.y() + lineHeight + 2.0;
+    }
+    const QMargins margins(4, static_cast<int>(std::ceil(top)), 8, 4);
+    if (chart()->margins() != margins) {
+        chart()->setMargins(margins);
+    }
 }
 
 void LengthPlotView::thinToWidth() {
@@ -349,6 +401,7 @@ void LengthPlotView::applyPalette() {
 
 void LengthPlotView::resizeEvent(QResizeEvent* event) {
     QChartView::resizeEvent(event);
+    layoutLegend();
     thinToWidth();
 }
 
@@ -356,18 +409,19 @@ void LengthPlotView::changeEvent(QEvent* event) {
     QChartView::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         applyPalette();
+    } else if (event->type() == QEvent::FontChange) {
+        layoutLegend();
     }
 }
 
-void LengthPlotView::mouseMoveEvent(QMouseEvent* event) {
-    QChartView::mouseMoveEvent(event);
-    if (data_ == nullptr || series_.empty() || data_->rows() == 0 || !events_.picked) {
-        return;
+std::optional<Readout> LengthPlotView::pointAt(QPointF viewPosition) const {
+    if (data_ == nullptr || series_.empty() || data_->rows() == 0) {
+        return std::nullopt;
     }
     QChart& chart = *this->chart();
-    const QPointF pointer = chart.mapFromScene(mapToScene(event->position().toPoint()));
+    const QPointF pointer = chart.mapFromScene(mapToScene(viewPosition.toPoint()));
     if (!chart.plotArea().contains(pointer)) {
-        return;
+        return std::nullopt;
     }
     const QPointF value = chart.mapToValue(pointer, series_.front().first);
     Readout picked{nearestRow(data_->lengths(), value.x()), 0};
@@ -389,7 +443,42 @@ void LengthPlotView::mouseMoveEvent(QMouseEvent* event) {
             }
         }
     }
-    events_.picked(picked);
+    return picked;
+}
+
+void LengthPlotView::mouseMoveEvent(QMouseEvent* event) {
+    QChartView::mouseMoveEvent(event);
+    if (events_.hovered) {
+        events_.hovered(pointAt(event->position()));
+    }
+}
+
+void LengthPlotView::mousePressEvent(QMouseEvent* event) {
+    QChartView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        pressedAt_ = event->position().toPoint();
+    }
+}
+
+void LengthPlotView::mouseReleaseEvent(QMouseEvent* event) {
+    QChartView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !pressedAt_) {
+        return;
+    }
+    const QPoint pressed = *pressedAt_;
+    pressedAt_.reset();
+    if (isClick(pressed, event->position().toPoint()) && events_.pinned) {
+        if (const std::optional<Readout> point = pointAt(event->position())) {
+            events_.pinned(*point);
+        }
+    }
+}
+
+void LengthPlotView::leaveEvent(QEvent* event) {
+    QChartView::leaveEvent(event);
+    if (events_.hovered) {
+        events_.hovered(std::nullopt);
+    }
 }
 
 void LengthPlotView::keyPressEvent(QKeyEvent* event) {
@@ -405,6 +494,23 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
     if (data_ == nullptr || series_.empty() || data_->rows() == 0) {
         return;
     }
+    const QPalette& colours = palette();
+    painter->save();
+    // The legend, above the plot area.
+    const QFontMetricsF metrics(font());
+    const QPointF sceneOrigin = mapToScene(QPoint(0, 0));
+    for (const LegendEntry& entry : legend_) {
+        const QRectF box = entry.box.translated(sceneOrigin);
+        const double middle = box.center().y();
+        painter->setPen(QPen(traceColour(data_->traces[entry.trace].slot, colours), 2.5));
+        painter->drawLine(QPointF(box.left(), middle),
+                          QPointF(box.left() + kLegendSwatchPx, middle));
+        painter->setPen(colours.color(QPalette::Text));
+        painter->drawText(QPointF(box.left() + kLegendSwatchPx + kLegendGapPx,
+                                  middle + (metrics.ascent() - metrics.descent()) / 2.0),
+                          traceLegendName(data_->traces[entry.trace]));
+    }
+
     QChart& chart = *this->chart();
     QLineSeries* anchor = series_.front().first;
     const QRectF area = chart.plotArea();
@@ -412,9 +518,7 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
     const auto xOf = [&](double length) {
         return chart.mapToPosition(QPointF(length, 1.0), anchor).x();
     };
-    painter->save();
     painter->setClipRect(chart.mapRectToScene(area));
-    const QPalette& colours = palette();
     for (const LengthInterval& interval : shaded_) {
         // A span of one length is still drawn, a few pixels wide.
         const double from = xOf(interval.fromM);
@@ -426,30 +530,33 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
         painter->fillRect(chart.mapRectToScene(band),
                           withAlpha(colours.color(QPalette::Highlight), 56));
     }
-    if (readout_ && readout_->row < data_->rows() && readout_->trace < series_.size()) {
-        const std::size_t row = readout_->row;
+    // The transient point first, so the pinned one is drawn over it where they meet.
+    for (const bool pinned : {false, true}) {
+        const std::optional<Readout>& mark = pinned ? marks_.pinned : marks_.hover;
+        if (!mark || mark->row >= data_->rows() || mark->trace >= series_.size()) {
+            continue;
+        }
+        const std::size_t row = mark->row;
         const double length = data_->lengths()[row];
         const double x = xOf(length);
-        QPen line(withAlpha(colours.color(QPalette::Text), 150), 1.0, Qt::DotLine);
-        painter->setPen(line);
+        painter->setPen(QPen(withAlpha(colours.color(QPalette::Text), pinned ? 170 : 90), 1.0,
+                             pinned ? Qt::SolidLine : Qt::DotLine));
         painter->drawLine(chart.mapToScene(QPointF(x, area.top())),
                           chart.mapToScene(QPointF(x, area.bottom())));
-        const TraceSeries& pair = series_[readout_->trace];
-        const QColor colour = traceColour(data_->traces[readout_->trace].slot, colours);
-        painter->setPen(QPen(colours.color(QPalette::Text), 1.5));
-        painter->setBrush(colour);
+        const TraceSeries& pair = series_[mark->trace];
+        const QColor colour = traceColour(data_->traces[mark->trace].slot, colours);
         for (const bool second : {false, true}) {
             QLineSeries* series = second ? pair.second : pair.first;
             if (series == nullptr) {
                 continue;
             }
-            const double shown = shownValue(data_->traces[readout_->trace], kind_, second, row);
+            const double shown = shownValue(data_->traces[mark->trace], kind_, second, row);
             if (std::isnan(shown)) {
                 continue;
             }
             const QPointF at =
                 chart.mapToScene(chart.mapToPosition(QPointF(length, shown), series));
-            painter->drawEllipse(at, 4.5, 4.5);
+            drawReadoutMarker(*painter, at, colour, colours, pinned);
         }
     }
     painter->restore();
@@ -462,7 +569,7 @@ QImage LengthPlotView::renderImage(QSize size) const {
     copy.setFont(font());
     copy.resize(size);
     copy.setData(data_);
-    copy.setReadout(readout_);
+    copy.setReadout({marks_.pinned, std::nullopt});
     copy.setShadedIntervals(shaded_);
     copy.show();
     if (QGraphicsLayout* layout = copy.chart()->layout()) {
@@ -490,8 +597,8 @@ void SmithChartView::setData(std::shared_ptr<const PlotData> plotData) {
     update();
 }
 
-void SmithChartView::setReadout(std::optional<Readout> readout) {
-    readout_ = readout;
+void SmithChartView::setReadout(ReadoutMarks marks) {
+    marks_ = marks;
     update();
 }
 
@@ -617,7 +724,7 @@ void SmithChartView::paintLegend(QPainter& painter) const {
         painter.drawLine(at + QPointF(0.0, -metrics.ascent() / 3.0),
                          at + QPointF(22.0, -metrics.ascent() / 3.0));
         painter.setPen(colours.color(QPalette::Text));
-        painter.drawText(at + QPointF(30.0, 0.0), trace.name);
+        painter.drawText(at + QPointF(30.0, 0.0), traceLegendName(trace));
         at.ry() += line;
     }
     if (data_->rows() > 0) {
@@ -666,13 +773,16 @@ void SmithChartView::paintEvent(QPaintEvent*) {
             painter.setBrush(colours.color(QPalette::Base));
             painter.drawRect(QRectF(at - QPointF(4.5, 4.5), QSizeF(9.0, 9.0)));
         }
-        if (readout_ && readout_->trace < data_->traces.size() && readout_->row < data_->rows()) {
-            const ChartPoint p = data_->traces[readout_->trace].path[readout_->row];
+        for (const bool pinned : {false, true}) {
+            const std::optional<Readout>& mark = pinned ? marks_.pinned : marks_.hover;
+            if (!mark || mark->trace >= data_->traces.size() || mark->row >= data_->rows()) {
+                continue;
+            }
+            const ChartPoint p = data_->traces[mark->trace].path[mark->row];
             if (std::isfinite(p.x) && std::isfinite(p.y)) {
-                const QPointF at = chart.map(QPointF(p.x, p.y));
-                painter.setPen(QPen(colours.color(QPalette::Text), 2.0));
-                painter.setBrush(traceColour(data_->traces[readout_->trace].slot, colours));
-                painter.drawEllipse(at, 5.5, 5.5);
+                drawReadoutMarker(painter, chart.map(QPointF(p.x, p.y)),
+                                  traceColour(data_->traces[mark->trace].slot, colours), colours,
+                                  pinned);
             }
         }
     }
@@ -681,13 +791,12 @@ void SmithChartView::paintEvent(QPaintEvent*) {
     paintLegend(painter);
 }
 
-void SmithChartView::mouseMoveEvent(QMouseEvent* event) {
-    QWidget::mouseMoveEvent(event);
-    if (data_ == nullptr || !events_.picked || thinned_.size() != data_->traces.size()) {
-        return;
+std::optional<Readout> SmithChartView::pointAt(QPointF position) const {
+    if (data_ == nullptr || thinned_.size() != data_->traces.size()) {
+        return std::nullopt;
     }
     const QTransform chart = chartTransform();
-    const QPointF unit = chart.inverted().map(event->position());
+    const QPointF unit = chart.inverted().map(position);
     Readout picked;
     double nearest = kInfinity;
     for (std::size_t t = 0; t < thinned_.size(); ++t) {
@@ -701,7 +810,43 @@ void SmithChartView::mouseMoveEvent(QMouseEvent* event) {
     // Only a path within a few pixels of the pointer is picked.
     const double reach = 24.0 / chart.m11();
     if (nearest <= reach * reach) {
-        events_.picked(picked);
+        return picked;
+    }
+    return std::nullopt;
+}
+
+void SmithChartView::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    if (events_.hovered) {
+        events_.hovered(pointAt(event->position()));
+    }
+}
+
+void SmithChartView::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        pressedAt_ = event->position().toPoint();
+    }
+}
+
+void SmithChartView::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !pressedAt_) {
+        return;
+    }
+    const QPoint pressed = *pressedAt_;
+    pressedAt_.reset();
+    if (isClick(pressed, event->position().toPoint()) && events_.pinned) {
+        if (const std::optional<Readout> point = pointAt(event->position())) {
+            events_.pinned(*point);
+        }
+    }
+}
+
+void SmithChartView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (events_.hovered) {
+        events_.hovered(std::nullopt);
     }
 }
 
@@ -720,7 +865,7 @@ QImage SmithChartView::renderImage(QSize size) const {
     copy.setFont(font());
     copy.resize(size);
     copy.setData(data_);
-    copy.setReadout(readout_);
+    copy.setReadout({marks_.pinned, std::nullopt});
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(palette().color(QPalette::Base));
     copy.render(&image);

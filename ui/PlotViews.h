@@ -25,8 +25,17 @@ namespace lumavex::ui {
 
 // What a view tells its window.
 struct ViewEvents {
-    std::function<void(Readout)> picked;  // the pointer is over this point
+    // The pointer is over this point, or (nothing) has left the view.
+    std::function<void(std::optional<Readout>)> hovered;
+    std::function<void(Readout)> pinned;                                // a click on this point
     std::function<bool(int key, Qt::KeyboardModifiers modifiers)> key;  // true: the key was used
+};
+
+// The pinned read-out point and the transient one under the pointer (or the keys), as a view
+// marks them.
+struct ReadoutMarks {
+    std::optional<Readout> pinned;
+    std::optional<Readout> hover;
 };
 
 enum class LengthPlotKind { Impedance, Swr, Loss };
@@ -38,7 +47,7 @@ class LengthPlotView final : public QChartView {
 
     LengthPlotKind kind() const { return kind_; }
     void setData(std::shared_ptr<const PlotData> plotData);
-    void setReadout(std::optional<Readout> readout);
+    void setReadout(ReadoutMarks marks);
     void setShadedIntervals(std::vector<LengthInterval> intervals);
     const std::vector<LengthInterval>& shadedIntervals() const { return shaded_; }
     void setEvents(ViewEvents events) { events_ = std::move(events); }
@@ -58,22 +67,34 @@ class LengthPlotView final : public QChartView {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     void changeEvent(QEvent* event) override;
 
   private:
     void rebuildSeries();
+    void layoutLegend();
+    std::optional<Readout> pointAt(QPointF viewPosition) const;
     void thinToWidth();
     void setAxisRanges(double low, double high);
     void applyPalette();
 
     LengthPlotKind kind_;
     std::shared_ptr<const PlotData> data_;
-    std::optional<Readout> readout_;
+    ReadoutMarks marks_;
     std::vector<LengthInterval> shaded_;
     ViewEvents events_;
     std::vector<TraceSeries> series_;
+    // The legend, drawn above the plot in as many rows as its entries need.
+    struct LegendEntry {
+        QRectF box;  // in the view
+        std::size_t trace = 0;
+    };
+    std::vector<LegendEntry> legend_;
+    std::optional<QPoint> pressedAt_;
     QLineSeries* zeroLine_ = nullptr;
     QValueAxis* lengthAxis_ = nullptr;
     QAbstractAxis* yAxis_ = nullptr;
@@ -87,7 +108,7 @@ class SmithChartView final : public QWidget {
     explicit SmithChartView(QWidget* parent = nullptr);
 
     void setData(std::shared_ptr<const PlotData> plotData);
-    void setReadout(std::optional<Readout> readout);
+    void setReadout(ReadoutMarks marks);
     void setEvents(ViewEvents events) { events_ = std::move(events); }
 
     // Where the chart's unit circle lies in the widget (y up in chart units).
@@ -103,9 +124,13 @@ class SmithChartView final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    std::optional<Readout> pointAt(QPointF position) const;
     struct ThinnedTrace {
         std::vector<std::size_t> rows;
         QPolygonF polygon;  // the rows' points in chart units
@@ -116,9 +141,10 @@ class SmithChartView final : public QWidget {
     void paintLegend(QPainter& painter) const;
 
     std::shared_ptr<const PlotData> data_;
-    std::optional<Readout> readout_;
+    ReadoutMarks marks_;
     ViewEvents events_;
     std::vector<ThinnedTrace> thinned_;
+    std::optional<QPoint> pressedAt_;
     double thinnedRadius_ = 0.0;
 };
 

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "lumavex/format/Table.h"
+#include "ui/PlotText.h"
 #include "ui/TextBridge.h"
 
 namespace lumavex::ui {
@@ -75,8 +76,12 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
         tabs_->addTab(views[i], QString::fromLatin1(kTabs[i].title));
     }
     const ViewEvents events{
-        [this](Readout picked) {
-            readout_ = picked;
+        [this](std::optional<Readout> hovered) {
+            hover_ = hovered;
+            showReadout();
+        },
+        [this](Readout pinned) {
+            readout_ = pinned;
             showReadout();
         },
         [this](int key, Qt::KeyboardModifiers modifiers) { return readoutKey(key, modifiers); }};
@@ -119,6 +124,11 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     readoutLabel_ = new QLabel;
     readoutLabel_->setTextFormat(Qt::PlainText);
     readoutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    hoverLabel_ = new QLabel;
+    hoverLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_ = new QLabel;
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("SWR and Smith chart against:")));
@@ -135,7 +145,9 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(viewsRow_, 1);
     layout->addWidget(readoutLabel_);
+    layout->addWidget(hoverLabel_);
     layout->addLayout(controls);
+    layout->addWidget(statusLabel_);
 
     tuner_ = new TunerPanel;
     tuner_->setEvents(TunerPanelEvents{
@@ -195,6 +207,7 @@ void PlotWindow::rebuildData() {
         view->setData(data_);
     }
     smith_->setData(data_);
+    hover_.reset();
     if (data_->rows() == 0 || data_->traces.empty()) {
         readout_.reset();
     } else {
@@ -219,6 +232,7 @@ void PlotWindow::moveReadoutTo(std::size_t row, std::optional<std::size_t> trace
     readout_ =
         Readout{std::min(row, data_->rows() - 1),
                 std::min(trace.value_or(readout_ ? readout_->trace : 0), data_->traces.size() - 1)};
+    hover_.reset();
     showReadout();
 }
 
@@ -229,24 +243,43 @@ QString PlotWindow::readoutText() const {
     if (!readout_ || data_ == nullptr) {
         return QStringLiteral("No sweep to show: press Plot or Calculate in the main window.");
     }
-    const PlotTrace& trace = data_->traces[readout_->trace];
-    const std::size_t row = readout_->row;
+    return pointText(*readout_);
+}
+
+QString PlotWindow::hoverText() const {
+    if (!hover_ || data_ == nullptr) {
+        return {};
+    }
+    return pointText(*hover_);
+}
+
+QString PlotWindow::statusText() const {
+    return statusLabel_->text();
+}
+
+QString PlotWindow::pointText(const Readout& readout) const {
+    const PlotTrace& trace = data_->traces[readout.trace];
+    const std::size_t row = readout.row;
     const LinePoint& point = trace.points[row];
     const QString sign = point.zinX < 0 ? QStringLiteral("\u2212") : QStringLiteral("+");
     return QStringLiteral(
-               "Length %1 m    %2    R %3 \u03A9    X %4%5 \u03A9    SWR %6    "
+               "%1    Length %2 m    R %3 \u03A9    X %4%5 \u03A9    SWR %6    "
                "Loss %7 dB")
-        .arg(QString::number(data_->lengths()[row], 'f', 4), trace.name, ohmsText(point.zinR, 1),
-             sign, ohmsText(std::abs(point.zinX), 1), ohmsText(trace.swr[row], 2),
-             ohmsText(point.totalLossDb, 3));
+        .arg(traceCaption(*data_, trace), QString::number(data_->lengths()[row], 'f', 4),
+             ohmsText(point.zinR, 1), sign, ohmsText(std::abs(point.zinX), 1),
+             ohmsText(trace.swr[row], 2), ohmsText(point.totalLossDb, 3));
 }
 
 void PlotWindow::showReadout() {
-    readoutLabel_->setText(readoutText());
+    const bool pinned = readout_ && data_ != nullptr && !data_->traces.empty();
+    readoutLabel_->setText(pinned ? QStringLiteral("Pinned:  ") + readoutText() : readoutText());
+    const QString hover = hoverText();
+    hoverLabel_->setText(hover.isEmpty() ? QString() : QStringLiteral("Pointer: ") + hover);
+    const ReadoutMarks marks{readout_, hover_};
     for (LengthPlotView* view : {impedance_, swr_, loss_}) {
-        view->setReadout(readout_);
+        view->setReadout(marks);
     }
-    smith_->setReadout(readout_);
+    smith_->setReadout(marks);
 }
 
 bool PlotWindow::readoutKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -256,7 +289,16 @@ bool PlotWindow::readoutKey(int key, Qt::KeyboardModifiers modifiers) {
     const std::size_t rows = data_->rows();
     const std::size_t page = std::max<std::size_t>(1, rows / kPageFraction);
     const std::size_t step = (modifiers & Qt::ControlModifier) != 0 ? page : 1;
-    Readout next = *readout_;
+    // The keys move the transient point, from where it is or from the pinned one; Enter pins it.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!hover_) {
+            return false;
+        }
+        readout_ = hover_;
+        showReadout();
+        return true;
+    }
+    Readout next = hover_.value_or(*readout_);
     switch (key) {
         case Qt::Key_Left:
             next.row -= std::min(step, next.row);
@@ -285,7 +327,7 @@ bool PlotWindow::readoutKey(int key, Qt::KeyboardModifiers modifiers) {
         default:
             return false;
     }
-    readout_ = next;
+    hover_ = next;
     showReadout();
     return true;
 }
@@ -346,8 +388,11 @@ void PlotWindow::saveImage() {
         saved = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
     }
     if (!saved) {
+        statusLabel_->clear();
         dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotImageFailed) + path);
+        return;
     }
+    statusLabel_->setText(QStringLiteral("Saved: ") + path);
 }
 
 void PlotWindow::saveTable() {
@@ -372,8 +417,11 @@ void PlotWindow::saveTable() {
                 file.commit();
     }
     if (!saved) {
+        statusLabel_->clear();
         dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotTableFailed) + path);
+        return;
     }
+    statusLabel_->setText(QStringLiteral("Saved: ") + path);
 }
 
 }  // namespace lumavex::ui

@@ -48,10 +48,16 @@ class PlotWindow final : public QWidget {
 
     // Shaded spans of length on the three length views (a tuner's good ranges, say).
     void setShadedIntervals(std::vector<LengthInterval> intervals);
-    // Moves the read-out to a row, on the given trace or the present one.
+    // Pins the read-out to a row, on the given trace or the present one.
     void moveReadoutTo(std::size_t row, std::optional<std::size_t> trace = std::nullopt);
+    // The pinned point: a click, Enter on the keyboard's point, or a tuner run's best length.
     std::optional<Readout> readout() const { return readout_; }
     QString readoutText() const;
+    // The transient point under the pointer, or moved to with the keys; nothing when none is.
+    std::optional<Readout> hoverReadout() const { return hover_; }
+    QString hoverText() const;
+    // The line under the buttons that says what the last save did.
+    QString statusText() const;
 
     // Puts a panel to the right of the views.
     void addSidePanel(QWidget* panel);
@@ -72,6 +78,7 @@ class PlotWindow final : public QWidget {
   private:
     void rebuildData();
     void showReadout();
+    QString pointText(const Readout& point) const;
     bool readoutKey(int key, Qt::KeyboardModifiers modifiers);
     std::optional<double> chosenReference() const;
     QWidget& currentView() const;
@@ -81,6 +88,7 @@ class PlotWindow final : public QWidget {
     std::shared_ptr<const SweepResult> sweep_;
     std::shared_ptr<const PlotData> data_;
     std::optional<Readout> readout_;
+    std::optional<Readout> hover_;
     std::vector<LengthInterval> shaded_;
 
     QTabWidget* tabs_ = nullptr;
@@ -92,6 +100,8 @@ class PlotWindow final : public QWidget {
     QRadioButton* ohmsChoice_ = nullptr;
     QDoubleSpinBox* ohms_ = nullptr;
     QLabel* readoutLabel_ = nullptr;
+    QLabel* hoverLabel_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
     QBoxLayout* viewsRow_ = nullptr;
     TunerPanel* tuner_ = nullptr;
 };

@@ -144,7 +144,9 @@ class PlotTest : public QObject {
                 QCOMPARE(mismatches(*loss.second, sweep.lengths,
                                     [&](std::size_t k) { return points[k].matchedLossDb; }),
                          QStringList());
-                QCOMPARE(impedance.first->name(), data->traces[t].name);
+                QCOMPARE(
+                    impedance.first->name(),
+                    QStringLiteral("F%1 ").arg(data->traces[t].slot + 1) + data->traces[t].name);
             }
         }
     }
@@ -175,10 +177,11 @@ class PlotTest : public QObject {
         QVERIFY(chart.map(QPointF(0, 1)).y() < centre.y());  // inductive is up on the screen
     }
 
-    void pointerAndKeysMoveTheReadout() {
+    void keysMoveTheTransientPointAndEnterPinsIt() {
         OpenPlot open;
         QVERIFY(open.shown);
         QCOMPARE(open.window.readout()->row, std::size_t{0});
+        QVERIFY(!open.window.hoverReadout());
         const std::shared_ptr<const PlotData> data = open.window.data();
         const std::size_t rows = data->rows();
 
@@ -203,33 +206,113 @@ class PlotTest : public QObject {
         };
         for (const auto& step : steps) {
             QTest::keyClick(&view, step.key, step.modifiers);
-            QCOMPARE(open.window.readout()->row, step.row);
-            QCOMPARE(open.window.readout()->trace, step.trace);
+            QCOMPARE(open.window.hoverReadout()->row, step.row);
+            QCOMPARE(open.window.hoverReadout()->trace, step.trace);
+            QCOMPARE(open.window.readout()->row, std::size_t{0});  // pinned where it was
+            QCOMPARE(open.window.readout()->trace, std::size_t{0});
         }
+        QTest::keyClick(&view, Qt::Key_Return);
+        QCOMPARE(open.window.readout()->row, std::size_t{1});
+        QCOMPARE(open.window.readout()->trace, std::size_t{2});
+        // The read-out names the slot, its frequency and its load.
         const QString length = QString::number(data->lengths()[1], 'f', 4);
-        QVERIFY2(open.window.readoutText().contains(QStringLiteral("Length %1 m").arg(length)),
+        QVERIFY2(open.window.readoutText().startsWith(
+                     QStringLiteral("F6 28.500 MHz 12+j345    Length %1 m").arg(length)),
                  qPrintable(open.window.readoutText()));
-        QVERIFY(open.window.readoutText().contains(QStringLiteral("28.500 MHz")));
+        open.window.moveReadoutTo(0, 0);
+        QVERIFY2(open.window.readoutText().startsWith(
+                     QStringLiteral("F1 14.250 MHz 50\u2212j25    Length")),
+                 qPrintable(open.window.readoutText()));
 
-        // The pointer over trace 1's X at row 5.
-        const LinePoint& point = data->traces[1].points[5];
-        QTest::mouseMove(view.viewport(), viewPoint(view, view.traceSeries(1).second,
-                                                    QPointF(data->lengths()[5], point.zinX)));
+        open.window.moveReadoutTo(3, 2);
+        QCOMPARE(open.window.readout()->row, std::size_t{3});
+        open.window.moveReadoutTo(rows + 10);
+        QCOMPARE(open.window.readout()->row, rows - 1);
+        QCOMPARE(open.window.readout()->trace, std::size_t{2});
+    }
+
+    void aPinnedPointSurvivesThePointer() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        const std::shared_ptr<const PlotData> data = open.window.data();
+        LengthPlotView& view = open.window.lengthView(LengthPlotKind::Impedance);
+
+        // The pointer over trace 1's X at row 5 shows it; a click there pins it.
+        const QPoint overX = viewPoint(view, view.traceSeries(1).second,
+                                       QPointF(data->lengths()[5], data->traces[1].points[5].zinX));
+        QTest::mouseMove(view.viewport(), overX);
+        QCOMPARE(open.window.hoverReadout()->row, std::size_t{5});
+        QCOMPARE(open.window.hoverReadout()->trace, std::size_t{1});
+        QCOMPARE(open.window.readout()->row, std::size_t{0});
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, overX);
         QCOMPARE(open.window.readout()->row, std::size_t{5});
         QCOMPARE(open.window.readout()->trace, std::size_t{1});
+        const QString pinnedText = open.window.readoutText();
+        const QImage pinnedImage = view.renderImage(QSize(800, 500));
 
+        // Moving across the chart and off it moves only the transient point.
+        const QPoint elsewhere =
+            viewPoint(view, view.traceSeries(0).first,
+                      QPointF(data->lengths()[8], data->traces[0].points[8].zinR));
+        QTest::mouseMove(view.viewport(), elsewhere);
+        QCOMPARE(open.window.hoverReadout()->row, std::size_t{8});
+        QCOMPARE(open.window.readout()->row, std::size_t{5});
+        QCOMPARE(open.window.readoutText(), pinnedText);
+        QVERIFY(!open.window.hoverText().isEmpty());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&view, &leave);
+        QVERIFY(!open.window.hoverReadout());
+        // What an export draws is the pinned point alone.
+        QCOMPARE(view.renderImage(QSize(800, 500)), pinnedImage);
+
+        // The Smith chart: hovering a path shows its point, a click pins it.
         open.window.showTab(PlotTab::Smith);
         SmithChartView& smith = open.window.smithView();
         const ChartPoint p = data->traces[2].path[7];
-        QTest::mouseMove(&smith, smith.chartTransform().map(QPointF(p.x, p.y)).toPoint());
+        const QPoint onPath = smith.chartTransform().map(QPointF(p.x, p.y)).toPoint();
+        QTest::mouseMove(&smith, onPath);
+        QCOMPARE(open.window.hoverReadout()->row, std::size_t{7});
+        QCOMPARE(open.window.hoverReadout()->trace, std::size_t{2});
+        QCOMPARE(open.window.readout()->row, std::size_t{5});
+        QTest::mouseClick(&smith, Qt::LeftButton, Qt::NoModifier, onPath);
         QCOMPARE(open.window.readout()->row, std::size_t{7});
         QCOMPARE(open.window.readout()->trace, std::size_t{2});
+    }
 
-        open.window.moveReadoutTo(3);
-        QCOMPARE(open.window.readout()->row, std::size_t{3});
-        QCOMPARE(open.window.readout()->trace, std::size_t{2});
-        open.window.moveReadoutTo(rows + 10, 0);
-        QCOMPARE(open.window.readout()->row, rows - 1);
+    void legendsTellDuplicateFrequenciesApartAndWrap() {
+        SweepRequest request;
+        request.line = CableLine{50.0, 0.66, 0.5497, 0.0074};
+        for (std::size_t i = 0; i < 8; ++i) {
+            request.loads[i] = SlotLoad{50 + static_cast<std::int32_t>(i), 10,
+                                        i < 2 ? 7100000 : 10120000 + static_cast<std::int32_t>(i)};
+        }
+        request.startM = 1.0;
+        request.stepM = 1.0;
+        request.stopM = 10.0;
+        WorkFolder folder;
+        ScriptedDialogs dialogs;
+        PlotWindow window(nullptr, dialogs, folder.path());
+        window.setSweep(collectSweep(request, *countSweepRows(1.0, 10.0, 1.0)), "Coax");
+        window.resize(700, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LengthPlotView& view = window.lengthView(LengthPlotKind::Swr);
+        QCOMPARE(view.traceSeries(0).first->name(), QStringLiteral("F1 7.100 MHz"));
+        QCOMPARE(view.traceSeries(1).first->name(), QStringLiteral("F2 7.100 MHz"));
+        // Eight names do not fit one row at this width: the plot area moves down for a second
+        // row instead of the names being cut.
+        const double oneRowTop = [&] {
+            LengthPlotView wide(LengthPlotKind::Swr);
+            wide.resize(3000, 500);
+            wide.setData(window.data());
+            return wide.chart()->margins().top();
+        }();
+        QVERIFY2(
+            view.chart()->margins().top() > oneRowTop,
+            qPrintable(
+                QStringLiteral("%1 against %2").arg(view.chart()->margins().top()).arg(oneRowTop)));
+        window.moveReadoutTo(2, 1);
+        QVERIFY(window.readoutText().startsWith(QStringLiteral("F2 7.100 MHz 51+j10")));
     }
 
     void saveImageWritesAPngAtLeast1600Wide_data() {
@@ -256,6 +339,7 @@ class PlotTest : public QObject {
         QTRY_COMPARE(open.dialogs.saveQuestions.size(), std::size_t{1});
         QVERIFY(open.dialogs.messages.empty());
         QCOMPARE(open.dialogs.saveQuestions.front(), SaveChoice::Image);
+        QCOMPARE(open.window.statusText(), QStringLiteral("Saved: ") + path);
 
         QImageReader reader(path);
         QCOMPARE(reader.format(), QByteArray("png"));
