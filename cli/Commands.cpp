@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "Measurement.h"
 #include "Output.h"
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/FieldReading.h"
@@ -28,10 +29,6 @@
 
 namespace lumavex::cli {
 
-namespace {
-
-// The checks every command makes of its folder before anything else, with messages that name
-// the file. Nothing when the folder can be worked in.
 std::optional<std::string> folderProblem(const std::filesystem::path& dir) {
     std::error_code error;
     if (!std::filesystem::is_directory(dir, error)) {
@@ -48,6 +45,19 @@ std::optional<std::string> folderProblem(const std::filesystem::path& dir) {
     }
     return std::nullopt;
 }
+
+std::optional<double> ohmsValue(const std::string& text) {
+    if (text.empty() || !beginsWithNumber(text)) {
+        return std::nullopt;
+    }
+    const double value = decimalValue(text);
+    if (!std::isfinite(value) || !(value > 0.0)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+namespace {
 
 // Where the slot texts QARNITH.INI holds are not read as they are written (a frequency replaced
 // by the fallback, a load read as other numbers), one warning per slot on standard error. The
@@ -111,18 +121,6 @@ int calculateInto(const Options& options, Output::Kind kind, const std::filesyst
     return 0;
 }
 
-// A resistance in ohms as an option gives it: a whole decimal number above 0.
-std::optional<double> ohmsValue(const std::string& text) {
-    if (text.empty() || !beginsWithNumber(text)) {
-        return std::nullopt;
-    }
-    const double value = decimalValue(text);
-    if (!std::isfinite(value) || !(value > 0.0)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // The tuner's range the options of find give, or the problem with them.
 std::optional<TunerRange> tunerRange(const Options& options, std::string& problem) {
     const bool swrForm = options.reference || options.maxSwr;
@@ -174,12 +172,19 @@ std::optional<TunerRange> tunerRange(const Options& options, std::string& proble
     return TunerRange::box(*rMin, *rMax, *xMax);
 }
 
+constexpr std::string_view kMeasurementOptionsAre =
+    "--touchstone, --at, --length, --cable, --band and --format are for transform and find "
+    "--touchstone";
+
 std::string unexpected(const std::string& operand) {
     return "unexpected argument " + operand;
 }
 
 // report: the sweep as the report, to DIR/Z_QARNITH_RESULT.TXT or --output.
 int report(const Options& options) {
+    if (anyMeasurementOption(options)) {
+        return badUsage(kMeasurementOptionsAre);
+    }
     if (!options.operands.empty() || options.reference || options.anyFindOption()) {
         return badUsage(!options.operands.empty() ? unexpected(options.operands.front())
                         : options.reference       ? "--reference is for table and find"
@@ -196,6 +201,9 @@ int report(const Options& options) {
 
 // table: the sweep as CSV, to standard output or --output.
 int table(const Options& options) {
+    if (anyMeasurementOption(options)) {
+        return badUsage(kMeasurementOptionsAre);
+    }
     if (!options.operands.empty() || options.anyFindOption()) {
         return badUsage(!options.operands.empty() ? unexpected(options.operands.front())
                                                   : "the range options are for find");
@@ -229,6 +237,12 @@ int find(const Options& options) {
     if (!range) {
         return badUsage(problem);
     }
+    if (options.touchstone) {
+        return findOverBands(options, *range);
+    }
+    if (anyMeasurementOption(options)) {
+        return badUsage(kMeasurementOptionsAre);
+    }
     return calculateInto(
         options, Output::Kind::StandardOutput, {},
         [&range](const AppState&, const PreparedSweep& prepared, const TextSink& sink) {
@@ -238,6 +252,9 @@ int find(const Options& options) {
 
 // info: the information text for a frequency as typed.
 int info(const Options& options) {
+    if (anyMeasurementOption(options)) {
+        return badUsage(kMeasurementOptionsAre);
+    }
     const std::size_t operands = options.operands.size();
     if (operands != 1 || options.output || options.reference || options.anyFindOption()) {
         return badUsage(operands == 0  ? "info needs a FREQUENCY"
@@ -270,10 +287,7 @@ constexpr struct {
     std::string_view name;
     int (*run)(const Options&);
 } kCommands[] = {
-    {"report", report},
-    {"table", table},
-    {"find", find},
-    {"info", info},
+    {"report", report}, {"table", table}, {"find", find}, {"info", info}, {"transform", transform},
 };
 
 }  // namespace

@@ -13,6 +13,10 @@ constexpr std::string_view kUsage =
     "       lumavex-cli find [--dir DIR] [--reference OHMS] [--max-swr N]\n"
     "       lumavex-cli find [--dir DIR] --r-min A --r-max B --x-max C\n"
     "       lumavex-cli info [--dir DIR] FREQUENCY\n"
+    "       lumavex-cli transform --touchstone FILE --at antenna|shack --length M [--cable NAME]\n"
+    "                  [--reference OHMS] [--dir DIR] [--format csv|s1p] [--output FILE]\n"
+    "       lumavex-cli find --touchstone FILE --at antenna|shack [--length M] [--cable NAME]\n"
+    "                  --band LOW-HIGH [--band LOW-HIGH ...] [range options as above]\n"
     "       lumavex-cli --help | --version\n";
 constexpr std::string_view kHelp =
     "\n"
@@ -34,6 +38,17 @@ constexpr std::string_view kHelp =
     "          header alone.\n"
     "  info    prints the wavelength, half and quarter wave and dipole lengths of FREQUENCY\n"
     "          (MHz) on the selected cable.\n"
+    "  transform  reads the Touchstone file FILE (.s1p, or S11 of .s2p) and takes each measured\n"
+    "          impedance along M metres of the cable: measured at the antenna, to the shack end;\n"
+    "          measured at the shack end, back to the antenna's feed point. The cable is NAME\n"
+    "          from the catalogue, or QARNITH.INI's selection. Writes CSV (frequency, measured\n"
+    "          and result R and X, their SWR against OHMS (default 50), the line's total loss),\n"
+    "          or with --format s1p the result as a Touchstone file (# MHz S RI R OHMS); to\n"
+    "          standard output, or FILE. QARNITH.INI's slots and lengths are not used.\n"
+    "  find --touchstone  judges the lengths of DIR's sweep over bands of the measurement\n"
+    "          instead of the slots: every file point inside each --band (MHz) with its\n"
+    "          feed-point impedance as the load (measured at the shack end: taken back through\n"
+    "          M metres first). Same columns; the slot column gives the band's number.\n"
     "\n"
     "A FILE named with --output is replaced only by a complete new file; a refused calculation\n"
     "leaves it as it was. Exit codes: 0 done, 1 refused (the message is on standard error),\n"
@@ -45,9 +60,17 @@ constexpr struct {
     std::string_view name;
     std::optional<std::string> Options::*value;
 } kValueOptions[] = {
-    {"--output", &Options::output},  {"--reference", &Options::reference},
-    {"--max-swr", &Options::maxSwr}, {"--r-min", &Options::rMin},
-    {"--r-max", &Options::rMax},     {"--x-max", &Options::xMax},
+    {"--output", &Options::output},
+    {"--reference", &Options::reference},
+    {"--max-swr", &Options::maxSwr},
+    {"--r-min", &Options::rMin},
+    {"--r-max", &Options::rMax},
+    {"--x-max", &Options::xMax},
+    {"--touchstone", &Options::touchstone},
+    {"--at", &Options::at},
+    {"--length", &Options::length},
+    {"--cable", &Options::cable},
+    {"--format", &Options::format},
 };
 
 // The entry of kValueOptions named `name`, or nullptr.
@@ -68,7 +91,7 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args,
         const auto* option = optionsEnded ? nullptr : valueOption(arg);
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && (arg == "--dir" || option != nullptr)) {
+        } else if (!optionsEnded && (arg == "--dir" || arg == "--band" || option != nullptr)) {
             if (i + 1 >= args.size()) {
                 error.problem = "missing value for " + std::string(arg);
                 return std::nullopt;
@@ -76,6 +99,8 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args,
             const std::string value(args[++i]);
             if (option != nullptr) {
                 options.*(option->value) = value;
+            } else if (arg == "--band") {
+                options.bands.push_back(value);
             } else {
                 options.dir = value;
             }

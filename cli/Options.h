@@ -21,6 +21,13 @@ struct Options {
     std::optional<std::string> rMin;
     std::optional<std::string> rMax;
     std::optional<std::string> xMax;
+    // A measurement file and how to take it along the line (transform, find --touchstone).
+    std::optional<std::string> touchstone;
+    std::optional<std::string> at;
+    std::optional<std::string> length;
+    std::optional<std::string> cable;
+    std::optional<std::string> format;
+    std::vector<std::string> bands;  // --band, as often as given
     std::vector<std::string> operands;
 
     bool anyFindOption() const { return maxSwr || rMin || rMax || xMax; }

@@ -1,39 +1,29 @@
 #!/usr/bin/python3
-"""Writes data/doublet-shack.s1p, the sample measurement: a 2 x 20 m doublet as an analyser at the
-shack end of 20 m of Wireman 553 ladder line would save it.
+"""Writes data/doublet-feedpoint.s1p, the sample measurement: a 2 x 20 m doublet's feed point as an
+analyser connected there would save it.
 
 The feed point: the induced-EMF method for a thin centre-fed wire with a sinusoidal current in
 free space (C. A. Balanis, "Antenna Theory: Analysis and Design", 3rd ed., Wiley 2005, eqs.
-4-70 and 4-71, referred to the feed point by 1 / sin^2(k l / 2)), for 40 m of 1.63 mm wire
-(AWG 14), the model of the README's worked example. The line: the catalogue's R, L, G, C model of
-Wireman Ladder Line 553 (395 ohm, VF 0.902, k1 0.1911, k2 0) in numpy, and scikit-rf's zl_2_zin
-for the impedance at the shack end. The file has the layout of a NanoVNA's export: frequencies
-in Hz, S11 in RI against 50 ohm, 401 points from 3 to 15 MHz.
+4-70 and 4-71, referred to the feed point by 1 / sin^2(k l / 2), with eta = 120 pi as there),
+for 40 m of 1.63 mm wire (AWG 14), the model of the README's worked example. The file has the
+layout of a NanoVNA's export: frequencies in Hz, S11 in RI against 50 ohm with nine decimals,
+401 points from 3 to 15 MHz.
 
-The script checks the feed-point model against the README's three impedances first.
+The script checks the model against the README's three impedances first.
 
-Run with Debian's python3-scikit-rf:  /usr/bin/python3 scripts/make-sample-measurement.py
+Run with Debian's python3-scipy:  /usr/bin/python3 scripts/make-sample-measurement.py
 """
-import contextlib
-import io
 import pathlib
 
 import numpy as np
 from scipy.special import sici
 
-with contextlib.redirect_stdout(io.StringIO()):  # skrf prints a note when matplotlib is missing
-    from skrf import tlineFunctions as tf
-
-C = 299792500.0  # the program's speed of light, m/s
-C0 = 299792458.0  # for the antenna
+C0 = 299792458.0  # m/s
 ETA = 120 * np.pi  # free-space wave impedance as Balanis takes it, ohm
 EULER = 0.5772156649015329
-DB_PER_NP = 20 * np.log10(np.e)
 
 LENGTH_M = 40.0  # the whole wire
 RADIUS_M = 1.63e-3 / 2
-LINE_M = 20.0
-LINE = (395.0, 0.902, 0.1911, 0.0)  # Zo, VF, k1, k2
 
 
 def feed_point(f):
@@ -50,36 +40,23 @@ def feed_point(f):
     return complex(r, x) / np.sin(kl / 2) ** 2
 
 
-def line_constants(f):
-    zo, vf, k1, k2 = LINE
-    w = 2 * np.pi * f
-    f_mhz = f / 1e6
-    alpha_c = k1 * np.sqrt(f_mhz) / (100 * DB_PER_NP)
-    alpha_d = k2 * f_mhz / (100 * DB_PER_NP)
-    series = complex(2 * zo * alpha_c, w * zo / (vf * C))
-    shunt = complex(2 * alpha_d / zo, w / (zo * vf * C))
-    return np.sqrt(series / shunt), np.sqrt(series * shunt)
-
-
 def main():
     for f, expected in ((3.7e6, 70 + 19j), (7.1e6, 7713 + 11191j), (14.2e6, 2567 + 4290j)):
         z = feed_point(f)
         assert abs(round(z.real) - expected.real) <= 1 and abs(round(z.imag) - expected.imag) <= 1, (
             f, z)
     lines = [
-        "! Sample measurement for Lumavex: a 2 x 20 m doublet of 1.63 mm wire in free space,",
-        "! seen at the shack end of 20 m of Wireman Ladder Line 553 (395 ohm, VF 0.902).",
-        "! Feed point: induced-EMF method (Balanis, Antenna Theory, eqs. 4-70, 4-71).",
-        "! Line: the catalogue's loss model. Made by scripts/make-sample-measurement.py,",
-        "! laid out as a NanoVNA saves a one-port measurement; not a real measurement.",
+        "! Sample measurement for Lumavex: the feed point of a 2 x 20 m doublet of 1.63 mm wire",
+        "! in free space, by the induced-EMF method (Balanis, Antenna Theory, eqs. 4-70, 4-71).",
+        "! Computed by scripts/make-sample-measurement.py, not measured; laid out as a NanoVNA",
+        "! saves a one-port measurement.",
         "# Hz S RI R 50",
     ]
     for f in np.linspace(3e6, 15e6, 401):
-        z0, gamma = line_constants(f)
-        zin = complex(tf.zl_2_zin(z0, feed_point(f), gamma * LINE_M)[0])
-        s = (zin - 50) / (zin + 50)
+        z = feed_point(f)
+        s = (z - 50) / (z + 50)
         lines.append(f"{int(round(f))} {s.real:.9f} {s.imag:.9f}")
-    out = pathlib.Path(__file__).resolve().parent.parent / "data" / "doublet-shack.s1p"
+    out = pathlib.Path(__file__).resolve().parent.parent / "data" / "doublet-feedpoint.s1p"
     out.write_text("\r\n".join(lines) + "\r\n", encoding="ascii")
     print(out)
 
