@@ -71,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!back.ok()) {
             continue;
         }
-        check(back.points.size() == result.points.size(), "written back, every point reads",
-              text);
+        check(back.points.size() == result.points.size(), "written back, every point reads", text);
         for (std::size_t i = 0; i < back.points.size(); ++i) {
             const std::complex<double> z = result.points[i].impedance;
             const double scale = std::abs(z) + result.referenceOhms;
