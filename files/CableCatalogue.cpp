@@ -30,9 +30,8 @@ bool loadCableCatalogue(AppState& state, const std::filesystem::path& path) {
     return !state.cableLines.empty();
 }
 
-void parseCableRecord(AppState& state, std::int64_t recordNumber) {
-    const std::string record(state.cableLines.textAt(recordNumber));
-    CableRecord& cable = state.cable;
+CableRecord parseCableRecord(std::string_view record) {
+    CableRecord cable;
     // Each field starts one past where the previous one stopped; copyUntil takes a start beyond
     // the end as 0, which is how a record with too few separators repeats its first field.
     std::size_t stop = copyUntil(record, 0, cable.name, ';');
@@ -41,13 +40,11 @@ void parseCableRecord(AppState& state, std::int64_t recordNumber) {
     cable.zo = decimalValue(cable.zoText);
     cable.velocityFactor = decimalValue(cable.vfText);
 
-    // The loss fields exist only where a separator follows the velocity factor; unlike the
-    // first three they never start again at the beginning of the record.
-    cable.k1 = 0.0;
-    cable.k2 = 0.0;
-    cable.lossFieldsValid = true;
-    std::string_view rest = std::string_view(record).substr(std::min(stop, record.size()));
-    for (double* loss : {&cable.k1, &cable.k2}) {
+    // The loss fields k1, k2 and k0 exist only where a separator follows the velocity factor;
+    // unlike the first three they never start again at the beginning of the record. Fields after
+    // the sixth are not read.
+    std::string_view rest = record.substr(std::min(stop, record.size()));
+    for (double* loss : {&cable.k1, &cable.k2, &cable.k0}) {
         if (rest.empty() || rest.front() != ';') {
             break;
         }
@@ -62,6 +59,11 @@ void parseCableRecord(AppState& state, std::int64_t recordNumber) {
             cable.lossFieldsValid = false;
         }
     }
+    return cable;
+}
+
+void parseCableRecord(AppState& state, std::int64_t recordNumber) {
+    state.cable = parseCableRecord(state.cableLines.textAt(recordNumber));
 }
 
 bool cableDataValid(const CableRecord& cable) {

@@ -13,7 +13,7 @@ namespace lumavex {
 namespace {
 
 double matchedLossPer100m(LossFactors loss, double megahertz) {
-    return loss.k1 * std::sqrt(megahertz) + loss.k2 * megahertz;
+    return loss.k0 + loss.k1 * std::sqrt(megahertz) + loss.k2 * megahertz;
 }
 
 // A positive number with two decimals, rounded, in the C locale.

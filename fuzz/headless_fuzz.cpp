@@ -109,7 +109,8 @@ void checkReport(const AppState& state, std::string_view report, std::size_t row
             // A lossy line swept over a negative length gives power back, so its input
             // resistance may come out below zero; every other result is passive.
             const bool mayBeActive =
-                (state.cable.k1 != 0.0 || state.cable.k2 != 0.0) && length.starts_with('-');
+                (state.cable.k1 != 0.0 || state.cable.k2 != 0.0 || state.cable.k0 != 0.0) &&
+                length.starts_with('-');
             const std::string_view shown =
                 mayBeActive && result.starts_with('-') ? result.substr(1) : result;
             check(fuzz::isResultText(shown), "a result is R+jX within the ceiling", result);

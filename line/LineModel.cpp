@@ -89,6 +89,19 @@ bool noLine(const LineAtFrequency& line, double lengthM) {
 
 }  // namespace
 
+std::complex<double> internalImpedance(const CableLine& line, double frequencyHz) {
+    const double npPer100m = 100.0 * kDecibelsPerNeper;  // A
+    // Rhf = 2 Zo k1 sqrt(fMHz) / A: the skin-effect resistance.
+    const double skin = 2.0 * line.zo * line.k1 * std::sqrt(frequencyHz / 1e6) / npPer100m;
+    if (line.k0 == 0.0) {
+        // Under skin effect the internal reactance equals the resistance (Wheeler's rule).
+        return {skin, skin};
+    }
+    // Rdc = 2 Zo k0 / A: the loop resistance; Zint = sqrt(Rdc^2 + 2j Rhf^2), principal root.
+    const double dc = 2.0 * line.zo * line.k0 / npPer100m;
+    return std::sqrt(std::complex<double>{dc * dc, 2.0 * skin * skin});
+}
+
 LineAtFrequency lineAtFrequency(const CableLine& line, double frequencyHz) {
     const double zo = line.zo;
     if (frequencyHz == 0.0) {
@@ -100,20 +113,20 @@ LineAtFrequency lineAtFrequency(const CableLine& line, double frequencyHz) {
         return {{zo, 0.0}, {0.0, w / velocity}};
     }
     const double frequencyMHz = frequencyHz / 1e6;
-    const double npPer100m = 100.0 * kDecibelsPerNeper;
-    const double alphaC = line.k1 * std::sqrt(frequencyMHz) / npPer100m;
-    const double alphaD = line.k2 * frequencyMHz / npPer100m;
-    const double inductance = zo / velocity;
-    const double capacitance = 1.0 / (zo * velocity);
-    const double resistance = 2.0 * zo * alphaC;
-    const double conductance = 2.0 * alphaD / zo;
-    const std::complex<double> series{resistance, w * inductance};
+    const double npPer100m = 100.0 * kDecibelsPerNeper;  // A
+    const double inductance = zo / velocity;             // L = Zo / (VF c)
+    const double capacitance = 1.0 / (zo * velocity);    // C = 1 / (Zo VF c)
+    const double conductance = 2.0 * line.k2 * frequencyMHz / (npPer100m * zo);  // G
+    // Z' = Zint + j w L,   Y' = G + j w C
+    const std::complex<double> series =
+        internalImpedance(line, frequencyHz) + std::complex<double>{0.0, w * inductance};
     const std::complex<double> shunt{conductance, w * capacitance};
+    // Z0 = sqrt(Z' / Y'),   gamma = sqrt(Z' Y')
     return {std::sqrt(series / shunt), std::sqrt(series * shunt)};
 }
 
 double matchedLossPer100m(const CableLine& line, double frequencyMHz) {
-    return line.k1 * std::sqrt(frequencyMHz) + line.k2 * frequencyMHz;
+    return matchedLossDb(lineAtFrequency(line, frequencyMHz * 1e6), 100.0);
 }
 
 std::complex<double> loadImpedance(std::int32_t resistance, std::int32_t reactance) {

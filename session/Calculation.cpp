@@ -93,7 +93,7 @@ FieldInputs untouchedInputs(const AppState& state) {
 }
 
 CableLine cableLine(const CableRecord& cable, double speedOfLight) {
-    return {cable.zo, cable.velocityFactor, cable.k1, cable.k2, speedOfLight};
+    return {cable.zo, cable.velocityFactor, cable.k1, cable.k2, speedOfLight, cable.k0};
 }
 
 CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,

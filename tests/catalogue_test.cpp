@@ -120,41 +120,47 @@ TEST(CableCatalogue, CableDataMustBeFiniteAndAboveZero) {
 TEST(CableCatalogue, LossFieldsFollowTheVelocityFactor) {
     const struct {
         const char* record;
-        double k1, k2;
+        double k1, k2, k0;
         bool valid;
         const char* why;
     } cases[] = {
-        {"RG-213;50;0.66;0.5497;0.0074", 0.5497, 0.0074, true, "both loss fields"},
-        {"RG-213;50;0.66", 0, 0, true, "three fields: lossless"},
-        {"RG-213;50;0.66;", 0, 0, true, "an empty k1"},
-        {"RG-213;50;0.66;  ;0.0074", 0, 0.0074, true, "k1 of spaces only counts as 0"},
-        {"RG-213;50;0.66;0.55", 0.55, 0, true, "k2 absent"},
-        {"RG-213;50;0.66;0.55;0.007;note;more", 0.55, 0.007, true, "later fields are ignored"},
-        {"RG-213;50;0.66; 0.55 dB;1e-2x", 0.55, 0.01, true, "the leading number counts"},
-        {"RG-213;50;0.66;0x1p-1", 0.5, 0, true, "strtod reads hexadecimal too"},
-        {"RG-213;50;0.66;0;0", 0, 0, true, "explicit zeros: lossless"},
-        {"RG-213;50;0.66;abc", 0, 0, false, "k1 is not a number"},
-        {"RG-213;50;0.66;0.5;-0.1", 0.5, -0.1, false, "a negative k2"},
-        {"RG-213;50;0.66;inf", 0, 0, false, "an infinite k1"},
-        {"RG-213;50;0.66;1e999", 0, 0, false, "k1 beyond the double range"},
-        {"RG-213;50;0.66;nan", 0, 0, false, "a NaN k1"},
-        {"RG-213;50;0.66;.", 0, 0, false, "a lone point is no number"},
+        {"RG-213;50;0.66;0.5497;0.0074", 0.5497, 0.0074, 0, true, "both loss fields"},
+        {"RG-58;50;0.66;1.4;0.016;0.25", 1.4, 0.016, 0.25, true, "all three loss fields"},
+        {"RG-58;50;0.66;;;0.25", 0, 0, 0.25, true, "a DC term alone"},
+        {"RG-58;50;0.66;1.4;0.016;  ", 1.4, 0.016, 0, true, "k0 of spaces only counts as 0"},
+        {"RG-213;50;0.66", 0, 0, 0, true, "three fields: lossless"},
+        {"RG-213;50;0.66;", 0, 0, 0, true, "an empty k1"},
+        {"RG-213;50;0.66;  ;0.0074", 0, 0.0074, 0, true, "k1 of spaces only counts as 0"},
+        {"RG-213;50;0.66;0.55", 0.55, 0, 0, true, "k2 absent"},
+        {"RG-213;50;0.66;0.55;0.007;0.1;note;more", 0.55, 0.007, 0.1, true,
+         "fields after the sixth are ignored"},
+        {"RG-213;50;0.66; 0.55 dB;1e-2x", 0.55, 0.01, 0, true, "the leading number counts"},
+        {"RG-213;50;0.66;0x1p-1", 0.5, 0, 0, true, "strtod reads hexadecimal too"},
+        {"RG-213;50;0.66;0;0;0", 0, 0, 0, true, "explicit zeros: lossless"},
+        {"RG-213;50;0.66;abc", 0, 0, 0, false, "k1 is not a number"},
+        {"RG-213;50;0.66;0.5;-0.1", 0.5, -0.1, 0, false, "a negative k2"},
+        {"RG-213;50;0.66;0.5;0.1;-1", 0.5, 0.1, -1, false, "a negative k0"},
+        {"RG-213;50;0.66;inf", 0, 0, 0, false, "an infinite k1"},
+        {"RG-213;50;0.66;1e999", 0, 0, 0, false, "k1 beyond the double range"},
+        {"RG-213;50;0.66;nan", 0, 0, 0, false, "a NaN k1"},
+        {"RG-213;50;0.66;.", 0, 0, 0, false, "a lone point is no number"},
     };
     for (const auto& c : cases) {
-        AppState state = withCatalogue(c.record);
-        parseCableRecord(state, 1);
-        EXPECT_EQ(cableDataValid(state.cable), c.valid) << c.why;
+        const CableRecord cable = parseCableRecord(std::string_view(c.record));
+        EXPECT_EQ(cableDataValid(cable), c.valid) << c.why;
         if (c.valid) {
-            EXPECT_EQ(state.cable.k1, c.k1) << c.why;
-            EXPECT_EQ(state.cable.k2, c.k2) << c.why;
+            EXPECT_EQ(cable.k1, c.k1) << c.why;
+            EXPECT_EQ(cable.k2, c.k2) << c.why;
+            EXPECT_EQ(cable.k0, c.k0) << c.why;
         }
     }
     // Parsing the next record starts from lossless again.
-    AppState state = withCatalogue("A;50;0.66;abc;1\nB;50;0.66\n");
+    AppState state = withCatalogue("A;50;0.66;abc;1;2\nB;50;0.66\n");
     parseCableRecord(state, 1);
     parseCableRecord(state, 2);
     EXPECT_TRUE(cableDataValid(state.cable));
     EXPECT_EQ(state.cable.k2, 0.0);
+    EXPECT_EQ(state.cable.k0, 0.0);
 }
 
 }  // namespace

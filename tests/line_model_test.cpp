@@ -20,6 +20,7 @@ const CableLine kRg58{50.0, 0.66, 1.4166, 0.01604, kC};
 const CableLine kRg174{50.0, 0.66, 2.7774, 0.0, kC};
 const CableLine kLadder553{395.0, 0.902, 0.1911, 0.0, kC};
 const CableLine kDielectricOnly{75.0, 0.82, 0.0, 0.02, kC};
+const CableLine kRg58WithDc{50.0, 0.66, 1.4166, 0.01604, kC, 0.25};
 
 double relativeError(Complex actual, Complex expected) {
     return std::abs(actual - expected) / std::abs(expected);
@@ -39,28 +40,60 @@ TEST(LineModel, LosslessConstantsAreExact) {
     }
 }
 
-// The line's attenuation, taken back to dB per 100 m, is the catalogue's k1 sqrt(f) + k2 f: the
-// R and G of the model are sized for that. The exact attenuation differs from the low-loss sum
-// by a second-order term, (R/wL - G/wC)^2 / 8 relative, well below 1e-3 on these cables.
-TEST(LineModel, MatchedLossReproducesTheCataloguePair) {
+// The figure the program shows is the model's own matched loss. The internal reactance raises
+// |Z0| above Zo, so the figure reads a little under the catalogue's k0 + k1 sqrt(f) + k2 f: a few
+// per cent on small coax at low HF, less as the frequency rises or the loss falls. A DC term is
+// the low-frequency limit of the conductors' resistance, not a third part added to it: where Rdc
+// and Rhf are of a size the figure lies well under the sum.
+TEST(LineModel, MatchedLossIsTheModelsFigure) {
     const struct {
         CableLine line;
         double frequencyMHz;
-        double expectedPer100m;
+        double low;  // the least ratio of the model's figure to the catalogue's
     } cases[] = {
-        {kRg58, 28.0, 1.4166 * std::sqrt(28.0) + 0.01604 * 28.0},
-        {kRg58, 1.8, 1.4166 * std::sqrt(1.8) + 0.01604 * 1.8},
-        {kRg174, 145.0, 2.7774 * std::sqrt(145.0)},
-        {kLadder553, 3.6, 0.1911 * std::sqrt(3.6)},
-        {kDielectricOnly, 430.0, 0.02 * 430.0},
+        {kRg58, 28.0, 0.99},
+        {kRg58, 1.8, 0.95},
+        {kRg174, 145.0, 0.99},
+        {kLadder553, 3.6, 0.99},
+        {kDielectricOnly, 430.0, 0.999},
+        {kRg58WithDc, 0.5, 0.75},
     };
     for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(matchedLossPer100m(c.line, c.frequencyMHz), c.expectedPer100m);
-        const LineAtFrequency at = lineAtFrequency(c.line, c.frequencyMHz * 1e6);
-        EXPECT_NEAR(matchedLossDb(at, 100.0) / c.expectedPer100m, 1.0, 1e-3)
-            << c.line.zo << " ohm at " << c.frequencyMHz << " MHz";
-        EXPECT_NEAR(std::abs(at.z0) / c.line.zo, 1.0, 1e-2) << "Z0 stays near the nominal Zo";
+        const CableLine& l = c.line;
+        const double f = c.frequencyMHz;
+        const double catalogue = l.k0 + l.k1 * std::sqrt(f) + l.k2 * f;
+        const double model = matchedLossPer100m(l, f);
+        EXPECT_EQ(model, matchedLossDb(lineAtFrequency(l, f * 1e6), 100.0));
+        EXPECT_LE(model / catalogue, 1.0 + 1e-9) << l.zo << " ohm at " << f << " MHz";
+        EXPECT_GE(model / catalogue, c.low) << l.zo << " ohm at " << f << " MHz";
     }
+}
+
+// Zint = sqrt(Rdc^2 + 2j Rhf^2) with Rhf = 2 Zo k1 sqrt(fMHz) / A and Rdc = 2 Zo k0 / A. Without
+// a DC term the internal reactance equals the resistance exactly; with one, Zint runs from Rdc at
+// low frequency to (1 + j) Rhf at high.
+TEST(LineModel, InternalImpedance) {
+    const double a = 100.0 * kDecibelsPerNeper;
+    for (const CableLine& line : {kRg58, kRg174, kLadder553}) {
+        for (const double f : {1e3, 1.83e6, 28e6, 1e9}) {
+            const Complex z = internalImpedance(line, f);
+            EXPECT_EQ(z.imag(), z.real()) << line.zo << " ohm at " << f;
+            EXPECT_DOUBLE_EQ(z.real(), 2.0 * line.zo * line.k1 * std::sqrt(f / 1e6) / a);
+        }
+    }
+    EXPECT_EQ(internalImpedance(kDielectricOnly, 14e6), Complex(0.0, 0.0));
+    const double rdc = 2.0 * 50.0 * 0.25 / a;
+    for (const double f : {0.0, 1e3, 0.1e6, 1.8e6, 28e6, 1e9}) {
+        const Complex z = internalImpedance(kRg58WithDc, f);
+        const double rhf = 2.0 * 50.0 * 1.4166 * std::sqrt(f / 1e6) / a;
+        EXPECT_LT(relativeError(z * z, {rdc * rdc, 2.0 * rhf * rhf}), 1e-15) << f;
+        EXPECT_GE(z.real(), std::max(rdc, rhf)) << "principal root, both parts positive";
+        EXPECT_GE(z.imag(), 0.0);
+    }
+    EXPECT_EQ(internalImpedance(kRg58WithDc, 0.0), Complex(rdc, 0.0));
+    EXPECT_LT(relativeError(internalImpedance(kRg58WithDc, 1e12),
+                            Complex(1.0, 1.0) * (2.0 * 50.0 * 1.4166 * 1e3 / a)),
+              1e-5);
 }
 
 TEST(LineModel, LoadPartsOf99999StandForThreeHundredMegohms) {
@@ -178,6 +211,7 @@ TEST(LineModel, PiecesOfLineAddUp) {
         {kRg174, 145e6, 0.4, 7.3, {25.0, 40.0}},
         {kDielectricOnly, 430e6, 2.25, 1.5, {3e8, 0.0}},
         {kLadderLossless, 7.1e6, 4.0, 6.0, {50.0, -25.0}},
+        {kRg58WithDc, 0.3e6, 40.0, 60.0, {10.0, -100.0}},
     };
     for (const auto& c : cases) {
         const LineAtFrequency at = lineAtFrequency(c.line, c.frequencyHz);
@@ -201,8 +235,9 @@ TEST(LineModel, LossyLineTerminatedInItsOwnZ0) {
         double frequencyHz;
         double lengthM;
     } cases[] = {
-        {kRg58, 28e6, 30.0},        {kRg58, 1e3, 500.0},         {kRg174, 145e6, 12.0},
-        {kLadder553, 3.6e6, 91.44}, {kDielectricOnly, 1e9, 3.0}, {kRg174, 1e9, 2000.0},
+        {kRg58, 28e6, 30.0},         {kRg58, 1e3, 500.0},         {kRg174, 145e6, 12.0},
+        {kLadder553, 3.6e6, 91.44},  {kDielectricOnly, 1e9, 3.0}, {kRg174, 1e9, 2000.0},
+        {kRg58WithDc, 0.1e6, 300.0}, {kRg58WithDc, 14.2e6, 20.0},
     };
     for (const auto& c : cases) {
         const LineAtFrequency at = lineAtFrequency(c.line, c.frequencyHz);
@@ -225,7 +260,8 @@ TEST(LineModel, LongLossyLineTendsToZ0WithFiniteLoss) {
         const double launch = 10.0 * std::log10(std::norm(zl + at.z0) * at.z0.real() /
                                                 (4.0 * std::norm(at.z0) * zl.real()));
         EXPECT_NEAR(p.totalLossDb, p.matchedLossDb + launch, 1e-9 * p.totalLossDb) << zl;
-        EXPECT_NEAR(p.matchedLossDb, 27.774 * 1000.0, 30.0);
+        EXPECT_NEAR(p.matchedLossDb, matchedLossPer100m(kRg174, 100.0) * 1000.0,
+                    1e-9 * p.matchedLossDb);
     }
 }
 
@@ -235,7 +271,7 @@ TEST(LineModel, TotalLossIsNeverNegativeForPassiveLoads) {
     const Complex loads[] = {{50.0, 0.0},  {1.0, 0.0},     {3e8, 0.0},   {0.5, 3e8},
                              {14.0, -1.0}, {1e4, 1e4},     {75.0, -500}, {4.5, -1673.0},
                              {3e8, -3e8},  {400.0, 3000.0}};
-    for (const CableLine& line : {kRg58, kRg174, kLadder553, kDielectricOnly}) {
+    for (const CableLine& line : {kRg58, kRg174, kLadder553, kDielectricOnly, kRg58WithDc}) {
         for (const double f : {1e3, 1.83e6, 3.8e6, 28e6, 430e6}) {
             const LineAtFrequency at = lineAtFrequency(line, f);
             for (const Complex zl : loads) {
@@ -249,7 +285,7 @@ TEST(LineModel, TotalLossIsNeverNegativeForPassiveLoads) {
 }
 
 TEST(LineModel, ZeroHertzAndZeroLengthGiveTheLoad) {
-    const LineAtFrequency still = lineAtFrequency(kRg58, 0.0);
+    const LineAtFrequency still = lineAtFrequency(kRg58WithDc, 0.0);
     EXPECT_EQ(still.z0, Complex(50.0, 0.0));
     EXPECT_EQ(still.gamma, Complex(0.0, 0.0));
     const LineAtFrequency moving = lineAtFrequency(kRg174, 145e6);
@@ -266,7 +302,7 @@ TEST(LineModel, ZeroHertzAndZeroLengthGiveTheLoad) {
     }
 }
 
-// Reference values from scripts/crosscheck-line-model.py: Z0 and gamma from R, L, G and C in
+// Reference values from scripts/crosscheck-line-model.py: Z0 and gamma from Zint, L, G and C in
 // numpy, the input impedance and total loss from scikit-rf 0.15.4 (Debian python3-scikit-rf,
 // numpy 1.24.2), skrf.tlineFunctions.zl_2_zin and zl_2_total_loss with theta = gamma l. skrf
 // gives the total loss as the power ratio P_in / P_load (natural units, 1 for none); the
@@ -274,41 +310,59 @@ TEST(LineModel, ZeroHertzAndZeroLengthGiveTheLoad) {
 // convention. The SWR is skrf.tlineFunctions.zl_2_swr of Zin against the nominal Zo.
 struct ReferenceCase {
     const char* name;
-    double zo, vf, k1, k2, frequencyHz, lengthM, loadR, loadX;
+    double zo, vf, k1, k2, k0, frequencyHz, lengthM, loadR, loadX;
     double z0Re, z0Im, gammaRe, gammaIm, zinR, zinX, matchedDb, totalDb, swrIn;
 };
 
 // clang-format off
 const ReferenceCase kReference[] = {
 {"RG-58C/U 28 MHz 30 m matched",
- 50, 0.66000000000000003, 1.4166000000000001, 0.016039999999999999, 28000000, 30, 50, 0, 50.002611705899959, -0.45619714655672927, 0.0091467106618752392, 0.88918325674547827, 50.016999707694353, -0.71938693181812019, 2.383419580810834, 2.3829099545089307, 1.0144932078382425},
+ 50, 0.66000000000000003, 1.4166000000000001, 0.016039999999999999, 0, 28000000, 30, 50, 0, 50.485507548891789, -0.45127459729654562, 0.0090691609470633563, 0.89777065910040088, 50.61995437034593, -0.81424795795720262, 2.3632119328812511, 2.3627128653314213, 1.0205501883547012},
 {"RG-58C/U 28 MHz 30 m 100+j100",
- 50, 0.66000000000000003, 1.4166000000000001, 0.016039999999999999, 28000000, 30, 100, 100, 50.002611705899959, -0.45619714655672927, 0.0091467106618752392, 0.88918325674547827, 25.019639013732583, -11.605883052508025, 2.383419580810834, 3.8583457373832886, 2.1389838051601524},
+ 50, 0.66000000000000003, 1.4166000000000001, 0.016039999999999999, 0, 28000000, 30, 100, 100, 50.485507548891789, -0.45127459729654562, 0.0090691609470633563, 0.89777065910040088, 23.756678604445078, -1.5736609555392815, 2.3632119328812511, 3.8311131739181175, 2.1073630033193789},
+{"RG-58C/U 1.8 MHz 30 m 10-j100",
+ 50, 0.66000000000000003, 1.4166000000000001, 0.016039999999999999, 0, 1800000, 30, 10, -100, 51.91253723311668, -1.8133739250748822, 0.00214205052701884, 0.059343380289955928, 11.61060240395865, 41.020107332635838, 0.5581684343053408, 5.268942417164439, 7.3001066334766014},
+{"RG-58C/U 14.2 MHz 20 m 25+j30",
+ 50, 0.66000000000000003, 1.4166000000000001, 0.016039999999999999, 0, 14200000, 20, 25, 30, 50.681707961162374, -0.64283045093377256, 0.0063289614428063334, 0.45706539802244228, 25.008103376338703, 13.607233063181864, 1.0994532123156935, 1.5830992825242471, 2.191225899551553},
+{"RG-58C/U with a DC term 0.1 MHz 50 m 10-j100",
+ 50, 0.66000000000000003, 1.4166000000000001, 0.016039999999999999, 0.25, 100000, 50, 10, -100, 57.533816578127819, -7.5934344105810103, 0.00048651225485412791, 0.003653437465283006, 8.1420286406389426, -67.983564174514513, 0.21128958766145631, 1.3859576628934858, 17.599856233280857},
+{"RG-58C/U with a DC term 1.8 MHz 30 m 10-j100",
+ 50, 0.66000000000000003, 1.4166000000000001, 0.016039999999999999, 0.25, 1800000, 30, 10, -100, 51.904878345143437, -1.8216435754201827, 0.0021514941090422079, 0.059334613745507699, 11.637923396848711, 40.978920603563928, 0.56062921164263047, 5.282909113895828, 7.2775097529434429},
+{"DC term alone 75 ohm 3.5 MHz 40 m 300+j0",
+ 75, 0.80000000000000004, 0, 0, 0.40000000000000002, 3500000, 40, 300, 0, 75.000945876900687, -0.37667284185023464, 0.00046051121077325208, 0.091694363270934526, 65.303773606640306, -99.498565593594719, 0.15999798215472699, 0.29703846589985811, 3.7756566608218511},
 {"RG-213 15 ft 3.8 MHz 100+j100: total below matched",
- 50, 0.66000000000000003, 0.54969999999999997, 0.0074000000000000003, 3800000, 4.5720000000000001, 100, 100, 50.002744454063958, -0.49773882742841846, 0.0012659936197489444, 0.12067582689310005, 87.9345779864408, -97.750518837071255, 0.050274996108533754, 0.021821711804398208, 4.2661357547250018},
+ 50, 0.66000000000000003, 0.54969999999999997, 0.0074000000000000003, 0, 3800000, 4.5720000000000001, 100, 100, 50.51125894079577, -0.49245640519622774, 0.0012539035509587584, 0.12190308105004012, 88.057910269909357, -97.749620469209916, 0.049794876657774566, 0.021809924465165335, 4.2646401214397862},
 {"RG-213 100 m 3.8 MHz 14-j1",
- 50, 0.66000000000000003, 0.54969999999999997, 0.0074000000000000003, 3800000, 100, 14, -1, 50.002744454063958, -0.49773882742841846, 0.0012659936197489444, 0.12067582689310005, 24.50170225337812, -23.187339482044933, 1.0996280863633805, 1.7949006478340954, 2.5823312832409258},
+ 50, 0.66000000000000003, 0.54969999999999997, 0.0074000000000000003, 0, 3800000, 100, 14, -1, 50.51125894079577, -0.49245640519622774, 0.0012539035509587584, 0.12190308105004012, 22.271943042301483, -17.621537031441971, 1.0891267860405636, 1.7988416813225483, 2.5819553112288225},
+{"RG-213 short 1 cm 28 MHz 5+j0",
+ 50, 0.66000000000000003, 0.54969999999999997, 0.0074000000000000003, 0, 28000000, 0.01, 5, 0, 50.188358280949494, -0.17414445432939585, 0.0035756906943996154, 0.89249414788854076, 5.0037409384624691, 0.44348443891054101, 0.00031058054751411198, 0.0029097678044834861, 9.9933177943903218},
 {"ladder line 553 3.7 MHz 20 m 10000+j10000",
- 395, 0.90200000000000002, 0.19109999999999999, 0, 3700000, 20, 10000, 10000, 395.00478563803966, -1.944396295415626, 0.00042319641540508043, 0.085972499404571301, 11.539052638072659, 51.063645561336152, 0.073516747188665091, 1.6311245899546103, 34.804139771337006},
+ 395, 0.90200000000000002, 0.19109999999999999, 0, 0, 3700000, 20, 10000, 10000, 396.94437331185333, -1.9348953997205152, 0.0004211285524849605, 0.086394649227041709, 11.657648683372843, 54.684074291567214, 0.073157522606448921, 1.6233132360748015, 34.533291200520594},
 {"ladder line 553 3.6 MHz 300 ft 7670-j760",
- 395, 0.90200000000000002, 0.39528470752104744, 0, 3600000, 91.439999999999998, 7670, -760, 395.02104229184084, -4.0772359917394239, 0.00086342341390451981, 0.083652360959914934, 52.339245539286338, -79.339406480863886, 0.68576346826573886, 4.0354190223022854, 7.8566174836664091},
+ 395, 0.90200000000000002, 0.39528470752104744, 0, 0, 3600000, 91.439999999999998, 7670, -760, 399.07702976034761, -4.0357973298886778, 0.00085464807910533346, 0.084511284641033038, 51.771461320162679, -48.501888168659995, 0.67879376611245856, 4.007795045818674, 7.7467008440615128},
 {"open wire 600 #12 Cu 14.25 MHz 10.5 m open end (3e8)",
- 600, 0.94999999999999996, 0.058599999999999999, 0, 14250000, 10.5, 300000000, 0, 600.00019688002396, -0.48606179396560145, 0.00025467751213139239, 0.31437681240703369, 60.720003751706628, -3732.0333555081943, 0.023227058018537562, 31.053735394741381, 392.28332594381362},
+ 600, 0.94999999999999996, 0.058599999999999999, 0, 0, 14250000, 10.5, 300000000, 0, 600.48606163511738, -0.48566851207352491, 0.00025447144768632831, 0.3146313866784447, 58.70574941244567, -3672.4103362184815, 0.023208264561741927, 31.043386430307756, 393.20267038844463},
 {"open wire 600 #12 Cu 7.1 MHz 30 m 50-j25",
- 600, 0.94999999999999996, 0.058599999999999999, 0, 7100000, 30, 50, -25, 600.0003951462005, -0.688604092968647, 0.00017976792162983338, 0.15663691969577395, 4898.2539377397352, 3009.803221602142, 0.046843329832231717, 0.28027587218174216, 11.279958502215246},
+ 600, 0.94999999999999996, 0.058599999999999999, 0, 0, 7100000, 30, 50, -25, 600.68860364206591, -0.68781515976066643, 0.0001795619616529009, 0.15681658434228563, 5175.4413498603153, 2870.4162696056464, 0.046789661463346899, 0.27995991498795192, 11.306552560961464},
 {"50 ohm 1.483 dB/100 m at 13.56 MHz, 20 m, 200-j30",
- 50, 0.83999999999999997, 0.40272751864913098, 0, 13560000, 20, 200, -30, 50.00063665016517, -0.25232007815522406, 0.0017073451068242, 0.33833352837754255, 44.908737436681818, -65.557979709056369, 0.29659622343930725, 0.58039770813258151, 3.6517384128127155},
+ 50, 0.83999999999999997, 0.40272751864913098, 0, 0, 13560000, 20, 200, -30, 50.252316945573625, -0.25105637539150133, 0.0016987941554060775, 0.34003654434040753, 41.455537299228212, -62.521370192949568, 0.29511077103294192, 0.57428201016478597, 3.6468512551048335},
 {"ladder line 551 100 ft 1.83 MHz 4.5-j1673",
- 402.75, 0.91500000000000004, 0.23039752884603742, 0, 1830000, 30.48, 4.5, -1673, 402.76475589933273, -3.447621593084877, 0.00035881710942990024, 0.041918430312047318, 5.2569959117747951, -22.976289516865968, 0.09499536437285222, 13.275231285885061, 76.861575054967759},
+ 402.75, 0.91500000000000004, 0.23039752884603742, 0, 0, 1830000, 30.48, 4.5, -1673, 406.19750058965485, -3.4184860009142652, 0.0003557847728807975, 0.042275699082396929, 5.2988119110609615, -17.94779351137726, 0.094192565655029634, 13.245620456836111, 76.158571865847733},
 {"RG-174 dielectric and conductor 145 MHz 12 m 25+j40",
- 50, 0.66000000000000003, 2.7774000000000001, 0.050000000000000003, 145000000, 12, 25, 40, 50.002259486899227, -0.32745709175051702, 0.046850068075925816, 4.6046061044927598, 40.111458639660512, -13.615452868651053, 4.8832142501199076, 6.3108075386504181, 1.4529187570344835},
+ 50, 0.66000000000000003, 2.7774000000000001, 0.050000000000000003, 0, 145000000, 12, 25, 40, 50.418588739560469, -0.3232498521113813, 0.046601624620434552, 4.6429473313262628, 34.958561505185195, -2.5135960760270155, 4.8573188208915479, 6.292515854937121, 1.4373033272729654},
+{"RG-174 long 2 km 14 MHz 50-j25",
+ 50, 0.66000000000000003, 2.7774000000000001, 0, 0, 14000000, 2000, 50, -25, 51.344685341103791, -1.3103564455467738, 0.01165098517601804, 0.45652934345424817, 51.344685341103791, -1.3103564455467738, 202.39834282724888, 202.67954647909991, 1.0377490550478454},
+{"window line with DC term 1.8 MHz 150 m 2000-j500",
+ 450, 0.91000000000000003, 0.059999999999999998, 0.00050000000000000001, 0.02, 1800000, 150, 2000, -500, 450.99068047184397, -1.0081204761403666, 9.4950031053037072e-05, 0.041547531190093183, 2001.0883317891899, -37.757767917326809, 0.12370882362862921, 0.29890543783965018, 4.448530445573101},
+{"lossless 450 ohm 7.1 MHz 13.3 m 75+j20",
+ 450, 0.91000000000000003, 0, 0, 0, 7100000, 13.300000000000001, 75, 20, 450.00000000000006, 0, 0, 0.16352195133126443, 195.15728234274718, -549.55976243615044, 0, -1.4464911998299308e-15, 6.0121897700513101},
 };
 // clang-format on
 
 TEST(LineModel, AgreesWithAnIndependentImplementation) {
     constexpr double kTolerance = 1e-9;
     for (const ReferenceCase& c : kReference) {
-        const CableLine line{c.zo, c.vf, c.k1, c.k2, kC};
+        const CableLine line{c.zo, c.vf, c.k1, c.k2, kC, c.k0};
         const LineAtFrequency at = lineAtFrequency(line, c.frequencyHz);
         EXPECT_LT(relativeError(at.z0, {c.z0Re, c.z0Im}), kTolerance) << c.name;
         EXPECT_LT(relativeError(at.gamma, {c.gammaRe, c.gammaIm}), kTolerance) << c.name;
@@ -318,7 +372,8 @@ TEST(LineModel, AgreesWithAnIndependentImplementation) {
         const Complex zin{p.zinR, p.zinX};
         EXPECT_LT(relativeError(zin, {c.zinR, c.zinX}), kTolerance) << c.name;
         EXPECT_NEAR(p.matchedLossDb, c.matchedDb, kTolerance * c.matchedDb) << c.name;
-        EXPECT_NEAR(p.totalLossDb, c.totalDb, kTolerance * c.totalDb) << c.name;
+        // The lossless row's reference total is a rounding residue near 0.
+        EXPECT_NEAR(p.totalLossDb, c.totalDb, kTolerance * c.totalDb + 1e-12) << c.name;
         EXPECT_NEAR(standingWaveRatio(zin, c.zo), c.swrIn, kTolerance * c.swrIn) << c.name;
 
         // The single-purpose functions give the same numbers as the combined one.

@@ -269,7 +269,8 @@ void CLumavexDlg::showCableTexts() {
 
 void CLumavexDlg::showCableLoss() {
     control<QLabel>(*this, kLossLabel)
-        ->setText(qtext(cableLossText({state_.cable.k1, state_.cable.k2}, slotFieldTexts())));
+        ->setText(qtext(
+            cableLossText({state_.cable.k1, state_.cable.k2, state_.cable.k0}, slotFieldTexts())));
 }
 
 void CLumavexDlg::markSlot(std::size_t slot) {
@@ -360,9 +361,10 @@ void CLumavexDlg::OnFrequencyInfo(int infoButton) {
         if (slot.infoButton != infoButton) {
             continue;
         }
-        const std::optional<FrequencyInfo> info = frequencyInfo(
-            latin1(editOf(slot.frequencyEdit).text()), state_.cable.velocityFactor,
-            state_.dipoleFactor, state_.speedOfLight, {state_.cable.k1, state_.cable.k2});
+        const std::optional<FrequencyInfo> info =
+            frequencyInfo(latin1(editOf(slot.frequencyEdit).text()), state_.cable.velocityFactor,
+                          state_.dipoleFactor, state_.speedOfLight,
+                          {state_.cable.k1, state_.cable.k2, state_.cable.k0});
         if (info) {
             dialogs_.showMessage(this,
                                  info->isError ? MessageKind::Error : MessageKind::Information,

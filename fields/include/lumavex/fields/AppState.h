@@ -22,9 +22,9 @@ inline constexpr std::size_t kLoadFieldChars = 12;
 inline constexpr double lineZo = 450.0;
 
 // The catalogue entry in use: its texts as the catalogue spells them, and the numbers read from
-// them once, where the record is parsed. A record may carry two loss fields after the velocity
-// factor (matched loss k1 * sqrt(f) + k2 * f in dB per 100 m, f in MHz); without them the cable
-// is lossless.
+// them once, where the record is parsed. A record may carry up to three loss fields after the
+// velocity factor, k1, k2 and k0 (matched loss about k0 + k1 * sqrt(f) + k2 * f in dB per 100 m,
+// f in MHz); without them the cable is lossless.
 struct CableRecord {
     std::string name = "Wireman Ladder Line 553";
     std::string zoText = "450";
@@ -33,6 +33,7 @@ struct CableRecord {
     double velocityFactor = 0.91;
     double k1 = 0.0;
     double k2 = 0.0;
+    double k0 = 0.0;
     // False when a loss field is present but is not a number of 0 or more.
     bool lossFieldsValid = true;
 };

@@ -6,7 +6,8 @@
 
 #include "lumavex/fields/AppState.h"
 
-// The cable catalogue: one cable a line as name;Zo;VF or name;Zo;VF;k1;k2, in the user's order. A
+// The cable catalogue: one cable a line as name;Zo;VF or name;Zo;VF;k1;k2;k0 (any of the loss
+// fields may be left out from the end), in the user's order. A
 // line beginning with ';' is a comment; every other line, an empty one too, is a record.
 
 namespace lumavex {
@@ -16,6 +17,9 @@ inline constexpr std::string_view kCatalogueFileName = "QARNITH_TL.TXT";
 // Appends the file's records to `cableLines` (lines are taken in pieces of at most 997
 // characters, so a longer line gives several records). True when the list then holds a record.
 bool loadCableCatalogue(AppState& state, const std::filesystem::path& path);
+
+// Splits one record into its fields and reads their numbers.
+CableRecord parseCableRecord(std::string_view record);
 
 // Splits record `recordNumber` (1-based; positions of 1 or less give the first record, positions
 // beyond the end the empty record) into `cable`, overwriting every field. A missing

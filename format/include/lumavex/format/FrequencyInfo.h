@@ -17,12 +17,13 @@ struct FrequencyInfo {
     bool isError = false;
 };
 
-// The matched-loss factors of a cable (dB per 100 m: k1 * sqrt(f) + k2 * f, f in MHz); both 0
-// for a lossless one.
+// The matched-loss factors of a cable (dB per 100 m: about k0 + k1 * sqrt(f) + k2 * f, f in MHz);
+// all 0 for a lossless one.
 struct LossFactors {
     double k1 = 0.0;
     double k2 = 0.0;
-    bool lossless() const { return k1 == 0.0 && k2 == 0.0; }
+    double k0 = 0.0;
+    bool lossless() const { return k1 == 0.0 && k2 == 0.0 && k0 == 0.0; }
 };
 
 // The box for the text a frequency field holds (at most seven characters of it count). Nothing

@@ -10,33 +10,54 @@
 //   Zo      nominal characteristic impedance (catalogue)              ohm
 //   VF      velocity factor                                           1
 //   c       speed of light (299792500)                                m/s
+//   k0      matched loss per 100 m at DC (loop resistance)            dB/100 m
 //   k1      matched loss per 100 m per sqrt(MHz) (conductor)          dB/100 m/sqrt(MHz)
 //   k2      matched loss per 100 m per MHz (dielectric)               dB/100 m/MHz
 //   f       frequency; fMHz = f / 1e6                                 Hz
 //   w       angular frequency 2 pi f                                  rad/s
 //   dB/Np   20 log10(e), decibels per neper                           dB/Np
-//   ac, ad  conductor and dielectric attenuation                      Np/m
-//   R, L    series resistance and inductance                          ohm/m, H/m
+//   A       100 dB/Np: dB per 100 m for each Np/m                     (dB/100 m)/(Np/m)
+//   Rhf     conductor resistance from skin effect                     ohm/m
+//   Rdc     conductor resistance at DC                                ohm/m
+//   Zint    conductors' internal impedance                            ohm/m
+//   L       external inductance                                       H/m
 //   G, C    shunt conductance and capacitance                         S/m, F/m
+//   Z', Y'  series impedance and shunt admittance                     ohm/m, S/m
 //   Z0      complex characteristic impedance                          ohm
 //   gamma   propagation constant alpha + j beta                       1/m
 //   l       physical length of the line                               m
 //   ZL      load impedance                                            ohm
 //   Zin     impedance at the input end                                ohm
 //
-// The model (D. M. Pozar, "Microwave Engineering", 4th ed., Wiley 2012):
-//   ac = k1 sqrt(fMHz) / (100 dB/Np),   ad = k2 fMHz / (100 dB/Np)
-//   L = Zo / (VF c),   C = 1 / (Zo VF c),   R = 2 Zo ac,   G = 2 ad / Zo
-// L and C make a lossless line of impedance Zo and velocity VF c. R and G follow from the
-// low-loss attenuation alpha = R / (2 Zo) + G Zo / 2 (section 2.7, "the low-loss line") solved
-// for each part, so that the catalogue's matched loss is what the line loses when matched.
-//   Z0 = sqrt((R + j w L) / (G + j w C)),   gamma = sqrt((R + j w L)(G + j w C))
-// are the lumped-element line's constants from the telegrapher equations (section 2.1), and
+// The model, per metre:
+//   Rhf = 2 Zo k1 sqrt(fMHz) / A,   Rdc = 2 Zo k0 / A,   G = 2 k2 fMHz / (A Zo)
+// R = 2 Zo alpha_c and G = 2 alpha_d / Zo are the low-loss attenuation alpha = R / (2 Zo) +
+// G Zo / 2 (D. M. Pozar, "Microwave Engineering", 4th ed., Wiley 2012, section 2.7, "the
+// low-loss line") solved for each part, so that each k is the matched loss of its own part.
+//   Zint = sqrt(Rdc^2 + 2j Rhf^2)   (principal root)
+// is the conductors' internal impedance. Under skin effect a round conductor's internal reactance
+// equals its resistance, Zint = (1 + j) Rhf (H. A. Wheeler, "Formulas for the Skin Effect",
+// Proc. IRE 30, pp. 412-424, 1942, the incremental-inductance rule; S. Ramo, J. R. Whinnery,
+// T. Van Duzer, "Fields and Waves in Communication Electronics", 3rd ed., Wiley 1994, the
+// internal impedance of round wires). At DC it is the loop resistance alone; the root joins the
+// two limits: Rdc at 0 Hz, (1 + j) Rhf once Rhf is well above Rdc. With k0 = 0 it is exactly
+// (1 + j) Rhf.
+//   L = Zo / (VF c),   C = 1 / (Zo VF c)
+// make a lossless line of impedance Zo and velocity VF c; the internal reactance adds to w L, so
+// a line with conductor loss is a little slower than VF c and its |Z0| a little above Zo.
+//   Z' = Zint + j w L,   Y' = G + j w C,   Z0 = sqrt(Z' / Y'),   gamma = sqrt(Z' Y')
+// are the lumped-element line's constants from the telegrapher equations (Pozar, section 2.1),
+// and
 //   Zin = Z0 (ZL + Z0 tanh(gamma l)) / (Z0 + ZL tanh(gamma l))
 // is the terminated lossy line (section 2.7). The total loss follows from the general solution
 // of the telegrapher equations with a current of 1 A in the load:
 //   V_in = ZL cosh(gamma l) + Z0 sinh(gamma l),   I_in = cosh(gamma l) + (ZL / Z0) sinh(gamma l)
 //   total = 10 log10(Re(V_in conj(I_in)) / Re(ZL)) dB,   matched = dB/Np Re(gamma) l dB.
+// The model's matched loss reads up to a few per cent under k1 sqrt(f) + k2 f at low HF on small
+// coax (the internal reactance raises |Z0|). k0 is the DC limit of the conductors' resistance,
+// not a part added to it: Re Zint lies between max(Rdc, Rhf) and Rdc + Rhf, so where the two are
+// of a size the figure lies well under k0 + k1 sqrt(f) + k2 f. What the program shows is the
+// model's figure, and catalogue factors are fitted against it.
 //
 // With a complex Z0 the total loss of a short mismatched line can be smaller than its matched
 // loss (15 ft of RG-213 at 3.8 MHz into 100+j100 ohm: about 0.022 dB against 0.050 dB).
@@ -55,7 +76,10 @@ struct CableLine {
     double k1 = 0.0;  // matched loss dB/100 m per sqrt(MHz) (conductor)
     double k2 = 0.0;  // matched loss dB/100 m per MHz (dielectric)
     double speedOfLight = 299792500.0;
-    bool hasLoss() const { return k1 != 0.0 || k2 != 0.0; }
+    // Matched loss dB/100 m at DC (conductors' loop resistance). Last, so that the five-value
+    // initialisers {Zo, VF, k1, k2, c} keep their meaning.
+    double k0 = 0.0;
+    bool hasLoss() const { return k0 != 0.0 || k1 != 0.0 || k2 != 0.0; }
 };
 
 // The line's constants at one frequency.
@@ -64,12 +88,17 @@ struct LineAtFrequency {
     std::complex<double> gamma;  // propagation constant alpha + j beta, 1/m
 };
 
+// The conductors' internal impedance per metre at `frequencyHz`: sqrt(Rdc^2 + 2j Rhf^2), and
+// exactly (1 + j) Rhf when k0 is 0.
+std::complex<double> internalImpedance(const CableLine& line, double frequencyHz);
+
 // The constants at `frequencyHz` (0 or more). A cable without loss gets Z0 = Zo and
 // gamma = j w / (VF c) exactly, with no rounding residue in the parts that are zero. At 0 Hz the
 // line has no effect: Z0 = Zo and gamma = 0, for a lossy cable too.
 LineAtFrequency lineAtFrequency(const CableLine& line, double frequencyHz);
 
-// Matched loss in dB per 100 m at a frequency in MHz: k1 sqrt(f) + k2 f.
+// The model's matched loss in dB per 100 m at a frequency in MHz: dB/Np Re(gamma) 100 m. This is
+// the figure the program shows; it reads a little under k0 + k1 sqrt(f) + k2 f (see above).
 double matchedLossPer100m(const CableLine& line, double frequencyMHz);
 
 // A load part typed as 99999 stands for 3e8 ohm: resistance 99999 gives 3e8, reactance 99999
