@@ -15,18 +15,16 @@ using Complex = std::complex<double>;
 const CableLine kRg213{50.0, 0.66, 0.5497, 0.0074, 299792500.0};
 
 TEST(MeasurementTable, CsvRowsAsTheSweepTableWritesThem) {
-    // The README's worked example measured at the antenna: the same numbers as `table` prints.
-    const std::vector<ImpedancePoint> points{{3.8e6, {100.0, 100.0}}};
-    const std::vector<TransformedPoint> result =
-        transformMeasurement(kRg213, points, MeasuredAt::Antenna, 4.572);
+    // A made-up point, so that every column shows where its number lands.
+    const std::vector<TransformedPoint> result{
+        {3.8e6, {100.0, 100.0}, {25.0, -0.5}, {100.0, 100.0}, 0.125}};
     std::string text;
     ASSERT_TRUE(writeTransformTable(result, 50.0, [&text](std::string_view piece) {
         text += piece;
         return true;
     }));
     EXPECT_EQ(text, std::string(kTransformHeader) +
-                        "3.8,100,100,87.93457798644079,-97.7505188370713,4.265564437074638,"
-                        "4.266135754725004,0.02182171180439857\n");
+                        "3.8,100,100,25,-0.5,4.265564437074638,2.0002666548174477,0.125\n");
 }
 
 TEST(MeasurementTable, TouchstoneReadsBackToTheResult) {

@@ -50,13 +50,18 @@ TEST(Measurement, ShackThenAntennaReturnsTheImpedances) {
 }
 
 TEST(Measurement, KnownLoadThroughKnownLineDeembedsToTheLoad) {
-    // The README's worked example: 4.572 m of RG-213 at 3.8 MHz into 100+j100 ohm shows
-    // 87.93457798644079-j97.7505188370713 ohm at its input.
-    const CableLine rg213{50.0, 0.66, 0.5497, 0.0074, kC};
-    const LineAtFrequency line = lineAtFrequency(rg213, 3.8e6);
-    EXPECT_LT(relativeError(feedPointImpedance(line, {87.93457798644079, -97.7505188370713}, 4.572),
-                            {100.0, 100.0}),
-              1e-12);
+    // A line given by its constants, and the input impedance of a load through it from the
+    // telegrapher equations' general solution (V, I at the input for 1 A in the load).
+    const LineAtFrequency line{{50.7, -0.9}, {0.0021, 0.0801}};
+    for (const Complex load : {Complex(100.0, 100.0), Complex(3.0, -40.0), Complex(900.0, 0.0)}) {
+        for (const double length : {4.572, 30.0}) {
+            const Complex gl = line.gamma * length;
+            const Complex v = load * std::cosh(gl) + line.z0 * std::sinh(gl);
+            const Complex i = std::cosh(gl) + load / line.z0 * std::sinh(gl);
+            EXPECT_LT(relativeError(feedPointImpedance(line, v / i, length), load), 1e-12)
+                << load << ", " << length << " m";
+        }
+    }
 
     // A lossless quarter wave inverts the load about Zo: 450^2 / ZL at the shack.
     const CableLine ladder{450.0, 0.91, 0.0, 0.0, kC};
