@@ -76,8 +76,8 @@ void normalizeFrequencyTextPerCall(benchmark::State& bench) {
 }
 BENCHMARK(normalizeFrequencyTextPerCall);
 
-// A sweep of `rows` rows from 0 m with every slot loaded, as the window runs it: the result
-// columns filled and the report written to a file. Argument 1 selects a cable with loss data.
+// A sweep of `rows` rows from 0 m with every slot loaded, as the window runs it: the report
+// written to a file. Argument 1 selects a cable with loss data.
 void sweepAndReport(benchmark::State& bench) {
     const auto rows = static_cast<std::size_t>(bench.range(0));
     const auto report = std::filesystem::temp_directory_path() / "lumavex-bench-report.txt";
@@ -94,7 +94,7 @@ void sweepAndReport(benchmark::State& bench) {
     for (auto _ : bench) {
         benchmark::DoNotOptimize(runCalculation(state, inputs, report));
     }
-    bench.counters["rows"] = double(state.lengthColumn.count());
+    bench.counters["rows"] = double(rows);
     bench.SetBytesProcessed(std::int64_t(bench.iterations()) *
                             std::int64_t(std::filesystem::file_size(report)));
     std::filesystem::remove(report);

@@ -270,7 +270,7 @@ int info(const Options& options) {
     const AppState state = openedIn(options.dir);
     const std::optional<FrequencyInfo> text =
         frequencyInfo(options.operands.front(), state.cable.velocityFactor, state.dipoleFactor,
-                      state.speedOfLight, {state.cable.k1, state.cable.k2, state.cable.k0});
+                      kSpeedOfLight, {state.cable.k1, state.cable.k2, state.cable.k0});
     if (!text) {
         return 0;  // an empty field shows no box
     }

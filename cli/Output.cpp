@@ -31,7 +31,7 @@ Output::Output(Kind kind, std::filesystem::path path) : kind_(kind), path_(std::
             binaryStandardOutput();
             break;
         case Kind::OwnReport:
-            file_ = openFile(path_, "wb");
+            report_.emplace(path_);
             break;
         case Kind::UserFile:
             replacement_.emplace(path_);
@@ -42,7 +42,7 @@ Output::Output(Kind kind, std::filesystem::path path) : kind_(kind), path_(std::
 bool Output::opened() const {
     switch (kind_) {
         case Kind::OwnReport:
-            return file_ != nullptr;
+            return report_->opened();
         case Kind::UserFile:
             return replacement_->ok();
         default:
@@ -53,7 +53,7 @@ bool Output::opened() const {
 bool Output::write(std::string_view text) {
     switch (kind_) {
         case Kind::OwnReport:
-            return file_ && std::fwrite(text.data(), 1, text.size(), file_.get()) == text.size();
+            return report_->write(text);
         case Kind::UserFile:
             return replacement_->write(text);
         default:
@@ -63,15 +63,8 @@ bool Output::write(std::string_view text) {
 
 bool Output::finish(bool written) {
     switch (kind_) {
-        case Kind::OwnReport: {
-            const bool closed = file_ && std::fclose(file_.release()) == 0;
-            if (!written || !closed) {
-                std::error_code ignored;
-                std::filesystem::remove(path_, ignored);
-                return false;
-            }
-            return true;
-        }
+        case Kind::OwnReport:
+            return report_->finish(written);
         case Kind::UserFile:
             return written && replacement_->commit();
         default:

@@ -35,7 +35,7 @@ class Output {
   private:
     Kind kind_;
     std::filesystem::path path_;
-    FileHandle file_;
+    std::optional<ReportFileWriter> report_;
     std::optional<ReplacingWriter> replacement_;
 };
 

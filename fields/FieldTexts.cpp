@@ -48,9 +48,6 @@ void readSweepTexts(AppState& state, const SweepTexts& fields) {
     state.startText = fields.start;
     state.stepText = fields.step;
     state.stopText = fields.stop;
-    state.startM = decimalValue(state.startText);
-    state.stopM = decimalValue(state.stopText);
-    state.stepM = decimalValue(state.stepText);
 }
 
 void normalizeStoredFrequencies(AppState& state) {

@@ -356,4 +356,21 @@ bool replaceFile(const std::filesystem::path& path, std::string_view content, Wr
     return writer.write(content) && writer.commit();
 }
 
+ReportFileWriter::ReportFileWriter(std::filesystem::path path)
+    : path_(std::move(path)), file_(openFile(path_, "wb")) {}
+
+bool ReportFileWriter::write(std::string_view text) {
+    return file_ && std::fwrite(text.data(), 1, text.size(), file_.get()) == text.size();
+}
+
+bool ReportFileWriter::finish(bool written) {
+    const bool closed = file_ && std::fclose(file_.release()) == 0;
+    if (!written || !closed) {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace lumavex

@@ -51,14 +51,6 @@ std::string_view messageOf(CalculationResult result) {
     }
 }
 
-bool columnsEmpty(const AppState& state) {
-    bool empty = state.lengthColumn.empty();
-    for (const TextList& column : state.resultColumns) {
-        empty = empty && column.empty();
-    }
-    return empty;
-}
-
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> found;
     std::size_t pos = 0;
@@ -87,25 +79,19 @@ void checkReport(const AppState& state, std::string_view report, std::size_t row
               "every line ends in CR LF and holds no other line end", line);
     }
 
-    std::vector<const TextList*> computed;
+    int loaded = 0;
     for (int i = 0; i < kSlotCount; ++i) {
-        const bool hasLoad = !state.loadText[i].starts_with('-');
-        check(state.resultColumns[i].count() == (hasLoad ? rows : 0),
-              "a slot with a load has one result a row, the others none", state.loadText[i]);
-        if (hasLoad) {
-            computed.push_back(&state.resultColumns[i]);
-        }
+        loaded += state.loadText[i].starts_with('-') ? 0 : 1;
     }
     for (std::size_t row = 0; row < rows; ++row) {
-        const auto position = static_cast<std::int64_t>(row + 1);
         const std::string_view line = lines[kReportHeaderLines + row];
         const std::vector<std::string_view> cells = words(line);
-        const std::string_view length = state.lengthColumn.textAt(position);
+        check(cells.size() == static_cast<std::size_t>(loaded) + 1,
+              "a row shows its length and one result for each slot with a load", line);
+        const std::string_view length = cells.front();
         check(fuzz::isThreeDecimalText(length), "a length has three decimals", length);
-        check(!cells.empty() && cells.front() == length, "a row begins with its length", line);
-        std::size_t cell = 1;
-        for (const TextList* column : computed) {
-            const std::string_view result = column->textAt(position);
+        for (std::size_t cell = 1; cell < cells.size(); ++cell) {
+            const std::string_view result = cells[cell];
             // A lossy line swept over a negative length gives power back, so its input
             // resistance may come out below zero; every other result is passive.
             const bool mayBeActive =
@@ -114,11 +100,7 @@ void checkReport(const AppState& state, std::string_view report, std::size_t row
             const std::string_view shown =
                 mayBeActive && result.starts_with('-') ? result.substr(1) : result;
             check(fuzz::isResultText(shown), "a result is R+jX within the ceiling", result);
-            check(cell < cells.size() && cells[cell] == result,
-                  "a row shows the results in slot order", line);
-            ++cell;
         }
-        check(cell == cells.size(), "a row shows nothing else", line);
     }
 }
 
@@ -152,21 +134,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const CalculationStatus status = runCalculation(state, untouchedInputs(state), report);
     const CalculationResult result = status.result;
-    check(!state.busy, "the calculation is over");
     check(fuzz::ScratchFolder::read(iniFile) == ini, "a calculation never writes QARNITH.INI");
     if (result == CalculationResult::Completed) {
         check(status.message.empty() && std::filesystem::exists(report),
               "a report is written, no error");
-        check(rows.has_value() && state.lengthColumn.count() == *rows,
-              "the sweep makes the rows it counted");
+        check(rows.has_value(), "the sweep makes the rows it counted");
         checkReport(state, fuzz::ScratchFolder::read(report), *rows);
     } else {
         check(status.message == messageOf(result), "a refusal gives exactly its message",
               status.message);
         check(result != CalculationResult::TooManyLengths || !rows,
               "only a sweep beyond the limit is too large");
-        check(columnsEmpty(state) && !std::filesystem::exists(report),
-              "a refusal leaves no results and no report");
+        check(!std::filesystem::exists(report), "a refusal leaves no report");
     }
     for (int i = 0; i < kSlotCount; ++i) {
         const std::string& frequency = state.freqText[i];

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const double length = anyDouble(input);
     const double velocityFactor = anyDouble(input);
-    const double zo = input.ConsumeBool() ? lineZo : anyDouble(input);
+    const double zo = input.ConsumeBool() ? kDefaultZo : anyDouble(input);
     const std::string frequency = input.ConsumeRandomLengthString(12);
     const std::string load = input.ConsumeRemainingBytesAsString();
 
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Without a frequency the electrical length is 0 and the load comes back, up to the one ohm
     // that X / Zo * Zo may lose to truncation.
     if (std::isfinite(length) && velocityFactor > 0 && std::isfinite(velocityFactor) &&
-        zo == lineZo) {
+        zo == kDefaultZo) {
         const std::string atZeroHertz =
             transformImpedance(z.resistance, z.reactance, "-", length, line);
         const auto [real, imaginary] = parts(atZeroHertz);

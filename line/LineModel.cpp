@@ -8,8 +8,6 @@ namespace lumavex {
 
 namespace {
 
-constexpr std::int32_t kSentinel = 99999;
-constexpr double kInfiniteLoad = 300000000.0;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // cosh(x) and sinh(x) of x = gamma l, written as e^(s x) / 2 times `even` and s times `odd`,
@@ -130,11 +128,11 @@ double matchedLossPer100m(const CableLine& line, double frequencyMHz) {
 }
 
 std::complex<double> loadImpedance(std::int32_t resistance, std::int32_t reactance) {
-    const double r = resistance == kSentinel ? kInfiniteLoad : resistance;
+    const double r = resistance == kLoadSentinel ? kInfiniteLoad : resistance;
     double x = reactance;
-    if (reactance == kSentinel) {
+    if (reactance == kLoadSentinel) {
         x = kInfiniteLoad;
-    } else if (reactance == -kSentinel) {
+    } else if (reactance == -kLoadSentinel) {
         x = -kInfiniteLoad;
     }
     return {r, x};

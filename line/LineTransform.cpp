@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "lumavex/line/LineModel.h"
+
 namespace lumavex {
 
 namespace {
@@ -13,8 +15,6 @@ namespace {
 // value would move some truncated results by one ohm.
 constexpr double kPhaseFactor = 6.28318530718;
 
-constexpr std::int32_t kSentinel = 99999;
-constexpr double kInfiniteLoad = 300000000.0;
 constexpr std::int64_t kCeiling = 99999;
 
 // A computed part in whole ohms, truncated toward zero. NaN (a purely reactive load at the
@@ -40,16 +40,10 @@ std::int64_t truncatedOhms(double value) {
 
 LoadOnLine::LoadOnLine(std::int32_t resistance, std::int32_t reactance, std::int32_t frequencyHz,
                        const LineParameters& line)
-    : r0_(resistance), zo_(line.zo) {
-    double x0 = reactance;
-    if (resistance == kSentinel) {
-        r0_ = kInfiniteLoad;
-    }
-    if (reactance == -kSentinel) {
-        x0 = -kInfiniteLoad;
-    } else if (reactance == kSentinel) {
-        x0 = kInfiniteLoad;
-    }
+    : zo_(line.zo) {
+    const std::complex<double> load = loadImpedance(resistance, reactance);
+    r0_ = load.real();
+    const double x0 = load.imag();
     // For 0 Hz the wavelength is infinite, the electrical length 0 and the result the load.
     const double wavelength = line.speedOfLight / static_cast<double>(frequencyHz);
     wavelengthVf_ = wavelength * line.velocityFactor;

@@ -32,10 +32,6 @@ AppState openedIn(const std::filesystem::path& folder) {
 bool saveOnExit(AppState& state, const std::filesystem::path& folder) {
     const bool saved = saveConfiguration(state, folder / kConfigFileName);
     state.cableLines.clearTextList();
-    state.lengthColumn.clearTextList();
-    for (TextList& column : state.resultColumns) {
-        column.clearTextList();
-    }
     return saved;
 }
 

@@ -222,6 +222,18 @@ std::vector<std::size_t> thinPath(std::span<const ChartPoint> path, double toler
     return rows;
 }
 
+RowSpan visibleRows(std::span<const double> xs, double from, double to) {
+    if (xs.empty() || !(from <= to)) {
+        return {};
+    }
+    auto begin =
+        static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), from) - xs.begin());
+    auto end = static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), to) - xs.begin());
+    begin -= begin > 0 ? 1 : 0;
+    end += end < xs.size() ? 1 : 0;
+    return {begin, end};
+}
+
 std::size_t nearestRow(std::span<const double> xs, double x) {
     if (xs.empty()) {
         return 0;

@@ -37,6 +37,15 @@ bool TunerRange::valid() const {
     return positive(rMin) && positive(rMax) && positive(xMax) && rMin < rMax;
 }
 
+ImpedanceRegion impedanceRegion(const TunerRange& range) {
+    if (range.form == TunerRange::Form::Box) {
+        return {range.rMin, range.rMax, range.xMax};
+    }
+    const double r0 = range.referenceOhms;
+    const double s = range.maxSwr;
+    return {r0 / s, r0 * s, r0 * (s * s - 1.0) / (2.0 * s)};
+}
+
 SlotJudgement judgeImpedance(double zinR, double zinX, const TunerRange& range) {
     if (range.form == TunerRange::Form::Swr) {
         // +infinity for a Zin that is not a number, so such a slot is outside.

@@ -341,5 +341,28 @@ TEST(NearestRow, FindsTheClosestLength) {
     EXPECT_EQ(nearestPathRow(path, drawn, {0.8, 0.1}).row, 3u);
 }
 
+TEST(VisibleRows, AreTheRowsInsideAndOneEachSide) {
+    const std::vector<double> xs = {1.0, 1.5, 2.0, 4.0, 5.0};
+    const struct {
+        double from;
+        double to;
+        std::size_t begin;
+        std::size_t end;
+    } cases[] = {
+        {0.0, 9.0, 0, 5},                     // everything
+        {1.5, 2.0, 0, 4},                     // both ends on rows: the neighbours too
+        {1.6, 3.9, 1, 4},                     // one row inside, the lines to the edges
+        {2.5, 3.5, 2, 4},                     // between rows: the two around the span
+        {6.0, 7.0, 4, 5},                     // right of the sweep: its last row
+        {-2.0, 0.5, 0, 1}, {3.0, 2.0, 0, 0},  // no span
+    };
+    for (const auto& c : cases) {
+        const RowSpan span = visibleRows(xs, c.from, c.to);
+        EXPECT_EQ(span.begin, c.begin) << c.from << ' ' << c.to;
+        EXPECT_EQ(span.end, c.end) << c.from << ' ' << c.to;
+    }
+    EXPECT_EQ(visibleRows({}, 0.0, 1.0).end, 0u);
+}
+
 }  // namespace
 }  // namespace lumavex

@@ -46,17 +46,15 @@ TEST(FieldTexts, ReadBackCutsTrimsAndNormalises) {
     EXPECT_EQ(state.loadText[3], "-");
 }
 
-TEST(FieldTexts, SweepTextsAreReadWholeAndConverted) {
+TEST(FieldTexts, SweepTextsAreReadWhole) {
     AppState state;
     readSweepTexts(state, {"1,5", "abc", ""});
     EXPECT_EQ(state.startText, "1,5");
-    EXPECT_EQ(state.startM, 1.0);
-    EXPECT_EQ(state.stepM, 0.0);
+    EXPECT_EQ(state.stepText, "abc");
     EXPECT_EQ(state.stopText, "");
-    EXPECT_EQ(state.stopM, 0.0);
     readSweepTexts(state, {"123456789", " 2.5e1", "-0"});
     EXPECT_EQ(state.startText, "123456789") << "the typing limit does not cut";
-    EXPECT_EQ(state.stepM, 25.0);
+    EXPECT_EQ(state.stepText, " 2.5e1");
 }
 
 }  // namespace

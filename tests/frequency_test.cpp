@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lumavex/fields/FrequencyText.h"
+#include "named_rows.h"
 
 namespace lumavex {
 namespace {
@@ -57,24 +58,26 @@ const NormaliseCase kNormaliseCases[] = {
     {" 0 7", " 14.250", F::NotDigits, "a space survives inside"},
 };
 
-TEST(NormalizeFrequencyText, FollowsTheCanonicalForm) {
-    for (const NormaliseCase& c : kNormaliseCases) {
-        std::string text = c.input;
-        EXPECT_EQ(normalizeFrequencyText(text), c.fault) << "input '" << c.input << "'";
-        EXPECT_EQ(text, c.output) << "input '" << c.input << "': " << c.why;
-    }
+// Each row is its own test, named by its input and why it matters.
+class NormalizeFrequencyText : public testing::TestWithParam<NormaliseCase> {};
+
+TEST_P(NormalizeFrequencyText, FollowsTheCanonicalFormAndIsIdempotent) {
+    const NormaliseCase& c = GetParam();
+    std::string text = c.input;
+    EXPECT_EQ(normalizeFrequencyText(text), c.fault);
+    EXPECT_EQ(text, c.output) << c.why;
+
+    std::string twice = text;
+    normalizeFrequencyText(twice);
+    EXPECT_EQ(twice, text) << "a second pass changes nothing";
+    EXPECT_TRUE(text.empty() || text.front() == '-' || text.size() == 7) << text;
 }
 
-TEST(NormalizeFrequencyText, IsIdempotent) {
-    for (const NormaliseCase& c : kNormaliseCases) {
-        std::string once = c.input;
-        normalizeFrequencyText(once);
-        std::string twice = once;
-        normalizeFrequencyText(twice);
-        EXPECT_EQ(twice, once) << "input '" << c.input << "'";
-        EXPECT_TRUE(once.empty() || once.front() == '-' || once.size() == 7) << once;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Rows, NormalizeFrequencyText, testing::ValuesIn(kNormaliseCases),
+                         [](const testing::TestParamInfo<NormaliseCase>& row) {
+                             return rowName(row.index, std::string("in ") + row.param.input + " " +
+                                                           row.param.why);
+                         });
 
 TEST(AlignFrequencyText, PadsToSevenOnly) {
     std::string empty;

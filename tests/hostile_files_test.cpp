@@ -8,6 +8,7 @@
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/files/Configuration.h"
+#include "lumavex/files/TextFile.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
 #include "test_folder.h"
@@ -159,8 +160,12 @@ TEST(HostileFiles, ANanStepMakesAReportWithoutRows) {
     OpenedWindow window(folder.path());
     EXPECT_EQ(window.calculate(), CalculationResult::Completed)
         << "the bound Step + Stop is NaN, which no length reaches";
-    EXPECT_EQ(window.state.lengthColumn.count(), 0u);
-    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT"));
+    const std::optional<std::string> report = readTextFile(folder.path() / "Z_QARNITH_RESULT.TXT");
+    ASSERT_TRUE(report.has_value());
+    const std::size_t head = report->find("Cable-Length");
+    ASSERT_NE(head, std::string::npos);
+    EXPECT_EQ(report->find_first_not_of("\r\n", head + 12), std::string::npos)
+        << "the head, and no row after it";
 }
 
 }  // namespace

@@ -44,9 +44,6 @@ TEST_F(CommaLocale, NumbersStillUseTheFullStop) {
     EXPECT_EQ(transformImpedance(50, -25, " 14.250", 2.5, {450.0, 0.91, 299792500.0}), "94+j421");
 
     AppState state;
-    readSweepTexts(state, {"1.5", "0.05", "2.25"});
-    EXPECT_EQ(state.startM, 1.5);
-    EXPECT_EQ(state.stopM, 2.25);
 
     TestFolder folder;
     loadCableCatalogue(state, folder.write("QARNITH_TL.TXT", "Coax;50.5;0.66\n"));

@@ -28,9 +28,8 @@ TEST(AppState, StartsWithTheDefaultWorkingSet) {
     EXPECT_EQ(state.stopText, "15.0");
     EXPECT_EQ(state.stepText, "0.05");
     EXPECT_EQ(state.dipoleFactor, 143);
-    EXPECT_EQ(state.speedOfLight, 299792500.0);
+    EXPECT_EQ(kSpeedOfLight, 299792500.0);
     EXPECT_EQ(state.cableCount, 0);
-    EXPECT_FALSE(state.busy);
 }
 
 TEST(TextList, TextAtCountsFromOneAndClampsBelow) {

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <sstream>
 
 #include "lumavex/fields/FieldTexts.h"
 #include "lumavex/format/Report.h"
@@ -79,12 +81,22 @@ class CalculationTest : public ::testing::Test {
         return status.result;
     }
 
-    bool columnsEmpty() const {
-        bool empty = state.lengthColumn.empty();
-        for (const TextList& column : state.resultColumns) {
-            empty = empty && column.empty();
+    // The report's rows after its head, each cut at its blanks: the length, then one cell per
+    // loaded slot.
+    std::vector<std::vector<std::string>> reportRows() const {
+        std::ifstream in(report, std::ios::binary);
+        std::vector<std::vector<std::string>> rows;
+        bool head = true;
+        for (std::string line; std::getline(in, line);) {
+            if (head) {
+                head = line.rfind("Cable-Length", 0) != 0;
+                continue;
+            }
+            std::istringstream words(line);
+            rows.emplace_back(std::istream_iterator<std::string>(words),
+                              std::istream_iterator<std::string>());
         }
-        return empty;
+        return rows;
     }
 
     TestFolder folder;
@@ -94,24 +106,19 @@ class CalculationTest : public ::testing::Test {
     std::filesystem::path report;
 };
 
-TEST_F(CalculationTest, FillsTheComputedColumnsAndOpensTheReport) {
+TEST_F(CalculationTest, WritesTheReportOfTheLoadedSlots) {
     EXPECT_EQ(calculate(), CalculationResult::Completed);
-    EXPECT_EQ(state.lengthColumn.count(), 4u);
-    EXPECT_EQ(state.lengthColumn.textAt(4), "6.500");
-    EXPECT_EQ(state.resultColumns[0].textAt(1), "65-j1050");
-    EXPECT_EQ(state.resultColumns[1].textAt(1), "94+j418");
-    for (int i = 2; i < kSlotCount; ++i) {
-        EXPECT_TRUE(state.resultColumns[i].empty()) << "slot " << i + 1;
-    }
-    EXPECT_TRUE(std::filesystem::exists(report));
+    std::vector<std::vector<std::string>> rows = reportRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3][0], "6.500");
+    // Only the two loaded slots have cells.
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"5.000", "65-j1050", "94+j418"}));
     EXPECT_TRUE(errors.empty());
-    EXPECT_FALSE(state.busy);
 
-    // A second run replaces the lists rather than extending them.
+    // A second run replaces the report rather than extending it.
     inputs.sweep = {"1.0", "0.1", "2.0"};
     EXPECT_EQ(calculate(), CalculationResult::Completed);
-    EXPECT_EQ(state.lengthColumn.count(), 11u);
-    EXPECT_EQ(state.resultColumns[0].count(), 11u);
+    EXPECT_EQ(reportRows().size(), 11u);
 }
 
 TEST_F(CalculationTest, KeepsTheLineModelsNumbersOfTheSameSweepForTheViews) {
@@ -124,7 +131,7 @@ TEST_F(CalculationTest, KeepsTheLineModelsNumbersOfTheSameSweepForTheViews) {
         ASSERT_TRUE(runCalculation(state, inputs, report, &kept).completed());
         const SweepResult alone = collectSweep(kept.request, kept.lengths.size());
         EXPECT_EQ(kept.lengths, alone.lengths);
-        EXPECT_EQ(kept.lengths.size(), state.lengthColumn.count());
+        EXPECT_EQ(kept.lengths.size(), reportRows().size());
         for (int i = 0; i < kSlotCount; ++i) {
             ASSERT_EQ(kept.points[i].size(), alone.points[i].size()) << cable << " " << i;
             for (std::size_t row = 0; row < alone.points[i].size(); ++row) {
@@ -141,8 +148,9 @@ TEST_F(CalculationTest, KeepsTheLineModelsNumbersOfTheSameSweepForTheViews) {
 TEST_F(CalculationTest, ASlotWithALoadButNoFrequencyRepeatsTheLoad) {
     inputs.slotTexts.freq[1] = "";
     EXPECT_EQ(calculate(), CalculationResult::Completed);
-    for (std::int64_t row = 1; row <= 4; ++row) {
-        EXPECT_EQ(state.resultColumns[1].textAt(row), "50-j25");
+    for (const std::vector<std::string>& row : reportRows()) {
+        ASSERT_EQ(row.size(), 3u);
+        EXPECT_EQ(row[2], "50-j25");
     }
 }
 
@@ -178,27 +186,14 @@ TEST_F(CalculationTest, RefusalsShowTheirMessageAndLeaveNoReport) {
         const CalculationStatus status = runCalculation(state, changed, report);
         EXPECT_EQ(status.result, c.result) << c.why;
         EXPECT_EQ(status.message, c.message) << c.why;
-        EXPECT_FALSE(state.busy) << c.why;
-        EXPECT_TRUE(columnsEmpty()) << c.why;
         EXPECT_FALSE(std::filesystem::exists(report)) << c.why;
     }
-}
-
-TEST_F(CalculationTest, ACalculationWhileBusyChangesNothing) {
-    std::ofstream(report) << "previous report";
-    state.lengthColumn.appendText("1.000");
-    state.busy = true;
-    EXPECT_EQ(calculate(), CalculationResult::Busy);
-    EXPECT_TRUE(std::filesystem::exists(report));
-    EXPECT_EQ(state.lengthColumn.count(), 1u);
-    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(CalculationTest, AReportThatCannotBeCreatedIsReported) {
     report = folder.path() / "missing-folder" / kReportFileName;
     EXPECT_EQ(calculate(), CalculationResult::ReportNotWritten);
     EXPECT_EQ(errors, std::vector<std::string>{"ERROR: File open"});
-    EXPECT_FALSE(state.busy);
 }
 
 }  // namespace

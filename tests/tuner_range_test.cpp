@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -426,6 +427,26 @@ TEST(TunerRange, ValidRanges) {
             << static_cast<int>(c.range.form) << ' ' << c.range.referenceOhms << ' '
             << c.range.maxSwr << ' ' << c.range.rMin << ' ' << c.range.rMax << ' ' << c.range.xMax;
     }
+}
+
+TEST(TunerRange, TheImpedanceRegionBoxesTheSwrCircle) {
+    const ImpedanceRegion box = impedanceRegion(TunerRange::box(10, 1000, 500));
+    EXPECT_EQ(box.rMin, 10);
+    EXPECT_EQ(box.rMax, 1000);
+    EXPECT_EQ(box.xMax, 500);
+
+    const TunerRange swr = TunerRange::swr(50, 3);
+    const ImpedanceRegion region = impedanceRegion(swr);
+    // The box's sides touch the circle of SWR 3: at both ends of the real axis and at its top.
+    const double centreR = (region.rMin + region.rMax) / 2;
+    for (const std::complex<double> z :
+         {std::complex<double>(region.rMin, 0), std::complex<double>(region.rMax, 0),
+          std::complex<double>(centreR, region.xMax),
+          std::complex<double>(centreR, -region.xMax)}) {
+        EXPECT_NEAR(standingWaveRatio(z, 50), 3.0, 1e-12) << z;
+    }
+    EXPECT_NEAR(region.rMin, 50.0 / 3, 1e-12);
+    EXPECT_NEAR(region.xMax, 50.0 * 8 / 6, 1e-12);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class OverrideCursor {
     OverrideCursor& operator=(const OverrideCursor&) = delete;
 };
 
-// Marks the state busy for as long as it lives, as a calculation does.
+// Marks the window busy for as long as it lives, as a calculation does.
 class BusyScope {
   public:
     explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
@@ -292,11 +292,12 @@ void CLumavexDlg::OnPlot() {
 // Calculate opens the report in the viewer, Plot shows the plot window instead; both write the
 // report, and both update the plot window while it is open.
 void CLumavexDlg::calculate(bool plot) {
-    // A Calculate that arrives while one runs (F9 in its own message box) is refused by the
-    // core; it must not touch the cursor either.
-    if (state_.busy) {
+    // A Calculate that arrives while one runs (F9 in its own message box) is refused; it must
+    // not touch the cursor either.
+    if (busy_) {
         return;
     }
+    const BusyScope running(busy_);
     const OverrideCursor wait(Qt::WaitCursor);
     const std::filesystem::path report = folder_ / kReportFileName;
     // The whole sweep's numbers are kept only for a plot that shows them.
@@ -306,12 +307,10 @@ void CLumavexDlg::calculate(bool plot) {
         runCalculation(state_, fieldInputs(), report, plotting ? &sweep : nullptr);
     // A missing sweep parameter is refused before the fields are read back; every other answer
     // comes after, when the state holds the frequencies the calculation took from them.
-    if (status.result != CalculationResult::ParameterMissing &&
-        status.result != CalculationResult::Busy) {
+    if (status.result != CalculationResult::ParameterMissing) {
         showUsedFrequencies();
     }
     // The boxes that follow still count as the calculation: F9 in them is refused.
-    const BusyScope busy(state_.busy);
     if (status.completed()) {
         if (plotting) {
             showPlot(std::move(sweep), plot);
@@ -363,7 +362,7 @@ void CLumavexDlg::OnFrequencyInfo(int infoButton) {
         }
         const std::optional<FrequencyInfo> info =
             frequencyInfo(latin1(editOf(slot.frequencyEdit).text()), state_.cable.velocityFactor,
-                          state_.dipoleFactor, state_.speedOfLight,
+                          state_.dipoleFactor, kSpeedOfLight,
                           {state_.cable.k1, state_.cable.k2, state_.cable.k0});
         if (info) {
             dialogs_.showMessage(this,
@@ -408,7 +407,7 @@ void CLumavexDlg::OnLoadConfig() {
 }
 
 void CLumavexDlg::OnCableSelChange() {
-    if (state_.busy) {
+    if (busy_) {
         return;
     }
     state_.cableSel = cableListSelection();

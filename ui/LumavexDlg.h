@@ -54,6 +54,9 @@ class CLumavexDlg final : public QDialog {
     void done(int result) override;
     void reject() override;
 
+    // Whether a calculation, or a box it shows, is running.
+    bool calculating() const { return busy_; }
+
     // What the controls hold.
     SweepTexts sweepFieldTexts() const;
     std::int32_t cableListSelection() const;
@@ -91,6 +94,8 @@ class CLumavexDlg final : public QDialog {
     QComboBox& cableList() const;
 
     AppState& state_;
+    // A calculation (and the boxes it shows) is running: Calculate, F9 and the cable list wait.
+    bool busy_ = false;
     UserDialogs& dialogs_;
     std::filesystem::path folder_;
     QIcon icon_;

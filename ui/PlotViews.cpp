@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QValueAxis>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -135,6 +136,21 @@ constexpr double kLegendSwatchPx = 22.0;
 constexpr double kLegendGapPx = 6.0;
 constexpr double kLegendSpacingPx = 18.0;
 
+// A wheel notch zooms by this factor; the keys + and - by the same.
+constexpr double kZoomStep = 0.8;
+// A pan key moves the view by this part of the plot.
+constexpr double kPanKeyFraction = 0.1;
+// The narrowest zoom: this part of the sweep's lengths, or of the value limits.
+constexpr double kNarrowestZoom = 1e-7;
+
+// The value axis in its own units: the SWR's axis is logarithmic.
+double toAxis(LengthPlotKind kind, double value) {
+    return kind == LengthPlotKind::Swr ? std::log10(value) : value;
+}
+double fromAxis(LengthPlotKind kind, double axis) {
+    return kind == LengthPlotKind::Swr ? std::pow(10.0, axis) : axis;
+}
+
 bool isClick(QPoint pressed, QPoint released) {
     return (released - pressed).manhattanLength() <= kClickSlackPx;
 }
@@ -159,6 +175,20 @@ LengthPlotView::LengthPlotView(LengthPlotKind kind, QWidget* parent)
 
 void LengthPlotView::setData(std::shared_ptr<const PlotData> plotData) {
     data_ = std::move(plotData);
+    // A zoom stays over a new reference or sweep where it still shows some of the sweep.
+    if (data_ == nullptr || data_->rows() == 0) {
+        lengthZoom_.reset();
+        valueZoom_.reset();
+    } else if (lengthZoom_) {
+        const LengthInterval whole = wholeLengths();
+        const double from = std::max(lengthZoom_->fromM, whole.fromM);
+        const double to = std::min(lengthZoom_->toM, whole.toM);
+        if (to > from && (to - from) < (whole.toM - whole.fromM)) {
+            lengthZoom_ = LengthInterval{from, to};
+        } else {
+            lengthZoom_.reset();
+        }
+    }
     rebuildSeries();
 }
 
@@ -260,9 +290,12 @@ void LengthPlotView::layoutLegend() {
     }
 }
 
-void LengthPlotView::thinToWidth() {
+void LengthPlotView::thinToWidth(bool again) {
     if (data_ == nullptr || data_->rows() == 0) {
         return;
+    }
+    if (again) {
+        thinnedColumns_ = 0;
     }
     // About a column for every two pixels of the view: at most four points for two pixel
     // columns of the plot, which looks the same as one a pixel and halves what Qt Charts
@@ -274,7 +307,13 @@ void LengthPlotView::thinToWidth() {
     }
     thinnedColumns_ = columns;
 
-    const std::span<const double> lengths = data_->lengths();
+    // A zoomed view thins only the rows it shows, so it draws every row of a short span.
+    const RowSpan rows = lengthZoom_
+                             ? visibleRows(data_->lengths(), lengthZoom_->fromM, lengthZoom_->toM)
+                             : RowSpan{0, data_->rows()};
+    const std::size_t first = rows.begin;
+    const std::size_t count = rows.end - rows.begin;
+    const std::span<const double> lengths = data_->lengths().subspan(first, count);
     const ColumnSplit split = splitColumns(lengths, static_cast<std::size_t>(columns));
     const ValueLimits limits = limitsOf(kind_);
     // Every series' points first, then the axes, then the points into the series: a series
@@ -286,7 +325,7 @@ void LengthPlotView::thinToWidth() {
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(thinned.samples.size()));
         for (const ChartSample& sample : thinned.samples) {
-            points.append(QPointF(lengths[sample.row], sample.value));
+            points.append(QPointF(lengths[sample.row], sample.value));  // rows of the span
         }
         shown.emplace_back(series, std::move(points));
         low = std::min(low, thinned.low);
@@ -294,22 +333,23 @@ void LengthPlotView::thinToWidth() {
     };
     for (std::size_t t = 0; t < series_.size(); ++t) {
         const PlotTrace& trace = data_->traces[t];
+        const std::span<const LinePoint> points = trace.points.subspan(first, count);
         switch (kind_) {
             case LengthPlotKind::Impedance: {
-                const auto [r, x] =
-                    decimateColumns(split, trace.points, LineQuantity::InputResistance,
-                                    LineQuantity::InputReactance, limits);
+                const auto [r, x] = decimateColumns(split, points, LineQuantity::InputResistance,
+                                                    LineQuantity::InputReactance, limits);
                 keep(series_[t].first, r);
                 keep(series_[t].second, x);
                 break;
             }
             case LengthPlotKind::Swr:
-                keep(series_[t].first, decimateColumns(split, trace.swr, limits));
+                keep(series_[t].first,
+                     decimateColumns(
+                         split, std::span<const double>(trace.swr).subspan(first, count), limits));
                 break;
             case LengthPlotKind::Loss: {
-                const auto [total, matched] =
-                    decimateColumns(split, trace.points, LineQuantity::TotalLoss,
-                                    LineQuantity::MatchedLoss, limits);
+                const auto [total, matched] = decimateColumns(
+                    split, points, LineQuantity::TotalLoss, LineQuantity::MatchedLoss, limits);
                 keep(series_[t].first, total);
                 keep(series_[t].second, matched);
                 break;
@@ -318,33 +358,60 @@ void LengthPlotView::thinToWidth() {
     }
     // The ranges do not depend on the width (the thinning keeps every extreme), so after a
     // resize they stay as they are.
+    if (count == 0) {
+        low = 0.0;
+        high = 1.0;
+    }
     setAxisRanges(low, high);
     for (auto& [series, points] : shown) {
         series->replace(points);
     }
 }
 
-void LengthPlotView::setAxisRanges(double low, double high) {
+LengthInterval LengthPlotView::wholeLengths() const {
     const std::span<const double> lengths = data_->lengths();
-    // The sweep's own ends, with ticks on round lengths (5, 10, 15 m) between them.
-    const double from = lengths.front() < lengths.back() ? lengths.front() : lengths.front() - 0.5;
-    const double to = lengths.front() < lengths.back() ? lengths.back() : lengths.front() + 0.5;
-    if (lengthAxis_->min() != from || lengthAxis_->max() != to) {
+    // The sweep's own ends (a sweep of one length: half a metre either side).
+    if (lengths.front() < lengths.back()) {
+        return {lengths.front(), lengths.back()};
+    }
+    return {lengths.front() - 0.5, lengths.front() + 0.5};
+}
+
+void LengthPlotView::setAxisRanges(double low, double high) {
+    // Ticks on round lengths (5, 10, 15 m) between the ends shown.
+    const LengthInterval whole = wholeLengths();
+    const LengthInterval shown = lengthZoom_.value_or(whole);
+    if (lengthAxis_->min() != shown.fromM || lengthAxis_->max() != shown.toM) {
         lengthAxis_->setTickType(QValueAxis::TicksDynamic);
         lengthAxis_->setTickAnchor(0.0);
-        lengthAxis_->setTickInterval(niceStep(to - from, kLengthTicks));
-        lengthAxis_->setRange(from, to);
+        lengthAxis_->setTickInterval(niceStep(shown.toM - shown.fromM, kLengthTicks));
+        lengthAxis_->setRange(shown.fromM, shown.toM);
     }
     if (zeroLine_ != nullptr && zeroLine_->count() == 0) {
-        zeroLine_->replace(
-            QList<QPointF>{QPointF(lengthAxis_->min(), 0.0), QPointF(lengthAxis_->max(), 0.0)});
+        zeroLine_->replace(QList<QPointF>{QPointF(whole.fromM, 0.0), QPointF(whole.toM, 0.0)});
     }
 
     if (kind_ == LengthPlotKind::Swr) {
-        const double top = high > kSwrAxisTop ? kSwrLimits.high : kSwrAxisTop;
         auto* axis = static_cast<QLogValueAxis*>(yAxis_);
-        if (axis->min() != 1.0 || axis->max() != top) {
-            axis->setRange(1.0, top);
+        double bottom = 1.0;
+        double top = high > kSwrAxisTop ? kSwrLimits.high : kSwrAxisTop;
+        if (valueZoom_) {
+            bottom = fromAxis(kind_, valueZoom_->low);
+            top = fromAxis(kind_, valueZoom_->high);
+        }
+        if (axis->min() != bottom || axis->max() != top) {
+            axis->setRange(bottom, top);
+        }
+        return;
+    }
+    auto* axis = static_cast<QValueAxis*>(yAxis_);
+    if (valueZoom_) {
+        if (axis->min() != valueZoom_->low || axis->max() != valueZoom_->high ||
+            axis->tickType() != QValueAxis::TicksDynamic) {
+            axis->setTickType(QValueAxis::TicksDynamic);
+            axis->setTickAnchor(0.0);
+            axis->setTickInterval(niceStep(valueZoom_->high - valueZoom_->low, kLengthTicks));
+            axis->setRange(valueZoom_->low, valueZoom_->high);
         }
         return;
     }
@@ -357,12 +424,139 @@ void LengthPlotView::setAxisRanges(double low, double high) {
     QValueAxis valueRange;
     valueRange.setRange(low, high);
     valueRange.applyNiceNumbers();
-    auto* axis = static_cast<QValueAxis*>(yAxis_);
     if (axis->min() != valueRange.min() || axis->max() != valueRange.max() ||
-        axis->tickCount() != valueRange.tickCount()) {
+        axis->tickCount() != valueRange.tickCount() || axis->tickType() != QValueAxis::TicksFixed) {
+        axis->setTickType(QValueAxis::TicksFixed);
         axis->setTickCount(valueRange.tickCount());
         axis->setRange(valueRange.min(), valueRange.max());
     }
+}
+
+LengthInterval LengthPlotView::shownLengths() const {
+    return {lengthAxis_->min(), lengthAxis_->max()};
+}
+
+ValueLimits LengthPlotView::shownValues() const {
+    if (kind_ == LengthPlotKind::Swr) {
+        const auto* axis = static_cast<const QLogValueAxis*>(yAxis_);
+        return {axis->min(), axis->max()};
+    }
+    const auto* axis = static_cast<const QValueAxis*>(yAxis_);
+    return {axis->min(), axis->max()};
+}
+
+ValueLimits LengthPlotView::shownAxisValues() const {
+    const ValueLimits shown = shownValues();
+    return {toAxis(kind_, shown.low), toAxis(kind_, shown.high)};
+}
+
+void LengthPlotView::applyZoom(LengthInterval lengths, std::optional<ValueLimits> axisValues) {
+    if (data_ == nullptr || data_->rows() == 0) {
+        return;
+    }
+    // The lengths: no wider than the sweep, no narrower than a sliver of it, inside it.
+    const LengthInterval whole = wholeLengths();
+    const double wholeSpan = whole.toM - whole.fromM;
+    double span = std::clamp(lengths.toM - lengths.fromM, wholeSpan * kNarrowestZoom, wholeSpan);
+    if (!std::isfinite(span)) {
+        span = wholeSpan;
+    }
+    double from = std::clamp(lengths.fromM, whole.fromM, whole.toM - span);
+    if (!std::isfinite(from)) {
+        from = whole.fromM;
+    }
+    if (span >= wholeSpan) {
+        lengthZoom_.reset();
+    } else {
+        lengthZoom_ = LengthInterval{from, from + span};
+    }
+    // The values: inside what the view can draw.
+    if (axisValues) {
+        const ValueLimits limits = limitsOf(kind_);
+        const double lowest = toAxis(kind_, limits.low);
+        const double highest = toAxis(kind_, limits.high);
+        const double widest = highest - lowest;
+        double valueSpan =
+            std::clamp(axisValues->high - axisValues->low, widest * kNarrowestZoom, widest);
+        double low = std::clamp(axisValues->low, lowest, highest - valueSpan);
+        if (!std::isfinite(valueSpan) || !std::isfinite(low)) {
+            valueSpan = widest;
+            low = lowest;
+        }
+        valueZoom_ = ValueLimits{low, low + valueSpan};
+    }
+    thinToWidth(true);
+    viewport()->update();
+}
+
+void LengthPlotView::zoomAbout(double factor, QPointF viewPosition) {
+    if (data_ == nullptr || series_.empty() || data_->rows() == 0) {
+        return;
+    }
+    QChart& chart = *this->chart();
+    QPointF at = chart.mapFromScene(mapToScene(viewPosition.toPoint()));
+    if (!chart.plotArea().contains(at)) {
+        at = chart.plotArea().center();
+    }
+    const QPointF value = chart.mapToValue(at, series_.front().first);
+    const LengthInterval lengths = shownLengths();
+    const ValueLimits values = shownAxisValues();
+    const double length = value.x();
+    const double axisValue = toAxis(kind_, value.y());
+    applyZoom(
+        {length + (lengths.fromM - length) * factor, length + (lengths.toM - length) * factor},
+        ValueLimits{axisValue + (values.low - axisValue) * factor,
+                    axisValue + (values.high - axisValue) * factor});
+}
+
+void LengthPlotView::zoomToBox(const QRectF& viewRect) {
+    if (data_ == nullptr || series_.empty() || data_->rows() == 0) {
+        return;
+    }
+    QChart& chart = *this->chart();
+    const QRectF box = QRectF(chart.mapFromScene(mapToScene(viewRect.topLeft().toPoint())),
+                              chart.mapFromScene(mapToScene(viewRect.bottomRight().toPoint())))
+                           .normalized()
+                           .intersected(chart.plotArea());
+    if (box.width() < 2.0 || box.height() < 2.0) {
+        return;
+    }
+    const QPointF topLeft = chart.mapToValue(box.topLeft(), series_.front().first);
+    const QPointF bottomRight = chart.mapToValue(box.bottomRight(), series_.front().first);
+    applyZoom({topLeft.x(), bottomRight.x()},
+              ValueLimits{toAxis(kind_, bottomRight.y()), toAxis(kind_, topLeft.y())});
+}
+
+void LengthPlotView::panByPixels(QPointF pixels) {
+    if (data_ == nullptr || series_.empty() || data_->rows() == 0) {
+        return;
+    }
+    const QRectF area = chart()->plotArea();
+    if (area.width() <= 0 || area.height() <= 0) {
+        return;
+    }
+    const LengthInterval lengths = shownLengths();
+    const ValueLimits values = shownAxisValues();
+    const double dLength = pixels.x() * (lengths.toM - lengths.fromM) / area.width();
+    const double dValue = pixels.y() * (values.high - values.low) / area.height();
+    applyZoom({lengths.fromM + dLength, lengths.toM + dLength},
+              ValueLimits{values.low + dValue, values.high + dValue});
+}
+
+void LengthPlotView::setValueRange(double low, double high) {
+    if (data_ == nullptr || data_->rows() == 0 || !(high > low)) {
+        return;
+    }
+    applyZoom(lengthZoom_.value_or(wholeLengths()),
+              ValueLimits{toAxis(kind_, std::max(low, kind_ == LengthPlotKind::Swr ? 1.0 : low)),
+                          toAxis(kind_, high)});
+}
+
+void LengthPlotView::fit() {
+    lengthZoom_.reset();
+    valueZoom_.reset();
+    thinToWidth(true);
+    viewport()->update();
 }
 
 void LengthPlotView::applyPalette() {
@@ -447,31 +641,75 @@ std::optional<Readout> LengthPlotView::pointAt(QPointF viewPosition) const {
 }
 
 void LengthPlotView::mouseMoveEvent(QMouseEvent* event) {
-    QChartView::mouseMoveEvent(event);
+    // The pointer is the view's own: nothing in the chart's scene takes it (series items that
+    // grab a press can be replaced while a drag re-thins the view).
+    event->accept();
+    const QPoint position = event->position().toPoint();
+    if (pressedAt_ && drag_ && !isClick(*pressedAt_, position)) {
+        drag_->to = position;
+        if (drag_->box) {
+            viewport()->update();
+        } else {
+            // A pan from where the drag began: the plot follows the pointer.
+            const QPointF moved = position - *pressedAt_;
+            const QRectF area = chart()->plotArea();
+            if (area.width() > 0 && area.height() > 0) {
+                const double dLength =
+                    -moved.x() * (drag_->lengths.toM - drag_->lengths.fromM) / area.width();
+                const double dValue =
+                    moved.y() * (drag_->axisValues.high - drag_->axisValues.low) / area.height();
+                applyZoom(
+                    {drag_->lengths.fromM + dLength, drag_->lengths.toM + dLength},
+                    ValueLimits{drag_->axisValues.low + dValue, drag_->axisValues.high + dValue});
+            }
+        }
+    }
     if (events_.hovered) {
         events_.hovered(pointAt(event->position()));
     }
 }
 
 void LengthPlotView::mousePressEvent(QMouseEvent* event) {
-    QChartView::mousePressEvent(event);
+    event->accept();
     if (event->button() == Qt::LeftButton) {
         pressedAt_ = event->position().toPoint();
+        if (data_ != nullptr && data_->rows() > 0 && !series_.empty()) {
+            drag_ = Drag{(event->modifiers() & Qt::ShiftModifier) != 0, *pressedAt_, shownLengths(),
+                         shownAxisValues()};
+        }
     }
 }
 
 void LengthPlotView::mouseReleaseEvent(QMouseEvent* event) {
-    QChartView::mouseReleaseEvent(event);
+    event->accept();
     if (event->button() != Qt::LeftButton || !pressedAt_) {
         return;
     }
     const QPoint pressed = *pressedAt_;
+    const std::optional<Drag> drag = drag_;
     pressedAt_.reset();
-    if (isClick(pressed, event->position().toPoint()) && events_.pinned) {
-        if (const std::optional<Readout> point = pointAt(event->position())) {
-            events_.pinned(*point);
+    drag_.reset();
+    const QPoint released = event->position().toPoint();
+    if (isClick(pressed, released)) {
+        if (events_.pinned) {
+            if (const std::optional<Readout> point = pointAt(event->position())) {
+                events_.pinned(*point);
+            }
         }
+    } else if (drag && drag->box) {
+        zoomToBox(QRectF(pressed, released));
     }
+    viewport()->update();
+}
+
+void LengthPlotView::wheelEvent(QWheelEvent* event) {
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0.0 || data_ == nullptr) {
+        QChartView::wheelEvent(event);
+        return;
+    }
+    zoomAbout(std::pow(kZoomStep, notches), event->position());
+    event->accept();
 }
 
 void LengthPlotView::leaveEvent(QEvent* event) {
@@ -482,6 +720,51 @@ void LengthPlotView::leaveEvent(QEvent* event) {
 }
 
 void LengthPlotView::keyPressEvent(QKeyEvent* event) {
+    // Zoom and pan keys: + and -, Shift with an arrow, Home for the whole sweep.
+    const QRectF area = chart()->plotArea();
+    const QPointF middle = mapFromScene(chart()->mapToScene(area.center()));
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    const bool plain = (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == 0;
+    bool used = plain;
+    switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            zoomAbout(kZoomStep, middle);
+            break;
+        case Qt::Key_Minus:
+            zoomAbout(1.0 / kZoomStep, middle);
+            break;
+        case Qt::Key_Home:
+            used = used && !shift;
+            if (used) {
+                fit();
+            }
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            used = used && shift;
+            if (used) {
+                const double dx = area.width() * kPanKeyFraction;
+                const double dy = area.height() * kPanKeyFraction;
+                const int key = event->key();
+                panByPixels(QPointF(key == Qt::Key_Left    ? -dx
+                                    : key == Qt::Key_Right ? dx
+                                                           : 0.0,
+                                    key == Qt::Key_Down ? -dy
+                                    : key == Qt::Key_Up ? dy
+                                                        : 0.0));
+            }
+            break;
+        }
+        default:
+            used = false;
+    }
+    if (used) {
+        event->accept();
+        return;
+    }
     if (events_.key && events_.key(event->key(), event->modifiers())) {
         event->accept();
         return;
@@ -559,6 +842,13 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
             drawReadoutMarker(*painter, at, colour, colours, pinned);
         }
     }
+    if (drag_ && drag_->box && pressedAt_) {
+        painter->setClipping(false);
+        const QRectF box = QRectF(mapToScene(*pressedAt_), mapToScene(drag_->to)).normalized();
+        painter->setPen(QPen(colours.color(QPalette::Text), 1.0, Qt::DashLine));
+        painter->setBrush(withAlpha(colours.color(QPalette::Highlight), 40));
+        painter->drawRect(box);
+    }
     painter->restore();
 }
 
@@ -571,6 +861,9 @@ QImage LengthPlotView::renderImage(QSize size) const {
     copy.setData(data_);
     copy.setReadout({marks_.pinned, std::nullopt});
     copy.setShadedIntervals(shaded_);
+    copy.lengthZoom_ = lengthZoom_;
+    copy.valueZoom_ = valueZoom_;
+    copy.thinToWidth(true);
     copy.show();
     if (QGraphicsLayout* layout = copy.chart()->layout()) {
         layout->activate();

@@ -64,12 +64,30 @@ class LengthPlotView final : public QChartView {
     // on screen keeps its size).
     QImage renderImage(QSize size) const;
 
+    // Zoom and pan. Unzoomed, the view shows the whole sweep with the value axis fitted to it;
+    // zoomed, the lengths and values chosen, with every row of a short span drawn.
+    // A factor below 1 zooms in, about a point of the view (outside the plot: its middle).
+    void zoomAbout(double factor, QPointF viewPosition);
+    // Zooms to a box drawn on the view.
+    void zoomToBox(const QRectF& viewRect);
+    // Moves what is shown by pixels of the view (positive x: to longer lengths).
+    void panByPixels(QPointF pixels);
+    // Sets the value axis alone, keeping the lengths (for the SWR, values from 1 up).
+    void setValueRange(double low, double high);
+    // Back to the whole sweep.
+    void fit();
+    bool isZoomed() const { return lengthZoom_.has_value() || valueZoom_.has_value(); }
+    // The ranges the axes show now.
+    LengthInterval shownLengths() const;
+    ValueLimits shownValues() const;
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     void changeEvent(QEvent* event) override;
@@ -78,8 +96,13 @@ class LengthPlotView final : public QChartView {
     void rebuildSeries();
     void layoutLegend();
     std::optional<Readout> pointAt(QPointF viewPosition) const;
-    void thinToWidth();
+    void thinToWidth(bool again = false);
     void setAxisRanges(double low, double high);
+    LengthInterval wholeLengths() const;
+    // Shows these lengths and values (the SWR's as their logarithms); out-of-range parts are
+    // moved back inside the sweep and the view's limits.
+    void applyZoom(LengthInterval lengths, std::optional<ValueLimits> axisValues);
+    ValueLimits shownAxisValues() const;
     void applyPalette();
 
     LengthPlotKind kind_;
@@ -95,6 +118,16 @@ class LengthPlotView final : public QChartView {
     };
     std::vector<LegendEntry> legend_;
     std::optional<QPoint> pressedAt_;
+    // A drag: a pan from where it began, or (with Shift) a box to zoom to.
+    struct Drag {
+        bool box = false;
+        QPoint to;
+        LengthInterval lengths;
+        ValueLimits axisValues;
+    };
+    std::optional<Drag> drag_;
+    std::optional<LengthInterval> lengthZoom_;
+    std::optional<ValueLimits> valueZoom_;  // in axis units: the SWR's logarithm
     QLineSeries* zeroLine_ = nullptr;
     QValueAxis* lengthAxis_ = nullptr;
     QAbstractAxis* yAxis_ = nullptr;

@@ -89,7 +89,21 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
         view->setEvents(events);
     }
     smith_->setEvents(events);
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] { currentView().setFocus(); });
+    fit_ = new QPushButton(QStringLiteral("&Fit"));
+    fit_->setToolTip(
+        QStringLiteral("The whole sweep (Home). Wheel: zoom, drag: pan, "
+                       "Shift+drag: zoom to a box, + and -: zoom, Shift+arrows: pan"));
+    fitTuner_ = new QPushButton(QStringLiteral("Fit to tuner ra&nge"));
+    fitTuner_->setToolTip(
+        QStringLiteral("The value axis shows the impedances the tuner's range "
+                       "lets through"));
+    connect(fit_, &QPushButton::clicked, this, [this] { fitView(); });
+    connect(fitTuner_, &QPushButton::clicked, this, [this] { fitToTunerRange(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        currentView().setFocus();
+        fit_->setEnabled(currentTab() != PlotTab::Smith);
+        fitTuner_->setEnabled(currentTab() == PlotTab::Impedance || currentTab() == PlotTab::Swr);
+    });
 
     zoChoice_ = new QRadioButton(QStringLiteral("Cable &Zo"));
     ohmsChoice_ = new QRadioButton(QStringLiteral("&Resistance"));
@@ -136,6 +150,8 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     controls->addWidget(ohmsChoice_);
     controls->addWidget(ohms_);
     controls->addStretch(1);
+    controls->addWidget(fit_);
+    controls->addWidget(fitTuner_);
     controls->addWidget(saveImage);
     controls->addWidget(saveTable);
     controls->addWidget(close);
@@ -354,6 +370,29 @@ LengthPlotView& PlotWindow::lengthView(LengthPlotKind kind) const {
             break;
     }
     return *loss_;
+}
+
+void PlotWindow::fitView() {
+    if (currentTab() != PlotTab::Smith) {
+        static_cast<LengthPlotView&>(currentView()).fit();
+    }
+}
+
+void PlotWindow::fitToTunerRange() {
+    const TunerRange range = tuner_->range();
+    if (!range.valid()) {
+        return;
+    }
+    const ImpedanceRegion region = impedanceRegion(range);
+    if (currentTab() == PlotTab::Impedance) {
+        // R and X of the region, with the zero line, and a little room around them.
+        const double low = -region.xMax;
+        const double high = std::max(region.rMax, region.xMax);
+        const double room = (high - low) * 0.05;
+        impedance_->setValueRange(low - room, high + room);
+    } else if (currentTab() == PlotTab::Swr && range.form == TunerRange::Form::Swr) {
+        swr_->setValueRange(1.0, range.maxSwr * 1.25);
+    }
 }
 
 QWidget& PlotWindow::currentView() const {

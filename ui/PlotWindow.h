@@ -17,6 +17,7 @@
 class QBoxLayout;
 class QDoubleSpinBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
@@ -70,6 +71,10 @@ class PlotWindow final : public QWidget {
     LengthPlotView& lengthView(LengthPlotKind kind) const;
     SmithChartView& smithView() const { return *smith_; }
 
+    // Zoom of the current length view: the whole sweep, or the values of the tuner's range.
+    void fitView();
+    void fitToTunerRange();
+
     // The current view as Save Image writes it.
     QImage currentImage() const;
     void saveImage();
@@ -102,6 +107,8 @@ class PlotWindow final : public QWidget {
     QLabel* readoutLabel_ = nullptr;
     QLabel* hoverLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QPushButton* fit_ = nullptr;
+    QPushButton* fitTuner_ = nullptr;
     QBoxLayout* viewsRow_ = nullptr;
     TunerPanel* tuner_ = nullptr;
 };

@@ -138,13 +138,12 @@ class CommandsTest : public QObject {
             QCOMPARE(dialogs.messages.front().text, message);
             QCOMPARE(dialogs.messages.front().owner, &window);
             QVERIFY(QApplication::overrideCursor() == nullptr);
-            QVERIFY(!state.busy);
+            QVERIFY(!window.calculating());
         });
         QVERIFY(dialogs.viewed.empty());
         if (!reportIsFolder) {
             // Refused before the sweep: no report, and the previous one is gone.
             QVERIFY(!folder.exists("Z_QARNITH_RESULT.TXT"));
-            QCOMPARE(state.lengthColumn.count(), std::size_t{0});
         }
     }
 
@@ -159,7 +158,7 @@ class CommandsTest : public QObject {
         runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
             typeInto(edit(window, kStepEdit), QString());
             dialogs.whileMessageShows = [&] {
-                busyWhileShown = state.busy;
+                busyWhileShown = window.calculating();
                 shapeBefore = QApplication::overrideCursor()->shape();
                 QTest::keyClick(&window, Qt::Key_F9);
                 QTest::keyClick(&cableList(window), Qt::Key_Down);

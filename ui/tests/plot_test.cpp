@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <cmath>
 #include <memory>
 
@@ -201,7 +202,7 @@ class PlotTest : public QObject {
             {Qt::Key_Down, Qt::NoModifier, rows - 1, 1},
             {Qt::Key_Up, Qt::NoModifier, rows - 1, 0},
             {Qt::Key_Up, Qt::NoModifier, rows - 1, 2},  // round to the last trace
-            {Qt::Key_Home, Qt::NoModifier, 0, 2},
+            {Qt::Key_Home, Qt::ControlModifier, 0, 2},  // Home alone fits the view
             {Qt::Key_PageDown, Qt::NoModifier, 1, 2},
         };
         for (const auto& step : steps) {
@@ -313,6 +314,113 @@ class PlotTest : public QObject {
                 QStringLiteral("%1 against %2").arg(view.chart()->margins().top()).arg(oneRowTop)));
         window.moveReadoutTo(2, 1);
         QVERIFY(window.readoutText().startsWith(QStringLiteral("F2 7.100 MHz 51+j10")));
+    }
+
+    void zoomShowsEveryRowOfItsSpanAndFitRestores() {
+        // 20001 rows: far more than the view has pixel columns.
+        SweepRequest request;
+        request.line = CableLine{50.0, 0.66, 0.5497, 0.0074};
+        request.loads[0] = SlotLoad{4000, -1500, 3600000};
+        request.loads[1] = SlotLoad{65, 20, 7100000};
+        request.startM = 1.0;
+        request.stepM = 0.001;
+        request.stopM = 21.0;
+        WorkFolder folder;
+        ScriptedDialogs dialogs;
+        PlotWindow window(nullptr, dialogs, folder.path());
+        window.setSweep(collectSweep(request, *countSweepRows(1.0, 21.0, 0.001)), "Coax");
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LengthPlotView& view = window.lengthView(LengthPlotKind::Impedance);
+        const std::shared_ptr<const PlotData> data = window.data();
+        const int wholeCount = view.traceSeries(0).first->count();
+        QVERIFY(static_cast<std::size_t>(wholeCount) < data->rows() / 4);
+        const LengthInterval whole = view.shownLengths();
+        const ValueLimits wholeValues = view.shownValues();
+
+        // The wheel zooms about the pointer: the length under it stays under it.
+        const QPoint pointer = viewPoint(view, view.traceSeries(0).first, QPointF(12.0, 0.0));
+        const auto lengthAt = [&view](QPoint at) {
+            return view.chart()
+                ->mapToValue(view.chart()->mapFromScene(view.mapToScene(at)),
+                             view.traceSeries(0).first)
+                .x();
+        };
+        const double underPointer = lengthAt(pointer);
+        QWheelEvent wheel(pointer, view.viewport()->mapToGlobal(pointer), QPoint(),
+                          QPoint(0, 25 * 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(view.viewport(), &wheel);
+        QVERIFY(view.isZoomed());
+        const LengthInterval zoomed = view.shownLengths();
+        QVERIFY(std::abs(lengthAt(pointer) - underPointer) < 1e-3);
+        QVERIFY(zoomed.toM - zoomed.fromM < 0.1);  // 20 m times 0.8^25
+        // Every row of the span (and one either side) drawn as the core computed it.
+        const RowSpan span = visibleRows(data->lengths(), zoomed.fromM, zoomed.toM);
+        QVERIFY(span.end - span.begin > 20);
+        const std::vector<double> lengths(data->lengths().begin() + span.begin,
+                                          data->lengths().begin() + span.end);
+        const std::span<const LinePoint> points = data->traces[0].points;
+        QCOMPARE(mismatches(*view.traceSeries(0).second, lengths,
+                            [&](std::size_t k) { return points[span.begin + k].zinX; }),
+                 QStringList());
+
+        // Home shows the whole sweep again, thinned as before.
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_Home);
+        QVERIFY(!view.isZoomed());
+        QCOMPARE(view.shownLengths().fromM, whole.fromM);
+        QCOMPARE(view.shownLengths().toM, whole.toM);
+        QCOMPARE(view.shownValues().low, wholeValues.low);
+        QCOMPARE(view.traceSeries(0).first->count(), wholeCount);
+        QCOMPARE(window.readout()->row, std::size_t{0});
+
+        // + zooms about the middle; Shift+Right moves to longer lengths by a tenth.
+        QTest::keyClick(&view, Qt::Key_Plus);
+        const LengthInterval plus = view.shownLengths();
+        QVERIFY(std::abs((plus.toM - plus.fromM) - 0.8 * (whole.toM - whole.fromM)) < 1e-9);
+        QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+        QVERIFY(std::abs(view.shownLengths().fromM - plus.fromM - 0.1 * (plus.toM - plus.fromM)) <
+                1e-6);
+        QCOMPARE(window.readout()->row, std::size_t{0});
+
+        // A drag pans: the length under the pointer goes with it; it pins nothing.
+        const QPoint from = viewPoint(view, view.traceSeries(0).first, QPointF(10.0, 0.0));
+        const QPoint to = from + QPoint(120, 0);
+        QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(view.viewport(), from + QPoint(60, 0));
+        QTest::mouseMove(view.viewport(), to);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        QVERIFY2(std::abs(lengthAt(to) - 10.0) < 0.05, qPrintable(QString::number(lengthAt(to))));
+        QCOMPARE(window.readout()->row, std::size_t{0});
+
+        // Shift and a drag zoom to the box drawn.
+        view.fit();
+        const QPoint corner = viewPoint(view, view.traceSeries(0).first, QPointF(5.0, 50.0));
+        const QPoint opposite = viewPoint(view, view.traceSeries(0).first, QPointF(9.0, -300.0));
+        QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, corner);
+        QTest::mouseMove(view.viewport(), (corner + opposite) / 2);
+        QTest::mouseMove(view.viewport(), opposite);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, opposite);
+        const double pixelLength = (whole.toM - whole.fromM) / view.chart()->plotArea().width();
+        QVERIFY(std::abs(view.shownLengths().fromM - 5.0) < 2 * pixelLength);
+        QVERIFY(std::abs(view.shownLengths().toM - 9.0) < 2 * pixelLength);
+        const double pixelValue =
+            (wholeValues.high - wholeValues.low) / view.chart()->plotArea().height();
+        QVERIFY(std::abs(view.shownValues().high - 50.0) < 2 * pixelValue);
+        QVERIFY(std::abs(view.shownValues().low + 300.0) < 2 * pixelValue);
+
+        // The tuner's box: the values it lets through, with the zero line; the lengths stay.
+        window.tunerPanel().setRange(TunerRange::box(10, 1000, 500));
+        window.showTab(PlotTab::Impedance);
+        QTest::keyClick(&window, Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(view.shownValues().high > 1000.0);
+        QVERIFY(view.shownValues().high < 1100.0);
+        QVERIFY(view.shownValues().low < -500.0 && view.shownValues().low > -600.0);
+        QVERIFY(std::abs(view.shownLengths().fromM - 5.0) < 2 * pixelLength);
+        QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(!view.isZoomed());
     }
 
     void saveImageWritesAPngAtLeast1600Wide_data() {

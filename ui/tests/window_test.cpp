@@ -183,7 +183,7 @@ class WindowTest : public QObject {
         QCOMPARE(open.state.freqText[1], std::string("  7.100"));
         QCOMPARE(open.state.loadText[0], std::string("-"));
         QCOMPARE(open.state.loadText[1], std::string("50-j25"));
-        QCOMPARE(open.state.startM, 1.0);
+        QCOMPARE(open.state.startText, std::string("1,5"));
     }
 
     void clearAllEmptiesOnlyTheSlotEdits() {
@@ -250,13 +250,6 @@ class WindowTest : public QObject {
         QCOMPARE(labelText(*open.window, kVfLabel), QStringLiteral("0.66"));
         QCOMPARE(open.state.cableSel, 1);
         QCOMPARE(open.state.cable.velocityFactor, 0.66);
-
-        // While a calculation runs, a change of the list leaves the state and the labels alone.
-        open.state.busy = true;
-        QTest::keyClick(&list, Qt::Key_Down);
-        open.state.busy = false;
-        QCOMPARE(open.state.cableSel, 1);
-        QCOMPARE(labelText(*open.window, kZoLabel), QStringLiteral("50"));
     }
 
     void theLossLabelFollowsTheCableAndTheFirstLoadedSlot() {

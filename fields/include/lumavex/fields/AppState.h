@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "lumavex/fields/TextList.h"
+#include "lumavex/line/Constants.h"
 #include "lumavex/sweep/Slots.h"
 
 namespace lumavex {
@@ -18,9 +19,6 @@ inline constexpr std::size_t kLoadSlotChars = 15;
 inline constexpr std::size_t kFrequencyFieldChars = 7;
 inline constexpr std::size_t kLoadFieldChars = 12;
 
-// The characteristic impedance of the default cable (a 450-ohm ladder line).
-inline constexpr double lineZo = 450.0;
-
 // The catalogue entry in use: its texts as the catalogue spells them, and the numbers read from
 // them once, where the record is parsed. A record may carry up to three loss fields after the
 // velocity factor, k1, k2 and k0 (matched loss about k0 + k1 * sqrt(f) + k2 * f in dB per 100 m,
@@ -29,8 +27,8 @@ struct CableRecord {
     std::string name = "Wireman Ladder Line 553";
     std::string zoText = "450";
     std::string vfText = "0.91";
-    double zo = 450.0;
-    double velocityFactor = 0.91;
+    double zo = kDefaultZo;
+    double velocityFactor = kDefaultVelocityFactor;
     double k1 = 0.0;
     double k2 = 0.0;
     double k0 = 0.0;
@@ -59,21 +57,12 @@ struct AppState {
     std::string startText = "1.0";
     std::string stopText = "15.0";
     std::string stepText = "0.05";
-    double startM = 1.0;
-    double stopM = 15.0;
-    double stepM = 0.05;
 
     std::int32_t dipoleFactor = 143;
-    double speedOfLight = 299792500.0;  // deliberately 299792500, not 299792458
     std::string workDir;
 
     TextList cableLines;
     std::int32_t cableCount = 0;
-
-    TextList lengthColumn;
-    std::array<TextList, kSlotCount> resultColumns;
-
-    bool busy = false;
 };
 
 // Stores a text into a slot, keeping at most `capacity` characters of it.

@@ -43,6 +43,24 @@ enum class WriteFault {
     Interrupted,      // the process dies after the first write has stored half its bytes
 };
 
+// The program's own report file, written anew: the caller removed the old one before the work
+// started, this creates it, and a report that could not be written whole is removed again, so
+// that a cut-off one never passes for a result. The window and the headless tool both write
+// their report through it.
+class ReportFileWriter {
+  public:
+    explicit ReportFileWriter(std::filesystem::path path);
+
+    bool opened() const { return file_ != nullptr; }
+    bool write(std::string_view text);
+    // Closes the file; false, with the file removed, when it or any write failed.
+    bool finish(bool written);
+
+  private:
+    std::filesystem::path path_;
+    FileHandle file_;
+};
+
 // Writes a new version of a file the user owns, and puts it in place only when it is complete.
 //
 // The bytes go to a temporary file created beside the target under a name no other file has

@@ -3,13 +3,15 @@
 #include <complex>
 #include <cstdint>
 
+#include "lumavex/line/Constants.h"
+
 // A feed line with loss: its constants at one frequency, the input impedance it shows when
 // terminated by a load, its matched and total loss, and the SWR of an impedance.
 //
 //   Symbol  Meaning                                                   Unit
 //   Zo      nominal characteristic impedance (catalogue)              ohm
 //   VF      velocity factor                                           1
-//   c       speed of light (299792500)                                m/s
+//   c       speed of light (kSpeedOfLight, 299792500)                 m/s
 //   k0      matched loss per 100 m at DC (loop resistance)            dB/100 m
 //   k1      matched loss per 100 m per sqrt(MHz) (conductor)          dB/100 m/sqrt(MHz)
 //   k2      matched loss per 100 m per MHz (dielectric)               dB/100 m/MHz
@@ -67,15 +69,12 @@
 
 namespace lumavex {
 
-// 20 log10(e) = 20 / ln 10 = 8.68588963806503655..., the nearest double.
-inline constexpr double kDecibelsPerNeper = 8.685889638065037;
-
 struct CableLine {
-    double zo = 450.0;  // nominal characteristic impedance, ohm
-    double velocityFactor = 0.91;
+    double zo = kDefaultZo;  // nominal characteristic impedance, ohm
+    double velocityFactor = kDefaultVelocityFactor;
     double k1 = 0.0;  // matched loss dB/100 m per sqrt(MHz) (conductor)
     double k2 = 0.0;  // matched loss dB/100 m per MHz (dielectric)
-    double speedOfLight = 299792500.0;
+    double speedOfLight = kSpeedOfLight;
     // Matched loss dB/100 m at DC (conductors' loop resistance). Last, so that the five-value
     // initialisers {Zo, VF, k1, k2, c} keep their meaning.
     double k0 = 0.0;

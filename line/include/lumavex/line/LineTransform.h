@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lumavex/line/Constants.h"
+
 // The input impedance of a lossless feed line terminated by a load.
 //
 //   Symbol  Meaning                                    Unit
@@ -10,7 +12,7 @@
 //   Zo      characteristic impedance of the line       ohm
 //   VF      velocity factor of the line                1
 //   f       frequency                                  Hz
-//   c       speed of light (299792500)                 m/s
+//   c       speed of light (kSpeedOfLight, 299792500)  m/s
 //   l       physical length of the line                m
 //   lambda  free-space wavelength c / f                m
 //   bl      electrical length 2*pi*l / (lambda * VF)   rad
@@ -26,9 +28,9 @@
 namespace lumavex {
 
 struct LineParameters {
-    double zo = 450.0;
-    double velocityFactor = 0.91;
-    double speedOfLight = 299792500.0;
+    double zo = kDefaultZo;
+    double velocityFactor = kDefaultVelocityFactor;
+    double speedOfLight = kSpeedOfLight;
 };
 
 // Room for any result text: a usual one is at most "-99999-j99999", and a negative real part,

@@ -18,7 +18,6 @@ namespace lumavex {
 
 enum class CalculationResult {
     Completed,
-    Busy,              // another calculation is running; nothing happened
     ParameterMissing,  // Start, Step or Stop is empty
     InvalidCableData,  // the cable's Zo, velocity factor or loss fields cannot be computed with
     TooManyLengths,    // the sweep would not end or would exceed the row limit
@@ -27,7 +26,7 @@ enum class CalculationResult {
 
 struct CalculationStatus {
     CalculationResult result = CalculationResult::Completed;
-    std::string_view message;  // empty when completed or busy
+    std::string_view message;  // empty when completed
     bool completed() const { return result == CalculationResult::Completed; }
 };
 
@@ -43,7 +42,7 @@ struct FieldInputs {
 FieldInputs untouchedInputs(const AppState& state);
 
 // The line model of a parsed catalogue record.
-CableLine cableLine(const CableRecord& cable, double speedOfLight);
+CableLine cableLine(const CableRecord& cable);
 
 // A checked request and its number of rows.
 struct PreparedSweep {
@@ -53,14 +52,13 @@ struct PreparedSweep {
 
 // Brings the controls' texts into the state in the order Calculate always has (the sweep texts,
 // the check for an empty one, then the cable and the slots), checks the cable and the sweep and
-// builds the request. Leaves the state's result columns alone.
+// builds the request.
 CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
                                      PreparedSweep& prepared);
 
-// The whole command as the window runs it: deletes the previous report, clears the result
-// columns, prepares, sweeps into the columns and writes `reportFile`. On a refusal the columns
-// stay empty and no report exists. `keep`, when given, receives the sweep's line-model numbers
-// for the views that need them. Marks the state busy while it runs.
+// The whole command as the window and the headless tool run it: deletes the previous report,
+// prepares, sweeps and writes `reportFile`. On a refusal no report exists. `keep`, when given,
+// receives the sweep's line-model numbers for the views that need them.
 CalculationStatus runCalculation(AppState& state, const FieldInputs& inputs,
                                  const std::filesystem::path& reportFile,
                                  SweepResult* keep = nullptr);

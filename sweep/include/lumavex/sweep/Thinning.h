@@ -80,6 +80,15 @@ DecimatedSeries decimateColumns(std::span<const double> xs, std::span<const doub
 // coordinate that is not finite are left out.
 std::vector<std::size_t> thinPath(std::span<const ChartPoint> path, double tolerance);
 
+// The rows of an ascending run of lengths that a view showing the lengths from `from` to `to`
+// draws: the rows inside, and the one before and the one after, so the line runs on to the
+// edges of the view. A zoomed view thins these rows alone, so it shows every row of a short span.
+struct RowSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;  // one past the last; begin == end when there is nothing to draw
+};
+RowSpan visibleRows(std::span<const double> xs, double from, double to);
+
 // --- Finding the point under the pointer ---------------------------------------------------
 
 // The row whose length is nearest to `x` in an ascending run of lengths (0 when it is empty).

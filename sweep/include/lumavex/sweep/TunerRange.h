@@ -59,6 +59,17 @@ struct TunerRange {
     bool valid() const;
 };
 
+// The part of the impedance plane a valid range lets through, as a box: R from rMin to rMax, X
+// within ±xMax. For an SWR limit S against R0 it is the box around that circle of constant SWR:
+// R from R0/S to R0·S, and |X| up to its radius R0·(S²−1)/(2S) (the circle's centre lies at
+// R = R0·(S²+1)/(2S)). A view zooms to it to show the region a tuner cares about.
+struct ImpedanceRegion {
+    double rMin = 0.0;
+    double rMax = 0.0;
+    double xMax = 0.0;
+};
+ImpedanceRegion impedanceRegion(const TunerRange& range);
+
 // One slot at one length.
 struct SlotJudgement {
     bool inside = false;
