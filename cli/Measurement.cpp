@@ -211,8 +211,8 @@ int transform(const Options& options) {
     if (const std::optional<std::string> refused = readMeasurement(options, file)) {
         return refuse(*refused);
     }
-    const std::vector<TransformedPoint> points = transformMeasurement(
-        cableLine(state.cable, state.speedOfLight), file.points, measured->at, measured->lengthM);
+    const std::vector<TransformedPoint> points =
+        transformMeasurement(cableLine(state.cable), file.points, measured->at, measured->lengthM);
 
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
     Output output(kind, path);
