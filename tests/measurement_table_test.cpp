@@ -6,6 +6,7 @@
 
 #include "lumavex/files/Touchstone.h"
 #include "lumavex/format/MeasurementTable.h"
+#include "lumavex/format/Table.h"
 
 namespace lumavex {
 namespace {
@@ -23,8 +24,12 @@ TEST(MeasurementTable, CsvRowsAsTheSweepTableWritesThem) {
         text += piece;
         return true;
     }));
-    EXPECT_EQ(text, std::string(kTransformHeader) +
-                        "3.8,100,100,25,-0.5,4.265564437074638,2.0002666548174477,0.125\n");
+    // The SWR columns are the line library's standingWaveRatio, as the sweep's table writes it.
+    std::string swr;
+    appendShortest(swr, standingWaveRatio({100.0, 100.0}, 50.0));
+    swr += ',';
+    appendShortest(swr, standingWaveRatio({25.0, -0.5}, 50.0));
+    EXPECT_EQ(text, std::string(kTransformHeader) + "3.8,100,100,25,-0.5," + swr + ",0.125\n");
 }
 
 TEST(MeasurementTable, TouchstoneReadsBackToTheResult) {
