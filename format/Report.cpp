@@ -86,7 +86,7 @@ void appendReportRows(std::string& out, const SweepBlock& block) {
 
 bool writeReport(const ReportHeader& header, const SweepRequest& request, std::size_t rows,
                  const TextSink& sink, const std::function<void(const SweepBlock&)>& inOrder,
-                 bool lineValues) {
+                 bool lineValues, const SweepControl& control) {
     bool written = sink(reportHeaderText(header));
     runSweep(
         request, rows, {.reported = true, .line = lineValues},
@@ -96,7 +96,8 @@ bool writeReport(const ReportHeader& header, const SweepRequest& request, std::s
             if (inOrder) {
                 inOrder(block);
             }
-        });
+        },
+        kSweepBlockRows, control);
     return written;
 }
 

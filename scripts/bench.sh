@@ -12,7 +12,7 @@ runs="${1:-5}"
 "$top/scripts/deps.sh" bench
 cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD_BENCH=ON \
     -DBUILD_TESTING=OFF -DLUMAVEX_BUILD_UI=ON >/dev/null
-cmake --build "$top/build-bench" -j"$(nproc)" --target lumavex_bench plot_bench lumavex-cli >/dev/null
+cmake --build "$top/build-bench" -j"$(nproc)" --target lumavex_bench plot_bench plot_first_frame lumavex-cli >/dev/null
 
 "$top/build-bench/bin/lumavex_bench" --benchmark_min_time=0.2
 QT_QPA_PLATFORM=offscreen "$top/build-bench/bin/plot_bench"
@@ -82,3 +82,30 @@ printf '%-60s %12s\n' "lumavex-cli table, lossless / lossy [s]" "${time[table]} 
 printf '%-60s %12s\n' "peak memory report lossless / lossy [MB] (target <= 100)" "$(mb "${memory[report]}") / $(mb "${memory[lossy]}")"
 printf '%-60s %12s\n' "peak memory table lossless / lossy [MB] (target <= 100)" "$(mb "${memory[table]}") / $(mb "${memory[lossytable]}")"
 printf '%-60s %12s\n' "lumavex-cli report, default 281 rows [ms]" "$(awk -v u="${time[small]}" 'BEGIN { printf "%.1f", u / 1000 }')"
+
+# The window on the same 1,000,000 x 8 folder, against the report of that folder: from a press of
+# Plot to the plot window's first drawn frame (sweep included), the switch of the reference, and
+# the peak memory of the whole program over Plot and three recalculations with the plot open.
+frame="$top/build-bench/bin/plot_first_frame"
+: >"$work/plot.txt"; : >"$work/reference.txt"; : >"$work/find.txt"
+for _ in $(seq "$runs"); do
+    QT_QPA_PLATFORM=offscreen "$frame" "$work/large" >"$work/frame.txt"
+    awk '$1 == "plot" { print $2 }' "$work/frame.txt" >>"$work/plot.txt"
+    awk '$1 == "reference" { print $2 }' "$work/frame.txt" >>"$work/reference.txt"
+    read -r seconds _ < <(measure "$cli" find --dir "$work/large")
+    echo "$seconds" >>"$work/find.txt"
+done
+read -r _ plotkb < <(QT_QPA_PLATFORM=offscreen measure "$frame" "$work/large" 3)
+plot=$(median <"$work/plot.txt")
+reference=$(median <"$work/reference.txt")
+find=$(median <"$work/find.txt")
+printf '%-60s %12s
+' "window: Plot to first drawn frame, $rows x 8 [s]" "$plot"
+printf '%-60s %12s
+' "ratio Plot / lossless report (target <= 2)" "$(ratio "$plot" "${time[report]}")"
+printf '%-60s %12s
+' "ratio reference switch / report (target <= 0.25)" "$(ratio "$reference" "${time[report]}")"
+printf '%-60s %12s
+' "ratio lumavex-cli find / report (target <= 2)" "$(ratio "$find" "${time[report]}")"
+printf '%-60s %12s
+' "peak memory, Plot and 3 recalculations [MB] (target <= 250)" "$(mb "$plotkb")"

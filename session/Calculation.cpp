@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "lumavex/fields/ImpedanceText.h"
 #include "lumavex/fields/Messages.h"
@@ -98,6 +100,59 @@ CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
 CalculationStatus runCalculation(AppState& state, const FieldInputs& inputs,
                                  const std::filesystem::path& reportFile, SweepResult* keep) {
     return calculate(state, inputs, reportFile, keep);
+}
+
+CalculationOutcome runCalculationJob(CalculationJob job, const SweepControl& control) {
+    CalculationOutcome outcome;
+    const PreparedSweep& prepared = job.prepared;
+    if (job.keepSweep) {
+        outcome.sweep = emptySweepResult(prepared.request, prepared.rows);
+    }
+    const auto cancelled = [&outcome] {
+        outcome = CalculationOutcome{};
+        outcome.status = {CalculationResult::Cancelled, kCancelled};
+        return std::move(outcome);
+    };
+    if (job.reportFile.empty()) {
+        if (job.keepSweep &&
+            !runSweep(
+                prepared.request, prepared.rows, {.line = true}, {},
+                [&outcome](SweepBlock& block) { appendToResult(outcome.sweep, block); },
+                kSweepBlockRows, control)) {
+            return cancelled();
+        }
+        return outcome;
+    }
+
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(
+            std::filesystem::symlink_status(job.reportFile, ignored))) {
+        std::filesystem::remove(job.reportFile, ignored);
+    }
+    std::optional<ReplacingWriter> file(std::in_place, job.reportFile);
+    if (!file->ok()) {
+        // A report the writer will not replace (a read-only one) goes, as it always has.
+        file.reset();
+        std::filesystem::remove(job.reportFile, ignored);
+        file.emplace(job.reportFile);
+    }
+    const bool written = writeReport(
+        job.header, prepared.request, prepared.rows,
+        [&file](std::string_view text) { return file->write(text); },
+        job.keepSweep
+            ? [&outcome](const SweepBlock& block) { appendToResult(outcome.sweep, block); }
+            : std::function<void(const SweepBlock&)>{},
+        job.keepSweep, control);
+    if (control.stop.stop_requested()) {
+        file.reset();  // the unfinished report goes with its temporary file
+        return cancelled();
+    }
+    if (!written || !file->commit()) {
+        file.reset();
+        std::filesystem::remove(job.reportFile, ignored);  // a cut-off report must not pass
+        outcome.status = {CalculationResult::ReportNotWritten, kFileOpen};
+    }
+    return outcome;
 }
 
 }  // namespace lumavex

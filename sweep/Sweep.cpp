@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
-#include <future>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace lumavex {
@@ -143,51 +145,215 @@ std::vector<double> reportLengths(double start, double step, std::size_t rows) {
     return lengths;
 }
 
-void runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
+namespace {
+
+std::mutex starterMutex;
+SweepThreadStarter threadStarter;
+
+std::thread startThread(std::function<void()> work) {
+    SweepThreadStarter starter;
+    {
+        const std::lock_guard lock(starterMutex);
+        starter = threadStarter;
+    }
+    if (starter) {
+        return starter(std::move(work));
+    }
+    return std::thread(std::move(work));
+}
+
+// Hands the blocks of a sweep to a fixed set of workers and back to the calling thread in row
+// order. At most `window` blocks are computed ahead of the one the calling thread waits for, so
+// the memory in flight stays bounded whatever the number of rows; a block that was handed on goes
+// out again for later rows and keeps its buffers.
+class BlockPipeline {
+  public:
+    BlockPipeline(const SweepPlan& plan, std::size_t blockRows, std::size_t window,
+                  const std::function<void(SweepBlock&)>& onWorker)
+        : plan_(plan),
+          blockRows_(blockRows),
+          blocks_((plan.rows() + blockRows - 1) / blockRows),
+          onWorker_(onWorker),
+          ready_(window) {}
+
+    void work() {
+        for (;;) {
+            std::size_t index = 0;
+            SweepBlock block;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] {
+                    return ending_ || next_ >= blocks_ || next_ < delivered_ + ready_.size();
+                });
+                if (ending_ || next_ >= blocks_) {
+                    return;
+                }
+                index = next_++;
+                if (!spare_.empty()) {
+                    block = std::move(spare_.back());
+                    spare_.pop_back();
+                }
+            }
+            try {
+                plan_.compute(index * blockRows_, block);
+                if (onWorker_) {
+                    onWorker_(block);
+                }
+            } catch (...) {
+                const std::lock_guard lock(mutex_);
+                if (!error_) {
+                    error_ = std::current_exception();
+                }
+                ending_ = true;
+                changed_.notify_all();
+                return;
+            }
+            const std::lock_guard lock(mutex_);
+            ready_[index % ready_.size()] = std::move(block);
+            changed_.notify_all();
+        }
+    }
+
+    // Waits for the next block in row order; nothing once a worker failed.
+    std::optional<SweepBlock> take() {
+        std::unique_lock lock(mutex_);
+        std::optional<SweepBlock>& slot = ready_[delivered_ % ready_.size()];
+        changed_.wait(lock, [this, &slot] { return slot.has_value() || error_ != nullptr; });
+        if (error_) {
+            return std::nullopt;
+        }
+        std::optional<SweepBlock> block = std::move(slot);
+        slot.reset();
+        return block;
+    }
+
+    // Takes back a block that was handed on.
+    void handedOn(SweepBlock block) {
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(block));
+        ++delivered_;
+        changed_.notify_all();
+    }
+
+    void end() {
+        const std::lock_guard lock(mutex_);
+        ending_ = true;
+        changed_.notify_all();
+    }
+
+    std::size_t blocks() const { return blocks_; }
+    std::exception_ptr error() {
+        const std::lock_guard lock(mutex_);
+        return error_;
+    }
+
+  private:
+    const SweepPlan& plan_;
+    const std::size_t blockRows_;
+    const std::size_t blocks_;
+    const std::function<void(SweepBlock&)>& onWorker_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::optional<SweepBlock>> ready_;  // block i waits at i % size
+    std::vector<SweepBlock> spare_;
+    std::size_t next_ = 0;       // the next block a worker takes
+    std::size_t delivered_ = 0;  // the blocks handed on so far
+    bool ending_ = false;
+    std::exception_ptr error_;
+};
+
+// Joins the workers on every way out, so that none outlives what it works on.
+class Workers {
+  public:
+    explicit Workers(BlockPipeline& pipeline) : pipeline_(pipeline) {}
+    ~Workers() {
+        pipeline_.end();
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+    }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    // Starts up to `count` workers; as many as the system gives.
+    void start(std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                threads_.push_back(startThread([this] { pipeline_.work(); }));
+            } catch (const std::system_error&) {
+                break;  // no more threads: the ones started do the work
+            }
+        }
+    }
+    std::size_t count() const { return threads_.size(); }
+
+  private:
+    BlockPipeline& pipeline_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+SweepThreadStarter setSweepThreadStarter(SweepThreadStarter starter) {
+    const std::lock_guard lock(starterMutex);
+    std::swap(threadStarter, starter);
+    return starter;
+}
+
+bool runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
               const std::function<void(SweepBlock&)>& onWorker,
-              const std::function<void(SweepBlock&)>& inOrder, std::size_t blockRows) {
-    // Large enough blocks that a block's thread costs nothing against its work, small enough
+              const std::function<void(SweepBlock&)>& inOrder, std::size_t blockRows,
+              const SweepControl& control) {
+    // Large enough blocks that handing one over costs nothing against its work, small enough
     // that the blocks in flight hold only a few megabytes.
     blockRows = std::max<std::size_t>(blockRows, 1);
     const SweepPlan plan(request, rows, values, blockRows);
-    const auto make = [&plan, &onWorker](std::size_t firstRow, SweepBlock block) {
-        plan.compute(firstRow, block);
+    const auto handOn = [&inOrder, &control](SweepBlock& block) {
+        inOrder(block);
+        if (control.progress) {
+            control.progress(block.firstRow + block.lengths.size());
+        }
+    };
+
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    BlockPipeline pipeline(plan, blockRows, 2 * cores, onWorker);
+    std::size_t started = 0;
+    if (cores > 1 && pipeline.blocks() > 1) {
+        Workers workers(pipeline);
+        workers.start(std::min(cores, pipeline.blocks()));
+        started = workers.count();
+        for (std::size_t i = 0; started > 0 && i < pipeline.blocks(); ++i) {
+            if (control.stop.stop_requested()) {
+                return false;
+            }
+            std::optional<SweepBlock> block = pipeline.take();
+            if (!block) {
+                break;  // a worker failed: its exception is thrown below
+            }
+            handOn(*block);
+            pipeline.handedOn(std::move(*block));
+        }
+    }
+    if (const std::exception_ptr error = pipeline.error()) {
+        std::rethrow_exception(error);
+    }
+    if (started > 0) {
+        return true;
+    }
+    // One core, one block, or no worker could start: all on the calling thread.
+    SweepBlock block;
+    for (std::size_t first = 0; first < rows; first += blockRows) {
+        if (control.stop.stop_requested()) {
+            return false;
+        }
+        plan.compute(first, block);
         if (onWorker) {
             onWorker(block);
         }
-        return block;
-    };
-
-    const std::size_t workers = std::max(1U, std::thread::hardware_concurrency());
-    if (workers == 1 || rows <= blockRows) {
-        SweepBlock block;
-        for (std::size_t first = 0; first < rows; first += blockRows) {
-            block = make(first, std::move(block));
-            inOrder(block);
-        }
-        return;
+        handOn(block);
     }
-    // Keep every core busy while the calling thread hands finished blocks on in order; a block
-    // that was handed on goes out again for later rows.
-    const std::size_t inFlight = 2 * workers;
-    std::deque<std::future<SweepBlock>> pending;
-    std::vector<SweepBlock> spare;
-    std::size_t next = 0;
-    while (next < rows || !pending.empty()) {
-        while (next < rows && pending.size() < inFlight) {
-            SweepBlock reused;
-            if (!spare.empty()) {
-                reused = std::move(spare.back());
-                spare.pop_back();
-            }
-            pending.push_back(std::async(std::launch::async, make, next, std::move(reused)));
-            next += blockRows;
-        }
-        SweepBlock block = pending.front().get();
-        pending.pop_front();
-        inOrder(block);
-        spare.push_back(std::move(block));
-    }
+    return true;
 }
 
 SweepResult emptySweepResult(const SweepRequest& request, std::size_t rows) {
@@ -212,6 +378,18 @@ SweepResult collectSweep(const SweepRequest& request, std::size_t rows) {
     SweepResult result = emptySweepResult(request, rows);
     runSweep(request, rows, {.line = true}, {},
              [&result](SweepBlock& block) { appendToResult(result, block); });
+    return result;
+}
+
+std::optional<SweepResult> collectSweep(const SweepRequest& request, std::size_t rows,
+                                        const SweepControl& control) {
+    SweepResult result = emptySweepResult(request, rows);
+    if (!runSweep(
+            request, rows, {.line = true}, {},
+            [&result](SweepBlock& block) { appendToResult(result, block); }, kSweepBlockRows,
+            control)) {
+        return std::nullopt;
+    }
     return result;
 }
 

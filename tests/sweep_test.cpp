@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <new>
+#include <optional>
 #include <sstream>
+#include <stop_token>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "lumavex/fields/FieldTexts.h"
 #include "lumavex/format/Report.h"
@@ -277,6 +285,100 @@ TEST(RunSweep, BlocksOnEveryCoreGiveTheBytesOfOneBlock) {
         EXPECT_EQ(reportRows(request, rows, kSweepBlockRows), whole) << line.hasLoss();
         EXPECT_EQ(reportRows(request, rows, 1000), whole) << line.hasLoss();
     }
+}
+
+}  // namespace
+}  // namespace lumavex
+
+namespace lumavex {
+namespace {
+
+SweepRequest threeSlotRequest() {
+    SweepRequest request;
+    request.line = CableLine{50.0, 0.66, 0.5497, 0.0074, 299792500.0};
+    request.loads = {SlotLoad{50, -25, 7100000}, std::nullopt, SlotLoad{0, 99999, 14250000},
+                     SlotLoad{75, 0, 28500000}};
+    request.startM = 0.0;
+    request.stepM = 0.001;
+    return request;
+}
+
+// Puts the default thread starter back however a test ends.
+struct StarterScope {
+    explicit StarterScope(SweepThreadStarter starter)
+        : previous(setSweepThreadStarter(std::move(starter))) {}
+    ~StarterScope() { setSweepThreadStarter(previous); }
+    SweepThreadStarter previous;
+};
+
+TEST(RunSweep, FixedWorkersAndTheCallingThreadWhenNoneCanStart) {
+    const SweepRequest request = threeSlotRequest();
+    const std::size_t rows = 6 * kSweepBlockRows + 5;
+    const std::string whole = reportRows(request, rows, rows);
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    // How many threads start before the system refuses one (none: it never refuses).
+    for (const std::optional<std::size_t> allowed :
+         {std::optional<std::size_t>{}, std::optional<std::size_t>{0},
+          std::optional<std::size_t>{1}}) {
+        std::atomic<std::size_t> started = 0;
+        const StarterScope scope([&](std::function<void()> work) {
+            if (allowed && started >= *allowed) {
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            }
+            ++started;
+            return std::thread(std::move(work));
+        });
+        EXPECT_EQ(reportRows(request, rows, kSweepBlockRows), whole) << allowed.value_or(99);
+        EXPECT_LE(started, cores) << "one worker a core, not one a block";
+    }
+}
+
+TEST(RunSweep, StopsWhenAskedAndReportsTheRowsDone) {
+    const SweepRequest request = threeSlotRequest();
+    const std::size_t rows = 8 * kSweepBlockRows + 5;
+    for (const bool oneThread : {false, true}) {
+        const StarterScope scope(oneThread
+                                     ? SweepThreadStarter([](std::function<void()>) -> std::thread {
+                                           throw std::system_error(std::make_error_code(
+                                               std::errc::resource_unavailable_try_again));
+                                       })
+                                     : SweepThreadStarter{});
+        std::vector<std::size_t> done;
+        EXPECT_TRUE(runSweep(
+            request, rows, {.line = true}, {}, [](SweepBlock&) {}, kSweepBlockRows,
+            {std::stop_token{}, [&done](std::size_t rowsDone) { done.push_back(rowsDone); }}));
+        ASSERT_EQ(done.size(), 9U);
+        EXPECT_EQ(done.front(), kSweepBlockRows);
+        EXPECT_EQ(done.back(), rows);
+
+        std::stop_source source;
+        std::size_t handedOn = 0;
+        const SweepControl control{source.get_token(), [&](std::size_t rowsDone) {
+                                       if (rowsDone >= 3 * kSweepBlockRows) {
+                                           source.request_stop();
+                                       }
+                                   }};
+        EXPECT_FALSE(runSweep(
+            request, rows, {.line = true}, {}, [&handedOn](SweepBlock&) { ++handedOn; },
+            kSweepBlockRows, control));
+        EXPECT_EQ(handedOn, 3U) << oneThread;
+        EXPECT_FALSE(collectSweep(request, rows, control).has_value());
+    }
+}
+
+TEST(RunSweep, AFailureOnAWorkerReachesTheCaller) {
+    const SweepRequest request = threeSlotRequest();
+    std::atomic<int> blocks = 0;
+    EXPECT_THROW(runSweep(
+                     request, 12 * kSweepBlockRows, {.line = true},
+                     [&blocks](SweepBlock&) {
+                         if (++blocks == 7) {
+                             throw std::bad_alloc();
+                         }
+                     },
+                     [](SweepBlock&) {}),
+                 std::bad_alloc);
 }
 
 }  // namespace

@@ -8,13 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <new>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -88,6 +93,13 @@ class BusyScope {
     bool& busy_;
 };
 
+// Sweeps of more cells than this (rows times loaded slots) run on a worker thread with a progress
+// box; smaller ones take milliseconds and run at once, with the window waiting, as they always did.
+constexpr std::size_t kThreadedCells = 200'000;
+// After this long a running calculation shows its progress box; it polls the rows done this often.
+constexpr int kProgressDelayMs = 300;
+constexpr int kProgressPollMs = 100;
+
 // Delays after showing at which the frame is looked at again, for window managers that report
 // their frame only a while after the window has appeared.
 constexpr int kFrameChecksMs[] = {50, 250, 1000};
@@ -118,6 +130,53 @@ QRect placeOnItsScreen(const FrameRect& stored) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a calculation's thread hands back. The thread writes the results before it ends; the window
+// reads them only once it has ended, and the rows done at any time.
+struct CalculationResults {
+    std::atomic<std::size_t> rowsDone = 0;
+    CalculationOutcome outcome;
+    std::shared_ptr<const PlotData> plot;
+    bool outOfMemory = false;
+};
+
+// The work of a calculation, on whichever thread runs it: the sweep, the report and, for a plot,
+// the views' numbers against `reference` (nothing: the cable's Zo).
+void runCalculationWork(CalculationJob job, const SweepControl& control,
+                        std::optional<double> reference, CalculationResults& results) {
+    try {
+        const bool keep = job.keepSweep;
+        const double zo = job.prepared.request.line.zo;
+        results.outcome = runCalculationJob(std::move(job), control);
+        if (keep && results.outcome.status.completed()) {
+            auto sweep = std::make_shared<const SweepResult>(std::move(results.outcome.sweep));
+            results.plot = makePlotData(std::move(sweep), reference.value_or(zo));
+        }
+    } catch (const std::bad_alloc&) {
+        results.outcome = CalculationOutcome{};
+        results.plot.reset();
+        results.outOfMemory = true;
+    }
+}
+
+}  // namespace
+
+// A calculation on its way, and how the window follows it.
+struct CLumavexDlg::RunningCalculation {
+    std::shared_ptr<CalculationResults> results = std::make_shared<CalculationResults>();
+    std::stop_source stop;
+    std::size_t rows = 0;
+    std::size_t loadedSlots = 0;
+    bool plot = false;      // Plot: no report, the plot window raised
+    bool plotting = false;  // the plot window gets the sweep
+    QString cableName;
+    std::filesystem::path report;
+    QThread* thread = nullptr;  // nothing when it ran on the window's thread
+    QProgressDialog* progress = nullptr;
+    QTimer* poll = nullptr;
+};
 
 FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available) {
     if (available.width < 1 || available.height < 1) {
@@ -290,37 +349,192 @@ void CLumavexDlg::OnPlot() {
     calculate(true);
 }
 
-// Calculate opens the report in the viewer, Plot shows the plot window instead; both write the
-// report, and both update the plot window while it is open.
+// Calculate writes the report and opens it in the viewer; Plot writes no report and shows the plot
+// window instead. Both update the plot window while it is open. A large sweep runs on a worker
+// thread: the window stays in use, Calculate, Plot and F9 wait for it, and Cancel (or Esc) leaves
+// the previous report and plot as they were.
 void CLumavexDlg::calculate(bool plot) {
-    // A Calculate that arrives while one runs (F9 in its own message box) is refused; it must
-    // not touch the cursor either.
-    if (busy_) {
+    // A Calculate that arrives while one runs (F9 in its own message box) is refused; it must not
+    // touch the cursor either.
+    if (calculating()) {
         return;
     }
-    const BusyScope running(busy_);
+    const BusyScope preparing(busy_);
     const OverrideCursor wait(Qt::WaitCursor);
     const std::filesystem::path report = folder_ / kReportFileName;
     // The whole sweep's numbers are kept only for a plot that shows them.
     const bool plotting = plot || (plotWindow_ != nullptr && plotWindow_->isVisible());
-    SweepResult sweep;
-    const CalculationStatus status =
-        runCalculation(state_, fieldInputs(), report, plotting ? &sweep : nullptr);
+    PreparedSweep prepared;
+    const CalculationStatus status = prepareCalculation(state_, fieldInputs(), prepared);
     // A missing sweep parameter is refused before the fields are read back; every other answer
     // comes after, when the state holds the frequencies the calculation took from them.
     if (status.result != CalculationResult::ParameterMissing) {
         showUsedFrequencies();
     }
-    // The boxes that follow still count as the calculation: F9 in them is refused.
-    if (status.completed()) {
-        if (plotting) {
-            showPlot(std::move(sweep), plot);
-        }
+    if (!status.completed()) {
         if (!plot) {
-            reportWritten(report);
+            // A refused Calculate leaves no report, as it always has.
+            std::error_code ignored;
+            std::filesystem::remove(report, ignored);
         }
-    } else if (!status.message.empty()) {
         showError(status.message);
+        return;
+    }
+
+    auto running = std::make_unique<RunningCalculation>();
+    running->rows = prepared.rows;
+    running->loadedSlots = static_cast<std::size_t>(
+        std::count_if(prepared.request.loads.begin(), prepared.request.loads.end(),
+                      [](const std::optional<SlotLoad>& load) { return load.has_value(); }));
+    running->plot = plot;
+    running->plotting = plotting;
+    running->cableName = qtext(state_.cable.name);
+    running->report = report;
+    CalculationJob job{std::move(prepared), reportHeader(state_),
+                       plot ? std::filesystem::path() : report, plotting};
+    const std::optional<double> reference = plotWindow_ != nullptr
+                                                ? plotWindow_->chosenReference()
+                                                : std::optional<double>(kDefaultReferenceOhms);
+
+    if (running->rows * std::max<std::size_t>(running->loadedSlots, 1) <= kThreadedCells) {
+        runCalculationWork(std::move(job), {}, reference, *running->results);
+        running_ = std::move(running);
+        finishCalculation();
+        return;
+    }
+
+    RunningCalculation& run = *running;
+    run.thread = QThread::create([results = run.results, job = std::move(job),
+                                  stop = run.stop.get_token(), reference]() mutable {
+        CalculationResults& shared = *results;
+        runCalculationWork(std::move(job),
+                           {stop,
+                            [&shared](std::size_t rowsDone) {
+                                shared.rowsDone.store(rowsDone, std::memory_order_relaxed);
+                            }},
+                           reference, shared);
+    });
+    connect(run.thread, &QThread::finished, this, [this] { finishCalculation(); });
+
+    run.progress = new QProgressDialog(this);
+    run.progress->setWindowTitle(QStringLiteral("Lumavex"));
+    run.progress->setWindowModality(Qt::NonModal);
+    run.progress->setAutoClose(false);
+    run.progress->setAutoReset(false);
+    // Shown by the timer below, not by the box's own guess of the time left.
+    run.progress->setMinimumDuration(std::numeric_limits<int>::max());
+    run.progress->setRange(
+        0, static_cast<int>(std::min<std::size_t>(
+               run.rows, static_cast<std::size_t>(std::numeric_limits<int>::max()))));
+    run.progress->setValue(0);
+    const QString verb = plot ? QStringLiteral("Plotting") : QStringLiteral("Calculating");
+    const auto showProgress = [this, verb] {
+        if (running_ == nullptr || running_->progress == nullptr) {
+            return;
+        }
+        const std::size_t done = running_->results->rowsDone.load(std::memory_order_relaxed);
+        running_->progress->setValue(static_cast<int>(done));
+        if (!running_->stop.stop_requested()) {
+            running_->progress->setLabelText(QStringLiteral("%1: %L2 of %L3 rows")
+                                                 .arg(verb)
+                                                 .arg(static_cast<qulonglong>(done))
+                                                 .arg(static_cast<qulonglong>(running_->rows)));
+        }
+    };
+    showProgress();
+    connect(run.progress, &QProgressDialog::canceled, this, [this] { cancelCalculation(); });
+    connect(run.progress, &QDialog::rejected, this, [this] { cancelCalculation(); });
+    run.poll = new QTimer(this);
+    connect(run.poll, &QTimer::timeout, this, showProgress);
+    run.poll->start(kProgressPollMs);
+    QTimer::singleShot(kProgressDelayMs, run.progress,
+                       [progress = run.progress] { progress->show(); });
+
+    running_ = std::move(running);
+    enableCommands(false);
+    run.thread->start();
+}
+
+void CLumavexDlg::cancelCalculation() {
+    if (running_ == nullptr) {
+        return;
+    }
+    running_->stop.request_stop();
+    if (running_->progress != nullptr) {
+        running_->progress->setLabelText(QStringLiteral("Cancelling\u2026"));
+    }
+}
+
+QProgressDialog* CLumavexDlg::progressDialog() const {
+    return running_ != nullptr ? running_->progress : nullptr;
+}
+
+void CLumavexDlg::enableCommands(bool enabled) {
+    for (const int id : {kCalculateButton, kPlotButton}) {
+        control<QPushButton>(*this, id)->setEnabled(enabled);
+    }
+}
+
+// Ends a running calculation without showing anything: the window is going.
+void CLumavexDlg::abandonCalculation() {
+    if (running_ == nullptr) {
+        return;
+    }
+    const std::unique_ptr<RunningCalculation> run = std::move(running_);
+    run->stop.request_stop();
+    if (run->thread != nullptr) {
+        run->thread->wait();
+        delete run->thread;
+    }
+    delete run->progress;
+    delete run->poll;
+}
+
+void CLumavexDlg::finishCalculation() {
+    if (running_ == nullptr) {
+        return;  // abandoned while its end was on its way
+    }
+    const std::unique_ptr<RunningCalculation> run = std::move(running_);
+    if (run->thread != nullptr) {
+        run->thread->wait();
+        run->thread->deleteLater();
+        run->progress->hide();
+        run->progress->deleteLater();
+        run->poll->stop();
+        run->poll->deleteLater();
+        enableCommands(true);
+    }
+    CalculationResults& results = *run->results;
+    // The boxes that follow still count as the calculation: F9 in them is refused.
+    const BusyScope busy(busy_);
+    if (results.outOfMemory) {
+        const OverrideCursor arrow(Qt::ArrowCursor);
+        dialogs_.showMessage(
+            this, MessageKind::Error,
+            QStringLiteral("Not enough memory for this sweep (%L1 rows \u00D7 %2 slots)")
+                .arg(static_cast<qulonglong>(run->rows))
+                .arg(static_cast<qulonglong>(run->loadedSlots)));
+        return;
+    }
+    CalculationOutcome& outcome = results.outcome;
+    if (outcome.status.result == CalculationResult::Cancelled) {
+        if (run->plotting && plotWindow_ != nullptr && plotWindow_->isVisible()) {
+            plotWindow_->showNote(qtext(kCancelled));
+        } else {
+            const OverrideCursor arrow(Qt::ArrowCursor);
+            dialogs_.showMessage(this, MessageKind::Information, qtext(kCancelled));
+        }
+        return;
+    }
+    if (!outcome.status.completed()) {
+        showError(outcome.status.message);
+        return;
+    }
+    if (run->plotting && results.plot != nullptr) {
+        showPlot(std::move(results.plot), run->cableName, run->plot);
+    }
+    if (!run->plot) {
+        reportWritten(run->report);
     }
 }
 
@@ -340,12 +554,13 @@ void CLumavexDlg::showUsedFrequencies() {
     }
 }
 
-void CLumavexDlg::showPlot(SweepResult sweep, bool raise) {
+void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QString& cableName,
+                           bool raise) {
     if (plotWindow_ == nullptr) {
         plotWindow_ = new PlotWindow(this, dialogs_, folder_);
         plotWindow_->setWindowIcon(icon_);
     }
-    plotWindow_->setSweep(std::move(sweep), qtext(state_.cable.name));
+    plotWindow_->setPlotData(std::move(plotData), cableName);
     if (raise) {
         plotWindow_->show();
         plotWindow_->raise();
@@ -407,7 +622,7 @@ void CLumavexDlg::OnLoadConfig() {
 }
 
 void CLumavexDlg::OnCableSelChange() {
-    if (busy_) {
+    if (calculating()) {
         return;
     }
     state_.cableSel = cableListSelection();
@@ -437,7 +652,12 @@ void CLumavexDlg::OnDestroy() {
     state_.cableSel = cableListSelection();
 }
 
+CLumavexDlg::~CLumavexDlg() {
+    abandonCalculation();
+}
+
 void CLumavexDlg::done(int result) {
+    abandonCalculation();
     // Taken while the window still shows: once hidden, its frame is no longer known.
     OnDestroy();
     if (plotWindow_ != nullptr) {
@@ -447,6 +667,11 @@ void CLumavexDlg::done(int result) {
 }
 
 void CLumavexDlg::reject() {
+    // Esc while a calculation runs stops the calculation, not the program.
+    if (running_ != nullptr) {
+        cancelCalculation();
+        return;
+    }
     done(kCancelResult);
 }
 

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/session/Calculation.h"
@@ -12,6 +13,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QProgressDialog;
 
 namespace lumavex::ui {
 
@@ -31,6 +33,7 @@ struct FrameRect {
 FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available);
 
 class PlotWindow;
+struct PlotData;
 
 // The main window. It keeps no data of its own: every handler looks its controls up by number,
 // moves their texts into or out of the state and hands the work to the core.
@@ -39,6 +42,8 @@ class CLumavexDlg final : public QDialog {
     // Builds the controls and runs the set-up, so the window is ready to show. Every file the
     // window writes or reads by name lives in `folder`.
     CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem::path folder);
+    // Stops a calculation that still runs and waits for its thread.
+    ~CLumavexDlg() override;
 
     // Command handlers, as the buttons, F9, the cable list and the About item reach them.
     void OnCalculate();
@@ -54,8 +59,8 @@ class CLumavexDlg final : public QDialog {
     void done(int result) override;
     void reject() override;
 
-    // Whether a calculation, or a box it shows, is running.
-    bool calculating() const { return busy_; }
+    // Whether a calculation, or a box it shows, is running (on the window's thread or its own).
+    bool calculating() const { return busy_ || running_ != nullptr; }
 
     // What the controls hold.
     SweepTexts sweepFieldTexts() const;
@@ -65,6 +70,13 @@ class CLumavexDlg final : public QDialog {
 
     // The plot window, once Plot has opened it (it is a child of this window).
     PlotWindow* plotWindow() const { return plotWindow_; }
+
+    // A large calculation runs on a worker thread while the window stays in use; its progress
+    // box appears after a moment. Cancel there, or Esc in this window, stops it.
+    bool calculationRunning() const { return running_ != nullptr; }
+    void cancelCalculation();
+    // The progress box of the running calculation (nothing when none runs).
+    QProgressDialog* progressDialog() const;
 
   protected:
     bool event(QEvent* event) override;
@@ -86,7 +98,10 @@ class CLumavexDlg final : public QDialog {
     void showUsedFrequencies();
     void settleFrame();
     void calculate(bool plot);
-    void showPlot(SweepResult sweep, bool raise);
+    void finishCalculation();
+    void abandonCalculation();
+    void enableCommands(bool enabled);
+    void showPlot(std::shared_ptr<const PlotData> plotData, const QString& cableName, bool raise);
     void showError(std::string_view message);
     void reportWritten(const std::filesystem::path& reportPath);
 
@@ -104,6 +119,8 @@ class CLumavexDlg final : public QDialog {
     QRect placedFrame_;
     bool framePending_ = false;
     PlotWindow* plotWindow_ = nullptr;
+    struct RunningCalculation;
+    std::unique_ptr<RunningCalculation> running_;
 };
 
 }  // namespace lumavex::ui

@@ -191,6 +191,24 @@ void PlotWindow::setSweep(SweepResult sweep, const QString& cableName) {
     tuner_->setSweep(sweep_);
 }
 
+void PlotWindow::setPlotData(std::shared_ptr<const PlotData> data, const QString& cableName) {
+    setWindowTitle(QStringLiteral("Lumavex Plot - %1").arg(cableName));
+    sweep_ = data->sweep;
+    zoChoice_->setText(
+        QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request.line.zo, 0, 'g', 6));
+    if (data->referenceOhms == chosenReference().value_or(sweep_->request.line.zo)) {
+        showData(std::move(data));
+    } else {
+        data.reset();
+        rebuildData();
+    }
+    tuner_->setSweep(sweep_);
+}
+
+void PlotWindow::showNote(const QString& note) {
+    readoutLabel_->setText(note);
+}
+
 void PlotWindow::setReference(std::optional<double> ohms) {
     // One rebuild below, not one for each control that changes.
     const QSignalBlocker quietOhms(ohms_);
@@ -218,7 +236,11 @@ void PlotWindow::rebuildData() {
         return;
     }
     const WaitCursor wait;
-    data_ = makePlotData(sweep_, chosenReference().value_or(sweep_->request.line.zo));
+    showData(makePlotData(sweep_, chosenReference().value_or(sweep_->request.line.zo)));
+}
+
+void PlotWindow::showData(std::shared_ptr<const PlotData> data) {
+    data_ = std::move(data);
     for (LengthPlotView* view : {impedance_, swr_, loss_}) {
         view->setData(data_);
     }

@@ -42,7 +42,14 @@ class PlotWindow final : public QWidget {
 
     // Shows a new sweep of the cable `cableName`. The read-out keeps its row where it can.
     void setSweep(SweepResult sweep, const QString& cableName);
+    // The same with the views' numbers already made (on a worker thread, say) for a reference;
+    // they are made again here only when the window's reference has changed since.
+    void setPlotData(std::shared_ptr<const PlotData> data, const QString& cableName);
     std::shared_ptr<const PlotData> data() const { return data_; }
+    // The reference chosen for the SWR and the Smith chart: the cable's Zo (nothing) or ohms.
+    std::optional<double> chosenReference() const;
+    // Shows a short note where the read-out is, until the read-out next changes.
+    void showNote(const QString& note);
 
     // The SWR and the Smith chart are against the cable's Zo (nothing) or a resistance in ohms.
     void setReference(std::optional<double> ohms);
@@ -82,10 +89,10 @@ class PlotWindow final : public QWidget {
 
   private:
     void rebuildData();
+    void showData(std::shared_ptr<const PlotData> data);
     void showReadout();
     QString pointText(const Readout& point) const;
     bool readoutKey(int key, Qt::KeyboardModifiers modifiers);
-    std::optional<double> chosenReference() const;
     QWidget& currentView() const;
 
     UserDialogs& dialogs_;

@@ -577,8 +577,8 @@ class PlotTest : public QObject {
             QVERIFY(plot != nullptr);
             kept = plot;
             QTRY_COMPARE(QApplication::activeWindow(), plot);
-            // Plot writes the report but opens no viewer.
-            QVERIFY(folder.exists("Z_QARNITH_RESULT.TXT"));
+            // Plot writes no report and opens no viewer.
+            QVERIFY(!folder.exists("Z_QARNITH_RESULT.TXT"));
             QVERIFY(dialogs.viewed.empty());
             QCOMPARE(plot->data()->rows(), *countSweepRows(1.0, 8.0, 0.25));
             QCOMPARE(plot->data()->traces.size(), std::size_t{3});

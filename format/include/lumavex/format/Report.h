@@ -45,9 +45,10 @@ using TextSink = std::function<bool(std::string_view)>;
 // Sweeps and writes the whole report to `sink`, block by block (the rows are formatted on the
 // sweep's workers). `inOrder`, when given, also sees every block in row order; with `lineValues`
 // the blocks carry the line model's numbers as well. False when the sink failed; the sweep then
-// stops writing but still runs to its end.
+// stops writing but still runs to its end. `control` can stop the sweep: the report is then cut
+// off, and the caller must not keep it.
 bool writeReport(const ReportHeader& header, const SweepRequest& request, std::size_t rows,
                  const TextSink& sink, const std::function<void(const SweepBlock&)>& inOrder = {},
-                 bool lineValues = false);
+                 bool lineValues = false, const SweepControl& control = {});
 
 }  // namespace lumavex

@@ -22,7 +22,11 @@ enum class CalculationResult {
     InvalidCableData,  // the cable's Zo, velocity factor or loss fields cannot be computed with
     TooManyLengths,    // the sweep would not end or would exceed the row limit
     ReportNotWritten,  // the report file could not be created or written
+    Cancelled,         // stopped before its end: nothing was written or kept
 };
+
+// Shown where the result of a stopped calculation would have been.
+inline constexpr std::string_view kCancelled = "Cancelled";
 
 struct CalculationStatus {
     CalculationResult result = CalculationResult::Completed;
@@ -62,5 +66,26 @@ CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
 CalculationStatus runCalculation(AppState& state, const FieldInputs& inputs,
                                  const std::filesystem::path& reportFile,
                                  SweepResult* keep = nullptr);
+
+// A prepared calculation as the window runs it on a worker thread: everything it needs is held by
+// value, so the window's state is neither read nor changed while it runs.
+struct CalculationJob {
+    PreparedSweep prepared;
+    ReportHeader header;
+    std::filesystem::path reportFile;  // empty: no report is written (Plot)
+    bool keepSweep = false;            // keep the line model's numbers for a plot
+};
+
+struct CalculationOutcome {
+    CalculationStatus status;
+    SweepResult sweep;  // with keepSweep, when completed
+};
+
+// Runs a job: sweeps, writes the report when the job names one and keeps what it asks for. The
+// new report replaces the previous one only when it is complete, so a stopped job leaves the
+// previous report as it was (and the outcome Cancelled, with nothing kept). A report that could not
+// be written is removed, as runCalculation does. A report name that is no regular file (a link,
+// say) is removed first, as runCalculation does, so the report is never written through a link.
+CalculationOutcome runCalculationJob(CalculationJob job, const SweepControl& control);
 
 }  // namespace lumavex

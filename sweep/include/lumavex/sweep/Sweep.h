@@ -6,7 +6,9 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lumavex/line/LineModel.h"
@@ -76,17 +78,41 @@ struct SweepBlock {
     std::string text;
 };
 
-// Runs the sweep of `rows` rows in blocks, spread over every core. `onWorker` is called for each
-// block right after its numbers, on whichever thread computed them (it may format the block
-// into `text`); `inOrder` is then called for every block in row order on the calling thread.
-// The numbers do not depend on how the rows are split: each row is computed on its own.
-// `blockRows` sets the rows per block: a formatter that writes much text per row asks for fewer,
-// so that the blocks in flight stay small.
+// Lets the caller of a long sweep stop it and follow it.
+struct SweepControl {
+    // A stop request ends the sweep after the block being handed on: later blocks are neither
+    // computed nor handed on.
+    std::stop_token stop;
+    // Called on the calling thread after each block has been handed on, with the rows handed on
+    // so far.
+    std::function<void(std::size_t rowsDone)> progress;
+};
+
+// Runs the sweep of `rows` rows in blocks, spread over a fixed set of worker threads, one for
+// each core. `onWorker` is called for each block right after its numbers, on whichever thread
+// computed them (it may format the block into `text`); `inOrder` is then called for every block in
+// row order on the calling thread. The numbers do not depend on how the rows are split: each row
+// is computed on its own. `blockRows` sets the rows per block: a formatter that writes much text
+// per row asks for fewer, so that the blocks in flight stay small.
+//
+// When a worker thread cannot be started the sweep goes on with those that could, or on the
+// calling thread alone. An exception from `onWorker` or `inOrder` stops the sweep and is thrown
+// again on the calling thread once every worker has ended. False when `control.stop` ended the
+// sweep before its last block was handed on.
 inline constexpr std::size_t kSweepBlockRows = 8192;
-void runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
+bool runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
               const std::function<void(SweepBlock&)>& onWorker,
               const std::function<void(SweepBlock&)>& inOrder,
-              std::size_t blockRows = kSweepBlockRows);
+              std::size_t blockRows = kSweepBlockRows, const SweepControl& control = {});
+
+// How a sweep starts its worker threads: a seam through which a test makes a thread fail to
+// start, as it does when the system has none left to give (std::thread throws std::system_error).
+// The starter runs `work` on a new thread and returns that thread.
+using SweepThreadStarter = std::function<std::thread(std::function<void()> work)>;
+
+// Sets the starter of every sweep that begins afterwards (an empty one: std::thread itself) and
+// returns the previous one, so a test can put it back.
+SweepThreadStarter setSweepThreadStarter(SweepThreadStarter starter);
 
 // Every row's line-model numbers at once, for the views that need the whole sweep (the plot and
 // the length finder).
@@ -97,6 +123,9 @@ struct SweepResult {
 };
 
 SweepResult collectSweep(const SweepRequest& request, std::size_t rows);
+// The same, stopped and followed through `control`: nothing when it was stopped.
+std::optional<SweepResult> collectSweep(const SweepRequest& request, std::size_t rows,
+                                        const SweepControl& control);
 
 // A result with the request and the lengths of `rows` rows and room for the numbers, and the
 // step that fills it from the blocks of a sweep that carries the line model's numbers, in row

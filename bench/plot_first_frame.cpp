@@ -1,0 +1,104 @@
+// The whole window's way from a press of Plot to the plot window's first drawn frame, sweep
+// included, in a working folder: the time scripts/bench.sh sets against `lumavex-cli report` of
+// the same folder. Then, with the plot open, the reference switch and `recalculations` presses of
+// F9 (each writes the report and renews the plot), so that the process's peak memory, read by
+// /usr/bin/time, covers repeated recalculation too.
+//   plot_first_frame FOLDER [RECALCULATIONS]
+// Prints one line per step: its name and its wall time in seconds.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "lumavex/fields/AppState.h"
+#include "ui/LumavexApp.h"
+#include "ui/LumavexDlg.h"
+#include "ui/PlotWindow.h"
+#include "ui/TextBridge.h"
+#include "ui/UserDialogs.h"
+
+namespace lumavex::ui {
+namespace {
+
+// No person to answer: messages go to standard error, no viewer opens.
+class QuietDialogs final : public UserDialogs {
+  public:
+    void showMessage(QWidget*, MessageKind, const QString& text) override {
+        std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());
+    }
+    QString chooseConfigFile(QWidget*, FileChoice, const QString&) override { return {}; }
+    bool openViewer(const QString&) override { return true; }
+};
+
+void waitForCalculation(const CLumavexDlg& window) {
+    while (window.calculationRunning()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// Draws the plot window once, as its first frame on the screen.
+void drawFrame(PlotWindow& plot) {
+    QCoreApplication::processEvents();
+    plot.grab();
+}
+
+void report(const char* step, const QElapsedTimer& clock) {
+    std::printf("%s %.3f\n", step, static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    std::fflush(stdout);
+}
+
+}  // namespace
+}  // namespace lumavex::ui
+
+int main(int argc, char** argv) {
+    using namespace lumavex::ui;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: plot_first_frame FOLDER [RECALCULATIONS]\n");
+        return 2;
+    }
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    const int recalculations = argc > 2 ? std::atoi(argv[2]) : 0;
+    lumavex::AppState state;
+    QuietDialogs dialogs;
+    CLumavexApp program(state, dialogs, toPath(QString::fromLocal8Bit(argv[1])));
+    int failed = 1;
+    QTimer::singleShot(0, [&] {
+        CLumavexDlg* window = program.mainWindow();
+        if (window == nullptr) {
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        window->OnPlot();
+        waitForCalculation(*window);
+        PlotWindow* plot = window->plotWindow();
+        if (plot != nullptr) {
+            drawFrame(*plot);
+            report("plot", clock);
+            failed = 0;
+
+            clock.restart();
+            plot->setReference(75.0);
+            drawFrame(*plot);
+            report("reference", clock);
+
+            for (int i = 0; i < recalculations; ++i) {
+                clock.restart();
+                window->OnCalculate();
+                waitForCalculation(*window);
+                drawFrame(*plot);
+                report("recalculate", clock);
+            }
+        }
+        window->reject();
+    });
+    program.InitInstance();
+    return failed;
+}

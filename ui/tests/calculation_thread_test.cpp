@@ -1,0 +1,202 @@
+// Large calculations on a worker thread: the window keeps turning while one runs, Cancel leaves
+// what was there before, and a finished plot holds the core's own numbers.
+
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <latch>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "WindowFixture.h"
+#include "lumavex/format/Report.h"
+#include "lumavex/session/Calculation.h"
+#include "lumavex/sweep/Sweep.h"
+#include "ui/PlotWindow.h"
+#include "ui/TypingLimit.h"
+
+namespace lumavex::ui::testing {
+
+namespace {
+
+// Three loaded slots on a lossy coax; Stop sets the size of the sweep.
+void writeFolder(const WorkFolder& folder) {
+    folder.write("QARNITH_TL.TXT", "RG-213/U;50;0.66;0.5497;0.00740\n");
+    folder.write("QARNITH.INI",
+                 "[FREQS/IMPEDANCES*********]\r\nF1_IMP=10000+j10000\r\nF2_IMP=50-j25\r\n"
+                 "F4_IMP=0+j99999\r\n[CABLE********************]\r\nCable_Start=0\r\n"
+                 "Cable_Stop=8.0\r\nCable_Step=0.25\r\n");
+}
+
+// About 200,000 rows of three slots: well above what runs on the window's thread.
+void askForLargeSweep(CLumavexDlg& window) {
+    setProgramText(edit(window, kStepEdit), QStringLiteral("0.0005"));
+    setProgramText(edit(window, kStopEdit), QStringLiteral("99.9"));
+}
+
+// Holds every sweep worker at its start until the gate opens, so that a test knows the
+// calculation is still running; the default starter is back when it ends.
+class HeldWorkers {
+  public:
+    HeldWorkers()
+        : previous_(setSweepThreadStarter([gate = gate_](std::function<void()> work) {
+              return std::thread([gate, work = std::move(work)] {
+                  gate->wait();
+                  work();
+              });
+          })) {}
+    ~HeldWorkers() {
+        open();
+        setSweepThreadStarter(previous_);
+    }
+    HeldWorkers(const HeldWorkers&) = delete;
+    HeldWorkers& operator=(const HeldWorkers&) = delete;
+
+    void open() {
+        if (!opened_) {
+            opened_ = true;
+            gate_->count_down();
+        }
+    }
+
+  private:
+    std::shared_ptr<std::latch> gate_ = std::make_shared<std::latch>(1);
+    bool opened_ = false;
+    SweepThreadStarter previous_;
+};
+
+void waitUntilEnded(const CLumavexDlg& window) {
+    while (window.calculationRunning()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+std::set<std::string> folderFiles(const WorkFolder& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+}  // namespace
+
+class CalculationThreadTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cancelLeavesThePreviousPlotAndReport() {
+        WorkFolder folder;
+        writeFolder(folder);
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            // A small Plot and Calculate run at once and leave a plot and a report.
+            window.OnPlot();
+            QVERIFY(!window.calculationRunning());
+            PlotWindow* const plot = window.plotWindow();
+            QVERIFY(plot != nullptr && plot->isVisible());
+            window.OnCalculate();
+            const std::shared_ptr<const PlotData> before = plot->data();
+            const std::string report = folder.read(kReportFileName);
+            QVERIFY(report.size() > 100);
+            const std::set<std::string> files = folderFiles(folder);
+
+            const QString readout = plot->readoutText();
+
+            for (const bool byEscape : {false, true}) {
+                HeldWorkers held;
+                // However the checks below end, no calculation outlives them.
+                const auto settle = qScopeGuard([&] {
+                    held.open();
+                    window.cancelCalculation();
+                    waitUntilEnded(window);
+                });
+                askForLargeSweep(window);
+                QTest::keyClick(&window, Qt::Key_F9);
+                QVERIFY(window.calculationRunning());
+                QVERIFY(!button(window, kCalculateButton).isEnabled());
+                QVERIFY(!button(window, kPlotButton).isEnabled());
+                // The event loop turns while the sweep runs: a timer fires, the progress box
+                // comes up, and F9 starts nothing more.
+                bool fired = false;
+                QTimer::singleShot(0, [&fired] { fired = true; });
+                while (!fired || window.progressDialog()->isHidden()) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents |
+                                                    QEventLoop::WaitForMoreEvents);
+                }
+                QVERIFY(window.calculationRunning());
+                QTest::keyClick(&window, Qt::Key_F9);
+                QCOMPARE(plot->readoutText(), readout);  // the read-out works on the old data
+
+                if (byEscape) {
+                    QTest::keyClick(&window, Qt::Key_Escape);  // stops the sweep, not the program
+                    QVERIFY(window.isVisible());
+                } else {
+                    QTest::mouseClick(window.progressDialog()->findChild<QPushButton*>(),
+                                      Qt::LeftButton);
+                }
+                held.open();
+                waitUntilEnded(window);
+
+                QVERIFY2(plot->data() == before, byEscape ? "Esc" : "Cancel");
+                // "Cancelled" stands where the read-out was.
+                const QList<QLabel*> labels = plot->findChildren<QLabel*>();
+                QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+                    return label->text() == qtext(kCancelled);
+                }));
+                QVERIFY(folder.read(kReportFileName) == report);
+                QVERIFY(folderFiles(folder) == files);  // no temporary file left
+                QVERIFY(button(window, kCalculateButton).isEnabled());
+                QVERIFY(dialogs.messages.empty());
+                QCOMPARE(dialogs.viewed.size(), std::size_t{1});
+            }
+        });
+    }
+
+    void aFinishedPlotHoldsTheCoreSweepAndWritesNoReport() {
+        WorkFolder folder;
+        writeFolder(folder);
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            askForLargeSweep(window);
+            window.OnPlot();
+            QVERIFY(window.calculationRunning());
+            waitUntilEnded(window);
+            QVERIFY(dialogs.messages.empty());
+            QVERIFY(!folder.exists(kReportFileName));
+            QVERIFY(window.plotWindow() != nullptr);
+            const SweepResult& shown = *window.plotWindow()->data()->sweep;
+
+            PreparedSweep prepared;
+            AppState copy = state;
+            QVERIFY(prepareCalculation(copy, window.fieldInputs(), prepared).completed());
+            const SweepResult expected = collectSweep(prepared.request, prepared.rows);
+            QCOMPARE(shown.lengths.size(), *countSweepRows(0.0, 99.9, 0.0005));
+            QVERIFY(shown.lengths == expected.lengths);
+            for (int slot = 0; slot < kSlotCount; ++slot) {
+                const auto& a = shown.points[slot];
+                const auto& b = expected.points[slot];
+                QCOMPARE(a.size(), b.size());
+                QVERIFY(std::equal(
+                    a.begin(), a.end(), b.begin(), [](const LinePoint& p, const LinePoint& q) {
+                        return p.zinR == q.zinR && p.zinX == q.zinX &&
+                               p.matchedLossDb == q.matchedLossDb && p.totalLossDb == q.totalLossDb;
+                    }));
+            }
+        });
+    }
+};
+
+}  // namespace lumavex::ui::testing
+
+QTEST_MAIN(lumavex::ui::testing::CalculationThreadTest)
+#include "calculation_thread_test.moc"
