@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,8 @@
 #include "lumavex/fields/TextHelpers.h"
 #include "lumavex/files/Configuration.h"
 #include "lumavex/files/TextFile.h"
+#include "lumavex/files/Touchstone.h"
+#include "lumavex/format/MeasurementTable.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/line/LineTransform.h"
 #include "lumavex/session/Calculation.h"
@@ -270,6 +273,33 @@ void calculateRefusingASweep(benchmark::State& bench) {
     }
 }
 BENCHMARK(calculateRefusingASweep)->Unit(benchmark::kMicrosecond);
+
+// A measurement of N points from the text of its file to the CSV of `transform`: read, taken
+// through 20 m of lossy ladder line from the shack end, and written.
+void touchstoneTransform(benchmark::State& bench) {
+    const auto points = static_cast<std::size_t>(bench.range(0));
+    std::string file = "! bench\n# Hz S RI R 50\n";
+    for (std::size_t i = 0; i < points; ++i) {
+        const double angle = 0.001 * static_cast<double>(i);
+        file += std::to_string(1'000'000 + 290 * i) + ' ' + std::to_string(0.6 * std::cos(angle)) +
+                ' ' + std::to_string(0.6 * std::sin(angle)) + '\n';
+    }
+    const CableLine ladder553{395.0, 0.902, 0.1911, 0.0, 299792500.0};
+    std::size_t bytes = 0;
+    for (auto _ : bench) {
+        const TouchstoneResult read = readTouchstone(file, "bench.s1p");
+        const std::vector<TransformedPoint> result =
+            transformMeasurement(ladder553, read.points, MeasuredAt::Shack, 20.0);
+        bytes = 0;
+        writeTransformTable(result, 50.0, [&bytes](std::string_view piece) {
+            bytes += piece.size();
+            return true;
+        });
+        benchmark::DoNotOptimize(bytes);
+    }
+    bench.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(touchstoneTransform)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lumavex

@@ -34,6 +34,17 @@
 
 namespace lumavex::cli {
 
+std::optional<double> ohmsValue(const std::string& text) {
+    if (text.empty() || !beginsWithNumber(text)) {
+        return std::nullopt;
+    }
+    const double value = decimalValue(text);
+    if (!std::isfinite(value) || !(value > 0.0)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 namespace {
 
 // A number as the messages show it: the shortest text that reads back to the same value.
@@ -465,9 +476,22 @@ constexpr struct {
     {"table", table},
     {"find", find},
     {"info", info},
+    {"transform", transform},
 };
 
 }  // namespace
+
+int openedWorkingSet(const Options& options, AppState& state, bool warn) {
+    if (const std::optional<std::string> problem = workingSetProblem(options)) {
+        return badUsage(*problem);
+    }
+    AppState stored;
+    if (const int status = openWorkingSet(options, stored, warn); status != 0) {
+        return status;
+    }
+    state = openedOn(std::move(stored));
+    return 0;
+}
 
 int runCommand(const Options& options) {
     const auto* command =

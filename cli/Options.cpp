@@ -20,6 +20,11 @@ constexpr std::string_view kUsage =
     "                        [FIND OPTIONS] [--quiet]\n"
     "         FIND OPTIONS: [--balun N] [--max-loss DB] [--sort length|margin|loss]\n"
     "       lumavex-cli info [--dir DIR] [WORKING SET] FREQUENCY\n"
+    "       lumavex-cli transform --touchstone FILE --at antenna|shack --length M\n"
+    "                  [--reference OHMS] [--dir DIR] [WORKING SET] [--format csv|s1p]\n"
+    "                  [--output FILE]\n"
+    "       lumavex-cli find --touchstone FILE --at antenna|shack [--length M] [WORKING SET]\n"
+    "                  --band LOW-HIGH [--band LOW-HIGH ...] [range options as above]\n"
     "       lumavex-cli --help | --version\n"
     "WORKING SET: [--no-ini] [--cable NAME] [--slot N=FREQ,LOAD]... [--start M] [--step M]\n"
     "             [--stop M]\n";
@@ -50,6 +55,17 @@ constexpr std::string_view kHelp =
     "                        first), or by the loss at the best length (the least first).\n"
     "  info    prints the wavelength, half and quarter wave and dipole lengths of FREQUENCY\n"
     "          (MHz) on the selected cable.\n"
+    "  transform  reads the Touchstone file FILE (.s1p, or S11 of .s2p) and takes each measured\n"
+    "          impedance along M metres of the cable: measured at the antenna, to the shack end;\n"
+    "          measured at the shack end, back to the antenna's feed point. The cable is NAME\n"
+    "          of the working set (QARNITH.INI's or --cable's). Writes CSV (frequency, measured\n"
+    "          and result R and X, their SWR against OHMS (default 50), the line's total loss),\n"
+    "          or with --format s1p the result as a Touchstone file (# MHz S RI R OHMS); to\n"
+    "          standard output, or FILE. QARNITH.INI's slots and lengths are not used.\n"
+    "  find --touchstone  judges the lengths of DIR's sweep over bands of the measurement\n"
+    "          instead of the slots: every file point inside each --band (MHz) with its\n"
+    "          feed-point impedance as the load (measured at the shack end: taken back through\n"
+    "          M metres first). Same columns; the slot column gives the band's number.\n"
     "\n"
     "The working set options change what QARNITH.INI gives, for this run only:\n"
     "  --no-ini            start from the program's defaults instead of QARNITH.INI\n"
@@ -91,6 +107,11 @@ constexpr OptionEntry kOptions[] = {
     {"--max-loss", &Options::maxLoss},
     {"--sort", &Options::sort},
     {"--balun", &Options::balun},
+    {"--touchstone", &Options::touchstone},
+    {"--at", &Options::at},
+    {"--length", &Options::length},
+    {"--format", &Options::format},
+    {"--band", nullptr, &Options::bands},
     {"--no-ini", nullptr, nullptr, &Options::noIni},
     {"--quiet", nullptr, nullptr, &Options::quiet},
 };

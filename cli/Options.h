@@ -32,6 +32,12 @@ struct Options {
     std::optional<std::string> maxLoss;  // find: the loss limit in dB
     std::optional<std::string> sort;     // find: the order of the runs
     std::optional<std::string> balun;    // find: the balun's ratio N of N:1
+    // A measurement file and how to take it along the line (transform, find --touchstone).
+    std::optional<std::string> touchstone;
+    std::optional<std::string> at;
+    std::optional<std::string> length;
+    std::optional<std::string> format;
+    std::vector<std::string> bands;  // --band, as often as given
     std::vector<std::string> operands;
 
     bool anyFindOption() const {

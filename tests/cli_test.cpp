@@ -354,6 +354,133 @@ TEST(Cli, FindWeighsTheLossAsTheTableShowsIt) {
     }
 }
 
+// A folder with a lossy coax and a load of 100+j100 ohm at 3.8 MHz in slot 1, and the same load
+// as a measurement file.
+void writeMeasurementFolder(const TestFolder& folder) {
+    folder.write("QARNITH_TL.TXT", "RG-213/U;50;0.66;0.5497;0.0074\nLadder 450;450;0.91\n");
+    folder.write("QARNITH.INI",
+                 "[FREQS/IMPEDANCES*********]\nF1=3.800\nF1_IMP=100+j100\n"
+                 "[CABLE********************]\nCable_Sel=0\nCable_Start=1\nCable_Stop=30\n"
+                 "Cable_Step=0.5\n");
+    folder.write("load.s1p", "! 100+j100 ohm\n# MHz Z RI R 50\n3.8 2 2\n");
+}
+
+std::string quotedPath(const TestFolder& folder, const char* name) {
+    return "\"" + (folder.path() / name).string() + "\"";
+}
+
+TEST(Cli, TransformGivesWhatTheTableGivesAndItsFileReadsBack) {
+    TestFolder folder;
+    writeMeasurementFolder(folder);
+    const std::string dir = dirOption(folder) + " ";
+    const CliRun table = runCli(folder, "table " + dir);
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    const std::string row = "5,1,3.8,100,100,";  // 5 m, slot 1
+
+    const CliRun forward =
+        runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "load.s1p") +
+                           " --at antenna --length 5");
+    ASSERT_EQ(forward.exitCode, 0) << forward.err;
+    EXPECT_EQ(forward.out,
+              "frequency_mhz,measured_r_ohm,measured_x_ohm,result_r_ohm,result_x_ohm,"
+              "swr_measured,swr_result,total_loss_db\n3.8,100,100," +
+                  tableField(table.out, row, 5) + "," + tableField(table.out, row, 6) + "," +
+                  tableField(table.out, row, 8) + "," + tableField(table.out, row, 9) + "," +
+                  tableField(table.out, row, 11) + "\n");
+
+    // Written as a Touchstone file and taken back from the shack end: the load again.
+    const CliRun written =
+        runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "load.s1p") +
+                           " --at antenna --length 5 --format s1p --output " +
+                           quotedPath(folder, "shack.s1p"));
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    const std::string s1p = readBytes(folder.path() / "shack.s1p");
+    EXPECT_NE(s1p.find("\n# MHz S RI R 50\n3.8 "), std::string::npos) << s1p;
+    const CliRun back =
+        runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "shack.s1p") +
+                           " --at shack --length 5 --reference 75");
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    const std::string line = back.out.substr(back.out.find('\n') + 1);
+    EXPECT_NEAR(std::stod(tableField("\n" + line, "3.8,", 3)), 100.0, 1e-9);
+    EXPECT_NEAR(std::stod(tableField("\n" + line, "3.8,", 4)), 100.0, 1e-9);
+
+    // Another cable by its name.
+    const CliRun ladder =
+        runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "load.s1p") +
+                           " --at antenna --length 5 --cable \"Ladder 450\"");
+    ASSERT_EQ(ladder.exitCode, 0) << ladder.err;
+    EXPECT_NE(ladder.out, forward.out);
+    EXPECT_TRUE(ladder.out.ends_with(",0\n")) << ladder.out;  // a lossless line loses nothing
+}
+
+TEST(Cli, FindOverBandsOfAMeasurement) {
+    TestFolder folder;
+    writeMeasurementFolder(folder);
+    const std::string dir = dirOption(folder) + " ";
+    const std::string file = "--touchstone " + quotedPath(folder, "load.s1p") + " ";
+    // One point in one band judges as the slot with the same load does.
+    for (const char* range : {"--max-swr 4.2", "--r-min 20 --r-max 200 --x-max 100"}) {
+        const CliRun slots = runCli(folder, "find " + dir + range);
+        const CliRun bands =
+            runCli(folder, "find " + dir + file + "--at antenna --band 3.5-3.8 " + range);
+        ASSERT_EQ(bands.exitCode, 0) << bands.err;
+        EXPECT_EQ(bands.out, slots.out) << range;
+        EXPECT_GE(std::count(bands.out.begin(), bands.out.end(), '\n'), 2) << bands.out;
+    }
+    const CliRun empty =
+        runCli(folder, "find " + dir + file + "--at antenna --band 3.5-3.8 --band 7-7.2");
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.err, "ERROR: --band 7-7.2 holds no point of " +
+                             (folder.path() / "load.s1p").string() + "\n");
+}
+
+TEST(Cli, MeasurementRefusalsAndBadUsage) {
+    TestFolder folder;
+    writeMeasurementFolder(folder);
+    folder.write("bad.s1p", "# MHz S RI\n1 0 0\n2 0\n");
+    folder.write("kept.csv", "kept");
+    const std::string dir = dirOption(folder) + " ";
+    const std::string load = "--touchstone " + quotedPath(folder, "load.s1p") + " ";
+    const struct {
+        std::string arguments;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {"transform " + dir + "--touchstone " + quotedPath(folder, "bad.s1p") +
+             " --at shack --length 3 --output " + quotedPath(folder, "kept.csv"),
+         1, "ERROR: " + (folder.path() / "bad.s1p").string() + ", line 3: expected 3 numbers\n"},
+        {"transform " + dir + "--touchstone " + quotedPath(folder, "none.s1p") +
+             " --at shack --length 3",
+         1, "ERROR: " + (folder.path() / "none.s1p").string() + ": cannot be read\n"},
+        {"transform " + dir + load + "--at antenna --length 3 --cable RG213", 1,
+         "ERROR: No cable named 'RG213' in " + (folder.path() / "QARNITH_TL.TXT").string() +
+             "; near names: 'RG-213/U'\n"},
+        {"transform " + dir + load + "--length 3", 2, "--at antenna or --at shack"},
+        {"transform " + dir + load + "--at roof --length 3", 2, "--at needs antenna or shack"},
+        {"transform " + dir + load + "--at shack", 2, "--length M is needed"},
+        {"transform " + dir + load + "--at shack --length -1", 2, "--length needs a length"},
+        {"transform " + dir + load + "--at shack --length 1 --format csv2", 2, "--format needs"},
+        {"transform " + dir + "--at shack --length 1", 2, "transform needs --touchstone FILE"},
+        {"find " + dir + load + "--at shack --band 7-7.2", 2, "--length M is needed"},
+        {"find " + dir + load + "--at antenna --length 3 --band 7-7.2", 2, "only with --at shack"},
+        {"find " + dir + load + "--at antenna", 2, "at least one --band"},
+        {"find " + dir + load + "--at antenna --band 7.2-7", 2, "--band needs LOW-HIGH"},
+        {"report " + dir + load, 2, "are for transform and find --touchstone"},
+        {"find " + dir + "--band 7-7.2", 2, "are for transform and find --touchstone"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli(folder, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << run.err;
+        if (c.exitCode == 1) {
+            EXPECT_EQ(run.err, c.err) << c.arguments;
+        } else {
+            EXPECT_NE(run.err.find(c.err), std::string::npos) << c.arguments << run.err;
+        }
+        EXPECT_EQ(run.out, "") << c.arguments;
+    }
+    EXPECT_EQ(readBytes(folder.path() / "kept.csv"), "kept");
+}
+
 // Lengths in table and find are Start + k Step, printed shortest: 54.25, not the
 // 54.249999999999055 that adding 0.05 again and again gives. The rows are the report's.
 TEST(Cli, TableAndFindLengthsAreStartPlusKSteps) {

@@ -1,0 +1,243 @@
+#include "Measurement.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Commands.h"
+#include "Output.h"
+#include "lumavex/fields/AppState.h"
+#include "lumavex/fields/Messages.h"
+#include "lumavex/files/CableCatalogue.h"
+#include "lumavex/files/Touchstone.h"
+#include "lumavex/format/MeasurementTable.h"
+#include "lumavex/format/Table.h"
+#include "lumavex/line/Measurement.h"
+#include "lumavex/session/Calculation.h"
+#include "lumavex/sweep/MeasuredBands.h"
+
+namespace lumavex::cli {
+
+namespace {
+
+// A plain decimal number (sign, digits, point, exponent) and nothing else.
+std::optional<double> plainNumber(std::string_view text) {
+    if (text.size() > 1 && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+struct Measured {
+    MeasuredAt at = MeasuredAt::Antenna;
+    double lengthM = 0.0;
+};
+
+// --at and --length, as both commands take them; a problem is bad usage.
+std::optional<Measured> measuredOptions(const Options& options, bool lengthRequired,
+                                        std::string& problem) {
+    Measured out;
+    if (!options.at) {
+        problem = "--at antenna or --at shack is needed with a measurement";
+        return std::nullopt;
+    }
+    if (*options.at == "antenna") {
+        out.at = MeasuredAt::Antenna;
+    } else if (*options.at == "shack") {
+        out.at = MeasuredAt::Shack;
+    } else {
+        problem = "--at needs antenna or shack, not '" + *options.at + "'";
+        return std::nullopt;
+    }
+    if (!options.length) {
+        if (lengthRequired) {
+            problem = "--length M is needed: the length of the line in metres";
+            return std::nullopt;
+        }
+        return out;
+    }
+    const std::optional<double> length = plainNumber(*options.length);
+    if (!length || *length < 0.0) {
+        problem = "--length needs a length of 0 or more metres, not '" + *options.length + "'";
+        return std::nullopt;
+    }
+    out.lengthM = *length;
+    return out;
+}
+
+// The measurement file, or the refusal's message.
+std::optional<std::string> readMeasurement(const Options& options, TouchstoneResult& file) {
+    file = loadTouchstone(std::filesystem::path(*options.touchstone));
+    if (!file.ok()) {
+        return "ERROR: " + file.error;
+    }
+    return std::nullopt;
+}
+
+// A band as LOW-HIGH in MHz.
+std::optional<FrequencyBand> bandValue(std::string_view text) {
+    const std::size_t dash = text.find('-', 1);
+    if (dash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::optional<double> low = plainNumber(text.substr(0, dash));
+    const std::optional<double> high = plainNumber(text.substr(dash + 1));
+    if (!low || !high || *low < 0.0 || !(*low <= *high)) {
+        return std::nullopt;
+    }
+    return FrequencyBand{*low * 1e6, *high * 1e6};
+}
+
+}  // namespace
+
+bool anyMeasurementOption(const Options& options) {
+    return options.touchstone || options.at || options.length || options.format ||
+           !options.bands.empty();
+}
+
+int transform(const Options& options) {
+    if (!options.operands.empty() || options.anyFindOption() || !options.bands.empty()) {
+        return badUsage(!options.operands.empty()
+                            ? "unexpected argument " + options.operands.front()
+                            : std::string(options.bands.empty() ? "the range options" : "--band") +
+                                  " are for find");
+    }
+    if (!options.touchstone) {
+        return badUsage("transform needs --touchstone FILE");
+    }
+    std::string problem;
+    const std::optional<Measured> measured = measuredOptions(options, true, problem);
+    if (!measured) {
+        return badUsage(problem);
+    }
+    const std::string format = options.format.value_or("csv");
+    if (format != "csv" && format != "s1p") {
+        return badUsage("--format needs csv or s1p, not '" + format + "'");
+    }
+    double reference = kDefaultReferenceOhms;
+    if (options.reference) {
+        const std::optional<double> value = ohmsValue(*options.reference);
+        if (!value) {
+            return badUsage("--reference needs a resistance above 0 ohms, not '" +
+                            *options.reference + "'");
+        }
+        reference = *value;
+    }
+
+    AppState state;
+    if (const int status = openedWorkingSet(options, state, false); status != 0) {
+        return status;
+    }
+    if (!cableDataValid(state.cable)) {
+        return refuse(kInvalidCableData);
+    }
+    TouchstoneResult file;
+    if (const std::optional<std::string> refused = readMeasurement(options, file)) {
+        return refuse(*refused);
+    }
+    const std::vector<TransformedPoint> points =
+        transformMeasurement(cableLine(state.cable), file.points, measured->at, measured->lengthM);
+
+    const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
+    Output output(kind, path);
+    if (!output.opened()) {
+        return refuse(output.failure());
+    }
+    const TextSink sink = [&output](std::string_view text) { return output.write(text); };
+    bool written = false;
+    if (format == "csv") {
+        written = writeTransformTable(points, reference, sink);
+    } else {
+        std::string lengthText;
+        appendShortest(lengthText, measured->lengthM);
+        const std::string comment =
+            "Lumavex: " + quoted(std::filesystem::path(*options.touchstone).filename()) +
+            (measured->at == MeasuredAt::Antenna
+                 ? " measured at the antenna, at the shack end of "
+                 : " measured at the shack end, at the antenna through ") +
+            lengthText + " m of " + state.cable.name;
+        written = writeTouchstone(points, reference, comment, sink);
+    }
+    if (!output.finish(written)) {
+        return refuse(output.failure());
+    }
+    return 0;
+}
+
+int findOverBands(const Options& options, const TunerRange& range) {
+    if (options.format) {
+        return badUsage("--format is for transform");
+    }
+    std::string problem;
+    const bool shack = options.at && *options.at == "shack";
+    const std::optional<Measured> measured = measuredOptions(options, shack, problem);
+    if (!measured) {
+        return badUsage(problem);
+    }
+    if (measured->at == MeasuredAt::Antenna && options.length) {
+        return badUsage("--length is the line the file was measured through: only with --at shack");
+    }
+    if (options.bands.empty()) {
+        return badUsage("find --touchstone needs at least one --band LOW-HIGH (MHz)");
+    }
+    std::vector<FrequencyBand> bands;
+    for (const std::string& text : options.bands) {
+        const std::optional<FrequencyBand> band = bandValue(text);
+        if (!band) {
+            return badUsage("--band needs LOW-HIGH in MHz, LOW not above HIGH, not '" + text + "'");
+        }
+        bands.push_back(*band);
+    }
+
+    AppState state;
+    if (const int status = openedWorkingSet(options, state, false); status != 0) {
+        return status;
+    }
+    if (!cableDataValid(state.cable)) {
+        return refuse(kInvalidCableData);
+    }
+    // The lengths of the working set's sweep, checked as the window checks them.
+    PreparedSweep prepared;
+    const CalculationStatus status = prepareCalculation(state, untouchedInputs(state), prepared);
+    if (!status.completed()) {
+        return refuse(status.message);
+    }
+    TouchstoneResult file;
+    if (const std::optional<std::string> refused = readMeasurement(options, file)) {
+        return refuse(*refused);
+    }
+    const CableLine line = prepared.request.line;
+    std::vector<ImpedancePoint> feedPoints;
+    feedPoints.reserve(file.points.size());
+    for (const TransformedPoint& point :
+         transformMeasurement(line, file.points, measured->at, measured->lengthM)) {
+        feedPoints.push_back({point.frequencyHz, point.feedPoint});
+    }
+    const MeasuredBands measuredBands(line, feedPoints, bands);
+    if (const int empty = measuredBands.emptyBand(); empty != kNoSlot) {
+        return refuse("ERROR: --band " + options.bands[static_cast<std::size_t>(empty)] +
+                      " holds no point of " + quoted(std::filesystem::path(*options.touchstone)));
+    }
+    const std::vector<double> lengths =
+        sweepLengths(prepared.request.startM, prepared.request.stepM, prepared.rows);
+    std::string text(kGoodIntervalsHeader);
+    appendGoodIntervalRows(text, findGoodIntervals(measuredBands, lengths, range));
+    Output output(Output::Kind::StandardOutput, {});
+    if (!output.finish(output.write(text))) {
+        return refuse(output.failure());
+    }
+    return 0;
+}
+
+}  // namespace lumavex::cli

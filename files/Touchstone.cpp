@@ -1,0 +1,362 @@
+#include "lumavex/files/Touchstone.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <optional>
+
+#include "lumavex/files/TextFile.h"
+
+namespace lumavex {
+
+namespace {
+
+enum class Parameter { S, Z, Y };
+enum class Format { MA, DB, RI };
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+               };
+               return lower(x) == lower(y);
+           });
+}
+
+// The next word of `text` (nothing when only spaces are left), removed from it.
+std::optional<std::string_view> nextWord(std::string_view& text) {
+    std::size_t start = 0;
+    while (start < text.size() && isSpace(text[start])) {
+        ++start;
+    }
+    if (start == text.size()) {
+        text = {};
+        return std::nullopt;
+    }
+    std::size_t end = start;
+    while (end < text.size() && !isSpace(text[end])) {
+        ++end;
+    }
+    const std::string_view word = text.substr(start, end - start);
+    text.remove_prefix(end);
+    return word;
+}
+
+// A number as the files write it: decimal, with an optional sign and exponent. Not "inf", "nan"
+// or hexadecimal, and nothing left over.
+std::optional<double> numberValue(std::string_view word) {
+    if (word.size() > 1 && word.front() == '+' && word[1] != '-') {
+        word.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto [end, error] =
+        std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);
+    if (error != std::errc{} || end != word.data() + word.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Shortens a word for a message, so that a line of garbage does not make a page of it.
+std::string shown(std::string_view word) {
+    constexpr std::size_t kShownChars = 40;
+    if (word.size() <= kShownChars) {
+        return std::string(word);
+    }
+    return std::string(word.substr(0, kShownChars)) + "...";
+}
+
+// Reads a file line by line; the lines are handed in without their LF.
+class Reader {
+  public:
+    Reader(std::string_view name, std::size_t maxPoints) : name_(name), maxPoints_(maxPoints) {
+        const std::string_view ending =
+            name.substr(name.size() - std::min<std::size_t>(name.size(), 4));
+        if (equalsIgnoringCase(ending, ".s1p")) {
+            ports_ = 1;
+        } else if (equalsIgnoringCase(ending, ".s2p")) {
+            ports_ = 2;
+        }
+    }
+
+    // False once the file is refused.
+    bool addLine(std::string_view line) {
+        ++lineNumber_;
+        if (line.size() > kTouchstoneMaxLineChars) {
+            return fail("a line longer than " + std::to_string(kTouchstoneMaxLineChars) +
+                        " characters");
+        }
+        if (const std::size_t bang = line.find('!'); bang != std::string_view::npos) {
+            line = line.substr(0, bang);
+        }
+        std::string_view rest = line;
+        const std::optional<std::string_view> first = nextWord(rest);
+        if (!first) {
+            return true;
+        }
+        if (first->front() == '#') {
+            if (optionLineSeen_) {
+                return true;  // only the first one counts
+            }
+            if (!result_.points.empty() || pointCount_ != 0) {
+                return fail("the option line must come before the data");
+            }
+            optionLineSeen_ = true;
+            return readOptions(line.substr(line.find('#') + 1));
+        }
+        if (first->front() == '[') {
+            return fail("keywords of Touchstone version 2 are not read");
+        }
+        return readNumbers(line);
+    }
+
+    TouchstoneResult finish() {
+        if (!result_.error.empty()) {
+            return std::move(result_);
+        }
+        if (pointCount_ != 0) {
+            lineNumber_ = pointLine_;
+            fail("expected " + std::to_string(pointSize()) + " numbers");
+            return std::move(result_);
+        }
+        if (result_.points.empty()) {
+            result_.error = std::string(name_) + ": no data";
+        }
+        return std::move(result_);
+    }
+
+    // Refuses the file with `problem` at the current line.
+    bool fail(const std::string& problem) {
+        if (result_.error.empty()) {
+            result_.error =
+                std::string(name_) + ", line " + std::to_string(lineNumber_) + ": " + problem;
+        }
+        return false;
+    }
+
+  private:
+    std::size_t pointSize() const { return 1 + 2 * static_cast<std::size_t>(ports_ * ports_); }
+
+    bool readOptions(std::string_view text) {
+        while (const std::optional<std::string_view> word = nextWord(text)) {
+            static constexpr std::array<std::pair<std::string_view, double>, 4> kUnits{
+                {{"Hz", 1.0}, {"kHz", 1e3}, {"MHz", 1e6}, {"GHz", 1e9}}};
+            static constexpr std::array<std::pair<std::string_view, Parameter>, 3> kParameters{
+                {{"S", Parameter::S}, {"Z", Parameter::Z}, {"Y", Parameter::Y}}};
+            static constexpr std::array<std::pair<std::string_view, Format>, 3> kFormats{
+                {{"MA", Format::MA}, {"DB", Format::DB}, {"RI", Format::RI}}};
+            const auto match = [&word](const auto& table) {
+                return std::find_if(table.begin(), table.end(), [&word](const auto& entry) {
+                    return equalsIgnoringCase(entry.first, *word);
+                });
+            };
+            if (const auto unit = match(kUnits); unit != kUnits.end()) {
+                unitHz_ = unit->second;
+            } else if (const auto parameter = match(kParameters); parameter != kParameters.end()) {
+                parameter_ = parameter->second;
+            } else if (const auto format = match(kFormats); format != kFormats.end()) {
+                format_ = format->second;
+            } else if (equalsIgnoringCase(*word, "R")) {
+                const std::optional<std::string_view> value = nextWord(text);
+                const std::optional<double> ohms = value ? numberValue(*value) : std::nullopt;
+                if (!ohms || !(*ohms > 0.0)) {
+                    return fail("R needs a resistance above 0 ohms");
+                }
+                result_.referenceOhms = *ohms;
+            } else if (equalsIgnoringCase(*word, "G") || equalsIgnoringCase(*word, "H")) {
+                return fail("only S, Z and Y parameters are read, not " + shown(*word));
+            } else {
+                return fail("unknown option '" + shown(*word) + "'");
+            }
+        }
+        return true;
+    }
+
+    bool readNumbers(std::string_view text) {
+        if (pointCount_ == 0) {
+            pointLine_ = lineNumber_;
+        }
+        while (const std::optional<std::string_view> word = nextWord(text)) {
+            const std::optional<double> value = numberValue(*word);
+            if (!value) {
+                return fail("not a number: '" + shown(*word) + "'");
+            }
+            if (ports_ == 0) {
+                // No port count from the name: the first data line's numbers give it.
+                std::string_view counting = text;
+                std::size_t words = 1;
+                while (nextWord(counting)) {
+                    ++words;
+                }
+                ports_ = words == 9 ? 2 : 1;
+            }
+            if (pointCount_ == pointSize()) {
+                lineNumber_ = pointLine_;
+                return fail("expected " + std::to_string(pointSize()) + " numbers");
+            }
+            numbers_[pointCount_++] = *value;
+            if (pointCount_ == pointSize() && !completePoint()) {
+                return false;
+            }
+        }
+        // A line that finishes a point exactly leaves nothing pending; the next point starts on
+        // the next line.
+        if (pointCount_ == pointSize()) {
+            pointCount_ = 0;
+        }
+        return true;
+    }
+
+    // A point's numbers are all there: convert them. A later number on the same line is a
+    // surplus, found by the caller.
+    bool completePoint() {
+        const double frequencyHz = numbers_[0] * unitHz_;
+        if (!std::isfinite(frequencyHz)) {
+            return failAtPoint("the frequency is too large");
+        }
+        if (frequencyHz < 0.0) {
+            return failAtPoint("the frequency must not be negative");
+        }
+        if (!result_.points.empty() && !(frequencyHz > result_.points.back().frequencyHz)) {
+            return failAtPoint("frequencies must increase");
+        }
+        if (result_.points.size() >= maxPoints_) {
+            return failAtPoint("more than " + std::to_string(maxPoints_) + " points");
+        }
+        const std::optional<std::complex<double>> z = impedance(numbers_[1], numbers_[2]);
+        if (!z) {
+            return failAtPoint("the impedance is not finite");
+        }
+        result_.points.push_back({frequencyHz, *z});
+        return true;
+    }
+
+    bool failAtPoint(const std::string& problem) {
+        lineNumber_ = pointLine_;
+        return fail(problem);
+    }
+
+    std::optional<std::complex<double>> impedance(double a, double b) const {
+        // Magnitude and angle in degrees; a negative magnitude turns the point round, as the
+        // product does (std::polar leaves it undefined).
+        const auto polar = [](double magnitude, double degrees) {
+            const double radians = degrees * (std::numbers::pi / 180.0);
+            return std::complex<double>(magnitude * std::cos(radians),
+                                        magnitude * std::sin(radians));
+        };
+        std::complex<double> value;
+        switch (format_) {
+            case Format::RI:
+                value = {a, b};
+                break;
+            case Format::MA:
+                value = polar(a, b);
+                break;
+            case Format::DB:
+                value = polar(std::pow(10.0, a / 20.0), b);
+                break;
+        }
+        const double r = result_.referenceOhms;
+        std::complex<double> z;
+        switch (parameter_) {
+            case Parameter::S:
+                z = r * (1.0 + value) / (1.0 - value);
+                break;
+            case Parameter::Z:
+                z = r * value;
+                break;
+            case Parameter::Y:
+                z = r / value;
+                break;
+        }
+        if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) {
+            return std::nullopt;
+        }
+        return z;
+    }
+
+    std::string_view name_;
+    std::size_t maxPoints_;
+    TouchstoneResult result_;
+    int ports_ = 0;  // 0 until known
+    double unitHz_ = 1e9;
+    Parameter parameter_ = Parameter::S;
+    Format format_ = Format::MA;
+    bool optionLineSeen_ = false;
+    std::size_t lineNumber_ = 0;
+    std::size_t pointLine_ = 0;   // where the point being read began
+    std::size_t pointCount_ = 0;  // its numbers so far
+    std::array<double, 9> numbers_{};
+};
+
+}  // namespace
+
+TouchstoneResult readTouchstone(std::string_view bytes, std::string_view name,
+                                std::size_t maxPoints) {
+    Reader reader(name, maxPoints);
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
+        if (!reader.addLine(line)) {
+            break;
+        }
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    }
+    return reader.finish();
+}
+
+TouchstoneResult loadTouchstone(const std::filesystem::path& path, std::size_t maxPoints) {
+    const std::string name = path.string();
+    Reader reader(name, maxPoints);
+    const FileHandle file = openFile(path, "rb");
+    if (!file) {
+        TouchstoneResult result;
+        result.error = name + ": cannot be read";
+        return result;
+    }
+    std::string line;
+    std::array<char, 1 << 16> buffer{};
+    bool going = true;
+    while (going) {
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
+        if (got == 0) {
+            break;
+        }
+        std::string_view piece(buffer.data(), got);
+        while (going && !piece.empty()) {
+            const std::size_t end = piece.find('\n');
+            line.append(piece.substr(0, end));
+            if (end == std::string_view::npos) {
+                // A line without its end so far may not grow without bound: one a character
+                // longer than allowed is refused as such.
+                if (line.size() > kTouchstoneMaxLineChars) {
+                    line.resize(kTouchstoneMaxLineChars + 1);
+                    reader.addLine(line);
+                    going = false;
+                }
+                break;
+            }
+            going = reader.addLine(line);
+            line.clear();
+            piece.remove_prefix(end + 1);
+        }
+    }
+    if (going && std::ferror(file.get())) {
+        TouchstoneResult result;
+        result.error = name + ": cannot be read";
+        return result;
+    }
+    if (going && !line.empty()) {
+        reader.addLine(line);
+    }
+    return reader.finish();
+}
+
+}  // namespace lumavex

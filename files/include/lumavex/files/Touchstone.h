@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumavex/line/Measurement.h"
+
+// Measurement files in the Touchstone format, version 1.x, as antenna analysers and vector
+// network analysers export them: a one-port file (.s1p), or a two-port file (.s2p) of which the
+// first pair of each point (S11, Z11 or Y11) is read.
+//
+//   ! a comment, to the end of the line
+//   # MHz S RI R 50          the option line: unit, parameter, format, reference resistance
+//   1.8 0.2 -0.1             frequency and the first parameter's pair
+//
+// The option line's words may come in any order and case; what it leaves out is GHz, S, MA and
+// R 50. Only the first option line counts, and it must come before the data. A point is its
+// frequency and two numbers per parameter (3 for a one-port, 9 for a two-port); a point begins
+// a line and may go on over the following lines, as long as no line runs past its end. The
+// formats: RI real and imaginary part, MA magnitude and angle in degrees, DB 20 log10 of the
+// magnitude and angle. The parameters: S with Z = R (1 + S) / (1 - S); Z and Y normalised to R,
+// so Z = R z and Z = R / y.
+//
+// The number of ports comes from the name (.s1p, .s2p, in any case); a name without such an
+// ending takes it from the numbers on the first data line (9 for a two-port, else a one-port).
+// The reader holds one line at a time and the points (at most kTouchstoneMaxPoints), so a file of
+// any size is read in bounded memory.
+
+namespace lumavex {
+
+inline constexpr std::size_t kTouchstoneMaxPoints = 1'000'000;
+inline constexpr std::size_t kTouchstoneMaxLineChars = 65'536;
+
+struct TouchstoneResult {
+    std::vector<ImpedancePoint> points;  // frequencies in Hz, strictly increasing
+    double referenceOhms = 50.0;         // the option line's R
+    // Empty when the file was read; else "<name>, line <n>: <problem>" (or "<name>: no data").
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+};
+
+// Reads a file's bytes; `name` is the file's name, for the ports and for the messages.
+TouchstoneResult readTouchstone(std::string_view bytes, std::string_view name,
+                                std::size_t maxPoints = kTouchstoneMaxPoints);
+
+// Reads a file from the disk, in pieces, with the same rules and messages.
+TouchstoneResult loadTouchstone(const std::filesystem::path& path,
+                                std::size_t maxPoints = kTouchstoneMaxPoints);
+
+}  // namespace lumavex
