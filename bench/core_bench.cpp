@@ -74,13 +74,17 @@ void normalizeFrequencyTextPerCall(benchmark::State& bench) {
 BENCHMARK(normalizeFrequencyTextPerCall);
 
 // A sweep of `rows` rows from 0 m with every slot loaded, as the window runs it: the report
-// written to a file. Argument 1 selects a cable with loss data.
+// written to a file. The second argument selects the cable: 0 a record without loss data (the
+// lossless steps), 1 one with k1 and k2, 2 one with a DC term k0 too. The lossy report should
+// stay within 1.5 times the lossless one.
 void sweepAndReport(benchmark::State& bench) {
     const auto rows = static_cast<std::size_t>(bench.range(0));
     const auto report = std::filesystem::temp_directory_path() / "lumavex-bench-report.txt";
     AppState state;
-    state.cableLines.appendText(bench.range(1) != 0 ? "RG-213/U;50;0.66;0.5497;0.0074"
-                                                    : "Wireman Ladder Line 553;450;0.91");
+    constexpr const char* kCables[] = {"Wireman Ladder Line 553;450;0.91",
+                                       "RG-213/U;50;0.66;0.5497;0.0074",
+                                       "RG-58C/U;50;0.66;1.4166;0.01604;0.25"};
+    state.cableLines.appendText(kCables[static_cast<std::size_t>(bench.range(1))]);
     state.cableCount = 1;
     FieldInputs inputs;
     inputs.cableSelection = 0;
@@ -97,7 +101,7 @@ void sweepAndReport(benchmark::State& bench) {
     std::filesystem::remove(report);
 }
 BENCHMARK(sweepAndReport)
-    ->ArgsProduct({{281, 100'000, 1'000'000}, {0, 1}})
+    ->ArgsProduct({{281, 100'000, 1'000'000}, {0, 1, 2}})
     ->ArgNames({"rows", "lossy"})
     ->Unit(benchmark::kMillisecond);
 

@@ -52,6 +52,17 @@ std::optional<std::string> folderProblem(const std::filesystem::path& dir) {
 // Where the slot texts QARNITH.INI holds are not read as they are written (a frequency replaced
 // by the fallback, a load read as other numbers), one warning per slot on standard error. The
 // calculation still goes on with what the rules give, as the window's would.
+// A loss field the catalogue record gives but that is not a number of 0 or more: the cable is
+// computed without loss, which the user should know. The sign is written as its UTF-8 bytes so
+// that no compiler's execution character set changes it.
+void warnAboutLossField(const CableRecord& cable) {
+    if (!cable.lossNotUnderstood.empty()) {
+        std::cerr << "warning: cable '" << cable.name << "': loss field '"
+                  << cable.lossNotUnderstood
+                  << "' is not a number \xE2\x89\xA5 0; computed without loss\n";
+    }
+}
+
 void warnAboutMisreadSlots(const std::filesystem::path& dir) {
     AppState stored;
     startUp(stored, dir);
@@ -98,6 +109,7 @@ int calculateInto(const Options& options, Output::Kind kind, const std::filesyst
     if (!status.completed()) {
         return refuse(status.message);
     }
+    warnAboutLossField(state.cable);
 
     Output output(kind, path);
     if (!output.opened()) {
@@ -253,7 +265,8 @@ int info(const Options& options) {
     const AppState state = openedIn(options.dir);
     const std::optional<FrequencyInfo> text =
         frequencyInfo(options.operands.front(), state.cable.velocityFactor, state.dipoleFactor,
-                      kSpeedOfLight, {state.cable.k1, state.cable.k2, state.cable.k0});
+                      kSpeedOfLight, cableLoss(state.cable));
+    warnAboutLossField(state.cable);
     if (!text) {
         return 0;  // an empty field shows no box
     }

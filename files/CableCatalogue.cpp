@@ -42,7 +42,8 @@ CableRecord parseCableRecord(std::string_view record) {
 
     // The loss fields k1, k2 and k0 exist only where a separator follows the velocity factor;
     // unlike the first three they never start again at the beginning of the record. Fields after
-    // the sixth are not read.
+    // the sixth are not read. A field that is not a number of 0 or more (a note such as a maker's
+    // part number, which older catalogues put there) leaves the whole cable without loss.
     std::string_view rest = record.substr(std::min(stop, record.size()));
     for (double* loss : {&cable.k1, &cable.k2, &cable.k0}) {
         if (rest.empty() || rest.front() != ';') {
@@ -54,10 +55,17 @@ CableRecord parseCableRecord(std::string_view record) {
         if (field.find_first_not_of(' ') == std::string_view::npos) {
             continue;  // an empty field counts as 0
         }
-        *loss = decimalValue(field);
-        if (!beginsWithNumber(field) || !std::isfinite(*loss) || *loss < 0.0) {
-            cable.lossFieldsValid = false;
+        const double value = decimalValue(field);
+        if (!beginsWithNumber(field) || !std::isfinite(value) || value < 0.0) {
+            cable.lossNotUnderstood.assign(field);
+            cable.k1 = 0.0;
+            cable.k2 = 0.0;
+            cable.k0 = 0.0;
+            cable.lossGiven = false;
+            break;
         }
+        *loss = value;
+        cable.lossGiven = true;
     }
     return cable;
 }
@@ -69,7 +77,7 @@ void parseCableRecord(AppState& state, std::int64_t recordNumber) {
 bool cableDataValid(const CableRecord& cable) {
     const double zo = cable.zo;
     const double vf = cable.velocityFactor;
-    return std::isfinite(zo) && zo > 0.0 && std::isfinite(vf) && vf > 0.0 && cable.lossFieldsValid;
+    return std::isfinite(zo) && zo > 0.0 && std::isfinite(vf) && vf > 0.0;
 }
 
 std::int32_t listSelection(const AppState& state) {

@@ -12,8 +12,11 @@ namespace lumavex {
 
 namespace {
 
-double matchedLossPer100m(LossFactors loss, double megahertz) {
-    return loss.k0 + loss.k1 * std::sqrt(megahertz) + loss.k2 * megahertz;
+// A factor as the shortest text that reads back to it, in the C locale.
+void appendShortest(std::string& out, double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ec == std::errc() ? result.ptr : buffer);
 }
 
 // A positive number with two decimals, rounded, in the C locale.
@@ -26,9 +29,15 @@ void appendTwoDecimals(std::string& out, double value) {
 
 }  // namespace
 
+CableLoss cableLoss(const CableRecord& cable) {
+    return {{cable.zo, cable.velocityFactor, cable.k1, cable.k2, kSpeedOfLight, cable.k0},
+            cable.lossGiven,
+            cable.lossNotUnderstood};
+}
+
 std::optional<FrequencyInfo> frequencyInfo(std::string_view fieldText, double velocityFactor,
                                            std::int32_t dipoleFactor, double speedOfLight,
-                                           LossFactors loss) {
+                                           const CableLoss& loss) {
     std::string frequency(fieldText.substr(0, kFrequencyFieldChars));
     if (frequency.empty()) {
         return std::nullopt;
@@ -64,15 +73,18 @@ std::optional<FrequencyInfo> frequencyInfo(std::string_view fieldText, double ve
     text += ")\n";
     if (!loss.lossless()) {
         text += "Loss [dB/100 m] \t: ";
-        appendThreeDecimals(text, matchedLossPer100m(loss, mhz));
+        appendThreeDecimals(text, matchedLossPer100m(loss.line, mhz));
         text += " (matched)\n";
     }
     return FrequencyInfo{std::move(text), false};
 }
 
-std::string cableLossText(LossFactors loss, std::string_view frequencyText) {
+std::string cableLossText(const CableLoss& loss, std::string_view frequencyText) {
+    if (!loss.notUnderstood.empty()) {
+        return "loss data not understood: '" + loss.notUnderstood + "'";
+    }
     if (loss.lossless()) {
-        return "lossless";
+        return loss.given ? "lossless" : "no loss data";
     }
     std::string frequency(frequencyText.substr(0, kFrequencyFieldChars));
     const bool given = !frequency.empty() && frequency.front() != '-';
@@ -81,15 +93,18 @@ std::string cableLossText(LossFactors loss, std::string_view frequencyText) {
     }
     if (!given || frequencyHertz(frequency) <= 0) {
         // No frequency to give the loss at: the factors themselves, as the catalogue gives them.
-        char buffer[64];
         std::string text = "loss k1 ";
-        text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, loss.k1).ptr);
+        appendShortest(text, loss.line.k1);
         text += ", k2 ";
-        text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, loss.k2).ptr);
+        appendShortest(text, loss.line.k2);
+        if (loss.line.k0 != 0.0) {
+            text += ", k0 ";
+            appendShortest(text, loss.line.k0);
+        }
         return text;
     }
     std::string text;
-    appendTwoDecimals(text, matchedLossPer100m(loss, frequencyMegahertz(frequency)));
+    appendTwoDecimals(text, matchedLossPer100m(loss.line, frequencyMegahertz(frequency)));
     text += " dB/100 m at ";
     trimSpaces(frequency);
     text += frequency;
@@ -97,7 +112,7 @@ std::string cableLossText(LossFactors loss, std::string_view frequencyText) {
     return text;
 }
 
-std::string cableLossText(LossFactors loss, const SlotTexts& fields) {
+std::string cableLossText(const CableLoss& loss, const SlotTexts& fields) {
     const auto given = [](std::string text) {
         trimSpaces(text);
         return !text.empty();
@@ -113,6 +128,14 @@ std::string cableLossText(LossFactors loss, const SlotTexts& fields) {
         }
     }
     return cableLossText(loss, std::string_view());
+}
+
+std::string cableLossToolTip(const CableLoss& loss) {
+    if (loss.notUnderstood.empty()) {
+        return {};
+    }
+    return "The fields after VF are the loss data k1;k2;k0, each a number of 0 or more (or "
+           "empty). With one that is not, the cable is computed without loss.";
 }
 
 }  // namespace lumavex

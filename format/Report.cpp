@@ -62,12 +62,12 @@ std::string_view reportCellText(ReportImpedance z, char (&buffer)[kResultBufferC
 
 void appendReportRows(std::string& out, const SweepBlock& block) {
     // A usual row has at most 6 + 8 + 8 * 13 + 2 characters.
-    out.reserve(out.size() + block.lengths.size() * 120);
+    out.reserve(out.size() + block.reportLengths.size() * 120);
     std::string length;
     char cell[kResultBufferChars];
-    for (std::size_t k = 0; k < block.lengths.size(); ++k) {
+    for (std::size_t k = 0; k < block.reportLengths.size(); ++k) {
         length.clear();
-        appendThreeDecimals(length, block.lengths[k]);
+        appendThreeDecimals(length, block.reportLengths[k]);
         if (length.size() < kLengthWidth) {
             out.append(kLengthWidth - length.size(), ' ');
         }

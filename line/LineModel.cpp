@@ -147,11 +147,19 @@ std::complex<double> inputImpedance(const LineAtFrequency& line, std::complex<do
 }
 
 double standingWaveRatio(std::complex<double> z, double reference) {
-    const double g = std::abs(z - reference) / std::abs(z + reference);
-    if (!(g < 1.0)) {
+    // (1 + |G|) / (1 - |G|) with G = (z - r) / (z + r), multiplied through by |z + r|: no
+    // division before the last one, so a load on a round ratio gives that ratio exactly (500 or
+    // 5 ohm against 50: (550 + 450) / (550 - 450) = 10).
+    if (!(z.real() > 0.0)) {
         return kInfinity;
     }
-    return (1.0 + g) / (1.0 - g);
+    const double sum = std::abs(z + reference);
+    const double difference = std::abs(z - reference);
+    const double denominator = sum - difference;
+    if (!(denominator > 0.0)) {
+        return kInfinity;  // |G| of 1 or more, or a part that is infinite or not a number
+    }
+    return (sum + difference) / denominator;
 }
 
 double matchedLossDb(const LineAtFrequency& line, double lengthM) {

@@ -22,6 +22,8 @@ class SweepPlan {
     SweepPlan(const SweepRequest& request, std::size_t rows, SweepValues values,
               std::size_t blockRows)
         : lengths_(sweepLengths(request.startM, request.stepM, rows)),
+          reportLengths_(values.reported ? reportLengths(request.startM, request.stepM, rows)
+                                         : std::vector<double>()),
           values_(values),
           blockRows_(blockRows) {
         const LineParameters lossless{request.line.zo, request.line.velocityFactor,
@@ -50,8 +52,11 @@ class SweepPlan {
             block.line[i].clear();
             block.reported[i].clear();
         }
-        block.lengths = std::span<const double>(lengths_).subspan(
-            firstRow, std::min(blockRows_, lengths_.size() - firstRow));
+        const std::size_t count = std::min(blockRows_, lengths_.size() - firstRow);
+        block.lengths = std::span<const double>(lengths_).subspan(firstRow, count);
+        block.reportLengths = values_.reported
+                                  ? std::span<const double>(reportLengths_).subspan(firstRow, count)
+                                  : std::span<const double>();
         for (int i = 0; i < kSlotCount; ++i) {
             if (!slots_[i]) {
                 continue;
@@ -66,19 +71,24 @@ class SweepPlan {
             }
             if (values_.reported) {
                 auto& out = block.reported[i];
-                out.reserve(block.lengths.size());
+                out.reserve(count);
                 if (plan.lossless) {
-                    for (const double length : block.lengths) {
+                    for (const double length : block.reportLengths) {
                         out.push_back(plan.lossless->inputImpedance(length));
                     }
-                } else if (values_.line) {
-                    for (const LinePoint& point : block.line[i]) {
-                        out.push_back({point.zinR, point.zinX});
-                    }
                 } else {
-                    for (const double length : block.lengths) {
-                        const std::complex<double> z = inputImpedance(plan.line, plan.load, length);
-                        out.push_back({z.real(), z.imag()});
+                    // The line model at the report's lengths: where a length is the same in both
+                    // forms (most rows), the number already worked out for `line` is taken.
+                    for (std::size_t k = 0; k < count; ++k) {
+                        const double length = block.reportLengths[k];
+                        if (values_.line && length == block.lengths[k]) {
+                            const LinePoint& point = block.line[i][k];
+                            out.push_back({point.zinR, point.zinX});
+                        } else {
+                            const std::complex<double> z =
+                                inputImpedance(plan.line, plan.load, length);
+                            out.push_back({z.real(), z.imag()});
+                        }
                     }
                 }
             }
@@ -87,6 +97,7 @@ class SweepPlan {
 
   private:
     std::vector<double> lengths_;
+    std::vector<double> reportLengths_;
     SweepValues values_;
     std::size_t blockRows_;
     std::array<std::optional<SlotPlan>, kSlotCount> slots_;
@@ -113,6 +124,15 @@ std::optional<std::size_t> countSweepRows(double start, double stop, double step
 }
 
 std::vector<double> sweepLengths(double start, double step, std::size_t rows) {
+    std::vector<double> lengths;
+    lengths.reserve(rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        lengths.push_back(start + static_cast<double>(row) * step);
+    }
+    return lengths;
+}
+
+std::vector<double> reportLengths(double start, double step, std::size_t rows) {
     std::vector<double> lengths;
     lengths.reserve(rows);
     double length = start;

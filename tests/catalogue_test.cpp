@@ -117,50 +117,53 @@ TEST(CableCatalogue, CableDataMustBeFiniteAndAboveZero) {
     }
 }
 
+// Loss fields never refuse a cable: one that is not a number of 0 or more (a note, as older
+// catalogues have there) leaves the cable without loss and is kept to be named.
 TEST(CableCatalogue, LossFieldsFollowTheVelocityFactor) {
     const struct {
         const char* record;
         double k1, k2, k0;
-        bool valid;
+        bool given;
+        const char* notUnderstood;
         const char* why;
     } cases[] = {
-        {"RG-213;50;0.66;0.5497;0.0074", 0.5497, 0.0074, 0, true, "both loss fields"},
-        {"RG-58;50;0.66;1.4;0.016;0.25", 1.4, 0.016, 0.25, true, "all three loss fields"},
-        {"RG-58;50;0.66;;;0.25", 0, 0, 0.25, true, "a DC term alone"},
-        {"RG-58;50;0.66;1.4;0.016;  ", 1.4, 0.016, 0, true, "k0 of spaces only counts as 0"},
-        {"RG-213;50;0.66", 0, 0, 0, true, "three fields: lossless"},
-        {"RG-213;50;0.66;", 0, 0, 0, true, "an empty k1"},
-        {"RG-213;50;0.66;  ;0.0074", 0, 0.0074, 0, true, "k1 of spaces only counts as 0"},
-        {"RG-213;50;0.66;0.55", 0.55, 0, 0, true, "k2 absent"},
-        {"RG-213;50;0.66;0.55;0.007;0.1;note;more", 0.55, 0.007, 0.1, true,
+        {"RG-213;50;0.66;0.5497;0.0074", 0.5497, 0.0074, 0, true, "", "both loss fields"},
+        {"RG-58;50;0.66;1.4;0.016;0.25", 1.4, 0.016, 0.25, true, "", "all three loss fields"},
+        {"RG-58;50;0.66;;;0.25", 0, 0, 0.25, true, "", "a DC term alone"},
+        {"RG-58;50;0.66;1.4;0.016;  ", 1.4, 0.016, 0, true, "", "k0 of spaces only counts as 0"},
+        {"RG-213;50;0.66", 0, 0, 0, false, "", "three fields: no loss data"},
+        {"RG-213;50;0.66;", 0, 0, 0, false, "", "an empty k1"},
+        {"RG-213;50;0.66;  ;0.0074", 0, 0.0074, 0, true, "", "k1 of spaces only counts as 0"},
+        {"RG-213;50;0.66;0.55", 0.55, 0, 0, true, "", "k2 absent"},
+        {"RG-213;50;0.66;0.55;0.007;0.1;note;more", 0.55, 0.007, 0.1, true, "",
          "fields after the sixth are ignored"},
-        {"RG-213;50;0.66; 0.55 dB;1e-2x", 0.55, 0.01, 0, true, "the leading number counts"},
-        {"RG-213;50;0.66;0x1p-1", 0.5, 0, 0, true, "strtod reads hexadecimal too"},
-        {"RG-213;50;0.66;0;0;0", 0, 0, 0, true, "explicit zeros: lossless"},
-        {"RG-213;50;0.66;abc", 0, 0, 0, false, "k1 is not a number"},
-        {"RG-213;50;0.66;0.5;-0.1", 0.5, -0.1, 0, false, "a negative k2"},
-        {"RG-213;50;0.66;0.5;0.1;-1", 0.5, 0.1, -1, false, "a negative k0"},
-        {"RG-213;50;0.66;inf", 0, 0, 0, false, "an infinite k1"},
-        {"RG-213;50;0.66;1e999", 0, 0, 0, false, "k1 beyond the double range"},
-        {"RG-213;50;0.66;nan", 0, 0, 0, false, "a NaN k1"},
-        {"RG-213;50;0.66;.", 0, 0, 0, false, "a lone point is no number"},
+        {"RG-213;50;0.66; 0.55 dB;1e-2x", 0.55, 0.01, 0, true, "", "the leading number counts"},
+        {"RG-213;50;0.66;0x1p-1", 0.5, 0, 0, true, "", "strtod reads hexadecimal too"},
+        {"RG-213;50;0.66;0;0;0", 0, 0, 0, true, "", "explicit zeros: lossless"},
+        {"RG-213;50;0.66;Belden 8267", 0, 0, 0, false, "Belden 8267", "a note after VF"},
+        {"RG-213;50;0.66;0.5;-0.1", 0, 0, 0, false, "-0.1", "a negative k2 drops k1 too"},
+        {"RG-213;50;0.66;0.5;0.1;-1;x", 0, 0, 0, false, "-1", "a negative k0"},
+        {"RG-213;50;0.66;inf;abc", 0, 0, 0, false, "inf", "the first field not understood"},
+        {"RG-213;50;0.66;1e999", 0, 0, 0, false, "1e999", "k1 beyond the double range"},
+        {"RG-213;50;0.66;nan", 0, 0, 0, false, "nan", "a NaN k1"},
+        {"RG-213;50;0.66;.", 0, 0, 0, false, ".", "a lone point is no number"},
     };
     for (const auto& c : cases) {
         const CableRecord cable = parseCableRecord(std::string_view(c.record));
-        EXPECT_EQ(cableDataValid(cable), c.valid) << c.why;
-        if (c.valid) {
-            EXPECT_EQ(cable.k1, c.k1) << c.why;
-            EXPECT_EQ(cable.k2, c.k2) << c.why;
-            EXPECT_EQ(cable.k0, c.k0) << c.why;
-        }
+        EXPECT_TRUE(cableDataValid(cable)) << c.why;
+        EXPECT_EQ(cable.k1, c.k1) << c.why;
+        EXPECT_EQ(cable.k2, c.k2) << c.why;
+        EXPECT_EQ(cable.k0, c.k0) << c.why;
+        EXPECT_EQ(cable.lossGiven, c.given) << c.why;
+        EXPECT_EQ(cable.lossNotUnderstood, c.notUnderstood) << c.why;
     }
     // Parsing the next record starts from lossless again.
-    AppState state = withCatalogue("A;50;0.66;abc;1;2\nB;50;0.66\n");
+    AppState state = withCatalogue("A;50;0.66;1;abc;2\nB;50;0.66\n");
     parseCableRecord(state, 1);
+    EXPECT_EQ(state.cable.lossNotUnderstood, "abc");
     parseCableRecord(state, 2);
-    EXPECT_TRUE(cableDataValid(state.cable));
-    EXPECT_EQ(state.cable.k2, 0.0);
-    EXPECT_EQ(state.cable.k0, 0.0);
+    EXPECT_EQ(state.cable.lossNotUnderstood, "");
+    EXPECT_FALSE(state.cable.lossGiven);
 }
 
 }  // namespace

@@ -85,6 +85,30 @@ TEST(Cli, ReportReproducesTheWorkedExample) {
     EXPECT_EQ(readBytes(folder.path() / "QARNITH.INI"), iniBefore) << "never written";
 }
 
+// A catalogue with a note after VF, as older catalogues have: each cable computes as its first
+// three fields alone, byte for byte, and the program says so on standard error.
+TEST(Cli, ANoteAfterTheVelocityFactorIsWarnedAboutAndComputedWithoutLoss) {
+    TestFolder folder;
+    copyWorkedExample(folder);
+    const std::string catalogue = readBytes(kWorkedExample / "QARNITH_TL.TXT");
+    std::string noted;
+    for (std::size_t start = 0, end; (end = catalogue.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        std::string line = catalogue.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        noted += line.starts_with(';') ? line + "\n" : line + ";Belden 8267\n";
+    }
+    folder.write("QARNITH_TL.TXT", noted);
+    const CliRun run = runCli(folder, "report --output - " + dirOption(folder));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, readBytes(kWorkedExample / "expected-report.txt"));
+    EXPECT_EQ(run.err,
+              "warning: cable 'Wireman Ladder Line 553': loss field 'Belden 8267' is not a number "
+              "\xE2\x89\xA5 0; computed without loss\n");
+}
+
 TEST(Cli, RefusalsPrintTheMessageAndExitWithOne) {
     const struct {
         const char* ini;
@@ -172,6 +196,33 @@ TEST(Cli, FindWritesTheGoodIntervals) {
     }
 }
 
+// Lengths in table and find are Start + k Step, printed shortest: 54.25, not the
+// 54.249999999999055 that adding 0.05 again and again gives. The rows are the report's.
+TEST(Cli, TableAndFindLengthsAreStartPlusKSteps) {
+    TestFolder folder;
+    folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
+    folder.write("QARNITH.INI",
+                 "F1=14.25\nF1_IMP=50\nCable_Start=1.0\nCable_Stop=54.25\n"
+                 "Cable_Step=0.05\n");
+    const CliRun table = runCli(folder, "table " + dirOption(folder));
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_NE(table.out.find("\n54.25,1,"), std::string::npos);
+    EXPECT_EQ(table.out.find("54.2499"), std::string::npos);
+    std::size_t rows = 0;
+    for (const char c : table.out) {
+        rows += c == '\n' ? 1 : 0;
+    }
+    EXPECT_EQ(rows, 1u + 1067u) << "the header and the report's 1067 rows";
+
+    // A matched load on its own Zo: every length is good, from the first row to the last.
+    const std::size_t lastRow = table.out.rfind('\n', table.out.size() - 2) + 1;
+    const std::string lastLength =
+        table.out.substr(lastRow, table.out.find(',', lastRow) - lastRow);
+    const CliRun find = runCli(folder, "find " + dirOption(folder));
+    ASSERT_EQ(find.exitCode, 0) << find.err;
+    EXPECT_NE(find.out.find("\n1," + lastLength + ",1,1,"), std::string::npos) << find.out;
+}
+
 TEST(Cli, FindRefusesWhatReportRefusesAndBadRanges) {
     TestFolder folder;
     folder.write("QARNITH_TL.TXT", "Coax;50;\n");
@@ -228,8 +279,8 @@ TEST(Cli, TableWritesOneLinePerLengthAndLoadedSlot) {
     EXPECT_EQ(lines[0],
               "length_m,slot,frequency_mhz,load_r_ohm,load_x_ohm,zin_r_ohm,zin_x_ohm,swr_input,"
               "swr_load,swr_reference,matched_loss_db,total_loss_db");
-    EXPECT_TRUE(lines[1].starts_with("0,1,14.25,50,0,50,0,1,1,1.4999999999999998,0,0"))
-        << lines[1] << ": at 0 m the load itself; |50 - 75| / |50 + 75| rounds just below 0.2";
+    EXPECT_TRUE(lines[1].starts_with("0,1,14.25,50,0,50,0,1,1,1.5,0,0"))
+        << lines[1] << ": at 0 m the load itself, SWR 1.5 against 75 exactly";
     EXPECT_TRUE(lines[2].starts_with("0,3,3.8,100,100,100,100,")) << lines[2];
     EXPECT_TRUE(lines[3].starts_with("4.572,1,14.25,50,0,")) << lines[3];
     // 15 ft of RG-213 at 3.8 MHz into 100+j100: about 0.05 dB matched, 0.02 dB in total.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lumavex/files/CableCatalogue.h"
 #include "lumavex/format/FrequencyInfo.h"
 
 namespace lumavex {
@@ -58,27 +59,60 @@ TEST(FrequencyInfo, RefusesFrequenciesNotAboveZeroAndIgnoresEmptyFields) {
     EXPECT_EQ(infoText("14.250000"), infoText(" 14.250")) << "only seven characters count";
 }
 
+CableLoss lossOf(std::string_view record) {
+    return cableLoss(parseCableRecord(record));
+}
+
 TEST(FrequencyInfo, ACableWithLossDataAddsItsMatchedLoss) {
-    // RG-213: 0.5497 * sqrt(14.25) + 0.0074 * 14.25 = 2.1805... dB per 100 m.
-    const auto info = frequencyInfo(" 14.250", 0.66, 143, 299792500.0, {0.5497, 0.0074});
+    // RG-213 at 14.25 MHz: the line model gives 2.1702 dB per 100 m, a little under the
+    // catalogue's 0.5497 * sqrt(14.25) + 0.0074 * 14.25 = 2.1805.
+    const CableLoss rg213 = lossOf("RG-213/U;50;0.66;0.5497;0.0074");
+    const auto info = frequencyInfo(" 14.250", 0.66, 143, 299792500.0, rg213);
     ASSERT_TRUE(info);
-    EXPECT_TRUE(info->text.ends_with(")\nLoss [dB/100 m] \t: 2.180 (matched)\n")) << info->text;
-    EXPECT_EQ(frequencyInfo(" 14.250", 0.66, 143, 299792500.0, {})->text.find("Loss"),
-              std::string::npos);
+    EXPECT_TRUE(info->text.ends_with(")\nLoss [dB/100 m] \t: 2.170 (matched)\n")) << info->text;
+    for (const char* record : {"Coax;50;0.66", "Coax;50;0.66;0;0", "Coax;50;0.66;note"}) {
+        EXPECT_EQ(
+            frequencyInfo(" 14.250", 0.66, 143, 299792500.0, lossOf(record))->text.find("Loss"),
+            std::string::npos)
+            << record;
+    }
 }
 
 TEST(CableLossText, NamesTheLossAtTheFirstLoadedSlot) {
     SlotTexts fields;
     fields.freq = {" 3.7", "14.25", "21", "", "", "", "", ""};
     fields.load = {"", " 50-j25", "", "", "", "", "", ""};
-    const LossFactors rg213{0.5497, 0.0074};
-    EXPECT_EQ(cableLossText({}, fields), "lossless");
-    EXPECT_EQ(cableLossText(rg213, fields), "2.18 dB/100 m at 14.250 MHz");
+    const CableLoss rg213 = lossOf("RG-213/U;50;0.66;0.5497;0.0074");
+    EXPECT_EQ(cableLossText(rg213, fields), "2.17 dB/100 m at 14.250 MHz");
     fields.load[1].clear();
-    EXPECT_EQ(cableLossText(rg213, fields), "1.08 dB/100 m at 3.700 MHz")
+    EXPECT_EQ(cableLossText(rg213, fields), "1.07 dB/100 m at 3.700 MHz")
         << "no load anywhere: the first frequency";
     fields.freq = {};
     EXPECT_EQ(cableLossText(rg213, fields), "loss k1 0.5497, k2 0.0074") << "no frequency at all";
+    EXPECT_EQ(cableLossText(lossOf("RG-58;50;0.66;1.4;0.016;0.25"), fields),
+              "loss k1 1.4, k2 0.016, k0 0.25");
+}
+
+TEST(CableLossText, SaysWhatTheRecordGives) {
+    const struct {
+        const char* record;
+        const char* text;
+        bool toolTip;
+    } cases[] = {
+        {"Ladder;450;0.91", "no loss data", false},
+        {"Ladder;450;0.91;", "no loss data", false},
+        {"Ladder;450;0.91;  ;", "no loss data", false},
+        {"Ladder;450;0.91;0", "lossless", false},
+        {"Ladder;450;0.91;0;0;0", "lossless", false},
+        {"RG-213;50;0.66;Belden 8267", "loss data not understood: 'Belden 8267'", true},
+        {"RG-213;50;0.66;0.5;-0.1", "loss data not understood: '-0.1'", true},
+        {"RG-213;50;0.66;0.5;0.1; inf", "loss data not understood: ' inf'", true},
+    };
+    for (const auto& c : cases) {
+        const CableLoss loss = lossOf(c.record);
+        EXPECT_EQ(cableLossText(loss, " 14.25"), c.text) << c.record;
+        EXPECT_EQ(cableLossToolTip(loss).empty(), !c.toolTip) << c.record;
+    }
 }
 
 }  // namespace

@@ -134,6 +134,8 @@ TEST(LineModel, StandingWaveRatio) {
         {{0.0, -300.0}, 450.0, kInf, "pure reactance"},
         {{-10.0, 0.0}, 50.0, kInf, "negative resistance: |G| above 1"},
         {{kInf, kInf}, 450.0, kInf, "the open circuit of a lossless line"},
+        {{kInf, 0.0}, 50.0, kInf, "an infinite resistance"},
+        {{std::nan(""), 0.0}, 50.0, kInf, "not a number"},
     };
     for (const auto& c : cases) {
         const double swr = standingWaveRatio(c.z, c.reference);
@@ -142,6 +144,12 @@ TEST(LineModel, StandingWaveRatio) {
         } else {
             EXPECT_NEAR(swr, c.swr, 1e-9 * c.swr) << c.note;
         }
+    }
+    // Loads on a round ratio to the reference land on it exactly, so that a limit is reached.
+    for (const auto& [z, swr] :
+         {std::pair{500.0, 10.0}, std::pair{5.0, 10.0}, std::pair{100.0, 2.0}, std::pair{25.0, 2.0},
+          std::pair{75.0, 1.5}, std::pair{50.0, 1.0}}) {
+        EXPECT_EQ(standingWaveRatio(z, 50.0), swr) << z;
     }
 }
 

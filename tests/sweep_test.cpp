@@ -32,6 +32,49 @@ TEST(CountSweepRows, UsesTheSameRepeatedAddition) {
     }
 }
 
+// Row k of the line model, the table, the plot and the finder is at Start + k Step; the report
+// keeps the lengths made by adding Step row after row, and with them its bytes. Both have the
+// rows countSweepRows counts.
+TEST(SweepLengths, OneMultiplicationForTheViewsRepeatedAdditionForTheReport) {
+    const std::size_t rows = *countSweepRows(1.0, 60.0, 0.05);
+    const std::vector<double> exact = sweepLengths(1.0, 0.05, rows);
+    const std::vector<double> summed = reportLengths(1.0, 0.05, rows);
+    ASSERT_EQ(exact.size(), rows);
+    ASSERT_EQ(summed.size(), rows);
+    double sum = 1.0;
+    for (std::size_t k = 0; k < rows; ++k) {
+        EXPECT_EQ(exact[k], 1.0 + static_cast<double>(k) * 0.05) << k;
+        EXPECT_EQ(summed[k], sum) << k;
+        sum += 0.05;
+    }
+    EXPECT_EQ(exact[1065], 54.25);
+    EXPECT_EQ(summed[1065], 54.249999999999055);
+
+    // A sweep block carries both: the line model at the first, the reported values at the
+    // second, for a lossy cable too (where they part, the report's value is its own).
+    SweepRequest request;
+    request.line = CableLine{50.0, 0.66, 0.5497, 0.0074, 299792500.0};
+    request.loads[0] = SlotLoad{100, 100, 14250000};
+    request.startM = 1.0;
+    request.stepM = 0.05;
+    const LineAtFrequency at = lineAtFrequency(request.line, 14.25e6);
+    std::size_t checked = 0;
+    runSweep(request, rows, {.reported = true, .line = true}, {}, [&](SweepBlock& block) {
+        for (std::size_t k = 0; k < block.lengths.size(); ++k) {
+            const std::size_t row = block.firstRow + k;
+            ASSERT_EQ(block.lengths[k], exact[row]);
+            ASSERT_EQ(block.reportLengths[k], summed[row]);
+            const std::complex<double> zin = inputImpedance(at, {100.0, 100.0}, summed[row]);
+            EXPECT_EQ(block.reported[0][k].resistance, zin.real()) << row;
+            EXPECT_EQ(block.reported[0][k].reactance, zin.imag()) << row;
+            const LinePoint point = lineQuantities(at, {100.0, 100.0}, exact[row]);
+            EXPECT_EQ(block.line[0][k].zinR, point.zinR) << row;
+            ++checked;
+        }
+    });
+    EXPECT_EQ(checked, rows);
+}
+
 TEST(CountSweepRows, RefusesSweepsThatWouldNotEndOrAreTooLarge) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -316,7 +316,6 @@ TEST(FindGoodIntervals, RunsAreSplitByBadLengthsAndEachHasItsOwnBest) {
 }
 
 TEST(JudgeRow, NamesTheSlotThatFailsByMost) {
-    const double swr500 = standingWaveRatio(500.0, 50.0);
     const std::complex<double> none(kNaN, kNaN);
     const std::complex<double> pole(kInf, kInf);
     const TunerRange swr10 = TunerRange::swr(50, 10);
@@ -330,12 +329,7 @@ TEST(JudgeRow, NamesTheSlotThatFailsByMost) {
         double worstValue;
     } cases[] = {
         {"the largest SWR fails by most", swr10, {{100}, {1000}, {600}}, false, 1, 20},
-        {"an SWR exactly at the limit is inside",
-         TunerRange::swr(50, swr500),
-         {{500}, {50}},
-         true,
-         0,
-         swr500},
+        {"an SWR exactly at the limit is inside", swr10, {{500}, {50}}, true, 0, 10},
         {"a good row's worst slot has the largest SWR", swr10, {{60}, {}, {150}}, true, 2, 3},
         {"unloaded slots are skipped", swr10, {{}, {}, {1000}}, false, 2, 20},
         {"a Zin that is not a number fails by most", swr10, {{1000}, {none}}, false, 1, kInf},
@@ -374,6 +368,30 @@ TEST(JudgeRow, NamesTheSlotThatFailsByMost) {
         } else {
             EXPECT_DOUBLE_EQ(verdict.worstValue, c.worstValue);
         }
+    }
+}
+
+// Loads whose SWR is exactly the limit: at 0 m, where the input is the load itself, the length
+// is inside; a limit a hair lower leaves it out. The whole sweep and the block-by-block finder
+// agree.
+TEST(FindGoodIntervals, LoadsExactlyOnTheLimitAreInside) {
+    const struct {
+        std::int32_t loadOhms;
+        double maxSwr;
+    } cases[] = {{500, 10}, {5, 10}, {100, 2}, {25, 2}};
+    for (const auto& c : cases) {
+        // One row, at 0 m, on a 50-ohm line.
+        const SweepRequest r = request(CableLine{50, 1}, {{c.loadOhms, 14250000}}, 0, 1, 0);
+        const SweepResult oneRow = collectSweep(r, 1);
+        for (const std::vector<GoodInterval>& found :
+             {findGoodIntervals(oneRow, TunerRange::swr(50, c.maxSwr)),
+              findGoodIntervals(r, 1, TunerRange::swr(50, c.maxSwr))}) {
+            ASSERT_EQ(found.size(), 1u) << c.loadOhms;
+            EXPECT_EQ(found[0].firstM, 0.0);
+            EXPECT_EQ(found[0].worstValueAtBest, c.maxSwr) << c.loadOhms;
+        }
+        const double below = std::nextafter(c.maxSwr, 0.0);
+        EXPECT_TRUE(findGoodIntervals(oneRow, TunerRange::swr(50, below)).empty()) << c.loadOhms;
     }
 }
 

@@ -310,9 +310,10 @@ void CLumavexDlg::showCableTexts() {
 }
 
 void CLumavexDlg::showCableLoss() {
-    control<QLabel>(*this, kLossLabel)
-        ->setText(qtext(
-            cableLossText({state_.cable.k1, state_.cable.k2, state_.cable.k0}, slotFieldTexts())));
+    const CableLoss loss = cableLoss(state_.cable);
+    QLabel* label = control<QLabel>(*this, kLossLabel);
+    label->setText(qtext(cableLossText(loss, slotFieldTexts())));
+    label->setToolTip(qtext(cableLossToolTip(loss)));
 }
 
 void CLumavexDlg::markSlot(std::size_t slot) {
@@ -441,8 +442,7 @@ void CLumavexDlg::OnFrequencyInfo(int infoButton) {
         }
         const std::optional<FrequencyInfo> info =
             frequencyInfo(latin1(editOf(slot.frequencyEdit).text()), state_.cable.velocityFactor,
-                          state_.dipoleFactor, kSpeedOfLight,
-                          {state_.cable.k1, state_.cable.k2, state_.cable.k0});
+                          state_.dipoleFactor, kSpeedOfLight, cableLoss(state_.cable));
         if (info) {
             dialogs_.showMessage(this,
                                  info->isError ? MessageKind::Error : MessageKind::Information,

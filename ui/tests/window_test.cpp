@@ -253,23 +253,35 @@ class WindowTest : public QObject {
     }
 
     void theLossLabelFollowsTheCableAndTheFirstLoadedSlot() {
-        OpenWindow open({}, "Ladder;450;0.91\nRG-213/U;50;0.66;0.5497;0.0074\n");
+        OpenWindow open({},
+                        "Ladder;450;0.91\nRG-213/U;50;0.66;0.5497;0.0074\nRG-213;50;0.66;0;0\n"
+                        "RG-213;50;0.66;Belden 8267\n");
         QVERIFY(open.active);
-        QCOMPARE(labelText(*open.window, kLossLabel), QStringLiteral("lossless"));
+        QCOMPARE(labelText(*open.window, kLossLabel), QStringLiteral("no loss data"));
+        QCOMPARE(find<QLabel>(*open.window, kLossLabel).toolTip(), QString());
         QComboBox& list = cableList(*open.window);
         list.setFocus();
         QTest::keyClick(&list, Qt::Key_Down);
         // The defaults load only slot 1, at 3.700 MHz.
-        QCOMPARE(labelText(*open.window, kLossLabel), QStringLiteral("1.08 dB/100 m at 3.700 MHz"));
+        // The line model's matched loss: a little under 0.5497 sqrt(f) + 0.0074 f (1.08).
+        QCOMPARE(labelText(*open.window, kLossLabel), QStringLiteral("1.07 dB/100 m at 3.700 MHz"));
         setProgramText(edit(*open.window, 1009), QString());
         typeInto(edit(*open.window, 1024), QStringLiteral("50-j25"));
         QCOMPARE(labelText(*open.window, kLossLabel),
-                 QStringLiteral("2.18 dB/100 m at 14.250 MHz"));
+                 QStringLiteral("2.17 dB/100 m at 14.250 MHz"));
 
         QTest::mouseClick(&button(*open.window, 1046), Qt::LeftButton);  // F 4 - Info
         QCOMPARE(open.dialogs.messages.size(), std::size_t{1});
         QVERIFY(open.dialogs.messages.front().text.endsWith(
-            QStringLiteral("Loss [dB/100 m] \t: 2.180 (matched)\n")));
+            QStringLiteral("Loss [dB/100 m] \t: 2.170 (matched)\n")));
+
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(labelText(*open.window, kLossLabel), QStringLiteral("lossless"));  // zeros given
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(labelText(*open.window, kLossLabel),
+                 QStringLiteral("loss data not understood: 'Belden 8267'"));
+        QVERIFY(
+            find<QLabel>(*open.window, kLossLabel).toolTip().contains(QStringLiteral("k1;k2;k0")));
     }
 };
 

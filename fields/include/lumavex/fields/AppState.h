@@ -32,8 +32,13 @@ struct CableRecord {
     double k1 = 0.0;
     double k2 = 0.0;
     double k0 = 0.0;
-    // False when a loss field is present but is not a number of 0 or more.
-    bool lossFieldsValid = true;
+    // Whether a loss field holds more than spaces: explicit zeros make a lossless cable, no loss
+    // fields at all a cable without loss data.
+    bool lossGiven = false;
+    // The first loss field that is not a finite number of 0 or more, as the record spells it;
+    // empty when every loss field is understood. With one, k1, k2 and k0 are all 0 and the cable
+    // is computed without loss, as its first three fields alone would be.
+    std::string lossNotUnderstood;
 };
 
 // The whole working set of the program. One instance lives in the program's start-up; every

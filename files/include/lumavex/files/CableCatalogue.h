@@ -26,8 +26,8 @@ CableRecord parseCableRecord(std::string_view record);
 // separator makes the next field start again at the beginning of the record.
 void parseCableRecord(AppState& state, std::int64_t recordNumber);
 
-// Whether the cable can be computed with: a finite Zo and velocity factor above 0, and loss
-// fields that are absent, empty or numbers of 0 or more.
+// Whether the cable can be computed with: a finite Zo and velocity factor above 0. Loss fields
+// never refuse a cable: one that is not understood leaves it without loss (lossNotUnderstood).
 bool cableDataValid(const CableRecord& cable);
 
 // The entry a cable list shows selected for `cableSel`: the index itself when such an entry

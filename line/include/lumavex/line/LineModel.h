@@ -115,8 +115,11 @@ std::complex<double> inputImpedance(const LineAtFrequency& line, std::complex<do
 // The resistance the SWR is given against by default: what a transceiver or tuner expects.
 inline constexpr double kDefaultReferenceOhms = 50.0;
 
-// The SWR of `z` against a real reference impedance: |G| = |(z - reference) / (z + reference)|,
-// (1 + |G|) / (1 - |G|); +infinity when |G| is 1 or more (or not a number).
+// The SWR of `z` against a real reference impedance r: the reading of an SWR meter made for r,
+// (1 + |G|) / (1 - |G|) with G = (z - r) / (z + r), worked out as
+// (|z + r| + |z - r|) / (|z + r| - |z - r|) so that loads on a round ratio land on it exactly.
+// +infinity when z has no positive resistance or the denominator is not above 0. The one SWR of
+// the program: the CSV table, the plot and the length finder all use it.
 double standingWaveRatio(std::complex<double> z, double reference);
 
 // The loss of `lengthM` metres of line terminated in its own Z0, in dB: dB/Np Re(gamma) l.

@@ -13,10 +13,13 @@
 #include "lumavex/line/LineTransform.h"
 #include "lumavex/sweep/Slots.h"
 
-// The length sweep: every cable length from Start to Stop + Step, reached by adding Step again
-// and again (never Start + k * Step, so the rows are exactly the sums the user's numbers give),
-// against every slot that has a load. It takes plain numbers and gives plain numbers; the
-// report, the table, the plot and the length finder are views of them.
+// The length sweep: every cable length from Start to Stop + Step against every slot that has a
+// load. The rows are counted by adding Step again and again, as the report has always counted
+// them. Row k's length has two forms: Start + k * Step (one rounding, so 54.25 m reads 54.25),
+// which the line model, the table, the plot and the length finder use, and the sum of Start and
+// k Steps added one by one, which the report and the window's result columns print and compute
+// their lossless steps at, so that their bytes stay as they were. It takes plain numbers and
+// gives plain numbers; the report, the table, the plot and the length finder are views of them.
 
 namespace lumavex {
 
@@ -45,8 +48,11 @@ struct SweepRequest {
 std::optional<std::size_t> countSweepRows(double start, double stop, double step,
                                           std::size_t maxRows = kMaxSweepRows);
 
-// The lengths of `rows` rows from `start` in steps of `step`, by repeated addition.
+// The lengths of `rows` rows from `start` in steps of `step`: start + k * step for row k.
 std::vector<double> sweepLengths(double start, double step, std::size_t rows);
+
+// The report's lengths of the same rows: start, then step added again and again.
+std::vector<double> reportLengths(double start, double step, std::size_t rows);
 
 // Which numbers a sweep works out for every row and loaded slot.
 struct SweepValues {
@@ -60,7 +66,10 @@ struct SweepValues {
 // A run of consecutive rows of a sweep. Only the slots with a load have values.
 struct SweepBlock {
     std::size_t firstRow = 0;
-    std::span<const double> lengths;
+    std::span<const double> lengths;  // sweepLengths: where `line` is computed
+    // reportLengths: where `reported` is computed, and what the report prints. Empty when the
+    // sweep does not work out the reported values.
+    std::span<const double> reportLengths;
     std::array<std::vector<ReportImpedance>, kSlotCount> reported;
     std::array<std::vector<LinePoint>, kSlotCount> line;
     // Text a formatter made of the block while it was still on its worker.
