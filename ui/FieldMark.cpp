@@ -11,14 +11,7 @@ namespace {
 // #d35400 has a contrast of about 4:1 against a white field and 3.4:1 against a dark grey one.
 constexpr auto kMarkStyle = R"(QLineEdit[misread="true"] { border: 2px solid #d35400; })";
 
-}  // namespace
-
-void showFieldReading(QLineEdit& edit, const FieldReading& reading) {
-    const QString note = qtext(readingNoteText(reading));
-    edit.setToolTip(note);
-    edit.setAccessibleDescription(note);
-
-    const bool marked = !reading.asTyped();
+void setMarked(QLineEdit& edit, bool marked) {
     if (edit.property(kMarkProperty).toBool() == marked) {
         return;
     }
@@ -31,6 +24,27 @@ void showFieldReading(QLineEdit& edit, const FieldReading& reading) {
     edit.style()->unpolish(&edit);
     edit.style()->polish(&edit);
     edit.update();
+}
+
+}  // namespace
+
+void showFieldReading(QLineEdit& edit, const FieldReading& reading) {
+    const QString note = qtext(readingNoteText(reading));
+    edit.setToolTip(note);
+    edit.setAccessibleDescription(note);
+    setMarked(edit, !reading.asTyped());
+}
+
+void markField(QLineEdit& edit, const QString& reason) {
+    edit.setToolTip(reason);
+    edit.setAccessibleDescription(reason);
+    setMarked(edit, true);
+}
+
+void clearFieldMark(QLineEdit& edit) {
+    edit.setToolTip(QString());
+    edit.setAccessibleDescription(QString());
+    setMarked(edit, false);
 }
 
 }  // namespace lumavex::ui

@@ -17,4 +17,12 @@ inline constexpr char kMarkProperty[] = "misread";
 // Marks the field, or clears its mark, after the reading of its current text.
 void showFieldReading(QLineEdit& edit, const FieldReading& reading);
 
+// Marks a field with a reason (its tooltip and, for screen readers, its accessible description),
+// or clears the mark and the reason.
+void markField(QLineEdit& edit, const QString& reason);
+void clearFieldMark(QLineEdit& edit);
+
+// The reason on a sweep field that was empty when a calculation was refused for it.
+inline constexpr char kEmptySweepFieldReason[] = "Empty: the sweep needs a value here.";
+
 }  // namespace lumavex::ui

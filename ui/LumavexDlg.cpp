@@ -197,6 +197,28 @@ FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available) {
     return {x, y, width, height};
 }
 
+FrameRect placeBeside(const FrameRect& owner, std::int32_t width, std::int32_t height,
+                      std::int32_t minWidth, const FrameRect& available) {
+    constexpr std::int64_t kGap = 8;
+    const std::int64_t right =
+        std::int64_t{available.x} + available.width - (std::int64_t{owner.x} + owner.width + kGap);
+    const std::int64_t left = std::int64_t{owner.x} - kGap - available.x;
+    const std::int64_t room = std::max(right, left);
+    const bool onRight = width <= right || (width > left && right >= left);
+    if (room < std::min<std::int64_t>(width, minWidth)) {
+        return placeOnScreen({static_cast<std::int32_t>(std::int64_t{owner.x} + owner.width + kGap),
+                              owner.y, width, height},
+                             available);
+    }
+    const auto fitted = static_cast<std::int32_t>(std::min<std::int64_t>(width, room));
+    const std::int64_t x = onRight ? std::int64_t{owner.x} + owner.width + kGap
+                                   : std::int64_t{owner.x} - kGap - fitted;
+    // The height and the top as placeOnScreen makes them; x is already on the screen.
+    const FrameRect placed =
+        placeOnScreen({static_cast<std::int32_t>(x), owner.y, fitted, height}, available);
+    return {static_cast<std::int32_t>(x), placed.y, fitted, placed.height};
+}
+
 CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem::path folder)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -205,6 +227,15 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
       folder_(std::move(folder)),
       icon_(programIcon()) {
     buildControls(*this, kMainTemplate, icon_);
+    // The reason of a field's mark, left of Exit, for a keyboard user who sees no tooltip.
+    fieldNote_ = new QLabel(this);
+    fieldNote_->setObjectName(QStringLiteral("fieldNote"));
+    fieldNote_->setTextFormat(Qt::PlainText);
+    fieldNote_->setGeometry(dialogUnitsOf(font()).toPixels(7, 279, 255, 24));
+    fieldNote_->setWordWrap(true);
+    fieldNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { showFieldNote(now); });
 
     for (const CommandWiring& command : kCommands) {
         connect(control<QPushButton>(*this, command.id), &QPushButton::clicked, this,
@@ -225,8 +256,19 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
             connect(&editOf(id), &QLineEdit::textChanged, this, [this, slot] {
                 markSlot(slot);
                 showCableLoss();
+                showFieldNote(QApplication::focusWidget());
             });
         }
+    }
+    // A sweep field marked empty by a refused calculation loses the mark once something is typed.
+    for (const int id : {kStartEdit, kStepEdit, kStopEdit}) {
+        QLineEdit& edit = editOf(id);
+        connect(&edit, &QLineEdit::textChanged, this, [this, &edit] {
+            if (edit.property(kMarkProperty).toBool()) {
+                clearFieldMark(edit);
+                showFieldNote(QApplication::focusWidget());
+            }
+        });
     }
     // `activated` comes only from the user (mouse, keys, wheel), never from the program's own
     // selection at set-up or after Load Config.
@@ -378,6 +420,9 @@ void CLumavexDlg::calculate(bool plot) {
             std::filesystem::remove(report, ignored);
         }
         showError(status.message);
+        if (status.result == CalculationResult::ParameterMissing) {
+            markEmptySweepFields();
+        }
         return;
     }
 
@@ -538,6 +583,29 @@ void CLumavexDlg::finishCalculation() {
     }
 }
 
+void CLumavexDlg::showFieldNote(QWidget* focused) {
+    auto* edit = qobject_cast<QLineEdit*>(focused);
+    const bool marked =
+        edit != nullptr && edit->parentWidget() == this && edit->property(kMarkProperty).toBool();
+    fieldNote_->setText(marked ? edit->toolTip() : QString());
+}
+
+// After "Parameter missing": which fields are empty, marked, and the keys on the first of them.
+void CLumavexDlg::markEmptySweepFields() {
+    QLineEdit* first = nullptr;
+    for (const int id : {kStartEdit, kStepEdit, kStopEdit}) {
+        QLineEdit& edit = editOf(id);
+        if (edit.text().isEmpty()) {
+            markField(edit, QString::fromLatin1(kEmptySweepFieldReason));
+            first = first != nullptr ? first : &edit;
+        }
+    }
+    if (first != nullptr) {
+        first->setFocus(Qt::OtherFocusReason);
+        showFieldNote(first);
+    }
+}
+
 void CLumavexDlg::showUsedFrequencies() {
     for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
         const std::string& used = state_.freqText[i];
@@ -559,6 +627,17 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
     if (plotWindow_ == nullptr) {
         plotWindow_ = new PlotWindow(this, dialogs_, folder_);
         plotWindow_->setWindowIcon(icon_);
+        // Beside the main window on its screen, so that neither hides the other.
+        if (const QScreen* screen = this->screen()) {
+            const QRect owner = frameGeometry();
+            const QRect area = screen->availableGeometry();
+            const FrameRect at = placeBeside({owner.x(), owner.y(), owner.width(), owner.height()},
+                                             plotWindow_->width(), plotWindow_->height(),
+                                             plotWindow_->minimumSizeHint().width(),
+                                             {area.x(), area.y(), area.width(), area.height()});
+            plotWindow_->resize(at.width, at.height);
+            plotWindow_->move(at.x, at.y);
+        }
     }
     plotWindow_->setPlotData(std::move(plotData), cableName);
     if (raise) {

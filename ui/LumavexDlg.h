@@ -12,6 +12,7 @@
 #include "ui/UserDialogs.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QProgressDialog;
 
@@ -31,6 +32,13 @@ struct FrameRect {
 // moved the shortest way onto it, and made smaller only where it is larger than the area; a side
 // shorter than one pixel becomes one pixel long.
 FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available);
+
+// Where a window of `width` × `height` opens beside `owner` on a screen whose free area is
+// `available`: right of it, else left of it, else on the side with more room and made narrower to
+// fit there (no narrower than `minWidth`), level with its top. Only a screen without that much
+// room beside the owner puts it over the owner, placed as placeOnScreen places it.
+FrameRect placeBeside(const FrameRect& owner, std::int32_t width, std::int32_t height,
+                      std::int32_t minWidth, const FrameRect& available);
 
 class PlotWindow;
 struct PlotData;
@@ -95,6 +103,8 @@ class CLumavexDlg final : public QDialog {
     void showCableTexts();
     void showCableLoss();
     void markSlot(std::size_t slot);
+    void markEmptySweepFields();
+    void showFieldNote(QWidget* focused);
     void showUsedFrequencies();
     void settleFrame();
     void calculate(bool plot);
@@ -115,6 +125,8 @@ class CLumavexDlg final : public QDialog {
     UserDialogs& dialogs_;
     std::filesystem::path folder_;
     QIcon icon_;
+    // Under the buttons: the reason of the mark on the field that has the keys.
+    QLabel* fieldNote_ = nullptr;
     // The outer rectangle set up from the state, and whether it still has to be corrected once
     // the desktop has put its frame around the window (the frame's size is known only then).
     QRect placedFrame_;

@@ -34,6 +34,12 @@ QColor traceColour(int slot, const QPalette& palette) {
     // Blue, vermillion, bluish green, orange, reddish purple, sky blue, yellow, then black.
     static constexpr std::array<QRgb, 7> kColours = {0x0072B2, 0xD55E00, 0x009E73, 0xE69F00,
                                                      0xCC79A7, 0x56B4E9, 0xF0E442};
+    // The yellow has a contrast of only 1.2:1 on white; on a light background a darker yellow
+    // (#968900, 3.6:1) takes its place, above the 3:1 that WCAG 2.1 asks of graphics.
+    constexpr int kYellow = 6;
+    if (slot == kYellow && !isDarkPalette(palette)) {
+        return QColor::fromRgb(0x968900);
+    }
     if (slot >= 0 && slot < static_cast<int>(kColours.size())) {
         return QColor::fromRgb(kColours[static_cast<std::size_t>(slot)]);
     }

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 
 #include "WindowFixture.h"
 #include "lumavex/fields/Messages.h"
@@ -102,6 +103,42 @@ class MarksTest : public QObject {
             button(window, kClearAllButton).click();
             QVERIFY(!marked(frequency));
             QVERIFY(!marked(load));
+        });
+    }
+
+    void parameterMissingMarksTheEmptyFieldsAndTheNoteSaysWhy() {
+        WorkFolder folder;
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            QLineEdit& start = edit(window, kStartEdit);
+            QLineEdit& step = edit(window, kStepEdit);
+            QLineEdit& stop = edit(window, kStopEdit);
+            typeInto(step, QString());
+            typeInto(stop, QString());
+            button(window, kCalculateButton).click();
+            QCOMPARE(dialogs.messages.size(), std::size_t{1});
+            QCOMPARE(dialogs.messages.front().text, qtext(kParameterMissing));
+            QVERIFY(!marked(start));
+            QVERIFY(marked(step));
+            QVERIFY(marked(stop));
+            QCOMPARE(step.accessibleDescription(), QString::fromLatin1(kEmptySweepFieldReason));
+            QTRY_COMPARE(QApplication::focusWidget(), &step);
+            // The note under the buttons follows the keys from field to field.
+            const auto* note = window.findChild<QLabel*>(QStringLiteral("fieldNote"));
+            QVERIFY(note != nullptr);
+            QCOMPARE(note->text(), QString::fromLatin1(kEmptySweepFieldReason));
+            start.setFocus();
+            QTRY_VERIFY(note->text().isEmpty());
+            QLineEdit& frequency = edit(window, kF2);
+            frequency.setFocus();
+            typeInto(frequency, QStringLiteral("14,2abc"));
+            QTRY_VERIFY(note->text().contains(QStringLiteral("14.250 MHz will be used")));
+            // Typing into a marked sweep field takes its mark away.
+            typeInto(stop, QStringLiteral("8"));
+            QVERIFY(!marked(stop));
+            QVERIFY(stop.toolTip().isEmpty());
+            QVERIFY(marked(step));
         });
     }
 

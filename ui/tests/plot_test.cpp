@@ -474,6 +474,9 @@ class PlotTest : public QObject {
         open.window.setShadedIntervals({{4.0, 6.5}});
         QVERIFY(impedance.renderImage(QSize(800, 500)) != plain);
 
+        // The yellow slot: a darker yellow on a light background, the bright one on a dark one.
+        QCOMPARE(traceColour(6, open.window.palette()), QColor::fromRgb(0x968900));
+
         QPalette dark = open.window.palette();
         const QColor base(30, 32, 36);
         dark.setColor(QPalette::Base, base);
@@ -488,6 +491,7 @@ class PlotTest : public QObject {
             QCOMPARE(image.pixelColor(1, 1), base);
             QCOMPARE(image.pixelColor(image.width() - 2, image.height() - 2), base);
         }
+        QCOMPARE(traceColour(6, dark), QColor::fromRgb(0xF0E442));
     }
 
     void failedSavesSayIt_data() {

@@ -306,6 +306,29 @@ class ProgramTest : public QObject {
         QCOMPARE(lumavex::ui::placeOnScreen(stored, available), placed);
     }
 
+    void placeBeside_data() {
+        QTest::addColumn<FrameRect>("owner");
+        QTest::addColumn<FrameRect>("placed");
+        // A plot of 960 x 640, at least 500 wide, on a 1920 x 1040 area.
+        QTest::addRow("room on the right")
+            << FrameRect{100, 191, 600, 646} << FrameRect{708, 191, 960, 640};
+        QTest::addRow("room on the left only")
+            << FrameRect{1200, 100, 600, 646} << FrameRect{232, 100, 960, 640};
+        QTest::addRow("room nowhere whole: the wider side, narrowed")
+            << FrameRect{660, 191, 600, 646} << FrameRect{1268, 191, 652, 640};
+        QTest::addRow("too low a top: moved up, still beside")
+            << FrameRect{100, 900, 600, 100} << FrameRect{708, 400, 960, 640};
+        QTest::addRow("no side has the least width: placed on the screen")
+            << FrameRect{300, 0, 1400, 646} << FrameRect{960, 0, 960, 640};
+    }
+
+    void placeBeside() {
+        QFETCH(FrameRect, owner);
+        QFETCH(FrameRect, placed);
+        QCOMPARE(lumavex::ui::placeBeside(owner, 960, 640, 500, FrameRect{0, 0, 1920, 1040}),
+                 placed);
+    }
+
     // Exit that cannot save keeps the window: the box names the file and the system's reason,
     // closing it returns to the window, Retry tries again, Save As... saves elsewhere and closes.
     void exitThatCannotSaveKeepsTheWindow() {
