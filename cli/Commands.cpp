@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "Measurement.h"
 #include "Output.h"
 #include "Warnings.h"
 #include "lumavex/fields/AppState.h"
@@ -364,8 +365,14 @@ std::string unexpected(const std::string& operand) {
     return "unexpected argument " + operand;
 }
 
+constexpr std::string_view kMeasurementOptionsAre =
+    "--touchstone, --at, --length, --band and --format are for transform and find --touchstone";
+
 // report: the sweep as the report, to DIR/Z_QARNITH_RESULT.TXT or --output.
 int report(const Options& options) {
+    if (anyMeasurementOption(options)) {
+        return badUsage(kMeasurementOptionsAre);
+    }
     if (!options.operands.empty() || options.reference || options.anyFindOption()) {
         return badUsage(!options.operands.empty() ? unexpected(options.operands.front())
                         : options.reference       ? "--reference is for table and find"
@@ -382,6 +389,9 @@ int report(const Options& options) {
 
 // table: the sweep as CSV, to standard output or --output.
 int table(const Options& options) {
+    if (anyMeasurementOption(options)) {
+        return badUsage(kMeasurementOptionsAre);
+    }
     if (!options.operands.empty() || options.anyFindOption()) {
         return badUsage(!options.operands.empty() ? unexpected(options.operands.front())
                                                   : findOptionsProblem(options));
@@ -417,6 +427,12 @@ int find(const Options& options) {
     if (!range || !findLimits(options, *range, order, problem)) {
         return badUsage(problem);
     }
+    if (options.touchstone) {
+        return findOverBands(options, *range, order);
+    }
+    if (anyMeasurementOption(options)) {
+        return badUsage(kMeasurementOptionsAre);
+    }
     const std::string info = range->form == TunerRange::Form::Swr
                                  ? "reference " + numberText(range->referenceOhms) +
                                        " ohms, SWR at most " + numberText(range->maxSwr)
@@ -432,6 +448,9 @@ int find(const Options& options) {
 
 // info: the information text for a frequency as typed.
 int info(const Options& options) {
+    if (anyMeasurementOption(options)) {
+        return badUsage(kMeasurementOptionsAre);
+    }
     const std::size_t operands = options.operands.size();
     if (operands != 1 || options.output || options.reference || options.anyFindOption()) {
         const bool findLimit = options.balun || options.maxLoss || options.sort;

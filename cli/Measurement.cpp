@@ -175,7 +175,7 @@ int transform(const Options& options) {
     return 0;
 }
 
-int findOverBands(const Options& options, const TunerRange& range) {
+int findOverBands(const Options& options, const TunerRange& range, RunOrder order) {
     if (options.format) {
         return badUsage("--format is for transform");
     }
@@ -232,7 +232,9 @@ int findOverBands(const Options& options, const TunerRange& range) {
     const std::vector<double> lengths =
         sweepLengths(prepared.request.startM, prepared.request.stepM, prepared.rows);
     std::string text(kGoodIntervalsHeader);
-    appendGoodIntervalRows(text, findGoodIntervals(measuredBands, lengths, range));
+    std::vector<GoodInterval> runs = findGoodIntervals(measuredBands, lengths, range);
+    orderGoodIntervals(runs, order, range.form);
+    appendGoodIntervalRows(text, runs);
     Output output(Output::Kind::StandardOutput, {});
     if (!output.finish(output.write(text))) {
         return refuse(output.failure());

@@ -14,7 +14,7 @@ bool anyMeasurementOption(const Options& options);
 // transform: the measurement taken along the line, as CSV or a one-port Touchstone file.
 int transform(const Options& options);
 
-// find --touchstone: the runs of good lengths judged over bands of the measurement.
-int findOverBands(const Options& options, const TunerRange& range);
+// find --touchstone: the runs of good lengths judged over bands of the measurement, in `order`.
+int findOverBands(const Options& options, const TunerRange& range, RunOrder order);
 
 }  // namespace lumavex::cli

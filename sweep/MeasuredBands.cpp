@@ -2,19 +2,6 @@
 
 namespace lumavex {
 
-namespace {
-
-// Whether `a` is further from inside than `b`: outside before inside, then the value, as the
-// slots of a sweep are ranked.
-bool worse(TunerRange::Form form, const SlotJudgement& a, const SlotJudgement& b) {
-    if (a.inside != b.inside) {
-        return !a.inside;
-    }
-    return form == TunerRange::Form::Swr ? a.value > b.value : a.value < b.value;
-}
-
-}  // namespace
-
 MeasuredBands::MeasuredBands(const CableLine& cable, std::span<const ImpedancePoint> feedPoints,
                              std::span<const FrequencyBand> bands) {
     bands_.resize(bands.size());
@@ -43,16 +30,25 @@ RowVerdict MeasuredBands::judgeLength(double lengthM, const TunerRange& range) c
     for (std::size_t b = 0; b < bands_.size(); ++b) {
         bool bandJudged = false;
         SlotJudgement bandWorst;
+        double bandLossDb = 0.0;
         for (const Point& point : bands_[b]) {
-            const std::complex<double> zin = inputImpedance(point.line, point.feedPoint, lengthM);
-            const SlotJudgement judgement = judgeImpedance(zin.real(), zin.imag(), range);
+            const LinePoint at = lineQuantities(point.line, point.feedPoint, lengthM);
+            const SlotJudgement judgement = judgeImpedance(at.zinR, at.zinX, range);
             if (!bandJudged || worse(range.form, judgement, bandWorst)) {
                 bandWorst = judgement;
-                bandJudged = true;
             }
+            if (!bandJudged || higherLoss(at.totalLossDb, bandLossDb)) {
+                bandLossDb = at.totalLossDb;
+            }
+            bandJudged = true;
         }
         if (!bandJudged) {
             continue;
+        }
+        // A band's loss is that of its point with the highest loss.
+        if (verdict.lossSlot == kNoSlot || higherLoss(bandLossDb, verdict.lossDb)) {
+            verdict.lossSlot = static_cast<int>(b);
+            verdict.lossDb = bandLossDb;
         }
         allInside = allInside && bandWorst.inside;
         if (verdict.worstSlot == kNoSlot || worse(range.form, bandWorst, worst)) {
@@ -61,7 +57,7 @@ RowVerdict MeasuredBands::judgeLength(double lengthM, const TunerRange& range) c
         }
     }
     if (verdict.worstSlot != kNoSlot) {
-        verdict.good = allInside;
+        verdict.good = allInside && (!range.hasLossLimit() || verdict.lossDb <= range.maxLossDb);
         verdict.worstValue = worst.value;
     }
     return verdict;

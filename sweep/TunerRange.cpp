@@ -19,22 +19,7 @@ bool worseValue(TunerRange::Form form, double a, double b) {
     return form == TunerRange::Form::Swr ? a > b : a < b;
 }
 
-// Whether slot judgement `a` is further from inside than `b`: any outside slot before an inside
-// one, so that the worst slot of a row that is not good always fails.
-bool worse(TunerRange::Form form, const SlotJudgement& a, const SlotJudgement& b) {
-    if (a.inside != b.inside) {
-        return !a.inside;
-    }
-    return worseValue(form, a.value, b.value);
-}
 
-// Whether total loss `a` is higher than `b`: a loss that is not a number above any other.
-bool higherLoss(double a, double b) {
-    if (std::isnan(b)) {
-        return false;
-    }
-    return std::isnan(a) || a > b;
-}
 
 }  // namespace
 
@@ -55,6 +40,20 @@ ImpedanceRegion impedanceRegion(const TunerRange& range) {
     const double r0 = range.referenceOhms;
     const double s = range.maxSwr;
     return {r0 / s, r0 * s, r0 * (s * s - 1.0) / (2.0 * s)};
+}
+
+bool worse(TunerRange::Form form, const SlotJudgement& a, const SlotJudgement& b) {
+    if (a.inside != b.inside) {
+        return !a.inside;
+    }
+    return worseValue(form, a.value, b.value);
+}
+
+bool higherLoss(double a, double b) {
+    if (std::isnan(b)) {
+        return false;
+    }
+    return std::isnan(a) || a > b;
 }
 
 SlotJudgement judgeImpedance(double zinR, double zinX, const TunerRange& range) {

@@ -452,9 +452,9 @@ TEST(Cli, MeasurementRefusalsAndBadUsage) {
         {"transform " + dir + "--touchstone " + quotedPath(folder, "none.s1p") +
              " --at shack --length 3",
          1, "ERROR: " + (folder.path() / "none.s1p").string() + ": cannot be read\n"},
-        {"transform " + dir + load + "--at antenna --length 3 --cable RG213", 1,
-         "ERROR: No cable named 'RG213' in " + (folder.path() / "QARNITH_TL.TXT").string() +
-             "; near names: 'RG-213/U'\n"},
+        {"transform " + dir + load + "--at antenna --length 3 --cable RG213", 2,
+         "--cable 'RG213': no such cable in " + (folder.path() / "QARNITH_TL.TXT").string() +
+             "; the closest: 'RG-213/U'"},
         {"transform " + dir + load + "--length 3", 2, "--at antenna or --at shack"},
         {"transform " + dir + load + "--at roof --length 3", 2, "--at needs antenna or shack"},
         {"transform " + dir + load + "--at shack", 2, "--length M is needed"},

@@ -97,6 +97,13 @@ struct SlotJudgement {
 // The judgement of the impedance the tuner sees, Zin / N for the range's balun ratio N.
 SlotJudgement judgeImpedance(double zinR, double zinX, const TunerRange& range);
 
+// Whether judgement `a` is further from inside than `b`: any outside one before an inside one,
+// so that the worst slot of a row that is not good always fails; then by the value.
+bool worse(TunerRange::Form form, const SlotJudgement& a, const SlotJudgement& b);
+
+// Whether total loss `a` is higher than `b`: a loss that is not a number above any other.
+bool higherLoss(double a, double b);
+
 inline constexpr int kNoSlot = -1;
 
 // One row of the sweep.
