@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "lumavex/line/LengthUnit.h"
 #include "ui/PlotData.h"
 
 class QLineSeries;
@@ -51,6 +52,10 @@ class LengthPlotView final : public QChartView {
     void setShadedIntervals(std::vector<LengthInterval> intervals);
     const std::vector<LengthInterval>& shadedIntervals() const { return shaded_; }
     void setEvents(ViewEvents events) { events_ = std::move(events); }
+    // The unit of the length axis. The series hold their lengths in it; everything else of the
+    // view (zoom, shading, the read-out) keeps metres.
+    void setLengthUnit(LengthUnit unit);
+    LengthUnit lengthUnit() const { return unit_; }
 
     // A trace's series: for Impedance R then X, for SWR the one, for Loss total then matched
     // (`second` is null where the kind has one series a trace).
@@ -63,6 +68,9 @@ class LengthPlotView final : public QChartView {
     // The view drawn afresh at `size`, as an image (a copy of the view renders it, so the view
     // on screen keeps its size).
     QImage renderImage(QSize size) const;
+    // The same into a painter, at its origin, in `size` units of it: an image of any device-pixel
+    // ratio, or a vector picture.
+    void renderTo(QPainter& painter, QSize size) const;
 
     // Zoom and pan. Unzoomed, the view shows the whole sweep with the value axis fitted to it;
     // zoomed, the lengths and values chosen, with every row of a short span drawn.
@@ -105,7 +113,12 @@ class LengthPlotView final : public QChartView {
     ValueLimits shownAxisValues() const;
     void applyPalette();
 
+    // A length in metres on the length axis, and back.
+    double axisLength(double metres) const { return lengthIn(metres, unit_); }
+    double metresOnAxis(double axisLength) const { return metresFrom(axisLength, unit_); }
+
     LengthPlotKind kind_;
+    LengthUnit unit_ = LengthUnit::Metres;
     std::shared_ptr<const PlotData> data_;
     ReadoutMarks marks_;
     std::vector<LengthInterval> shaded_;
@@ -143,6 +156,8 @@ class SmithChartView final : public QWidget {
     void setData(std::shared_ptr<const PlotData> plotData);
     void setReadout(ReadoutMarks marks);
     void setEvents(ViewEvents events) { events_ = std::move(events); }
+    // The unit of the legend's first length.
+    void setLengthUnit(LengthUnit unit);
 
     // Where the chart's unit circle lies in the widget (y up in chart units).
     QTransform chartTransform() const;
@@ -152,6 +167,7 @@ class SmithChartView final : public QWidget {
     }
 
     QImage renderImage(QSize size) const;
+    void renderTo(QPainter& painter, QSize size) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -174,6 +190,7 @@ class SmithChartView final : public QWidget {
     void paintLegend(QPainter& painter) const;
 
     std::shared_ptr<const PlotData> data_;
+    LengthUnit unit_ = LengthUnit::Metres;
     ReadoutMarks marks_;
     ViewEvents events_;
     std::vector<ThinnedTrace> thinned_;

@@ -72,13 +72,26 @@ QString DesktopDialogs::chooseSaveFile(QWidget* owner, SaveChoice choice,
                                        const QString& suggestion) {
     const bool image = choice == SaveChoice::Image;
     QFileDialog dialog(owner, image ? QStringLiteral("Save Image") : QStringLiteral("Save Table"));
-    dialog.setNameFilters(QStringList{
-        image ? QStringLiteral("PNG images (*.png)") : QStringLiteral("CSV tables (*.csv)"),
-        qtext(kAllFilesFilter)});
+    QStringList filters{image ? QStringLiteral("PNG images (*.png)")
+                              : QStringLiteral("CSV tables (*.csv)")};
+    if (image) {
+        filters << QStringLiteral("SVG pictures (*.svg)");
+    }
+    filters << qtext(kAllFilesFilter);
+    dialog.setNameFilters(filters);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(image ? QStringLiteral("png") : QStringLiteral("csv"));
+    // A name typed without its suffix takes the one of the format chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         if (filter.contains(QStringLiteral("*.svg"))) {
+                             dialog.setDefaultSuffix(QStringLiteral("svg"));
+                         } else if (filter.contains(QStringLiteral("*.png"))) {
+                             dialog.setDefaultSuffix(QStringLiteral("png"));
+                         }
+                     });
     dialog.selectFile(suggestion);
     return chosenFile(dialog);
 }
