@@ -30,12 +30,12 @@ TEST(MeasuredSlots, InterpolatesRAndXBetweenTheTwoNearestPoints) {
         double hz;
         std::optional<Z> expected;
     } cases[] = {
-        {7.0e6, Z{40.0, -20.0}},    // the first point itself
-        {7.3e6, Z{100.0, 50.0}},    // the last point itself
-        {7.1e6, Z{60.0, 10.0}},     // a point inside
-        {7.05e6, Z{50.0, -5.0}},    // halfway between the first two
-        {7.15e6, Z{70.0, 20.0}},    // a quarter of the wider gap: its own two points only
-        {6.999e6, std::nullopt},    // below the file
+        {7.0e6, Z{40.0, -20.0}},      // the first point itself
+        {7.3e6, Z{100.0, 50.0}},      // the last point itself
+        {7.1e6, Z{60.0, 10.0}},       // a point inside
+        {7.05e6, Z{50.0, -5.0}},      // halfway between the first two
+        {7.15e6, Z{70.0, 20.0}},      // a quarter of the wider gap: its own two points only
+        {6.999e6, std::nullopt},      // below the file
         {7.3000001e6, std::nullopt},  // above it
         {std::nan(""), std::nullopt},
     };
@@ -64,7 +64,7 @@ TEST(MeasuredSlots, RoundsToTheWholeOhmsAFieldHolds) {
     } cases[] = {
         {{49.5, -10.5}, Outcome::Filled, 50, -11},  // halves away from 0
         {{49.49, 10.49}, Outcome::Filled, 49, 10},
-        {{-0.4, 0.2}, Outcome::Filled, 0, 0},       // a little below 0 still rounds to 0 ohms
+        {{-0.4, 0.2}, Outcome::Filled, 0, 0},         // a little below 0 still rounds to 0 ohms
         {{-0.5, 3.0}, Outcome::NotAFieldLoad, 0, 0},  // a negative R: the field would skip it
         {{99998.4, -99998.4}, Outcome::Filled, 99998, -99998},
         {{99998.5, 0.0}, Outcome::NotAFieldLoad, 0, 0},  // 99999 would read as infinite

@@ -26,8 +26,8 @@ inline constexpr std::int32_t kMaxFieldLoadOhms = 99998;
 // What a slot at one frequency gets from a measurement.
 struct MeasuredSlotLoad {
     enum class Outcome {
-        Filled,       // `resistance` and `reactance` hold the load
-        OutsideFile,  // the frequency lies outside the measured ones
+        Filled,         // `resistance` and `reactance` hold the load
+        OutsideFile,    // the frequency lies outside the measured ones
         NotAFieldLoad,  // the impedance rounds to a negative R or to a part beyond the field's
     };
     Outcome outcome = Outcome::OutsideFile;
