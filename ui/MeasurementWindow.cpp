@@ -297,6 +297,12 @@ class FrequencyChart final : public QChartView {
             high_ += room;
         }
         yAxis_->setRange(low_, high_);
+        xAxis_->applyNiceNumbers();
+        if (auto* linear = qobject_cast<QValueAxis*>(yAxis_)) {
+            linear->applyNiceNumbers();
+            low_ = linear->min();
+            high_ = linear->max();
+        }
 
         marker_ = new QLineSeries;
         QPen pen(palette().color(QPalette::Text), 1.0, Qt::DotLine);
