@@ -714,8 +714,10 @@ void MeasurementWindow::finishJob() {
         return;  // already taken by waitForWork
     }
     const std::unique_ptr<Running> run = std::move(running_);
+    // Ended and waited for, so it goes at once: a finished signal still on its way finds nothing
+    // running and does nothing.
     run->thread->wait();
-    run->thread->deleteLater();
+    delete run->thread;
     statusLabel_->clear();
     const JobOutcome outcome = std::move(*run->outcome);
     if (outcome.data == nullptr) {
