@@ -30,6 +30,9 @@ struct PlotTrace {
 struct PlotData {
     std::shared_ptr<const SweepResult> sweep;
     double referenceOhms = kDefaultReferenceOhms;
+    // The traces' SWR is that of Zin / swrBalunRatio: what a tuner sees through its balun, when
+    // the SWR view shows the tuner's range (1: the SWR of Zin itself).
+    double swrBalunRatio = 1.0;
     std::vector<PlotTrace> traces;  // the loaded slots, in slot order
 
     std::span<const double> lengths() const { return sweep->lengths; }
@@ -37,7 +40,7 @@ struct PlotData {
 };
 
 std::shared_ptr<const PlotData> makePlotData(std::shared_ptr<const SweepResult> sweep,
-                                             double referenceOhms);
+                                             double referenceOhms, double swrBalunRatio = 1.0);
 
 // A length or a span of lengths on the views, in metres.
 struct LengthInterval {
