@@ -32,13 +32,32 @@ std::vector<ChartPoint> smithPath(std::span<const LinePoint> points, double refe
     return path;
 }
 
-std::vector<double> standingWaveRatios(std::span<const LinePoint> points, double referenceOhms) {
+std::vector<double> standingWaveRatios(std::span<const LinePoint> points, double referenceOhms,
+                                       double balunRatio) {
     std::vector<double> swr;
     swr.reserve(points.size());
     for (const LinePoint& point : points) {
-        swr.push_back(standingWaveRatio({point.zinR, point.zinX}, referenceOhms));
+        double r = point.zinR;
+        double x = point.zinX;
+        if (balunRatio != 1.0) {
+            r /= balunRatio;
+            x /= balunRatio;
+        }
+        swr.push_back(standingWaveRatio({r, x}, referenceOhms));
     }
     return swr;
+}
+
+ChartCircle swrCircle(double swr, double swrReferenceOhms, double chartReferenceOhms) {
+    const double low = reflectionCoefficient(swrReferenceOhms / swr, chartReferenceOhms).real();
+    const double high = reflectionCoefficient(swrReferenceOhms * swr, chartReferenceOhms).real();
+    return {{(low + high) / 2.0, 0.0}, (high - low) / 2.0};
+}
+
+ChartRegion boxRegion(double rMin, double rMax, double xMax, double referenceOhms) {
+    const double x = xMax / referenceOhms;
+    return {resistanceCircle(rMin / referenceOhms),
+            {resistanceCircle(rMax / referenceOhms), reactanceCircle(x), reactanceCircle(-x)}};
 }
 
 }  // namespace lumavex

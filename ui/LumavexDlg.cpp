@@ -30,7 +30,9 @@
 
 #include "lumavex/fields/FieldReading.h"
 #include "lumavex/fields/FieldTexts.h"
+#include "lumavex/fields/ImpedanceText.h"
 #include "lumavex/fields/Messages.h"
+#include "lumavex/fields/TextHelpers.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/Configuration.h"
 #include "lumavex/format/FrequencyInfo.h"
@@ -40,6 +42,7 @@
 #include "ui/DialogBuilder.h"
 #include "ui/DialogTemplates.h"
 #include "ui/FieldMark.h"
+#include "ui/MeasurementWindow.h"
 #include "ui/PlotWindow.h"
 #include "ui/ProgramIcon.h"
 #include "ui/TextBridge.h"
@@ -70,6 +73,7 @@ constexpr CommandWiring kCommands[] = {
     {kSaveConfigButton, &CLumavexDlg::OnSaveConfig},
     {kLoadConfigButton, &CLumavexDlg::OnLoadConfig},
     {kPlotButton, &CLumavexDlg::OnPlot},
+    {kMeasurementButton, &CLumavexDlg::OnMeasurement},
 };
 
 // Shows one cursor over the whole program for as long as it lives. Qt's override cursor does
@@ -235,8 +239,8 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
     fieldNote_->setGeometry(dialogUnitsOf(font()).toPixels(7, 279, 255, 24));
     fieldNote_->setWordWrap(true);
     fieldNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { showFieldNote(now); });
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget*, QWidget* now) { showFieldNote(now); });
 
     for (const CommandWiring& command : kCommands) {
         connect(control<QPushButton>(*this, command.id), &QPushButton::clicked, this,
@@ -451,16 +455,20 @@ void CLumavexDlg::calculate(bool plot) {
     }
 
     RunningCalculation& run = *running;
-    run.thread = QThread::create([results = run.results, job = std::move(job),
-                                  stop = run.stop.get_token(), reference]() mutable {
-        CalculationResults& shared = *results;
-        runCalculationWork(std::move(job),
-                           {stop,
-                            [&shared](std::size_t rowsDone) {
-                                shared.rowsDone.store(rowsDone, std::memory_order_relaxed);
-                            }},
-                           reference, shared);
-    });
+    // The work is held apart from the thread, so that the window can still do it itself when the
+    // system starts no thread.
+    auto work =
+        std::make_shared<std::function<void()>>([results = run.results, job = std::move(job),
+                                                 stop = run.stop.get_token(), reference]() mutable {
+            CalculationResults& shared = *results;
+            runCalculationWork(std::move(job),
+                               {stop,
+                                [&shared](std::size_t rowsDone) {
+                                    shared.rowsDone.store(rowsDone, std::memory_order_relaxed);
+                                }},
+                               reference, shared);
+        });
+    run.thread = QThread::create([work] { (*work)(); });
     connect(run.thread, &QThread::finished, this, [this] { finishCalculation(); });
 
     run.progress = new QProgressDialog(this);
@@ -499,7 +507,15 @@ void CLumavexDlg::calculate(bool plot) {
 
     running_ = std::move(running);
     enableCommands(false);
-    run.thread->start();
+    if (!refuseCalculationThreadsForTesting) {
+        run.thread->start();
+    }
+    // A thread the system would not start (out of threads or memory) has neither run nor ended;
+    // the window then does the work itself, waiting as for a small sweep.
+    if (!run.thread->isRunning() && !run.thread->isFinished()) {
+        (*work)();
+        finishCalculation();
+    }
 }
 
 void CLumavexDlg::cancelCalculation() {
@@ -653,6 +669,69 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
     }
 }
 
+void CLumavexDlg::OnMeasurement() {
+    const QString path = dialogs_.chooseOpenFile(this, OpenChoice::Touchstone, fromPath(folder_));
+    if (path.isEmpty()) {
+        return;
+    }
+    state_.cableSel = cableListSelection();
+    parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
+    if (!cableDataValid(state_.cable)) {
+        showError(kInvalidCableData);
+        return;
+    }
+    if (measurementWindow_ == nullptr) {
+        measurementWindow_ = new MeasurementWindow(this, dialogs_, folder_);
+        measurementWindow_->setWindowIcon(icon_);
+        measurementWindow_->setSlotWriter([this](std::span<const ImpedancePoint> feedPoints) {
+            return useMeasurementAtSlots(feedPoints);
+        });
+        // Beside the main window on its screen, as the plot window opens.
+        if (const QScreen* screen = this->screen()) {
+            const QRect owner = frameGeometry();
+            const QRect area = screen->availableGeometry();
+            const FrameRect at = placeBeside(
+                {owner.x(), owner.y(), owner.width(), owner.height()}, measurementWindow_->width(),
+                measurementWindow_->height(), measurementWindow_->minimumSizeHint().width(),
+                {area.x(), area.y(), area.width(), area.height()});
+            measurementWindow_->resize(at.width, at.height);
+            measurementWindow_->move(at.x, at.y);
+        }
+    }
+    showMeasurementCable();
+    // The length the line was measured through starts as the sweep's Start.
+    measurementWindow_->setLength(std::max(0.0, decimalValue(latin1(editOf(kStartEdit).text()))));
+    measurementWindow_->openFile(toPath(path));
+}
+
+// The selected cable, for the measurement view while it is open. A cable that cannot be computed
+// with leaves the view on the one before.
+void CLumavexDlg::showMeasurementCable() {
+    if (measurementWindow_ != nullptr && cableDataValid(state_.cable)) {
+        measurementWindow_->setCable(cableLine(state_.cable), qtext(state_.cable.name));
+    }
+}
+
+// "Use at the slots": each loaded slot's load field gets the feed-point impedance at its
+// frequency, in whole ohms; a slot the measurement does not reach keeps its text.
+std::vector<SlotUse> CLumavexDlg::useMeasurementAtSlots(
+    std::span<const ImpedancePoint> feedPoints) {
+    std::vector<SlotUse> uses;
+    const auto frequencies = loadedSlotFrequencies(slotFieldTexts());
+    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
+        if (!frequencies[i]) {
+            continue;
+        }
+        const MeasuredSlotLoad load = measuredSlotLoad(feedPoints, *frequencies[i]);
+        if (load.outcome == MeasuredSlotLoad::Outcome::Filled) {
+            setProgramText(editOf(kSlotControls[i].impedanceEdit),
+                           qtext(impedanceFieldText({load.resistance, load.reactance})));
+        }
+        uses.push_back({static_cast<int>(i), *frequencies[i], load});
+    }
+    return uses;
+}
+
 void CLumavexDlg::OnFrequencyInfo(int infoButton) {
     for (const SlotControls& slot : kSlotControls) {
         if (slot.infoButton != infoButton) {
@@ -713,6 +792,7 @@ void CLumavexDlg::OnCableSelChange() {
     state_.cableSel = cableListSelection();
     parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
     showCableTexts();
+    showMeasurementCable();
 }
 
 void CLumavexDlg::OnClearAll() {
@@ -738,6 +818,9 @@ void CLumavexDlg::OnDestroy() {
 }
 
 CLumavexDlg::~CLumavexDlg() {
+    // The focus moves while the base classes take the controls down; by then this window is
+    // no longer one to show a note in.
+    disconnect(focusFollower_);
     abandonCalculation();
 }
 
@@ -750,6 +833,9 @@ void CLumavexDlg::done(int result) {
     }
     if (plotWindow_ != nullptr) {
         plotWindow_->close();
+    }
+    if (measurementWindow_ != nullptr) {
+        measurementWindow_->close();
     }
     QDialog::done(result);
 }

@@ -10,9 +10,10 @@
 namespace lumavex::ui {
 
 std::shared_ptr<const PlotData> makePlotData(std::shared_ptr<const SweepResult> sweep,
-                                             double referenceOhms) {
+                                             double referenceOhms, double swrBalunRatio) {
     auto data = std::make_shared<PlotData>();
     data->referenceOhms = referenceOhms;
+    data->swrBalunRatio = swrBalunRatio;
     for (int i = 0; i < kSlotCount; ++i) {
         const std::optional<SlotLoad>& load = sweep->request.loads[i];
         if (!load) {
@@ -22,7 +23,7 @@ std::shared_ptr<const PlotData> makePlotData(std::shared_ptr<const SweepResult> 
         trace.slot = i;
         trace.name = qtext(frequencyCaption(load->frequencyHz));
         trace.points = sweep->points[i];
-        trace.swr = standingWaveRatios(trace.points, referenceOhms);
+        trace.swr = standingWaveRatios(trace.points, referenceOhms, swrBalunRatio);
         trace.path = smithPath(trace.points, referenceOhms);
         data->traces.push_back(std::move(trace));
     }
