@@ -85,14 +85,14 @@ void measure(benchmark::State& bench, QWidget& view, Change change) {
 void lengthView(benchmark::State& bench, LengthPlotKind kind, Change change) {
     LengthPlotView view(kind);
     view.setData(largeSweep());
-    view.setReadout(Readout{500'000, 3});
+    view.setReadout(ReadoutMarks{Readout{500'000, 3}, {}});
     measure(bench, view, change);
 }
 
 void smithView(benchmark::State& bench, Change change) {
     SmithChartView view;
     view.setData(largeSweep());
-    view.setReadout(Readout{500'000, 3});
+    view.setReadout(ReadoutMarks{Readout{500'000, 3}, {}});
     measure(bench, view, change);
     std::size_t drawn = 0;
     for (std::size_t t = 0; t < largeSweep()->traces.size(); ++t) {
