@@ -9,34 +9,38 @@
 #include <vector>
 
 #include "lumavex/format/Table.h"
+#include "lumavex/sweep/CompactSweep.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/sweep/Thinning.h"
 
-// What the plot window's views draw: one sweep and the numbers the core derives from it for
-// the chosen reference. Built once per calculation or change of reference and shared, read
-// only, by every view (and by the copies that render an exported image).
+// What the plot window's views draw: one sweep in compact form and the reference its SWR and
+// Smith chart are against. The views ask the sweep for the numbers of the rows they draw, so a
+// change of reference makes no new per-row data. Shared, read only, by every view (and by the
+// copies that render an exported image).
 
 namespace lumavex::ui {
 
 // One loaded slot of the sweep.
+// One loaded slot of the sweep: trace t of the data is trace t of the sweep.
 struct PlotTrace {
     int slot = 0;  // 0 for F 1
     QString name;  // "14.250 MHz"
-    std::span<const LinePoint> points;
-    std::vector<double> swr;       // against the data's reference
-    std::vector<ChartPoint> path;  // the Smith chart's points against the same reference
 };
 
 struct PlotData {
-    std::shared_ptr<const SweepResult> sweep;
+    std::shared_ptr<const CompactSweep> sweep;
     double referenceOhms = kDefaultReferenceOhms;
     std::vector<PlotTrace> traces;  // the loaded slots, in slot order
 
-    std::span<const double> lengths() const { return sweep->lengths; }
-    std::size_t rows() const { return sweep->lengths.size(); }
+    std::span<const double> lengths() const { return sweep->lengths(); }
+    std::size_t rows() const { return sweep->rows(); }
+    // A row's full numbers, as the read-out prints them.
+    LinePoint exactPoint(std::size_t trace, std::size_t row) const {
+        return sweep->exactPoint(trace, row);
+    }
 };
 
-std::shared_ptr<const PlotData> makePlotData(std::shared_ptr<const SweepResult> sweep,
+std::shared_ptr<const PlotData> makePlotData(std::shared_ptr<const CompactSweep> sweep,
                                              double referenceOhms);
 
 // A length or a span of lengths on the views, in metres.

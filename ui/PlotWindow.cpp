@@ -182,11 +182,11 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     showReadout();
 }
 
-void PlotWindow::setSweep(SweepResult sweep, const QString& cableName) {
+void PlotWindow::setSweep(const SweepResult& sweep, const QString& cableName) {
     setWindowTitle(QStringLiteral("Lumavex Plot - %1").arg(cableName));
-    sweep_ = std::make_shared<const SweepResult>(std::move(sweep));
+    sweep_ = std::make_shared<const CompactSweep>(sweep);
     zoChoice_->setText(
-        QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request.line.zo, 0, 'g', 6));
+        QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request().line.zo, 0, 'g', 6));
     rebuildData();
     tuner_->setSweep(sweep_);
 }
@@ -195,8 +195,8 @@ void PlotWindow::setPlotData(std::shared_ptr<const PlotData> data, const QString
     setWindowTitle(QStringLiteral("Lumavex Plot - %1").arg(cableName));
     sweep_ = data->sweep;
     zoChoice_->setText(
-        QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request.line.zo, 0, 'g', 6));
-    if (data->referenceOhms == chosenReference().value_or(sweep_->request.line.zo)) {
+        QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request().line.zo, 0, 'g', 6));
+    if (data->referenceOhms == chosenReference().value_or(sweep_->request().line.zo)) {
         showData(std::move(data));
     } else {
         data.reset();
@@ -236,7 +236,7 @@ void PlotWindow::rebuildData() {
         return;
     }
     const WaitCursor wait;
-    showData(makePlotData(sweep_, chosenReference().value_or(sweep_->request.line.zo)));
+    showData(makePlotData(sweep_, chosenReference().value_or(sweep_->request().line.zo)));
 }
 
 void PlotWindow::showData(std::shared_ptr<const PlotData> data) {
@@ -298,14 +298,15 @@ QString PlotWindow::statusText() const {
 QString PlotWindow::pointText(const Readout& readout) const {
     const PlotTrace& trace = data_->traces[readout.trace];
     const std::size_t row = readout.row;
-    const LinePoint& point = trace.points[row];
+    const LinePoint point = data_->exactPoint(readout.trace, row);
+    const double swr = standingWaveRatio({point.zinR, point.zinX}, data_->referenceOhms);
     const QString sign = point.zinX < 0 ? QStringLiteral("\u2212") : QStringLiteral("+");
     return QStringLiteral(
                "%1    Length %2 m    R %3 \u03A9    X %4%5 \u03A9    SWR %6    "
                "Loss %7 dB")
         .arg(traceCaption(*data_, trace), QString::number(data_->lengths()[row], 'f', 4),
-             ohmsText(point.zinR, 1), sign, ohmsText(std::abs(point.zinX), 1),
-             ohmsText(trace.swr[row], 2), ohmsText(point.totalLossDb, 3));
+             ohmsText(point.zinR, 1), sign, ohmsText(std::abs(point.zinX), 1), ohmsText(swr, 2),
+             ohmsText(point.totalLossDb, 3));
 }
 
 void PlotWindow::showReadout() {
@@ -470,7 +471,7 @@ void PlotWindow::saveTable() {
         const WaitCursor wait;
         QSaveFile file(path);
         saved = file.open(QIODevice::WriteOnly) &&
-                writeTable(sweep_->request, sweep_->lengths.size(), data_->referenceOhms,
+                writeTable(sweep_->request(), sweep_->rows(), data_->referenceOhms,
                            [&file](std::string_view text) {
                                const auto size = static_cast<qint64>(text.size());
                                return file.write(text.data(), size) == size;

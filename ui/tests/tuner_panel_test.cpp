@@ -151,7 +151,8 @@ class TunerPanelTest : public QObject {
         OpenPlot open(losslessSweep(load));
         QVERIFY(open.shown);
         open.panel().setRange(range);
-        const std::vector<GoodInterval> core = findGoodIntervals(*open.window.data()->sweep, range);
+        const std::vector<GoodInterval> core =
+            findGoodIntervals(fullSweep(*open.window.data()), range);
         QCOMPARE(differences(open.panel().intervals(), core), QStringList());
         QCOMPARE(entries(open.panel().list()), expected);
         QCOMPARE(shadingDifferences(open.window, core), QStringList());
@@ -181,7 +182,7 @@ class TunerPanelTest : public QObject {
         range.maxLossDb = 3.0;
         open.panel().setRange(range);
         open.panel().setOrder(RunOrder::Margin);
-        std::vector<GoodInterval> core = findGoodIntervals(*open.window.data()->sweep, range);
+        std::vector<GoodInterval> core = findGoodIntervals(fullSweep(*open.window.data()), range);
         orderGoodIntervals(core, RunOrder::Margin, range.form);
         QVERIFY(core.size() >= 2);
         QVERIFY(!std::is_sorted(
@@ -237,7 +238,7 @@ class TunerPanelTest : public QObject {
         QCOMPARE(runs.size(), std::size_t{2});
         open.window.moveReadoutTo(0, 1);
 
-        const SweepResult& sweep = *open.window.data()->sweep;
+        const SweepResult sweep = fullSweep(*open.window.data());
         for (const int picked : {1, 0}) {
             open.panel().pick(picked);
             const GoodInterval& run = runs[static_cast<std::size_t>(picked)];
@@ -328,7 +329,7 @@ class TunerPanelTest : public QObject {
             setProgramText(edit(window, kStopEdit), QStringLiteral("20.0"));
             QTest::mouseClick(&button(window, kCalculateButton), Qt::LeftButton);
             QCOMPARE(plot->data()->rows(), *countSweepRows(1.0, 20.0, 0.25));
-            const std::vector<GoodInterval> core = findGoodIntervals(*plot->data()->sweep, box);
+            const std::vector<GoodInterval> core = findGoodIntervals(fullSweep(*plot->data()), box);
             QVERIFY(!core.empty());
             QCOMPARE(differences(plot->tunerPanel().intervals(), core), QStringList());
             QCOMPARE(shadingDifferences(*plot, core), QStringList());
