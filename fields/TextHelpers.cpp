@@ -67,6 +67,20 @@ bool decimalTextOverflows(std::string_view number) {
     return magnitude + exponent > 0;
 }
 
+// Moves `i` past the leading white space and one sign, as strtol and strtod read them; true
+// when that sign is a minus.
+bool skipSpaceAndSign(std::string_view text, std::size_t& i) {
+    while (i < text.size() && isCSpace(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    return negative;
+}
+
 }  // namespace
 
 void trimSpaces(std::string& text) {
@@ -86,14 +100,7 @@ std::string& removeDots(std::string& text) {
 
 std::int32_t integerValue(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isCSpace(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = skipSpaceAndSign(text, i);
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
     std::int64_t value = 0;
@@ -110,12 +117,7 @@ std::int32_t integerValue(std::string_view text) {
 
 bool beginsWithNumber(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isCSpace(text[i])) {
-        ++i;
-    }
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
+    skipSpaceAndSign(text, i);
     // from_chars reads the same decimal forms (digits, a point, inf, nan) and refuses a text
     // without one; a hexadecimal number begins with its 0.
     const std::string_view number = text.substr(i);
@@ -126,14 +128,7 @@ bool beginsWithNumber(std::string_view text) {
 
 double decimalValue(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isCSpace(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = skipSpaceAndSign(text, i);
     const std::string_view number = text.substr(i);
     double value = 0.0;
     if (number.size() >= 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X')) {

@@ -65,7 +65,7 @@ if $root; then
     printf 'keep\n' >"$work/victim.csv"
     ln -s "$work/victim.csv" "$d/out.csv"
     chown -h "$other" "$d/out.csv"
-    message=$("$cli" table --dir "$d" --output "$d/out.csv" 2>&1 >/dev/null)
+    message=$("$cli" table --quiet --dir "$d" --output "$d/out.csv" 2>&1 >/dev/null)
     code=$?
     if [ "$code" = 1 ] && [ "$(cat "$work/victim.csv")" = keep ] &&
         [ "$message" = "ERROR: Link not followed: $d/out.csv belongs to $other" ]; then

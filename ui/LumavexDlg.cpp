@@ -449,16 +449,20 @@ void CLumavexDlg::calculate(bool plot) {
     }
 
     RunningCalculation& run = *running;
-    run.thread = QThread::create([results = run.results, job = std::move(job),
-                                  stop = run.stop.get_token(), reference]() mutable {
-        CalculationResults& shared = *results;
-        runCalculationWork(std::move(job),
-                           {stop,
-                            [&shared](std::size_t rowsDone) {
-                                shared.rowsDone.store(rowsDone, std::memory_order_relaxed);
-                            }},
-                           reference, shared);
-    });
+    // The work is held apart from the thread, so that the window can still do it itself when the
+    // system starts no thread.
+    auto work =
+        std::make_shared<std::function<void()>>([results = run.results, job = std::move(job),
+                                                 stop = run.stop.get_token(), reference]() mutable {
+            CalculationResults& shared = *results;
+            runCalculationWork(std::move(job),
+                               {stop,
+                                [&shared](std::size_t rowsDone) {
+                                    shared.rowsDone.store(rowsDone, std::memory_order_relaxed);
+                                }},
+                               reference, shared);
+        });
+    run.thread = QThread::create([work] { (*work)(); });
     connect(run.thread, &QThread::finished, this, [this] { finishCalculation(); });
 
     run.progress = new QProgressDialog(this);
@@ -497,7 +501,15 @@ void CLumavexDlg::calculate(bool plot) {
 
     running_ = std::move(running);
     enableCommands(false);
-    run.thread->start();
+    if (!refuseCalculationThreadsForTesting) {
+        run.thread->start();
+    }
+    // A thread the system would not start (out of threads or memory) has neither run nor ended;
+    // the window then does the work itself, waiting as for a small sweep.
+    if (!run.thread->isRunning() && !run.thread->isFinished()) {
+        (*work)();
+        finishCalculation();
+    }
 }
 
 void CLumavexDlg::cancelCalculation() {

@@ -85,6 +85,9 @@ class CLumavexDlg final : public QDialog {
     void cancelCalculation();
     // The progress box of the running calculation (nothing when none runs).
     QProgressDialog* progressDialog() const;
+    // For tests: the calculation's thread is never started, as when the system has no thread to
+    // give; the window then does the work itself.
+    static inline bool refuseCalculationThreadsForTesting = false;
 
   protected:
     bool event(QEvent* event) override;

@@ -161,6 +161,29 @@ class CalculationThreadTest : public QObject {
         });
     }
 
+    // Without a thread to run on, a large Calculate is done by the window itself: the report is
+    // written, no progress box is left, and Calculate works again.
+    void withoutAThreadTheWindowCalculatesItself() {
+        WorkFolder folder;
+        writeFolder(folder);
+        AppState state;
+        ScriptedDialogs dialogs;
+        CLumavexDlg::refuseCalculationThreadsForTesting = true;
+        const auto restore =
+            qScopeGuard([] { CLumavexDlg::refuseCalculationThreadsForTesting = false; });
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            askForLargeSweep(window);
+            window.OnCalculate();
+            QVERIFY(!window.calculationRunning());
+            QVERIFY(window.progressDialog() == nullptr);
+            QVERIFY(button(window, kCalculateButton).isEnabled());
+            QVERIFY(dialogs.messages.empty());
+            const std::string report = folder.read(kReportFileName);
+            QVERIFY(report.size() > 1'000'000);
+            QVERIFY(report.ends_with("\r\n"));
+        });
+    }
+
     void aFinishedPlotHoldsTheCoreSweepAndWritesNoReport() {
         WorkFolder folder;
         writeFolder(folder);
