@@ -148,7 +148,7 @@ void thinImpedance(benchmark::State& bench) {
         for (std::size_t t = 0; t < data->traces.size(); ++t) {
             for (const DrawnQuantity quantity :
                  {DrawnQuantity::InputResistance, DrawnQuantity::InputReactance}) {
-                data->sweep->values(t, quantity, data->referenceOhms, 0, values);
+                data->sweep->values(t, quantity, data->referenceOhms, 1.0, 0, values);
                 benchmark::DoNotOptimize(decimateColumns(split, values));
             }
         }

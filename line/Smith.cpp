@@ -32,13 +32,37 @@ std::vector<ChartPoint> smithPath(std::span<const LinePoint> points, double refe
     return path;
 }
 
-std::vector<double> standingWaveRatios(std::span<const LinePoint> points, double referenceOhms) {
+std::vector<double> standingWaveRatios(std::span<const LinePoint> points, double referenceOhms,
+                                       double balunRatio) {
     std::vector<double> swr;
     swr.reserve(points.size());
     for (const LinePoint& point : points) {
-        swr.push_back(standingWaveRatio({point.zinR, point.zinX}, referenceOhms));
+        swr.push_back(
+            standingWaveRatioThrough({point.zinR, point.zinX}, referenceOhms, balunRatio));
     }
     return swr;
+}
+
+double standingWaveRatioThrough(std::complex<double> z, double referenceOhms, double balunRatio) {
+    double r = z.real();
+    double x = z.imag();
+    if (balunRatio != 1.0) {
+        r /= balunRatio;
+        x /= balunRatio;
+    }
+    return standingWaveRatio({r, x}, referenceOhms);
+}
+
+ChartCircle swrCircle(double swr, double swrReferenceOhms, double chartReferenceOhms) {
+    const double low = reflectionCoefficient(swrReferenceOhms / swr, chartReferenceOhms).real();
+    const double high = reflectionCoefficient(swrReferenceOhms * swr, chartReferenceOhms).real();
+    return {{(low + high) / 2.0, 0.0}, (high - low) / 2.0};
+}
+
+ChartRegion boxRegion(double rMin, double rMax, double xMax, double referenceOhms) {
+    const double x = xMax / referenceOhms;
+    return {resistanceCircle(rMin / referenceOhms),
+            {resistanceCircle(rMax / referenceOhms), reactanceCircle(x), reactanceCircle(-x)}};
 }
 
 }  // namespace lumavex

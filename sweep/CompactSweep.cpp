@@ -75,7 +75,7 @@ void CompactSweep::appendRows(std::size_t count,
 }
 
 void CompactSweep::values(std::size_t trace, DrawnQuantity quantity, double referenceOhms,
-                          std::size_t firstRow, std::span<double> out) const {
+                          double balunRatio, std::size_t firstRow, std::span<double> out) const {
     const Trace& kept = traces_[trace];
     for (std::size_t k = 0; k < out.size(); ++k) {
         const std::size_t row = firstRow + k;
@@ -93,7 +93,8 @@ void CompactSweep::values(std::size_t trace, DrawnQuantity quantity, double refe
                 out[k] = kept.totalLossDb.empty() ? kept.firstTotalLossDb : kept.totalLossDb[row];
                 break;
             case DrawnQuantity::Swr:
-                out[k] = standingWaveRatio({kept.zinR[row], kept.zinX[row]}, referenceOhms);
+                out[k] = standingWaveRatioThrough({kept.zinR[row], kept.zinX[row]}, referenceOhms,
+                                                  balunRatio);
                 break;
         }
     }

@@ -19,8 +19,6 @@ bool worseValue(TunerRange::Form form, double a, double b) {
     return form == TunerRange::Form::Swr ? a > b : a < b;
 }
 
-
-
 }  // namespace
 
 bool TunerRange::valid() const {
@@ -40,6 +38,35 @@ ImpedanceRegion impedanceRegion(const TunerRange& range) {
     const double r0 = range.referenceOhms;
     const double s = range.maxSwr;
     return {r0 / s, r0 * s, r0 * (s * s - 1.0) / (2.0 * s)};
+}
+
+ImpedanceRegion lineEndRegion(const TunerRange& range) {
+    const ImpedanceRegion region = impedanceRegion(range);
+    const double n = range.balunRatio;
+    return {region.rMin * n, region.rMax * n, region.xMax * n};
+}
+
+RangeMarks rangeMarks(const TunerRange& range, double viewReferenceOhms) {
+    RangeMarks marks;
+    if (!range.valid()) {
+        return marks;
+    }
+    if (range.hasLossLimit()) {
+        marks.maxLossDb = range.maxLossDb;
+    }
+    if (range.form == TunerRange::Form::Box) {
+        const ImpedanceRegion box = lineEndRegion(range);
+        marks.impedance = box;
+        marks.smithBox = boxRegion(box.rMin, box.rMax, box.xMax, viewReferenceOhms);
+        return marks;
+    }
+    if (range.referenceOhms == viewReferenceOhms) {
+        marks.maxSwr = range.maxSwr;
+        marks.swrBalunRatio = range.balunRatio;
+    }
+    marks.smithCircle =
+        swrCircle(range.maxSwr, range.referenceOhms * range.balunRatio, viewReferenceOhms);
+    return marks;
 }
 
 bool worse(TunerRange::Form form, const SlotJudgement& a, const SlotJudgement& b) {

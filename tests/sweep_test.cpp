@@ -428,8 +428,8 @@ TEST(CompactSweep, KeepsWhatTheViewsDrawAndGivesBackTheFullNumbers) {
             for (const DrawnQuantity quantity :
                  {DrawnQuantity::InputResistance, DrawnQuantity::InputReactance,
                   DrawnQuantity::MatchedLoss, DrawnQuantity::TotalLoss, DrawnQuantity::Swr}) {
-                kept->values(t, quantity, 75.0, 0, values);
-                fromWhole.values(t, quantity, 75.0, 0, other);
+                kept->values(t, quantity, 75.0, 2.0, 0, values);
+                fromWhole.values(t, quantity, 75.0, 2.0, 0, other);
                 for (std::size_t k = 0; k < rows; ++k) {
                     const LinePoint& p = points[k];
                     const double expected = [&] {
@@ -445,7 +445,9 @@ TEST(CompactSweep, KeepsWhatTheViewsDrawAndGivesBackTheFullNumbers) {
                             case DrawnQuantity::Swr:
                                 break;
                         }
-                        return standingWaveRatio({compact(p.zinR), compact(p.zinX)}, 75.0);
+                        // Through a 2:1 balun: the SWR of Zin / 2.
+                        return standingWaveRatio({compact(p.zinR) / 2.0, compact(p.zinX) / 2.0},
+                                                 75.0);
                     }();
                     ASSERT_TRUE(values[k] == expected ||
                                 (std::isnan(values[k]) && std::isnan(expected)))
@@ -456,7 +458,8 @@ TEST(CompactSweep, KeepsWhatTheViewsDrawAndGivesBackTheFullNumbers) {
                 }
             }
             // A part of the rows, from the middle.
-            kept->values(t, DrawnQuantity::InputReactance, 75.0, 12345, std::span(values).first(7));
+            kept->values(t, DrawnQuantity::InputReactance, 75.0, 2.0, 12345,
+                         std::span(values).first(7));
             EXPECT_EQ(values[3], compact(points[12348].zinX));
             kept->chartPath(t, 75.0, 0, path);
             for (std::size_t k = 0; k < rows; ++k) {

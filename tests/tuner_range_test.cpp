@@ -632,5 +632,133 @@ TEST(TunerRange, TheImpedanceRegionBoxesTheSwrCircle) {
     EXPECT_NEAR(region.xMax, 50.0 * 8 / 6, 1e-12);
 }
 
+// ---------------------------------------------------------------------------------------------
+// What the plot's views draw of a range.
+
+// Impedances spread over the plane: resistances from 0.5 to 50 kohm, reactances of both signs.
+std::vector<std::complex<double>> impedanceGrid() {
+    std::vector<std::complex<double>> grid;
+    for (double r = 0.5; r < 5e4; r *= 1.37) {
+        for (double x = 0.3; x < 5e4; x *= 1.41) {
+            grid.emplace_back(r, x);
+            grid.emplace_back(r, -x);
+        }
+        grid.emplace_back(r, 0.0);
+    }
+    return grid;
+}
+
+double chartDistance(std::complex<double> z, double referenceOhms, ChartPoint centre) {
+    const ChartPoint p = smithPoint(reflectionCoefficient(z, referenceOhms));
+    return std::hypot(p.x - centre.x, p.y - centre.y);
+}
+
+// How far inside a circle an impedance lies on the chart (negative: outside).
+double depth(std::complex<double> z, double referenceOhms, const ChartCircle& circle) {
+    return circle.radius - chartDistance(z, referenceOhms, circle.centre);
+}
+
+TEST(RangeMarks, TheSmithChartRegionIsWhatTheFinderCallsInside) {
+    // On the chart of Zin against the view's reference, inside the drawn circle or box is inside
+    // the range for the finder, balun included; points within rounding of an edge are skipped.
+    constexpr double kEdge = 1e-9;
+    const struct {
+        TunerRange range;
+        double balun;
+        double viewOhms;
+    } cases[] = {
+        {TunerRange::swr(50, 10), 1, 50},         {TunerRange::swr(50, 10), 4, 50},
+        {TunerRange::swr(50, 3), 1, 450},         {TunerRange::swr(75, 2), 9, 600},
+        {TunerRange::box(10, 2000, 2000), 1, 50}, {TunerRange::box(10, 2000, 2000), 4, 50},
+        {TunerRange::box(5, 300, 50), 2.25, 450},
+    };
+    const std::vector<std::complex<double>> grid = impedanceGrid();
+    for (auto c : cases) {
+        c.range.balunRatio = c.balun;
+        const RangeMarks marks = rangeMarks(c.range, c.viewOhms);
+        const bool swrForm = c.range.form == TunerRange::Form::Swr;
+        ASSERT_EQ(marks.smithCircle.has_value(), swrForm);
+        ASSERT_EQ(marks.smithBox.has_value(), !swrForm);
+        int inside = 0;
+        int outside = 0;
+        for (const std::complex<double> z : grid) {
+            double d = 0;
+            if (swrForm) {
+                d = depth(z, c.viewOhms, *marks.smithCircle);
+            } else {
+                d = depth(z, c.viewOhms, marks.smithBox->within);
+                for (const ChartCircle& without : marks.smithBox->without) {
+                    d = std::min(d, -depth(z, c.viewOhms, without));
+                }
+            }
+            if (std::abs(d) < kEdge) {
+                continue;
+            }
+            const bool judged = judgeImpedance(z.real(), z.imag(), c.range).inside;
+            EXPECT_EQ(d > 0, judged) << z << " N " << c.balun << " view " << c.viewOhms;
+            (judged ? inside : outside) += 1;
+        }
+        EXPECT_GT(inside, 10) << "the grid reaches into the range";
+        EXPECT_GT(outside, 10);
+    }
+    // Against its own reference times N the circle is centred, of radius (S - 1) / (S + 1).
+    TunerRange swr = TunerRange::swr(50, 3);
+    swr.balunRatio = 4;
+    const ChartCircle centred = *rangeMarks(swr, 200).smithCircle;
+    EXPECT_NEAR(centred.centre.x, 0.0, 1e-15);
+    EXPECT_NEAR(centred.radius, 0.5, 1e-15);
+}
+
+TEST(RangeMarks, LengthViewsGetTheLimitsThatApplyToThem) {
+    // The box at the line's end is N times the tuner's: its edges are inside, a hair beyond not.
+    TunerRange box = TunerRange::box(10, 2000, 1500);
+    box.balunRatio = 4;
+    const RangeMarks boxed = rangeMarks(box, 50);
+    ASSERT_TRUE(boxed.impedance.has_value());
+    EXPECT_EQ(boxed.impedance->rMin, 40);
+    EXPECT_EQ(boxed.impedance->rMax, 8000);
+    EXPECT_EQ(boxed.impedance->xMax, 6000);
+    const ImpedanceRegion& at = *boxed.impedance;
+    for (const double x : {at.xMax, -at.xMax}) {
+        EXPECT_TRUE(judgeImpedance(at.rMin, x, box).inside);
+        EXPECT_TRUE(judgeImpedance(at.rMax, x, box).inside);
+        EXPECT_FALSE(judgeImpedance(at.rMin * (1 - 1e-9), x, box).inside);
+        EXPECT_FALSE(judgeImpedance(at.rMax * (1 + 1e-9), x, box).inside);
+        EXPECT_FALSE(judgeImpedance(at.rMin, x * (1 + 1e-9), box).inside);
+    }
+    EXPECT_FALSE(boxed.maxSwr.has_value()) << "a box has no SWR limit";
+    EXPECT_EQ(boxed.swrBalunRatio, 1.0);
+    EXPECT_FALSE(boxed.maxLossDb.has_value());
+
+    // The SWR limit only against the view's own reference; the view then shows Zin / N.
+    TunerRange swr = TunerRange::swr(50, 10);
+    swr.balunRatio = 4;
+    swr.maxLossDb = 1.5;
+    const RangeMarks same = rangeMarks(swr, 50);
+    EXPECT_EQ(same.maxSwr, 10.0);
+    EXPECT_EQ(same.swrBalunRatio, 4.0);
+    EXPECT_EQ(same.maxLossDb, 1.5);
+    EXPECT_FALSE(same.impedance.has_value());
+    const RangeMarks other = rangeMarks(swr, 450);
+    EXPECT_FALSE(other.maxSwr.has_value());
+    EXPECT_EQ(other.swrBalunRatio, 1.0);
+    EXPECT_EQ(other.maxLossDb, 1.5);
+
+    // The SWR the view shows through the balun is the finder's value, to the last bit.
+    const std::vector<LinePoint> points = {
+        {123.4, -567.8, 0, 0.5}, {7713, 11191, 0, 3}, {12.5, 0.25, 0, 0}, {kNaN, 1, 0, 0}};
+    const std::vector<double> shown = standingWaveRatios(points, 50, same.swrBalunRatio);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const double judged = judgeImpedance(points[k].zinR, points[k].zinX, swr).value;
+        EXPECT_TRUE(shown[k] == judged || (std::isnan(shown[k]) && std::isnan(judged)))
+            << k << ": " << shown[k] << " against " << judged;
+    }
+
+    // A range that is not one draws nothing.
+    swr.balunRatio = 0;
+    const RangeMarks none = rangeMarks(swr, 50);
+    EXPECT_FALSE(none.maxSwr || none.maxLossDb || none.smithCircle || none.impedance);
+}
+
 }  // namespace
 }  // namespace lumavex

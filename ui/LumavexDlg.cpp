@@ -234,8 +234,8 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
     fieldNote_->setGeometry(dialogUnitsOf(font()).toPixels(7, 279, 255, 24));
     fieldNote_->setWordWrap(true);
     fieldNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { showFieldNote(now); });
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget*, QWidget* now) { showFieldNote(now); });
 
     for (const CommandWiring& command : kCommands) {
         connect(control<QPushButton>(*this, command.id), &QPushButton::clicked, this,
@@ -747,6 +747,9 @@ void CLumavexDlg::OnDestroy() {
 }
 
 CLumavexDlg::~CLumavexDlg() {
+    // The focus moves while the base classes take the controls down; by then this window is
+    // no longer one to show a note in.
+    disconnect(focusFollower_);
     abandonCalculation();
 }
 

@@ -130,6 +130,7 @@ class CLumavexDlg final : public QDialog {
     QIcon icon_;
     // Under the buttons: the reason of the mark on the field that has the keys.
     QLabel* fieldNote_ = nullptr;
+    QMetaObject::Connection focusFollower_;  // the note follows the focus
     // The outer rectangle set up from the state, and whether it still has to be corrected once
     // the desktop has put its frame around the window (the frame's size is known only then).
     QRect placedFrame_;

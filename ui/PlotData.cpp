@@ -10,9 +10,10 @@
 namespace lumavex::ui {
 
 std::shared_ptr<const PlotData> makePlotData(std::shared_ptr<const CompactSweep> sweep,
-                                             double referenceOhms) {
+                                             double referenceOhms, double swrBalunRatio) {
     auto data = std::make_shared<PlotData>();
     data->referenceOhms = referenceOhms;
+    data->swrBalunRatio = swrBalunRatio;
     for (std::size_t t = 0; t < sweep->traces(); ++t) {
         PlotTrace trace;
         trace.slot = sweep->slotOf(t);

@@ -20,7 +20,6 @@
 
 namespace lumavex::ui {
 
-// One loaded slot of the sweep.
 // One loaded slot of the sweep: trace t of the data is trace t of the sweep.
 struct PlotTrace {
     int slot = 0;  // 0 for F 1
@@ -30,6 +29,9 @@ struct PlotTrace {
 struct PlotData {
     std::shared_ptr<const CompactSweep> sweep;
     double referenceOhms = kDefaultReferenceOhms;
+    // The traces' SWR is that of Zin / swrBalunRatio: what a tuner sees through its balun, when
+    // the SWR view shows the tuner's range (1: the SWR of Zin itself).
+    double swrBalunRatio = 1.0;
     std::vector<PlotTrace> traces;  // the loaded slots, in slot order
 
     std::span<const double> lengths() const { return sweep->lengths(); }
@@ -38,10 +40,15 @@ struct PlotData {
     LinePoint exactPoint(std::size_t trace, std::size_t row) const {
         return sweep->exactPoint(trace, row);
     }
+    // The SWR the SWR view and the read-out show for an impedance: of z / swrBalunRatio against
+    // the reference.
+    double shownSwr(double r, double x) const {
+        return standingWaveRatioThrough({r, x}, referenceOhms, swrBalunRatio);
+    }
 };
 
 std::shared_ptr<const PlotData> makePlotData(std::shared_ptr<const CompactSweep> sweep,
-                                             double referenceOhms);
+                                             double referenceOhms, double swrBalunRatio = 1.0);
 
 // A length or a span of lengths on the views, in metres.
 struct LengthInterval {

@@ -68,7 +68,7 @@ double shownValue(const PlotData& data, std::size_t trace, LengthPlotKind kind, 
             value = second ? point.zinX : point.zinR;
             break;
         case LengthPlotKind::Swr:
-            value = standingWaveRatio({point.zinR, point.zinX}, data.referenceOhms);
+            value = data.shownSwr(point.zinR, point.zinX);
             break;
         case LengthPlotKind::Loss:
             value = second ? point.matchedLossDb : point.totalLossDb;
@@ -82,9 +82,17 @@ QString valueAxisTitle(LengthPlotKind kind, const PlotData* data) {
     switch (kind) {
         case LengthPlotKind::Impedance:
             return QStringLiteral("Zin [\u03A9]  (R solid, X dashed)");
-        case LengthPlotKind::Swr:
-            return QStringLiteral("SWR against %1 \u03A9")
-                .arg(data != nullptr ? data->referenceOhms : kDefaultReferenceOhms, 0, 'g', 6);
+        case LengthPlotKind::Swr: {
+            const QString reference = QString::number(
+                data != nullptr ? data->referenceOhms : kDefaultReferenceOhms, 'g', 6);
+            if (data != nullptr && data->swrBalunRatio != 1.0) {
+                // The tuner's side of its balun, so that the tuner's SWR limit applies.
+                const QString ratio = QString::number(data->swrBalunRatio, 'g', 10);
+                return QStringLiteral("SWR of Zin/%1 (through the %1:1 balun) against %2 \u03A9")
+                    .arg(ratio, reference);
+            }
+            return QStringLiteral("SWR against %1 \u03A9").arg(reference);
+        }
         case LengthPlotKind::Loss:
             return QStringLiteral("Loss [dB]  (total thick, matched thin)");
     }
@@ -159,6 +167,12 @@ bool isClick(QPoint pressed, QPoint released) {
 
 }  // namespace
 
+QPen limitPen(const QPalette& palette) {
+    QPen pen(withAlpha(palette.color(QPalette::Text), 230), 1.5, Qt::DashDotLine);
+    pen.setCosmetic(true);
+    return pen;
+}
+
 // --- LengthPlotView ------------------------------------------------------------------------
 
 LengthPlotView::LengthPlotView(LengthPlotKind kind, QWidget* parent)
@@ -208,6 +222,12 @@ void LengthPlotView::setReadout(ReadoutMarks marks) {
 
 void LengthPlotView::setShadedIntervals(std::vector<LengthInterval> intervals) {
     shaded_ = std::move(intervals);
+    viewport()->update();
+}
+
+void LengthPlotView::setLimitLines(LimitLines lines) {
+    limits_ = std::move(lines);
+    layoutLegend();
     viewport()->update();
 }
 
@@ -291,6 +311,14 @@ void LengthPlotView::layoutLegend() {
             legend_.push_back({QRectF(at, QSizeF(entryWidth, lineHeight)), t});
             at.rx() += entryWidth + kLegendSpacingPx;
         }
+        if (!limits_.values.empty()) {
+            const double entryWidth =
+                kLegendSwatchPx + kLegendGapPx + metrics.horizontalAdvance(limits_.name);
+            if (at.x() > left && at.x() + entryWidth > right) {
+                at = QPointF(left, at.y() + lineHeight);
+            }
+            legend_.push_back({QRectF(at, QSizeF(entryWidth, lineHeight)), kLimitEntry});
+        }
         top = at.y() + lineHeight + 2.0;
     }
     const QMargins margins(4, static_cast<int>(std::ceil(top)), 8, 4);
@@ -343,7 +371,8 @@ void LengthPlotView::thinToWidth(bool again) {
     // Each quantity of a trace for the rows shown, one at a time: the sweep keeps them compact.
     std::vector<double> values(count);
     const auto thin = [&](std::size_t trace, DrawnQuantity quantity) {
-        data_->sweep->values(trace, quantity, data_->referenceOhms, first, values);
+        data_->sweep->values(trace, quantity, data_->referenceOhms, data_->swrBalunRatio, first,
+                             values);
         return decimateColumns(split, values, limits);
     };
     for (std::size_t t = 0; t < series_.size(); ++t) {
@@ -790,13 +819,15 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
     for (const LegendEntry& entry : legend_) {
         const QRectF box = entry.box.translated(sceneOrigin);
         const double middle = box.center().y();
-        painter->setPen(QPen(traceColour(data_->traces[entry.trace].slot, colours), 2.5));
+        const bool limit = entry.trace == kLimitEntry;
+        painter->setPen(limit ? limitPen(colours)
+                              : QPen(traceColour(data_->traces[entry.trace].slot, colours), 2.5));
         painter->drawLine(QPointF(box.left(), middle),
                           QPointF(box.left() + kLegendSwatchPx, middle));
         painter->setPen(colours.color(QPalette::Text));
         painter->drawText(QPointF(box.left() + kLegendSwatchPx + kLegendGapPx,
                                   middle + (metrics.ascent() - metrics.descent()) / 2.0),
-                          traceLegendName(data_->traces[entry.trace]));
+                          limit ? limits_.name : traceLegendName(data_->traces[entry.trace]));
     }
 
     QChart& chart = *this->chart();
@@ -817,6 +848,15 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
                           QPointF(middle + half, area.bottom()));
         painter->fillRect(chart.mapRectToScene(band),
                           withAlpha(colours.color(QPalette::Highlight), 56));
+    }
+    // The tuner's limits across the plot, wherever the axes put them now.
+    painter->setPen(limitPen(colours));
+    for (const double value : limits_.values) {
+        const double y = chart.mapToPosition(QPointF(lengthAxis_->min(), value), anchor).y();
+        if (std::isfinite(y)) {
+            painter->drawLine(chart.mapToScene(QPointF(area.left(), y)),
+                              chart.mapToScene(QPointF(area.right(), y)));
+        }
     }
     // The transient point first, so the pinned one is drawn over it where they meet.
     for (const bool pinned : {false, true}) {
@@ -866,6 +906,7 @@ QImage LengthPlotView::renderImage(QSize size) const {
     copy.setData(data_);
     copy.setReadout({marks_.pinned, std::nullopt});
     copy.setShadedIntervals(shaded_);
+    copy.setLimitLines(limits_);
     copy.lengthZoom_ = lengthZoom_;
     copy.valueZoom_ = valueZoom_;
     copy.thinToWidth(true);
@@ -897,6 +938,11 @@ void SmithChartView::setData(std::shared_ptr<const PlotData> plotData) {
 
 void SmithChartView::setReadout(ReadoutMarks marks) {
     marks_ = marks;
+    update();
+}
+
+void SmithChartView::setRangeMark(SmithRangeMark mark) {
+    rangeMark_ = std::move(mark);
     update();
 }
 
@@ -984,6 +1030,33 @@ void SmithChartView::paintGrid(QPainter& painter, const QTransform& chart) const
     painter.resetTransform();
 }
 
+void SmithChartView::paintRangeMark(QPainter& painter, const QTransform& chart) const {
+    // In pixels: the outline of the box is the difference of circles, which Qt's path
+    // operations work out more surely at the scale of pixels than of the unit circle.
+    const auto disc = [&chart](const ChartCircle& circle) {
+        QPainterPath path;
+        path.addEllipse(QPointF(circle.centre.x, circle.centre.y), circle.radius, circle.radius);
+        return chart.map(path);
+    };
+    QPainterPath outline;
+    if (rangeMark_.circle) {
+        outline = disc(*rangeMark_.circle);
+    } else if (rangeMark_.box) {
+        outline = disc(rangeMark_.box->within);
+        for (const ChartCircle& without : rangeMark_.box->without) {
+            outline = outline.subtracted(disc(without));
+        }
+    } else {
+        return;
+    }
+    painter.save();
+    painter.setClipPath(disc(resistanceCircle(0.0)));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(limitPen(palette()));
+    painter.drawPath(outline);
+    painter.restore();
+}
+
 void SmithChartView::paintGridLabels(QPainter& painter, const QTransform& chart) const {
     // Resistances along the real axis, reactances outside the rim.
     const QColor text = palette().color(QPalette::Text);
@@ -1042,6 +1115,17 @@ void SmithChartView::paintLegend(QPainter& painter) const {
         painter.drawText(
             at + QPointF(30.0, 0.0),
             QStringLiteral("first length, %1 m").arg(data_->lengths().front(), 0, 'f', 4));
+        at.ry() += line;
+    }
+    if (rangeMark_.circle || rangeMark_.box) {
+        painter.setPen(limitPen(colours));
+        painter.drawLine(at + QPointF(0.0, -metrics.ascent() / 3.0),
+                         at + QPointF(22.0, -metrics.ascent() / 3.0));
+        painter.setPen(colours.color(QPalette::Text));
+        for (const QString& text : rangeMark_.name.split(QLatin1Char('\n'))) {
+            painter.drawText(at + QPointF(30.0, 0.0), text);
+            at.ry() += line;
+        }
     }
 }
 
@@ -1053,6 +1137,7 @@ void SmithChartView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), colours.color(QPalette::Base));
     const QTransform chart = chartTransform();
     paintGrid(painter, chart);
+    paintRangeMark(painter, chart);
     if (data_ != nullptr) {
         painter.setTransform(chart);
         for (std::size_t t = 0; t < thinned_.size(); ++t) {
@@ -1174,6 +1259,7 @@ QImage SmithChartView::renderImage(QSize size) const {
     copy.resize(size);
     copy.setData(data_);
     copy.setReadout({marks_.pinned, std::nullopt});
+    copy.setRangeMark(rangeMark_);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(palette().color(QPalette::Base));
     copy.render(&image);

@@ -2,6 +2,7 @@
 
 #include <QChartView>
 #include <QImage>
+#include <QPen>
 #include <QPolygonF>
 #include <QSize>
 #include <QTransform>
@@ -40,6 +41,24 @@ struct ReadoutMarks {
 
 enum class LengthPlotKind { Impedance, Swr, Loss };
 
+// A tuner's limits across a view over length: a line at each value, named once in the legend.
+struct LimitLines {
+    std::vector<double> values;
+    QString name;
+};
+
+// The tuner's range on the Smith chart: the circle of its SWR limit or the outline of its box,
+// named in the legend (a line a "\n").
+struct SmithRangeMark {
+    std::optional<ChartCircle> circle;
+    std::optional<ChartRegion> box;
+    QString name;
+};
+
+// The pen of a tuner's limits on every view: the palette's text colour, so it shows on a light
+// and a dark desktop, dashed and dotted, unlike any trace.
+QPen limitPen(const QPalette& palette);
+
 // Impedance, SWR or loss against length, with Qt Charts.
 class LengthPlotView final : public QChartView {
   public:
@@ -50,6 +69,9 @@ class LengthPlotView final : public QChartView {
     void setReadout(ReadoutMarks marks);
     void setShadedIntervals(std::vector<LengthInterval> intervals);
     const std::vector<LengthInterval>& shadedIntervals() const { return shaded_; }
+    // The tuner's limits on this view (none: no values).
+    void setLimitLines(LimitLines lines);
+    const LimitLines& limitLines() const { return limits_; }
     void setEvents(ViewEvents events) { events_ = std::move(events); }
 
     // A trace's series: for Impedance R then X, for SWR the one, for Loss total then matched
@@ -109,13 +131,15 @@ class LengthPlotView final : public QChartView {
     std::shared_ptr<const PlotData> data_;
     ReadoutMarks marks_;
     std::vector<LengthInterval> shaded_;
+    LimitLines limits_;
     ViewEvents events_;
     std::vector<TraceSeries> series_;
     // The legend, drawn above the plot in as many rows as its entries need.
     struct LegendEntry {
-        QRectF box;  // in the view
-        std::size_t trace = 0;
+        QRectF box;             // in the view
+        std::size_t trace = 0;  // kLimitEntry: the tuner's limits
     };
+    static constexpr std::size_t kLimitEntry = static_cast<std::size_t>(-1);
     std::vector<LegendEntry> legend_;
     std::optional<QPoint> pressedAt_;
     // A drag: a pan from where it began, or (with Shift) a box to zoom to.
@@ -142,6 +166,8 @@ class SmithChartView final : public QWidget {
 
     void setData(std::shared_ptr<const PlotData> plotData);
     void setReadout(ReadoutMarks marks);
+    void setRangeMark(SmithRangeMark mark);
+    const SmithRangeMark& rangeMark() const { return rangeMark_; }
     void setEvents(ViewEvents events) { events_ = std::move(events); }
 
     // Where the chart's unit circle lies in the widget (y up in chart units).
@@ -179,9 +205,11 @@ class SmithChartView final : public QWidget {
     void paintGrid(QPainter& painter, const QTransform& chart) const;
     void paintGridLabels(QPainter& painter, const QTransform& chart) const;
     void paintLegend(QPainter& painter) const;
+    void paintRangeMark(QPainter& painter, const QTransform& chart) const;
 
     std::shared_ptr<const PlotData> data_;
     ReadoutMarks marks_;
+    SmithRangeMark rangeMark_;
     ViewEvents events_;
     std::vector<ThinnedTrace> thinned_;
     std::optional<QPoint> pressedAt_;

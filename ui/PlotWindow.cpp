@@ -59,6 +59,21 @@ class WaitCursor {
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+QString ohmsName(double value) {
+    return QString::number(value, 'g', 6);
+}
+
+// "Tuner range: R 10 – 2000 Ω, |X| ≤ 2000 Ω"; through a balun the numbers are the tuner's times
+// N, at the line's end, and the head says so.
+QString boxName(const ImpedanceRegion& box, double balunRatio, const QString& separator) {
+    const QString head = balunRatio == 1.0 ? QStringLiteral("Tuner range:")
+                                           : QStringLiteral("Tuner range at the line (%1:1 balun):")
+                                                 .arg(QString::number(balunRatio, 'g', 10));
+    return head + separator +
+           QStringLiteral("R %1 \u2013 %2 \u03A9, |X| \u2264 %3 \u03A9")
+               .arg(ohmsName(box.rMin), ohmsName(box.rMax), ohmsName(box.xMax));
+}
+
 }  // namespace
 
 PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::path folder)
@@ -96,13 +111,13 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     fitTuner_ = new QPushButton(QStringLiteral("Fit to tuner ra&nge"));
     fitTuner_->setToolTip(
         QStringLiteral("The value axis shows the impedances the tuner's range "
-                       "lets through"));
+                       "lets through, its SWR limit or the loss limit"));
     connect(fit_, &QPushButton::clicked, this, [this] { fitView(); });
     connect(fitTuner_, &QPushButton::clicked, this, [this] { fitToTunerRange(); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         currentView().setFocus();
         fit_->setEnabled(currentTab() != PlotTab::Smith);
-        fitTuner_->setEnabled(currentTab() == PlotTab::Impedance || currentTab() == PlotTab::Swr);
+        fitTuner_->setEnabled(currentTab() != PlotTab::Smith);
     });
 
     zoChoice_ = new QRadioButton(QStringLiteral("Cable &Zo"));
@@ -167,7 +182,11 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
 
     tuner_ = new TunerPanel;
     tuner_->setEvents(TunerPanelEvents{
-        [this](std::vector<LengthInterval> good) { setShadedIntervals(std::move(good)); },
+        [this](std::vector<LengthInterval> good) {
+            // The panel searches again whenever its range, balun or loss limit changes.
+            setShadedIntervals(std::move(good));
+            showRangeMarks();
+        },
         [this](const GoodInterval& interval) {
             // The read-out on the band that limits the run's best length.
             std::optional<std::size_t> trace;
@@ -196,7 +215,8 @@ void PlotWindow::setPlotData(std::shared_ptr<const PlotData> data, const QString
     sweep_ = data->sweep;
     zoChoice_->setText(
         QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request().line.zo, 0, 'g', 6));
-    if (data->referenceOhms == chosenReference().value_or(sweep_->request().line.zo)) {
+    if (data->referenceOhms == chosenReference().value_or(sweep_->request().line.zo) &&
+        data->swrBalunRatio == rangeMarksNow().swrBalunRatio) {
         showData(std::move(data));
     } else {
         data.reset();
@@ -236,7 +256,59 @@ void PlotWindow::rebuildData() {
         return;
     }
     const WaitCursor wait;
-    showData(makePlotData(sweep_, chosenReference().value_or(sweep_->request().line.zo)));
+    showData(makePlotData(sweep_, chosenReference().value_or(sweep_->request().line.zo),
+                          rangeMarksNow().swrBalunRatio));
+}
+
+RangeMarks PlotWindow::rangeMarksNow() const {
+    if (sweep_ == nullptr) {
+        return {};
+    }
+    return rangeMarks(tuner_->range(), chosenReference().value_or(sweep_->request().line.zo));
+}
+
+void PlotWindow::showRangeMarks() {
+    if (data_ == nullptr || tuner_ == nullptr) {
+        return;
+    }
+    const RangeMarks marks = rangeMarksNow();
+    if (data_->swrBalunRatio != marks.swrBalunRatio) {
+        // The SWR view shows the tuner's side of a new balun: new numbers, and this again.
+        rebuildData();
+        return;
+    }
+    const TunerRange range = tuner_->range();
+    LimitLines impedance;
+    if (marks.impedance) {
+        const ImpedanceRegion& box = *marks.impedance;
+        impedance = {{box.rMin, box.rMax, box.xMax, -box.xMax},
+                     boxName(box, range.balunRatio, QStringLiteral(" "))};
+    }
+    impedance_->setLimitLines(std::move(impedance));
+    LimitLines swr;
+    if (marks.maxSwr) {
+        swr = {{*marks.maxSwr},
+               QStringLiteral("Tuner range: SWR \u2264 %1").arg(ohmsName(*marks.maxSwr))};
+    }
+    swr_->setLimitLines(std::move(swr));
+    LimitLines loss;
+    if (marks.maxLossDb) {
+        loss = {{*marks.maxLossDb},
+                QStringLiteral("Loss limit: %1 dB").arg(ohmsName(*marks.maxLossDb))};
+    }
+    loss_->setLimitLines(std::move(loss));
+    SmithRangeMark smith{marks.smithCircle, marks.smithBox, {}};
+    if (marks.smithBox && marks.impedance) {
+        smith.name = boxName(*marks.impedance, range.balunRatio, QStringLiteral("\n"));
+    } else if (marks.smithCircle) {
+        smith.name = QStringLiteral("Tuner range:\nSWR \u2264 %1 against %2 \u03A9")
+                         .arg(ohmsName(range.maxSwr), ohmsName(range.referenceOhms));
+        if (range.balunRatio != 1.0) {
+            smith.name += QStringLiteral("\nthrough a %1:1 balun")
+                              .arg(QString::number(range.balunRatio, 'g', 10));
+        }
+    }
+    smith_->setRangeMark(std::move(smith));
 }
 
 void PlotWindow::showData(std::shared_ptr<const PlotData> data) {
@@ -254,6 +326,7 @@ void PlotWindow::showData(std::shared_ptr<const PlotData> data) {
                            std::min(previous.trace, data_->traces.size() - 1)};
     }
     showReadout();
+    showRangeMarks();
 }
 
 void PlotWindow::setShadedIntervals(std::vector<LengthInterval> intervals) {
@@ -299,14 +372,19 @@ QString PlotWindow::pointText(const Readout& readout) const {
     const PlotTrace& trace = data_->traces[readout.trace];
     const std::size_t row = readout.row;
     const LinePoint point = data_->exactPoint(readout.trace, row);
-    const double swr = standingWaveRatio({point.zinR, point.zinX}, data_->referenceOhms);
     const QString sign = point.zinX < 0 ? QStringLiteral("\u2212") : QStringLiteral("+");
+    // The SWR as the SWR view shows it: of Zin / N when that is the tuner's side of a balun.
+    const QString swr =
+        data_->swrBalunRatio == 1.0
+            ? QStringLiteral("SWR")
+            : QStringLiteral("SWR of Zin/%1").arg(QString::number(data_->swrBalunRatio, 'g', 10));
     return QStringLiteral(
-               "%1    Length %2 m    R %3 \u03A9    X %4%5 \u03A9    SWR %6    "
+               "%1    Length %2 m    R %3 \u03A9    X %4%5 \u03A9    %8 %6    "
                "Loss %7 dB")
         .arg(traceCaption(*data_, trace), QString::number(data_->lengths()[row], 'f', 4),
-             ohmsText(point.zinR, 1), sign, ohmsText(std::abs(point.zinX), 1), ohmsText(swr, 2),
-             ohmsText(point.totalLossDb, 3));
+             ohmsText(point.zinR, 1), sign, ohmsText(std::abs(point.zinX), 1),
+             ohmsText(data_->shownSwr(point.zinR, point.zinX), 2), ohmsText(point.totalLossDb, 3),
+             swr);
 }
 
 void PlotWindow::showReadout() {
@@ -406,7 +484,8 @@ void PlotWindow::fitToTunerRange() {
     if (!range.valid()) {
         return;
     }
-    const ImpedanceRegion region = impedanceRegion(range);
+    // At the line's end, where the view's impedances are.
+    const ImpedanceRegion region = lineEndRegion(range);
     if (currentTab() == PlotTab::Impedance) {
         // R and X of the region, with the zero line, and a little room around them.
         const double low = -region.xMax;
@@ -415,6 +494,8 @@ void PlotWindow::fitToTunerRange() {
         impedance_->setValueRange(low - room, high + room);
     } else if (currentTab() == PlotTab::Swr && range.form == TunerRange::Form::Swr) {
         swr_->setValueRange(1.0, range.maxSwr * 1.25);
+    } else if (currentTab() == PlotTab::Loss && range.hasLossLimit()) {
+        loss_->setValueRange(0.0, std::max(range.maxLossDb * 1.25, 0.1));
     }
 }
 

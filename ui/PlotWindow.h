@@ -90,6 +90,9 @@ class PlotWindow final : public QWidget {
   private:
     void rebuildData();
     void showData(std::shared_ptr<const PlotData> data);
+    // The tuner panel's range on the views, against the reference they show.
+    RangeMarks rangeMarksNow() const;
+    void showRangeMarks();
     void showReadout();
     QString pointText(const Readout& point) const;
     bool readoutKey(int key, Qt::KeyboardModifiers modifiers);

@@ -213,8 +213,8 @@ class CalculationThreadTest : public QObject {
             for (std::size_t t = 0; t < shown.traces(); ++t) {
                 const auto& b = expected.points[static_cast<std::size_t>(shown.slotOf(t))];
                 QCOMPARE(b.size(), shown.rows());
-                shown.values(t, DrawnQuantity::InputResistance, 50.0, 0, r);
-                shown.values(t, DrawnQuantity::InputReactance, 50.0, 0, x);
+                shown.values(t, DrawnQuantity::InputResistance, 50.0, 1.0, 0, r);
+                shown.values(t, DrawnQuantity::InputReactance, 50.0, 1.0, 0, x);
                 for (std::size_t k = 0; k < b.size(); ++k) {
                     const LinePoint p = shown.exactPoint(t, k);
                     const LinePoint& q = b[k];

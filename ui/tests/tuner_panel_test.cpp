@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QProcess>
 
@@ -226,6 +227,111 @@ class TunerPanelTest : public QObject {
         QTest::keyClick(balun->lineEdit(), Qt::Key_Return);
         QCOMPARE(open.panel().message(), qtext(kTunerRangeInvalid));
         QVERIFY(open.panel().intervals().empty());
+    }
+
+    void theLimitsAreDrawnWhereTheyApply() {
+        // The doublet's 40 m and 20 m bands on lossy ladder line, from 1 to 60 m.
+        SweepRequest request;
+        request.line = CableLine{395.0, 0.902, 0.1911, 0.0};
+        request.loads[0] = SlotLoad{7713, 11191, 7'100'000};
+        request.loads[1] = SlotLoad{2567, 4290, 14'200'000};
+        request.startM = 1.0;
+        request.stepM = 0.25;
+        request.stopM = 60.0;
+        OpenPlot open(collectSweep(request, *countSweepRows(1.0, 60.0, 0.25)));
+        QVERIFY(open.shown);
+        LengthPlotView& impedance = open.window.lengthView(LengthPlotKind::Impedance);
+        LengthPlotView& swr = open.window.lengthView(LengthPlotKind::Swr);
+        LengthPlotView& loss = open.window.lengthView(LengthPlotKind::Loss);
+        const auto valueAxisTitle = [](LengthPlotView& view) {
+            return view.chart()->axes(Qt::Vertical).front()->titleText();
+        };
+
+        // A box through a 4:1 balun: R and X lines at four times the tuner's, at the line's end.
+        TunerRange box = TunerRange::box(10.0, 2000.0, 1500.0);
+        box.balunRatio = 4.0;
+        open.panel().setRange(box);
+        QCOMPARE(impedance.limitLines().values,
+                 (std::vector<double>{40.0, 8000.0, 6000.0, -6000.0}));
+        QVERIFY2(impedance.limitLines().name.contains(QStringLiteral("4:1")),
+                 qPrintable(impedance.limitLines().name));
+        QVERIFY(swr.limitLines().values.empty());
+        QVERIFY(loss.limitLines().values.empty());
+        QVERIFY(open.window.smithView().rangeMark().box.has_value());
+        QVERIFY(!open.window.smithView().rangeMark().circle.has_value());
+        QCOMPARE(open.window.data()->swrBalunRatio, 1.0);
+
+        // Drawn where the axes put them, zoomed to the range: a dash-dotted row of the text colour.
+        open.window.showTab(PlotTab::Impedance);
+        open.window.fitToTunerRange();
+        QCoreApplication::processEvents();
+        const QImage image = impedance.grab().toImage();
+        QChart& chart = *impedance.chart();
+        const QRectF area = chart.plotArea();
+        const auto darkPixels = [&](double value) {
+            const QPointF at = chart.mapToPosition(QPointF(impedance.shownLengths().fromM, value),
+                                                   impedance.traceSeries(0).first);
+            const int y = impedance.mapFromScene(chart.mapToScene(at)).y();
+            int dark = 0;
+            for (int x = static_cast<int>(area.left()) + 2; x < static_cast<int>(area.right()) - 2;
+                 ++x) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const QColor c = image.pixelColor(x, y + dy);
+                    if (c.red() < 90 && c.green() < 90 && c.blue() < 90) {
+                        ++dark;
+                        break;
+                    }
+                }
+            }
+            return static_cast<double>(dark) / area.width();
+        };
+        for (const double value : impedance.limitLines().values) {
+            QVERIFY2(darkPixels(value) > 0.4, qPrintable(QString::number(value)));
+        }
+        QVERIFY2(darkPixels(3000.0) < 0.2, "no line between them");
+
+        // An SWR limit against 50 ohms on a view against 50 ohms: the view shows Zin / 4, as the
+        // finder judges it, and draws the limit; against 75 ohms it shows Zin and no limit.
+        TunerRange range = TunerRange::swr(50.0, 10.0);
+        range.balunRatio = 4.0;
+        range.maxLossDb = 3.0;
+        open.panel().setRange(range);
+        QCOMPARE(swr.limitLines().values, std::vector<double>{10.0});
+        QVERIFY(impedance.limitLines().values.empty());
+        QCOMPARE(valueAxisTitle(swr),
+                 QStringLiteral("SWR of Zin/4 (through the 4:1 balun) against 50 \u03A9"));
+        // Drawn from the single-precision impedance the plot keeps; the read-out's full numbers.
+        const std::shared_ptr<const PlotData> data = open.window.data();
+        std::vector<double> drawn(data->rows());
+        data->sweep->values(0, DrawnQuantity::Swr, data->referenceOhms, data->swrBalunRatio, 0,
+                            drawn);
+        for (std::size_t row = 0; row < data->rows(); row += 37) {
+            const LinePoint point = data->exactPoint(0, row);
+            QCOMPARE(drawn[row], judgeImpedance(static_cast<float>(point.zinR),
+                                                static_cast<float>(point.zinX), range)
+                                     .value);
+            QCOMPARE(data->shownSwr(point.zinR, point.zinX),
+                     judgeImpedance(point.zinR, point.zinX, range).value);
+        }
+        QVERIFY2(open.window.readoutText().contains(QStringLiteral("SWR of Zin/4 ")),
+                 qPrintable(open.window.readoutText()));
+        QCOMPARE(loss.limitLines().values, std::vector<double>{3.0});
+        QVERIFY(loss.limitLines().name.contains(QStringLiteral("3 dB")));
+        QVERIFY(open.window.smithView().rangeMark().circle.has_value());
+
+        open.window.setReference(75.0);
+        QVERIFY(swr.limitLines().values.empty());
+        QCOMPARE(valueAxisTitle(swr), QStringLiteral("SWR against 75 \u03A9"));
+        QCOMPARE(open.window.data()->swrBalunRatio, 1.0);
+        QVERIFY(open.window.smithView().rangeMark().circle.has_value());
+        QCOMPARE(loss.limitLines().values, std::vector<double>{3.0});
+        open.window.setReference(50.0);
+        QCOMPARE(swr.limitLines().values, std::vector<double>{10.0});
+
+        // The loss limit switched off takes its line away.
+        range.maxLossDb = std::numeric_limits<double>::infinity();
+        open.panel().setRange(range);
+        QVERIFY(loss.limitLines().values.empty());
     }
 
     void pickingARunMovesTheReadoutAndShowsEverySlot() {

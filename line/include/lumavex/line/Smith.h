@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <complex>
 #include <span>
 #include <vector>
@@ -49,7 +50,30 @@ ChartCircle reactanceCircle(double x);
 // The chart points of a slot's sweep against `referenceOhms`, one per row.
 std::vector<ChartPoint> smithPath(std::span<const LinePoint> points, double referenceOhms);
 
-// The SWR of each row's input impedance against `referenceOhms` (standingWaveRatio).
-std::vector<double> standingWaveRatios(std::span<const LinePoint> points, double referenceOhms);
+// The SWR of each row's input impedance against `referenceOhms` (standingWaveRatio). With a
+// `balunRatio` N other than 1 it is the SWR of Zin / N, what a tuner sees through an ideal N:1
+// balun, worked out the same way as the length finder's judgement so that the numbers agree.
+std::vector<double> standingWaveRatios(std::span<const LinePoint> points, double referenceOhms,
+                                       double balunRatio = 1.0);
+// The same for one impedance.
+double standingWaveRatioThrough(std::complex<double> z, double referenceOhms, double balunRatio);
+
+// The impedances whose SWR against `swrReferenceOhms` is `swr` (above 1), on a chart normalised
+// to `chartReferenceOhms`. In the impedance plane they form a circle symmetric about the real
+// axis that crosses it at R0 / S and R0 · S; the chart's mapping takes circles to circles and
+// the real axis to itself, so on the chart it is the circle whose diameter joins the images of
+// those two resistances. Against the chart's own reference it is centred, of radius
+// (S - 1) / (S + 1).
+ChartCircle swrCircle(double swr, double swrReferenceOhms, double chartReferenceOhms);
+
+// The impedances with rMin <= R <= rMax and |X| <= xMax (ohms, all above 0) on a chart normalised
+// to `referenceOhms`: the points inside `within`, the circle of constant resistance rMin, and
+// outside each circle of `without`: constant resistance rMax and constant reactance +xMax and
+// -xMax (a larger resistance or reactance lies inside its circle, as the circles nest).
+struct ChartRegion {
+    ChartCircle within;
+    std::array<ChartCircle, 3> without;
+};
+ChartRegion boxRegion(double rMin, double rMax, double xMax, double referenceOhms);
 
 }  // namespace lumavex

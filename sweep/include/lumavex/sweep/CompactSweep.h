@@ -47,8 +47,9 @@ class CompactSweep {
     int slotOf(std::size_t trace) const { return traces_[trace].slot; }
 
     // `quantity` of a trace for the rows from `firstRow` on, one for each element of `out`; the SWR
-    // against `referenceOhms`. From the kept impedance and loss, as drawn.
-    void values(std::size_t trace, DrawnQuantity quantity, double referenceOhms,
+    // is that of Zin / balunRatio against `referenceOhms` (standingWaveRatioThrough). From the kept
+    // impedance and loss, as drawn.
+    void values(std::size_t trace, DrawnQuantity quantity, double referenceOhms, double balunRatio,
                 std::size_t firstRow, std::span<double> out) const;
     // The Smith chart's points of a trace against `referenceOhms`, for the rows from `firstRow` on.
     void chartPath(std::size_t trace, double referenceOhms, std::size_t firstRow,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lumavex/line/LineModel.h"
+#include "lumavex/line/Smith.h"
 #include "lumavex/sweep/Sweep.h"
 
 // The length finder: which lengths of a sweep let an antenna tuner match every loaded slot, the
@@ -87,6 +88,33 @@ struct ImpedanceRegion {
     double xMax = 0.0;
 };
 ImpedanceRegion impedanceRegion(const TunerRange& range);
+
+// The same region at the line's end, before the balun: each of its numbers times the balun
+// ratio N, since the tuner sees Zin / N.
+ImpedanceRegion lineEndRegion(const TunerRange& range);
+
+// What the plot's views draw of a valid range, for views whose SWR and Smith chart are against
+// `viewReferenceOhms` (nothing for a range that is not valid):
+//   impedance    box form: R from rMin·N to rMax·N and |X| up to xMax·N, the box at the line's
+//                end, where the Impedance view's R and X are.
+//   maxSwr       SWR form against the view's own reference: the SWR limit. The SWR view then
+//                shows the SWR of Zin / N (swrBalunRatio is N), to which the limit applies as it
+//                stands; otherwise it shows the SWR of Zin (swrBalunRatio 1) and draws no limit,
+//                as an SWR against another resistance says nothing about this one.
+//   maxLossDb    the loss limit, when one is set.
+//   smithCircle  SWR form: the circle of the SWR limit on the chart of Zin. The SWR of Zin / N
+//                against R0 is that of Zin against N·R0, so the circle is the one of N·R0, at
+//                any reference of the chart (centred only when the chart is against N·R0).
+//   smithBox     box form: the box at the line's end on the chart.
+struct RangeMarks {
+    std::optional<ImpedanceRegion> impedance;
+    std::optional<double> maxSwr;
+    double swrBalunRatio = 1.0;
+    std::optional<double> maxLossDb;
+    std::optional<ChartCircle> smithCircle;
+    std::optional<ChartRegion> smithBox;
+};
+RangeMarks rangeMarks(const TunerRange& range, double viewReferenceOhms);
 
 // One slot at one length.
 struct SlotJudgement {
