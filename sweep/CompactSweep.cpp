@@ -41,6 +41,7 @@ CompactSweep::CompactSweep(const SweepRequest& request, std::size_t rows)
 
 CompactSweep::CompactSweep(const SweepResult& sweep)
     : CompactSweep(sweep.request, sweep.lengths.size()) {
+    lengths_ = sweep.lengths;
     appendRows(sweep.lengths.size(), sweep.points);
 }
 

@@ -20,10 +20,17 @@
 
 namespace lumavex::ui {
 
-// One loaded slot of the sweep: trace t of the data is trace t of the sweep.
+// One loaded slot of the sweep (trace t of the data is trace t of the sweep), or a trace that
+// brings its own chart points.
 struct PlotTrace {
     int slot = 0;  // 0 for F 1
     QString name;  // "14.250 MHz"
+    // Whether `name` is the whole legend entry (a trace that is no slot's, as the measurement
+    // view's); otherwise the slot's number goes before it.
+    bool ownName = false;
+    // The Smith chart's points of a trace that is no slot's, one per row of the data; empty for a
+    // slot's trace, whose points are worked out from the sweep.
+    std::vector<ChartPoint> path;
 };
 
 struct PlotData {
@@ -33,6 +40,9 @@ struct PlotData {
     // the SWR view shows the tuner's range (1: the SWR of Zin itself).
     double swrBalunRatio = 1.0;
     std::vector<PlotTrace> traces;  // the loaded slots, in slot order
+    // The Smith chart legend's words for the open square at each path's first point; empty:
+    // "first length, <Start> m".
+    QString firstPointCaption;
 
     std::span<const double> lengths() const { return sweep->lengths(); }
     std::size_t rows() const { return sweep->rows(); }

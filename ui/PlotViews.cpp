@@ -974,10 +974,15 @@ void SmithChartView::thinToSize() {
     }
     thinnedRadius_ = radius;
     thinned_.clear();
-    // One trace's whole path at a time, given back once it is thinned.
-    std::vector<ChartPoint> path(data_->rows());
+    // A slot's whole path one trace at a time, given back once it is thinned.
+    std::vector<ChartPoint> computed;
     for (std::size_t t = 0; t < data_->traces.size(); ++t) {
-        data_->sweep->chartPath(t, data_->referenceOhms, 0, path);
+        const PlotTrace& trace = data_->traces[t];
+        if (trace.path.empty()) {
+            computed.resize(data_->rows());
+            data_->sweep->chartPath(t, data_->referenceOhms, 0, computed);
+        }
+        const std::vector<ChartPoint>& path = trace.path.empty() ? computed : trace.path;
         ThinnedTrace thinned;
         thinned.rows = thinPath(path, kPathSpacingPixels / radius);
         thinned.points.reserve(thinned.rows.size());
@@ -991,6 +996,9 @@ void SmithChartView::thinToSize() {
 }
 
 ChartPoint SmithChartView::exactChartPoint(std::size_t trace, std::size_t row) const {
+    if (!data_->traces[trace].path.empty()) {
+        return data_->traces[trace].path[row];
+    }
     const LinePoint point = data_->exactPoint(trace, row);
     return smithPoint(reflectionCoefficient({point.zinR, point.zinX}, data_->referenceOhms));
 }
@@ -1114,7 +1122,9 @@ void SmithChartView::paintLegend(QPainter& painter) const {
         painter.drawRect(QRectF(at + QPointF(7.0, -metrics.ascent() / 3.0 - 4.0), QSizeF(8, 8)));
         painter.drawText(
             at + QPointF(30.0, 0.0),
-            QStringLiteral("first length, %1 m").arg(data_->lengths().front(), 0, 'f', 4));
+            !data_->firstPointCaption.isEmpty()
+                ? data_->firstPointCaption
+                : QStringLiteral("first length, %1 m").arg(data_->lengths().front(), 0, 'f', 4));
         at.ry() += line;
     }
     if (rangeMark_.circle || rangeMark_.box) {

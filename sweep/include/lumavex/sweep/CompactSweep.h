@@ -33,7 +33,7 @@ class CompactSweep {
     CompactSweep() = default;
     // Room for `rows` rows of the request's loaded slots, filled by append().
     CompactSweep(const SweepRequest& request, std::size_t rows);
-    // The same numbers taken from a sweep held whole.
+    // The same numbers taken from a sweep held whole, with its lengths as they are.
     explicit CompactSweep(const SweepResult& sweep);
 
     // Keeps a block that carries the line model's numbers; blocks come in row order from row 0.
