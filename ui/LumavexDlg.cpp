@@ -780,6 +780,7 @@ void CLumavexDlg::OnLoadConfig() {
     cableList().setCurrentIndex(listSelection(state_));
     parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
     showCableTexts();
+    showMeasurementCable();
 }
 
 void CLumavexDlg::OnCableSelChange() {

@@ -121,7 +121,7 @@ class WaitCursor {
 class FrequencyChart final : public QChartView {
   public:
     struct Events {
-        std::function<void(std::size_t)> hovered;
+        std::function<void(std::optional<std::size_t>)> hovered;
         std::function<void(std::size_t)> pinned;
         std::function<bool(int key)> key;
     };
@@ -168,10 +168,15 @@ class FrequencyChart final : public QChartView {
   protected:
     void mouseMoveEvent(QMouseEvent* event) override {
         QChartView::mouseMoveEvent(event);
-        if (const std::optional<std::size_t> point = pointAt(event->position())) {
-            if (events_.hovered) {
-                events_.hovered(*point);
-            }
+        if (events_.hovered) {
+            events_.hovered(pointAt(event->position()));
+        }
+    }
+
+    void leaveEvent(QEvent* event) override {
+        QChartView::leaveEvent(event);
+        if (events_.hovered) {
+            events_.hovered(std::nullopt);
         }
     }
 
@@ -504,7 +509,7 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
 
     tabs_ = new QTabWidget;
     const FrequencyChart::Events events{
-        [](std::size_t) {},
+        [this](std::optional<std::size_t> point) { setHover(point); },
         [this](std::size_t point) { moveReadoutTo(point); },
         [this](int key) { return readoutKey(key); },
     };
@@ -516,7 +521,9 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     }
     smith_ = new SmithChartView;
     smith_->setEvents(ViewEvents{
-        [](std::optional<Readout>) {},
+        [this](std::optional<Readout> point) {
+            setHover(point ? std::optional<std::size_t>(point->row) : std::nullopt);
+        },
         [this](Readout pinned) { moveReadoutTo(pinned.row); },
         [this](int key, Qt::KeyboardModifiers) { return readoutKey(key); },
     });
@@ -527,6 +534,8 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     readoutLabel_ = new QLabel;
     readoutLabel_->setTextFormat(Qt::PlainText);
     readoutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    hoverLabel_ = new QLabel;
+    hoverLabel_->setTextFormat(Qt::PlainText);
     slotNote_ = new QLabel;
     slotNote_->setTextFormat(Qt::PlainText);
     slotNote_->setWordWrap(true);
@@ -582,6 +591,7 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     layout->addLayout(referenceRow);
     layout->addWidget(tabs_, 1);
     layout->addWidget(readoutLabel_);
+    layout->addWidget(hoverLabel_);
     layout->addWidget(slotNote_);
     layout->addLayout(buttons);
     layout->addWidget(statusLabel_);
@@ -757,6 +767,7 @@ void MeasurementWindow::showData(std::shared_ptr<const MeasurementData> measurem
         static_cast<FrequencyChart*>(chart)->setData(data_);
     }
     smith_->setData(data_->smith);
+    hover_.reset();
     if (!sameFile) {
         readout_ = n > 0 ? std::optional<std::size_t>(n / 2) : std::nullopt;
         slotNote_->clear();
@@ -834,7 +845,17 @@ QString MeasurementWindow::readoutText() const {
     if (!readout_ || *readout_ >= data_->size()) {
         return QStringLiteral("The file holds no point.");
     }
-    const std::size_t i = *readout_;
+    return pointText(*readout_);
+}
+
+QString MeasurementWindow::hoverText() const {
+    if (data_ == nullptr || !hover_ || *hover_ >= data_->size()) {
+        return {};
+    }
+    return pointText(*hover_);
+}
+
+QString MeasurementWindow::pointText(std::size_t i) const {
     const TransformedPoint& point = data_->transformed[i];
     return QStringLiteral("%1 MHz    measured %2, SWR %3    %4 %5, SWR %6    line loss %7 dB")
         .arg(megahertzText(point.frequencyHz), impedanceText(point.measured),
@@ -845,13 +866,26 @@ QString MeasurementWindow::readoutText() const {
              QString::number(point.totalLossDb, 'f', 3));
 }
 
+void MeasurementWindow::setHover(std::optional<std::size_t> point) {
+    if (point == hover_) {
+        return;
+    }
+    hover_ = point;
+    showReadout();
+}
+
 void MeasurementWindow::showReadout() {
     readoutLabel_->setText(readoutText());
+    const QString hover = hoverText();
+    hoverLabel_->setText(hover.isEmpty() ? QString() : QStringLiteral("Pointer: ") + hover);
     for (QChartView* chart : charts_) {
         static_cast<FrequencyChart*>(chart)->setReadout(readout_);
     }
-    smith_->setReadout(ReadoutMarks{
-        readout_ ? std::optional<Readout>(Readout{*readout_, 1}) : std::nullopt, std::nullopt});
+    // The Smith chart marks the result's point.
+    const auto mark = [](std::optional<std::size_t> point) {
+        return point ? std::optional<Readout>(Readout{*point, 1}) : std::nullopt;
+    };
+    smith_->setReadout(ReadoutMarks{mark(readout_), mark(hover_)});
 }
 
 QString MeasurementWindow::slotNoteText() const {

@@ -115,6 +115,9 @@ class MeasurementWindow final : public QWidget {
     std::optional<std::size_t> readoutPoint() const { return readout_; }
     void moveReadoutTo(std::size_t point);
     QString readoutText() const;
+    // The point under the pointer, while it is over a view, and its text.
+    std::optional<std::size_t> hoverPoint() const { return hover_; }
+    QString hoverText() const;
     // What the last "Use at the slots" did, and what the last save did.
     QString slotNoteText() const;
     QString statusText() const;
@@ -133,6 +136,8 @@ class MeasurementWindow final : public QWidget {
     void finishJob();
     void showData(std::shared_ptr<const MeasurementData> measurement);
     void showReadout();
+    void setHover(std::optional<std::size_t> point);
+    QString pointText(std::size_t point) const;
     bool readoutKey(int key);
     bool saveWith(SaveChoice choice, const QString& suggestion, std::string_view failed,
                   const std::function<bool(const QString& path)>& write);
@@ -144,6 +149,7 @@ class MeasurementWindow final : public QWidget {
     QString cableName_;
     std::shared_ptr<const MeasurementData> data_;
     std::optional<std::size_t> readout_;
+    std::optional<std::size_t> hover_;
     std::unique_ptr<Running> running_;
     // Asked for while the worker ran: a file to read, or the view to be computed again.
     std::optional<std::filesystem::path> pendingFile_;
@@ -159,6 +165,7 @@ class MeasurementWindow final : public QWidget {
     std::array<QChartView*, 3> charts_{};
     class SmithChartView* smith_ = nullptr;
     QLabel* readoutLabel_ = nullptr;
+    QLabel* hoverLabel_ = nullptr;
     QLabel* slotNote_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     std::array<QPushButton*, 4> actions_{};  // need a measurement: use, image, table, Touchstone

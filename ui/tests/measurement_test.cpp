@@ -3,6 +3,7 @@
 // a large file read beside the window.
 
 #include <QChartView>
+#include <QImage>
 #include <QLineSeries>
 #include <cmath>
 #include <memory>
@@ -141,6 +142,14 @@ class MeasurementTest : public QObject {
                     1e-9 * std::abs(expected[i].result));
         }
         QVERIFY(view->statusText().startsWith(QStringLiteral("Saved: ")));
+        // Save Image writes the current tab at least 1600 pixels wide.
+        view->showTab(MeasurementTab::Smith);
+        open.dialogs.saveAnswer = fromPath(open.folder.file("smith.png"));
+        view->saveImage();
+        QCOMPARE(open.dialogs.saveQuestions.back(), SaveChoice::Image);
+        const QImage image(fromPath(open.folder.file("smith.png")));
+        QVERIFY(image.width() >= 1600);
+        QVERIFY(open.dialogs.messages.empty());
     }
 
     void useAtTheSlotsFillsTheSlotsInsideTheFile() {
