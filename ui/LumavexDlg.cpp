@@ -156,7 +156,7 @@ void runCalculationWork(CalculationJob job, const SweepControl& control,
         const double zo = job.prepared.request.line.zo;
         results.outcome = runCalculationJob(std::move(job), control);
         if (keep && results.outcome.status.completed()) {
-            auto sweep = std::make_shared<const SweepResult>(std::move(results.outcome.sweep));
+            auto sweep = std::make_shared<const CompactSweep>(std::move(results.outcome.sweep));
             results.plot = makePlotData(std::move(sweep), reference.value_or(zo));
         }
     } catch (const std::bad_alloc&) {

@@ -59,16 +59,18 @@ ValueLimits limitsOf(LengthPlotKind kind) {
     return {};
 }
 
-// The value a view shows for a trace at a row: `second` is X (Impedance) or the matched loss.
-double shownValue(const PlotTrace& trace, LengthPlotKind kind, bool second, std::size_t row) {
-    const LinePoint& point = trace.points[row];
+// The value a view shows for a trace at a row, from the row's full numbers: `second` is X
+// (Impedance) or the matched loss.
+double shownValue(const PlotData& data, std::size_t trace, LengthPlotKind kind, bool second,
+                  std::size_t row) {
+    const LinePoint point = data.exactPoint(trace, row);
     double value = 0.0;
     switch (kind) {
         case LengthPlotKind::Impedance:
             value = second ? point.zinX : point.zinR;
             break;
         case LengthPlotKind::Swr:
-            value = trace.swr[row];
+            value = data.shownSwr(point.zinR, point.zinX);
             break;
         case LengthPlotKind::Loss:
             value = second ? point.matchedLossDb : point.totalLossDb;
@@ -190,7 +192,14 @@ LengthPlotView::LengthPlotView(LengthPlotKind kind, QWidget* parent)
 }
 
 void LengthPlotView::setData(std::shared_ptr<const PlotData> plotData) {
+    // The same sweep against another reference: only the SWR changes, the other views keep what
+    // they have thinned.
+    const bool sameNumbers = data_ != nullptr && plotData != nullptr &&
+                             data_->sweep == plotData->sweep && kind_ != LengthPlotKind::Swr;
     data_ = std::move(plotData);
+    if (sameNumbers) {
+        return;
+    }
     // A zoom stays over a new reference or sweep where it still shows some of the sweep.
     if (data_ == nullptr || data_->rows() == 0) {
         lengthZoom_.reset();
@@ -369,29 +378,26 @@ void LengthPlotView::thinToWidth(bool again) {
         low = std::min(low, thinned.low);
         high = std::max(high, thinned.high);
     };
+    // Each quantity of a trace for the rows shown, one at a time: the sweep keeps them compact.
+    std::vector<double> values(count);
+    const auto thin = [&](std::size_t trace, DrawnQuantity quantity) {
+        data_->sweep->values(trace, quantity, data_->referenceOhms, data_->swrBalunRatio, first,
+                             values);
+        return decimateColumns(split, values, limits);
+    };
     for (std::size_t t = 0; t < series_.size(); ++t) {
-        const PlotTrace& trace = data_->traces[t];
-        const std::span<const LinePoint> points = trace.points.subspan(first, count);
         switch (kind_) {
-            case LengthPlotKind::Impedance: {
-                const auto [r, x] = decimateColumns(split, points, LineQuantity::InputResistance,
-                                                    LineQuantity::InputReactance, limits);
-                keep(series_[t].first, r);
-                keep(series_[t].second, x);
+            case LengthPlotKind::Impedance:
+                keep(series_[t].first, thin(t, DrawnQuantity::InputResistance));
+                keep(series_[t].second, thin(t, DrawnQuantity::InputReactance));
                 break;
-            }
             case LengthPlotKind::Swr:
-                keep(series_[t].first,
-                     decimateColumns(
-                         split, std::span<const double>(trace.swr).subspan(first, count), limits));
+                keep(series_[t].first, thin(t, DrawnQuantity::Swr));
                 break;
-            case LengthPlotKind::Loss: {
-                const auto [total, matched] = decimateColumns(
-                    split, points, LineQuantity::TotalLoss, LineQuantity::MatchedLoss, limits);
-                keep(series_[t].first, total);
-                keep(series_[t].second, matched);
+            case LengthPlotKind::Loss:
+                keep(series_[t].first, thin(t, DrawnQuantity::TotalLoss));
+                keep(series_[t].second, thin(t, DrawnQuantity::MatchedLoss));
                 break;
-            }
         }
     }
     // The ranges do not depend on the width (the thinning keeps every extreme), so after a
@@ -669,7 +675,7 @@ std::optional<Readout> LengthPlotView::pointAt(QPointF viewPosition) const {
             if (series == nullptr) {
                 continue;
             }
-            const double shown = shownValue(data_->traces[t], kind_, second, picked.row);
+            const double shown = shownValue(*data_, t, kind_, second, picked.row);
             const double distance = std::abs(
                 chart.mapToPosition(QPointF(axisLength(length), shown), series).y() - pointer.y());
             if (distance < nearest) {
@@ -885,7 +891,7 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
             if (series == nullptr) {
                 continue;
             }
-            const double shown = shownValue(data_->traces[mark->trace], kind_, second, row);
+            const double shown = shownValue(*data_, mark->trace, kind_, second, row);
             if (std::isnan(shown)) {
                 continue;
             }
@@ -992,15 +998,33 @@ void SmithChartView::thinToSize() {
     }
     thinnedRadius_ = radius;
     thinned_.clear();
-    for (const PlotTrace& trace : data_->traces) {
+    // A slot's whole path one trace at a time, given back once it is thinned.
+    std::vector<ChartPoint> computed;
+    for (std::size_t t = 0; t < data_->traces.size(); ++t) {
+        const PlotTrace& trace = data_->traces[t];
+        if (trace.path.empty()) {
+            computed.resize(data_->rows());
+            data_->sweep->chartPath(t, data_->referenceOhms, 0, computed);
+        }
+        const std::vector<ChartPoint>& path = trace.path.empty() ? computed : trace.path;
         ThinnedTrace thinned;
-        thinned.rows = thinPath(trace.path, kPathSpacingPixels / radius);
+        thinned.rows = thinPath(path, kPathSpacingPixels / radius);
+        thinned.points.reserve(thinned.rows.size());
         thinned.polygon.reserve(static_cast<qsizetype>(thinned.rows.size()));
         for (const std::size_t row : thinned.rows) {
-            thinned.polygon.append(QPointF(trace.path[row].x, trace.path[row].y));
+            thinned.points.push_back(path[row]);
+            thinned.polygon.append(QPointF(path[row].x, path[row].y));
         }
         thinned_.push_back(std::move(thinned));
     }
+}
+
+ChartPoint SmithChartView::exactChartPoint(std::size_t trace, std::size_t row) const {
+    if (!data_->traces[trace].path.empty()) {
+        return data_->traces[trace].path[row];
+    }
+    const LinePoint point = data_->exactPoint(trace, row);
+    return smithPoint(reflectionCoefficient({point.zinR, point.zinX}, data_->referenceOhms));
 }
 
 void SmithChartView::resizeEvent(QResizeEvent* event) {
@@ -1167,13 +1191,13 @@ void SmithChartView::paintEvent(QPaintEvent*) {
         }
         painter.resetTransform();
         // The first length of each trace: an open square, so it stands out from the path.
-        for (const PlotTrace& trace : data_->traces) {
-            if (trace.path.empty() || !std::isfinite(trace.path.front().x) ||
-                !std::isfinite(trace.path.front().y)) {
+        for (std::size_t t = 0; t < data_->traces.size() && data_->rows() > 0; ++t) {
+            const ChartPoint first = exactChartPoint(t, 0);
+            if (!std::isfinite(first.x) || !std::isfinite(first.y)) {
                 continue;
             }
-            const QPointF at = chart.map(QPointF(trace.path.front().x, trace.path.front().y));
-            painter.setPen(QPen(traceColour(trace.slot, colours), 2.0));
+            const QPointF at = chart.map(QPointF(first.x, first.y));
+            painter.setPen(QPen(traceColour(data_->traces[t].slot, colours), 2.0));
             painter.setBrush(colours.color(QPalette::Base));
             painter.drawRect(QRectF(at - QPointF(4.5, 4.5), QSizeF(9.0, 9.0)));
         }
@@ -1182,7 +1206,7 @@ void SmithChartView::paintEvent(QPaintEvent*) {
             if (!mark || mark->trace >= data_->traces.size() || mark->row >= data_->rows()) {
                 continue;
             }
-            const ChartPoint p = data_->traces[mark->trace].path[mark->row];
+            const ChartPoint p = exactChartPoint(mark->trace, mark->row);
             if (std::isfinite(p.x) && std::isfinite(p.y)) {
                 drawReadoutMarker(painter, chart.map(QPointF(p.x, p.y)),
                                   traceColour(data_->traces[mark->trace].slot, colours), colours,
@@ -1205,7 +1229,7 @@ std::optional<Readout> SmithChartView::pointAt(QPointF position) const {
     double nearest = kInfinity;
     for (std::size_t t = 0; t < thinned_.size(); ++t) {
         const NearestPoint candidate =
-            nearestPathRow(data_->traces[t].path, thinned_[t].rows, {unit.x(), unit.y()});
+            nearestDrawnRow(thinned_[t].points, thinned_[t].rows, {unit.x(), unit.y()});
         if (candidate.distanceSquared < nearest) {
             nearest = candidate.distanceSquared;
             picked = {candidate.row, t};

@@ -191,6 +191,10 @@ class SmithChartView final : public QWidget {
     const std::vector<std::size_t>& drawnRows(std::size_t trace) const {
         return thinned_.at(trace).rows;
     }
+    // Their points in chart units.
+    const std::vector<ChartPoint>& drawnPoints(std::size_t trace) const {
+        return thinned_.at(trace).points;
+    }
 
     QImage renderImage(QSize size) const;
     void renderTo(QPainter& painter, QSize size) const;
@@ -208,9 +212,12 @@ class SmithChartView final : public QWidget {
     std::optional<Readout> pointAt(QPointF position) const;
     struct ThinnedTrace {
         std::vector<std::size_t> rows;
-        QPolygonF polygon;  // the rows' points in chart units
+        std::vector<ChartPoint> points;  // the rows' points in chart units
+        QPolygonF polygon;               // the same, to draw
     };
     void thinToSize();
+    // A row's place on the chart from its full numbers (the read-out's marks, the first length).
+    ChartPoint exactChartPoint(std::size_t trace, std::size_t row) const;
     void paintGrid(QPainter& painter, const QTransform& chart) const;
     void paintGridLabels(QPainter& painter, const QTransform& chart) const;
     void paintLegend(QPainter& painter) const;

@@ -246,12 +246,12 @@ void PlotWindow::setLengthUnit(LengthUnit unit) {
     showReadout();
 }
 
-void PlotWindow::setSweep(SweepResult sweep, const QString& cableName) {
+void PlotWindow::setSweep(const SweepResult& sweep, const QString& cableName) {
     setWindowTitle(QStringLiteral("Lumavex Plot - %1").arg(cableName));
     cableName_ = cableName;
-    sweep_ = std::make_shared<const SweepResult>(std::move(sweep));
+    sweep_ = std::make_shared<const CompactSweep>(sweep);
     zoChoice_->setText(
-        QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request.line.zo, 0, 'g', 6));
+        QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request().line.zo, 0, 'g', 6));
     rebuildData();
     tuner_->setSweep(sweep_);
 }
@@ -261,8 +261,8 @@ void PlotWindow::setPlotData(std::shared_ptr<const PlotData> data, const QString
     cableName_ = cableName;
     sweep_ = data->sweep;
     zoChoice_->setText(
-        QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request.line.zo, 0, 'g', 6));
-    if (data->referenceOhms == chosenReference().value_or(sweep_->request.line.zo) &&
+        QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request().line.zo, 0, 'g', 6));
+    if (data->referenceOhms == chosenReference().value_or(sweep_->request().line.zo) &&
         data->swrBalunRatio == rangeMarksNow().swrBalunRatio) {
         showData(std::move(data));
     } else {
@@ -303,7 +303,7 @@ void PlotWindow::rebuildData() {
         return;
     }
     const WaitCursor wait;
-    showData(makePlotData(sweep_, chosenReference().value_or(sweep_->request.line.zo),
+    showData(makePlotData(sweep_, chosenReference().value_or(sweep_->request().line.zo),
                           rangeMarksNow().swrBalunRatio));
 }
 
@@ -311,7 +311,7 @@ RangeMarks PlotWindow::rangeMarksNow() const {
     if (sweep_ == nullptr) {
         return {};
     }
-    return rangeMarks(tuner_->range(), chosenReference().value_or(sweep_->request.line.zo));
+    return rangeMarks(tuner_->range(), chosenReference().value_or(sweep_->request().line.zo));
 }
 
 void PlotWindow::showRangeMarks() {
@@ -418,7 +418,7 @@ QString PlotWindow::statusText() const {
 QString PlotWindow::pointText(const Readout& readout) const {
     const PlotTrace& trace = data_->traces[readout.trace];
     const std::size_t row = readout.row;
-    const LinePoint& point = trace.points[row];
+    const LinePoint point = data_->exactPoint(readout.trace, row);
     const QString sign = point.zinX < 0 ? QStringLiteral("\u2212") : QStringLiteral("+");
     // The SWR as the SWR view shows it: of Zin / N when that is the tuner's side of a balun.
     const QString swr =
@@ -431,8 +431,9 @@ QString PlotWindow::pointText(const Readout& readout) const {
                "%1    Length %2    R %3 \u03A9    X %4%5 \u03A9    %8 %6    "
                "Loss %7 dB")
         .arg(traceCaption(*data_, trace), length, ohmsText(point.zinR, 1), sign,
-             ohmsText(std::abs(point.zinX), 1), ohmsText(trace.swr[row], 2),
-             ohmsText(point.totalLossDb, 3), swr);
+             ohmsText(std::abs(point.zinX), 1),
+             ohmsText(data_->shownSwr(point.zinR, point.zinX), 2), ohmsText(point.totalLossDb, 3),
+             swr);
 }
 
 void PlotWindow::showReadout() {
@@ -555,11 +556,11 @@ QString PlotWindow::imageCaption() const {
     if (sweep_ == nullptr || data_ == nullptr) {
         return readoutText();
     }
-    const CableLine& line = sweep_->request.line;
+    const CableLine& line = sweep_->request().line;
     const std::span<const double> lengths = data_->lengths();
     const QString sweep = lengths.empty() ? QStringLiteral("no lengths")
                                           : qtext(sweepLengthsText(lengths.front(), lengths.back(),
-                                                                   sweep_->request.stepM, unit_));
+                                                                   sweep_->request().stepM, unit_));
     const QString reference = chosenReference()
                                   ? QStringLiteral("%1 \u03A9").arg(data_->referenceOhms, 0, 'g', 6)
                                   : QStringLiteral("the cable's Zo");
@@ -682,7 +683,7 @@ void PlotWindow::saveTable() {
         ReplacingWriter file(toPath(path));
         saved = file.ok() &&
                 writeTable(
-                    sweep_->request, sweep_->lengths.size(), data_->referenceOhms,
+                    sweep_->request(), sweep_->rows(), data_->referenceOhms,
                     [&file](std::string_view text) { return file.write(text); }, unit_) &&
                 file.commit();
     }

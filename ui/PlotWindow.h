@@ -48,7 +48,7 @@ class PlotWindow final : public QWidget {
     PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::path folder);
 
     // Shows a new sweep of the cable `cableName`. The read-out keeps its row where it can.
-    void setSweep(SweepResult sweep, const QString& cableName);
+    void setSweep(const SweepResult& sweep, const QString& cableName);
     // The same with the views' numbers already made (on a worker thread, say) for a reference;
     // they are made again here only when the window's reference has changed since.
     void setPlotData(std::shared_ptr<const PlotData> data, const QString& cableName);
@@ -129,7 +129,7 @@ class PlotWindow final : public QWidget {
 
     UserDialogs& dialogs_;
     std::filesystem::path folder_;
-    std::shared_ptr<const SweepResult> sweep_;
+    std::shared_ptr<const CompactSweep> sweep_;
     std::shared_ptr<const PlotData> data_;
     std::optional<Readout> readout_;
     std::optional<Readout> hover_;

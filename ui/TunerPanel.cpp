@@ -89,8 +89,8 @@ QString lossText(double lossDb) {
 }
 
 // "F2 7.100 MHz"
-QString slotName(const SweepResult& sweep, int slot) {
-    const std::optional<SlotLoad>& load = sweep.request.loads[static_cast<std::size_t>(slot)];
+QString slotName(const CompactSweep& sweep, int slot) {
+    const std::optional<SlotLoad>& load = sweep.request().loads[static_cast<std::size_t>(slot)];
     const QString frequency = load ? qtext(frequencyCaption(load->frequencyHz)) : QString();
     return QStringLiteral("F%1 %2").arg(slot + 1).arg(frequency);
 }
@@ -234,7 +234,7 @@ void TunerPanel::showValues(int form) {
     values_->adjustSize();
 }
 
-void TunerPanel::setSweep(std::shared_ptr<const SweepResult> sweep) {
+void TunerPanel::setSweep(std::shared_ptr<const CompactSweep> sweep) {
     sweep_ = std::move(sweep);
     search();
 }
@@ -292,7 +292,9 @@ void TunerPanel::search() {
     const TunerRange chosen = range();
     intervals_.clear();
     if (sweep_ != nullptr && chosen.valid()) {
-        intervals_ = findGoodIntervals(*sweep_, chosen);
+        // From the sweep's full numbers, worked out again block by block: the runs and their
+        // figures are those of `lumavex-cli find`, also at the edges of the range.
+        intervals_ = findGoodIntervals(sweep_->request(), sweep_->rows(), chosen);
         orderGoodIntervals(intervals_, order(), chosen.form);
     }
     {
@@ -386,12 +388,12 @@ QString TunerPanel::impedancesText() const {
         lines.front() = QStringLiteral("Input impedance at %1 (the tuner sees it through %2):")
                             .arg(best, balunText(chosen.balunRatio));
     }
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::vector<LinePoint>& points = sweep_->points[static_cast<std::size_t>(slot)];
-        if (interval.bestRow >= points.size()) {
+    for (std::size_t trace = 0; trace < sweep_->traces(); ++trace) {
+        if (interval.bestRow >= sweep_->rows()) {
             continue;
         }
-        const LinePoint& point = points[interval.bestRow];
+        const int slot = sweep_->slotOf(trace);
+        const LinePoint point = sweep_->exactPoint(trace, interval.bestRow);
         const SlotJudgement judged = judgeImpedance(point.zinR, point.zinX, chosen);
         lines << QStringLiteral("%1: %2 %3 j%4 \u03A9, %5, loss %6")
                      .arg(slotName(*sweep_, slot), number(point.zinR, 1),

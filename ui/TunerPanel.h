@@ -52,7 +52,7 @@ class TunerPanel final : public QGroupBox {
     void setEvents(TunerPanelEvents events) { events_ = std::move(events); }
 
     // A new sweep to judge; the range stays as it is.
-    void setSweep(std::shared_ptr<const SweepResult> sweep);
+    void setSweep(std::shared_ptr<const CompactSweep> sweep);
 
     // The range in the controls (with the loss limit and the balun ratio), and setting them
     // (one search, not one per control). A balun ratio that cannot be read is not a number,
@@ -86,7 +86,7 @@ class TunerPanel final : public QGroupBox {
     void showPicked();
     QString runText(const GoodInterval& interval) const;
 
-    std::shared_ptr<const SweepResult> sweep_;
+    std::shared_ptr<const CompactSweep> sweep_;
     std::vector<GoodInterval> intervals_;
     TunerPanelEvents events_;
     bool quiet_ = false;  // while setRange fills the controls

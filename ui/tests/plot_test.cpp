@@ -65,6 +65,11 @@ QStringList mismatches(const QLineSeries& series, const std::vector<double>& len
     return wrong;
 }
 
+// A number as the plot keeps it for drawing: in single precision.
+double drawn(double value) {
+    return static_cast<float>(value);
+}
+
 // A plot window on its own, with the small sweep.
 struct OpenPlot {
     OpenPlot() : window(nullptr, dialogs, folder.path()) {
@@ -120,33 +125,35 @@ class PlotTest : public QObject {
         OpenPlot open;
         QVERIFY(open.shown);
         const std::shared_ptr<const PlotData> data = open.window.data();
-        const SweepResult& sweep = *data->sweep;
+        const SweepResult sweep = fullSweep(*data);
         QCOMPARE(data->traces.size(), std::size_t{3});
         QCOMPARE(data->traces[1].name, QStringLiteral("3.700 MHz"));
         for (const std::optional<double> reference :
              {std::optional<double>(50.0), std::optional<double>()}) {
             open.window.setReference(reference);
             const double ohms = reference.value_or(sweep.request.line.zo);
+            // The impedance and the total loss in single precision, the SWR from that impedance
+            // and the matched loss from the length, exactly.
             for (std::size_t t = 0; t < data->traces.size(); ++t) {
                 const std::vector<LinePoint>& points = sweep.points[data->traces[t].slot];
                 const auto z = [&points](std::size_t k) {
-                    return std::complex<double>(points[k].zinR, points[k].zinX);
+                    return std::complex<double>(drawn(points[k].zinR), drawn(points[k].zinX));
                 };
                 const auto& impedance =
                     open.window.lengthView(LengthPlotKind::Impedance).traceSeries(t);
                 const auto& swr = open.window.lengthView(LengthPlotKind::Swr).traceSeries(t);
                 const auto& loss = open.window.lengthView(LengthPlotKind::Loss).traceSeries(t);
                 QCOMPARE(mismatches(*impedance.first, sweep.lengths,
-                                    [&](std::size_t k) { return points[k].zinR; }),
+                                    [&](std::size_t k) { return drawn(points[k].zinR); }),
                          QStringList());
                 QCOMPARE(mismatches(*impedance.second, sweep.lengths,
-                                    [&](std::size_t k) { return points[k].zinX; }),
+                                    [&](std::size_t k) { return drawn(points[k].zinX); }),
                          QStringList());
                 QCOMPARE(mismatches(*swr.first, sweep.lengths,
                                     [&](std::size_t k) { return standingWaveRatio(z(k), ohms); }),
                          QStringList());
                 QCOMPARE(mismatches(*loss.first, sweep.lengths,
-                                    [&](std::size_t k) { return points[k].totalLossDb; }),
+                                    [&](std::size_t k) { return drawn(points[k].totalLossDb); }),
                          QStringList());
                 QCOMPARE(mismatches(*loss.second, sweep.lengths,
                                     [&](std::size_t k) { return points[k].matchedLossDb; }),
@@ -165,15 +172,17 @@ class PlotTest : public QObject {
         open.window.setReference(75.0);
         const std::shared_ptr<const PlotData> data = open.window.data();
         const SmithChartView& smith = open.window.smithView();
+        const SweepResult sweep = fullSweep(*data);
         for (std::size_t t = 0; t < data->traces.size(); ++t) {
-            const std::vector<LinePoint>& points = data->sweep->points[data->traces[t].slot];
-            const std::vector<std::size_t>& drawn = smith.drawnRows(t);
-            QCOMPARE(drawn.size(), points.size());  // rows 1.3 m apart: none is thinned out
+            const std::vector<LinePoint>& points = sweep.points[data->traces[t].slot];
+            const std::vector<std::size_t>& rows = smith.drawnRows(t);
+            QCOMPARE(rows.size(), points.size());  // rows 1.3 m apart: none is thinned out
             for (std::size_t k = 0; k < points.size(); ++k) {
-                const ChartPoint expected =
-                    smithPoint(reflectionCoefficient({points[k].zinR, points[k].zinX}, 75.0));
-                QVERIFY(data->traces[t].path[k].x == expected.x);
-                QVERIFY(data->traces[t].path[k].y == expected.y);
+                const ChartPoint expected = smithPoint(
+                    reflectionCoefficient({drawn(points[k].zinR), drawn(points[k].zinX)}, 75.0));
+                QCOMPARE(rows[k], k);
+                QVERIFY(smith.drawnPoints(t)[k].x == expected.x);
+                QVERIFY(smith.drawnPoints(t)[k].y == expected.y);
             }
         }
         // The chart's unit circle: the reference at the centre, short left, open right.
@@ -246,7 +255,7 @@ class PlotTest : public QObject {
 
         // The pointer over trace 1's X at row 5 shows it; a click there pins it.
         const QPoint overX = viewPoint(view, view.traceSeries(1).second,
-                                       QPointF(data->lengths()[5], data->traces[1].points[5].zinX));
+                                       QPointF(data->lengths()[5], data->exactPoint(1, 5).zinX));
         QTest::mouseMove(view.viewport(), overX);
         QCOMPARE(open.window.hoverReadout()->row, std::size_t{5});
         QCOMPARE(open.window.hoverReadout()->trace, std::size_t{1});
@@ -260,7 +269,7 @@ class PlotTest : public QObject {
         // Moving across the chart and off it moves only the transient point.
         const QPoint elsewhere =
             viewPoint(view, view.traceSeries(0).first,
-                      QPointF(data->lengths()[8], data->traces[0].points[8].zinR));
+                      QPointF(data->lengths()[8], data->exactPoint(0, 8).zinR));
         QTest::mouseMove(view.viewport(), elsewhere);
         QCOMPARE(open.window.hoverReadout()->row, std::size_t{8});
         QCOMPARE(open.window.readout()->row, std::size_t{5});
@@ -275,7 +284,9 @@ class PlotTest : public QObject {
         // The Smith chart: hovering a path shows its point, a click pins it.
         open.window.showTab(PlotTab::Smith);
         SmithChartView& smith = open.window.smithView();
-        const ChartPoint p = data->traces[2].path[7];
+        const LinePoint seven = data->exactPoint(2, 7);
+        const ChartPoint p =
+            smithPoint(reflectionCoefficient({seven.zinR, seven.zinX}, data->referenceOhms));
         const QPoint onPath = smith.chartTransform().map(QPointF(p.x, p.y)).toPoint();
         QTest::mouseMove(&smith, onPath);
         QCOMPARE(open.window.hoverReadout()->row, std::size_t{7});
@@ -367,9 +378,10 @@ class PlotTest : public QObject {
         QVERIFY(span.end - span.begin > 20);
         const std::vector<double> lengths(data->lengths().begin() + span.begin,
                                           data->lengths().begin() + span.end);
-        const std::span<const LinePoint> points = data->traces[0].points;
+        const SweepResult sweep = fullSweep(*data);
+        const std::vector<LinePoint>& points = sweep.points[0];
         QCOMPARE(mismatches(*view.traceSeries(0).second, lengths,
-                            [&](std::size_t k) { return points[span.begin + k].zinX; }),
+                            [&](std::size_t k) { return drawn(points[span.begin + k].zinX); }),
                  QStringList());
 
         // Home shows the whole sweep again, thinned as before.
