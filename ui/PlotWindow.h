@@ -15,6 +15,7 @@
 #include "ui/UserDialogs.h"
 
 class QBoxLayout;
+class QSplitter;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -119,7 +120,7 @@ class PlotWindow final : public QWidget {
     QLabel* statusLabel_ = nullptr;
     QPushButton* fit_ = nullptr;
     QPushButton* fitTuner_ = nullptr;
-    QBoxLayout* viewsRow_ = nullptr;
+    QSplitter* viewsRow_ = nullptr;  // the views, then the side panels
     TunerPanel* tuner_ = nullptr;
 };
 
