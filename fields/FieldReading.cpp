@@ -30,12 +30,6 @@ std::string megahertzText(std::string_view stored) {
     return formatThreeDecimals(static_cast<double>(frequencyHertz(stored)) / 1e6);
 }
 
-std::string impedanceText(const Impedance& z) {
-    const std::int64_t reactance = z.reactance;
-    return std::to_string(z.resistance) + (reactance < 0 ? "-j" : "+j") +
-           std::to_string(reactance < 0 ? -reactance : reactance);
-}
-
 // Whether a load text spells the numbers it is read as: R, then + or -, an optional j or J, and
 // X; R alone for a zero X; no R for a zero R ("+j50"). Spaces do not count, because a space that
 // changes the reading also changes the numbers ("50+ j25" is read as 50+j0).
@@ -135,7 +129,7 @@ FieldReading loadReading(std::string_view fieldText) {
         return reading;
     }
     const Impedance z = parseImpedanceText(reading.stored);
-    reading.value = impedanceText(z);
+    reading.value = impedanceFieldText(z);
     if (!spellsImpedance(reading.stored, z)) {
         reading.note = ReadingNote::LoadMisread;
     } else if (cutsText(fieldText, kLoadFieldChars)) {

@@ -56,4 +56,18 @@ void normalizeStoredFrequencies(AppState& state) {
     }
 }
 
+std::array<std::optional<std::int32_t>, kSlotCount> loadedSlotFrequencies(const SlotTexts& fields) {
+    AppState scratch;
+    readBackFields(scratch, fields);
+    std::array<std::optional<std::int32_t>, kSlotCount> frequencies;
+    for (int i = 0; i < kSlotCount; ++i) {
+        const std::string& load = scratch.loadText[i];
+        if (!load.empty() && load.front() == '-') {
+            continue;  // an empty slot, as the calculation skips it
+        }
+        frequencies[i] = frequencyHertz(scratch.freqText[i]);
+    }
+    return frequencies;
+}
+
 }  // namespace lumavex

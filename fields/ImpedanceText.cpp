@@ -17,6 +17,12 @@ std::size_t copyUntil(std::string_view source, std::int64_t start, std::string& 
     return to;
 }
 
+std::string impedanceFieldText(const Impedance& z) {
+    const std::int64_t reactance = z.reactance;
+    return std::to_string(z.resistance) + (reactance < 0 ? "-j" : "+j") +
+           std::to_string(reactance < 0 ? -reactance : reactance);
+}
+
 Impedance parseImpedanceText(std::string_view typed) {
     std::string text(typed);
     // Only the first j and the first J go; "50+jj25" keeps one j and reads a zero reactance.

@@ -17,7 +17,8 @@ shift || true
 "$top/scripts/deps.sh" x11
 
 cmake -S "$top" -B "$top/build-run" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$top/build-run" -j"$(nproc)" --target lumavex-screenshot lumavex-plot-screenshot
+cmake --build "$top/build-run" -j"$(nproc)" --target lumavex-screenshot lumavex-plot-screenshot \
+    lumavex-measurement-screenshot
 
 folder="$(mktemp -d)"
 trap 'rm -rf "$folder"' EXIT
@@ -49,3 +50,13 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$top/build-run/bin/lumavex-plot-screenshot" --tuner 10 2000 2000 4 "$folder/tuner" \
     "$plots/plot-tuner.png"
 echo "Wrote $plots/plot-tuner.png"
+
+# The measurement view: the sample doublet measurement at the antenna, carried to the shack end of
+# 20 m of Wireman 553, on the Smith chart, after "Use at the slots" (F4 lies outside the file).
+mkdir -p "$folder/measurement"
+cp "$top/data/QARNITH_TL.TXT" "$folder/measurement/"
+cp "$top/docs/plot-inputs/measurement/QARNITH.INI" "$folder/measurement/"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$top/build-run/bin/lumavex-measurement-screenshot" "$folder/measurement" \
+    "$top/data/doublet-feedpoint.s1p" "$plots/measurement-view.png"
+echo "Wrote $plots/measurement-view.png"

@@ -68,6 +68,7 @@ constexpr ControlDescriptor kMainControls[] = {
     {K::Button, 1055, "Save Config.", 266, 63, 64, 14},
     {K::Label, 1060, "", 195, 27, 130, 8},
     {K::Button, 1070, "&Plot", 266, 135, 64, 14},
+    {K::Button, 1071, "&Measurement...", 266, 153, 64, 14},
 };
 
 constexpr ControlDescriptor kAboutControls[] = {

@@ -67,6 +67,7 @@ inline constexpr int kStopEdit = 1053;
 inline constexpr int kLoadConfigButton = 1054;
 inline constexpr int kSaveConfigButton = 1055;
 inline constexpr int kPlotButton = 1070;
+inline constexpr int kMeasurementButton = 1071;
 
 // The controls of one frequency slot; slot i (counted from 1) is entry i - 1. The first two Info
 // buttons are numbered against the run of the others.

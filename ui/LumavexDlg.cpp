@@ -30,7 +30,9 @@
 
 #include "lumavex/fields/FieldReading.h"
 #include "lumavex/fields/FieldTexts.h"
+#include "lumavex/fields/ImpedanceText.h"
 #include "lumavex/fields/Messages.h"
+#include "lumavex/fields/TextHelpers.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/Configuration.h"
 #include "lumavex/format/FrequencyInfo.h"
@@ -40,6 +42,7 @@
 #include "ui/DialogBuilder.h"
 #include "ui/DialogTemplates.h"
 #include "ui/FieldMark.h"
+#include "ui/MeasurementWindow.h"
 #include "ui/PlotWindow.h"
 #include "ui/ProgramIcon.h"
 #include "ui/TextBridge.h"
@@ -69,6 +72,7 @@ constexpr CommandWiring kCommands[] = {
     {kSaveConfigButton, &CLumavexDlg::OnSaveConfig},
     {kLoadConfigButton, &CLumavexDlg::OnLoadConfig},
     {kPlotButton, &CLumavexDlg::OnPlot},
+    {kMeasurementButton, &CLumavexDlg::OnMeasurement},
 };
 
 // Shows one cursor over the whole program for as long as it lives. Qt's override cursor does
@@ -662,6 +666,69 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
     }
 }
 
+void CLumavexDlg::OnMeasurement() {
+    const QString path = dialogs_.chooseOpenFile(this, OpenChoice::Touchstone, fromPath(folder_));
+    if (path.isEmpty()) {
+        return;
+    }
+    state_.cableSel = cableListSelection();
+    parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
+    if (!cableDataValid(state_.cable)) {
+        showError(kInvalidCableData);
+        return;
+    }
+    if (measurementWindow_ == nullptr) {
+        measurementWindow_ = new MeasurementWindow(this, dialogs_, folder_);
+        measurementWindow_->setWindowIcon(icon_);
+        measurementWindow_->setSlotWriter([this](std::span<const ImpedancePoint> feedPoints) {
+            return useMeasurementAtSlots(feedPoints);
+        });
+        // Beside the main window on its screen, as the plot window opens.
+        if (const QScreen* screen = this->screen()) {
+            const QRect owner = frameGeometry();
+            const QRect area = screen->availableGeometry();
+            const FrameRect at = placeBeside(
+                {owner.x(), owner.y(), owner.width(), owner.height()}, measurementWindow_->width(),
+                measurementWindow_->height(), measurementWindow_->minimumSizeHint().width(),
+                {area.x(), area.y(), area.width(), area.height()});
+            measurementWindow_->resize(at.width, at.height);
+            measurementWindow_->move(at.x, at.y);
+        }
+    }
+    showMeasurementCable();
+    // The length the line was measured through starts as the sweep's Start.
+    measurementWindow_->setLength(std::max(0.0, decimalValue(latin1(editOf(kStartEdit).text()))));
+    measurementWindow_->openFile(toPath(path));
+}
+
+// The selected cable, for the measurement view while it is open. A cable that cannot be computed
+// with leaves the view on the one before.
+void CLumavexDlg::showMeasurementCable() {
+    if (measurementWindow_ != nullptr && cableDataValid(state_.cable)) {
+        measurementWindow_->setCable(cableLine(state_.cable), qtext(state_.cable.name));
+    }
+}
+
+// "Use at the slots": each loaded slot's load field gets the feed-point impedance at its
+// frequency, in whole ohms; a slot the measurement does not reach keeps its text.
+std::vector<SlotUse> CLumavexDlg::useMeasurementAtSlots(
+    std::span<const ImpedancePoint> feedPoints) {
+    std::vector<SlotUse> uses;
+    const auto frequencies = loadedSlotFrequencies(slotFieldTexts());
+    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
+        if (!frequencies[i]) {
+            continue;
+        }
+        const MeasuredSlotLoad load = measuredSlotLoad(feedPoints, *frequencies[i]);
+        if (load.outcome == MeasuredSlotLoad::Outcome::Filled) {
+            setProgramText(editOf(kSlotControls[i].impedanceEdit),
+                           qtext(impedanceFieldText({load.resistance, load.reactance})));
+        }
+        uses.push_back({static_cast<int>(i), *frequencies[i], load});
+    }
+    return uses;
+}
+
 void CLumavexDlg::OnFrequencyInfo(int infoButton) {
     for (const SlotControls& slot : kSlotControls) {
         if (slot.infoButton != infoButton) {
@@ -713,6 +780,7 @@ void CLumavexDlg::OnLoadConfig() {
     cableList().setCurrentIndex(listSelection(state_));
     parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
     showCableTexts();
+    showMeasurementCable();
 }
 
 void CLumavexDlg::OnCableSelChange() {
@@ -722,6 +790,7 @@ void CLumavexDlg::OnCableSelChange() {
     state_.cableSel = cableListSelection();
     parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
     showCableTexts();
+    showMeasurementCable();
 }
 
 void CLumavexDlg::OnClearAll() {
@@ -762,6 +831,9 @@ void CLumavexDlg::done(int result) {
     }
     if (plotWindow_ != nullptr) {
         plotWindow_->close();
+    }
+    if (measurementWindow_ != nullptr) {
+        measurementWindow_->close();
     }
     QDialog::done(result);
 }

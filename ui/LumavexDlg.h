@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "lumavex/fields/AppState.h"
+#include "lumavex/line/Measurement.h"
 #include "lumavex/session/Calculation.h"
 #include "ui/UserDialogs.h"
 
@@ -41,7 +44,9 @@ FrameRect placeBeside(const FrameRect& owner, std::int32_t width, std::int32_t h
                       std::int32_t minWidth, const FrameRect& available);
 
 class PlotWindow;
+class MeasurementWindow;
 struct PlotData;
+struct SlotUse;
 
 // The main window. It keeps no data of its own: every handler looks its controls up by number,
 // moves their texts into or out of the state and hands the work to the core.
@@ -56,6 +61,8 @@ class CLumavexDlg final : public QDialog {
     // Command handlers, as the buttons, F9, the cable list and the About item reach them.
     void OnCalculate();
     void OnPlot();
+    // Opens a Touchstone file in the measurement view, on the selected cable.
+    void OnMeasurement();
     void OnFrequencyInfo(int infoButton);
     void OnSaveConfig();
     void OnLoadConfig();
@@ -78,6 +85,8 @@ class CLumavexDlg final : public QDialog {
 
     // The plot window, once Plot has opened it (it is a child of this window).
     PlotWindow* plotWindow() const { return plotWindow_; }
+    // The measurement view, once a file has been opened (it is a child of this window).
+    MeasurementWindow* measurementWindow() const { return measurementWindow_; }
 
     // A large calculation runs on a worker thread while the window stays in use; its progress
     // box appears after a moment. Cancel there, or Esc in this window, stops it.
@@ -118,6 +127,8 @@ class CLumavexDlg final : public QDialog {
     void showError(std::string_view message);
     bool saveBeforeClosing();
     void reportWritten(const std::filesystem::path& reportPath);
+    std::vector<SlotUse> useMeasurementAtSlots(std::span<const ImpedancePoint> feedPoints);
+    void showMeasurementCable();
 
     QLineEdit& editOf(int id) const;
     QComboBox& cableList() const;
@@ -136,6 +147,7 @@ class CLumavexDlg final : public QDialog {
     QRect placedFrame_;
     bool framePending_ = false;
     PlotWindow* plotWindow_ = nullptr;
+    MeasurementWindow* measurementWindow_ = nullptr;
     struct RunningCalculation;
     std::unique_ptr<RunningCalculation> running_;
 };

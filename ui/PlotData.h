@@ -22,6 +22,9 @@ namespace lumavex::ui {
 struct PlotTrace {
     int slot = 0;  // 0 for F 1
     QString name;  // "14.250 MHz"
+    // Whether `name` is the whole legend entry (a trace that is no slot's, as the measurement
+    // view's); otherwise the slot's number goes before it.
+    bool ownName = false;
     std::span<const LinePoint> points;
     std::vector<double> swr;       // against the data's reference
     std::vector<ChartPoint> path;  // the Smith chart's points against the same reference
@@ -34,6 +37,9 @@ struct PlotData {
     // the SWR view shows the tuner's range (1: the SWR of Zin itself).
     double swrBalunRatio = 1.0;
     std::vector<PlotTrace> traces;  // the loaded slots, in slot order
+    // The Smith chart legend's words for the open square at each path's first point; empty:
+    // "first length, <Start> m".
+    QString firstPointCaption;
 
     std::span<const double> lengths() const { return sweep->lengths; }
     std::size_t rows() const { return sweep->lengths.size(); }

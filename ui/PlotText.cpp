@@ -5,6 +5,9 @@
 namespace lumavex::ui {
 
 QString traceLegendName(const PlotTrace& trace) {
+    if (trace.ownName) {
+        return trace.name;
+    }
     return QStringLiteral("F%1 %2").arg(trace.slot + 1).arg(trace.name);
 }
 

@@ -1098,7 +1098,9 @@ void SmithChartView::paintLegend(QPainter& painter) const {
         painter.drawRect(QRectF(at + QPointF(7.0, -metrics.ascent() / 3.0 - 4.0), QSizeF(8, 8)));
         painter.drawText(
             at + QPointF(30.0, 0.0),
-            QStringLiteral("first length, %1 m").arg(data_->lengths().front(), 0, 'f', 4));
+            !data_->firstPointCaption.isEmpty()
+                ? data_->firstPointCaption
+                : QStringLiteral("first length, %1 m").arg(data_->lengths().front(), 0, 'f', 4));
         at.ry() += line;
     }
     if (rangeMark_.circle || rangeMark_.box) {

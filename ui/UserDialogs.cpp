@@ -70,16 +70,38 @@ QString UserDialogs::chooseSaveFile(QWidget*, SaveChoice, const QString&) {
 
 QString DesktopDialogs::chooseSaveFile(QWidget* owner, SaveChoice choice,
                                        const QString& suggestion) {
-    const bool image = choice == SaveChoice::Image;
-    QFileDialog dialog(owner, image ? QStringLiteral("Save Image") : QStringLiteral("Save Table"));
-    dialog.setNameFilters(QStringList{
-        image ? QStringLiteral("PNG images (*.png)") : QStringLiteral("CSV tables (*.csv)"),
-        qtext(kAllFilesFilter)});
+    struct Kind {
+        const char* title;
+        const char* filter;
+        const char* suffix;
+    };
+    static constexpr Kind kKinds[] = {
+        {"Save Image", "PNG images (*.png)", "png"},
+        {"Save Table", "CSV tables (*.csv)", "csv"},
+        {"Save Touchstone", "Touchstone one-port files (*.s1p)", "s1p"},
+    };
+    const Kind& kind = kKinds[static_cast<std::size_t>(choice)];
+    QFileDialog dialog(owner, QString::fromLatin1(kind.title));
+    dialog.setNameFilters(QStringList{QString::fromLatin1(kind.filter), qtext(kAllFilesFilter)});
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(image ? QStringLiteral("png") : QStringLiteral("csv"));
+    dialog.setDefaultSuffix(QString::fromLatin1(kind.suffix));
     dialog.selectFile(suggestion);
+    return chosenFile(dialog);
+}
+
+QString UserDialogs::chooseOpenFile(QWidget*, OpenChoice, const QString&) {
+    return {};
+}
+
+QString DesktopDialogs::chooseOpenFile(QWidget* owner, OpenChoice, const QString& startFolder) {
+    QFileDialog dialog(owner, QStringLiteral("Open a Measurement"), startFolder);
+    dialog.setNameFilters(QStringList{QStringLiteral("Touchstone files (*.s1p *.S1P *.s2p *.S2P)"),
+                                      qtext(kAllFilesFilter)});
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
     return chosenFile(dialog);
 }
 

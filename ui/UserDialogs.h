@@ -11,7 +11,8 @@ namespace lumavex::ui {
 
 enum class MessageKind { Error, Information };
 enum class FileChoice { SaveConfig, LoadConfig };
-enum class SaveChoice { Image, Table };
+enum class SaveChoice { Image, Table, Touchstone };
+enum class OpenChoice { Touchstone };
 // The answers to a save that failed as the window closes; Stay when the box was closed without
 // one.
 enum class FailedSaveChoice { Retry, SaveAs, Leave, Stay };
@@ -32,6 +33,10 @@ class UserDialogs {
     // from `suggestion`, or an empty text when the dialog was cancelled. Dialogs that offer no
     // saving answer as if cancelled.
     virtual QString chooseSaveFile(QWidget* owner, SaveChoice choice, const QString& suggestion);
+
+    // The file to open, as a full path, starting in `startFolder`, or an empty text when the
+    // dialog was cancelled. Dialogs that offer no opening answer as if cancelled.
+    virtual QString chooseOpenFile(QWidget* owner, OpenChoice choice, const QString& startFolder);
 
     // Opens a file in the desktop's viewer without waiting for it. False when the desktop
     // reports that nothing could open it.
@@ -55,6 +60,7 @@ class DesktopDialogs : public UserDialogs {
     QString chooseConfigFile(QWidget* owner, FileChoice choice,
                              const QString& startFolder) override;
     QString chooseSaveFile(QWidget* owner, SaveChoice choice, const QString& suggestion) override;
+    QString chooseOpenFile(QWidget* owner, OpenChoice choice, const QString& startFolder) override;
     bool openViewer(const QString& absolutePath) override;
     FailedSaveChoice askAfterFailedSave(QWidget* owner, const QString& text) override;
 };

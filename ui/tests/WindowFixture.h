@@ -87,6 +87,9 @@ class ScriptedDialogs : public UserDialogs {
     std::vector<SaveChoice> saveQuestions;
     QString saveSuggestion;
 
+    QString openAnswer;
+    std::vector<OpenChoice> openQuestions;
+
     std::vector<QString> viewed;
     bool viewerOpens = true;
 
@@ -121,6 +124,11 @@ class ScriptedDialogs : public UserDialogs {
         saveQuestions.push_back(choice);
         saveSuggestion = suggestion;
         return saveAnswer;
+    }
+
+    QString chooseOpenFile(QWidget*, OpenChoice choice, const QString&) override {
+        openQuestions.push_back(choice);
+        return openAnswer;
     }
 
     bool openViewer(const QString& absolutePath) override {

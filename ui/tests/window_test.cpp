@@ -53,7 +53,7 @@ class WindowTest : public QObject {
                                          "1007 1009 1017 1014 1018 1015 1019 1024 1020 1025 "
                                          "1021 1026 1022 1027 1023 1028 1012 1044 1043 1045 "
                                          "1046 1047 1048 1049 1050 1051 1052 1053 1000 1 1054 "
-                                         "1055 1070 1003")
+                                         "1055 1070 1071 1003")
                                          .split(QLatin1Char(' '));
         QStringList visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,5 +50,9 @@ void readSweepTexts(AppState& state, const SweepTexts& fields);
 
 // Brings every stored frequency into its canonical form, as the window does when it opens.
 void normalizeStoredFrequencies(AppState& state);
+
+// The frequency in hertz of each slot that Calculate computes (one with a load), from the slot
+// fields read back as Calculate reads them; nothing for a slot without a load.
+std::array<std::optional<std::int32_t>, kSlotCount> loadedSlotFrequencies(const SlotTexts& fields);
 
 }  // namespace lumavex

@@ -25,6 +25,9 @@ inline constexpr std::size_t kReactanceChars = 7;
 // is 0. Works on its own copy of the text.
 Impedance parseImpedanceText(std::string_view text);
 
+// A load as the field spells it: "50+j25", "50-j25", "0+j0".
+std::string impedanceFieldText(const Impedance& z);
+
 // Copies source characters from `start` up to, not including, the first `delimiter` or the end
 // into `destination`, and returns where copying stopped. A start below 0 or beyond the end is
 // taken as 0; a start equal to the length gives an empty copy.

@@ -1,0 +1,229 @@
+// The measurement view: a Touchstone file opened from the main window, carried along the selected
+// cable as the core carries it, "Use at the slots", a file that cannot be read, the exports, and
+// a large file read beside the window.
+
+#include <QChartView>
+#include <QImage>
+#include <QLineSeries>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "WindowFixture.h"
+#include "lumavex/files/Touchstone.h"
+#include "lumavex/format/MeasurementTable.h"
+#include "lumavex/line/Measurement.h"
+#include "lumavex/session/Calculation.h"
+#include "lumavex/session/Startup.h"
+#include "ui/MeasurementWindow.h"
+
+namespace lumavex::ui::testing {
+
+namespace {
+
+// A lossy coax, so that the line's loss shows in every number.
+constexpr std::string_view kLossyCatalogue = "RG-213/U;50;0.66;0.5497;0.0074\n";
+
+// F1 and F2 lie inside the file below, F3 outside it; F4 has no load. The sweep starts at 12.5 m.
+constexpr std::string_view kWorkingSet =
+    "[FREQS/IMPEDANCES*********]\r\n"
+    "F1=7.050\r\nF1_IMP=1+j1\r\n"
+    "F2=14.200\r\nF2_IMP=2-j2\r\n"
+    "F3=28.500\r\nF3_IMP=5+j5\r\n"
+    "F4=21.000\r\nF4_IMP=\r\n"
+    "[CABLE********************]\r\n"
+    "Cable_Start=12.5\r\nCable_Stop=20\r\nCable_Step=0.5\r\n";
+
+constexpr std::string_view kMeasurement =
+    "! measured at the shack end\r\n"
+    "# MHz Z RI R 1\r\n"
+    "7.0 60 -20\r\n"
+    "7.1 80 10\r\n"
+    "14.0 30 40\r\n"
+    "14.35 150 -90\r\n";
+
+struct OpenWindow {
+    explicit OpenWindow(std::string_view measurement = kMeasurement) : folder(kLossyCatalogue) {
+        folder.write("QARNITH.INI", kWorkingSet);
+        folder.write("antenna.s1p", measurement);
+        startUp(state, folder.path());
+        window = std::make_unique<CLumavexDlg>(state, dialogs, folder.path());
+        window->show();
+        active = QTest::qWaitForWindowActive(window.get());
+    }
+
+    // Opens the file through the main window's button and waits for the view.
+    MeasurementWindow* openMeasurement(std::string_view name = "antenna.s1p") {
+        dialogs.openAnswer = fromPath(folder.file(name));
+        button(*window, kMeasurementButton).click();
+        MeasurementWindow* view = window->measurementWindow();
+        if (view != nullptr) {
+            view->waitForWork();
+        }
+        return view;
+    }
+
+    WorkFolder folder;
+    AppState state;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<CLumavexDlg> window;
+    bool active = false;
+};
+
+// The file's points carried as lumavex-cli transform carries them.
+std::vector<TransformedPoint> expectedPoints(const OpenWindow& open, std::string_view name,
+                                             MeasuredAt at, double lengthM) {
+    const TouchstoneResult file = loadTouchstone(open.folder.file(name));
+    CableRecord cable;
+    cable.zo = 50.0;
+    cable.velocityFactor = 0.66;
+    cable.k1 = 0.5497;
+    cable.k2 = 0.0074;
+    return transformMeasurement(cableLine(cable), file.points, at, lengthM);
+}
+
+}  // namespace
+
+class MeasurementTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void theViewShowsTheFileCarriedAlongTheSelectedCable() {
+        OpenWindow open;
+        QVERIFY(open.active);
+        MeasurementWindow* view = open.openMeasurement();
+        QVERIFY(view != nullptr);
+        QCOMPARE(open.dialogs.openQuestions.size(), std::size_t{1});
+        QVERIFY(open.dialogs.messages.empty());
+        QVERIFY(view->isVisible());
+        // The length starts as the sweep's Start; the file was measured at the shack end.
+        QCOMPARE(view->lengthM(), 12.5);
+        view->setMeasuredAt(MeasuredAt::Shack);
+        view->waitForWork();
+
+        const std::vector<TransformedPoint> expected =
+            expectedPoints(open, "antenna.s1p", MeasuredAt::Shack, 12.5);
+        const std::shared_ptr<const MeasurementData> data = view->data();
+        QVERIFY(data != nullptr);
+        QCOMPARE(data->size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            QCOMPARE(data->transformed[i].result, expected[i].result);
+            QCOMPARE(data->transformed[i].totalLossDb, expected[i].totalLossDb);
+        }
+        // The Impedance view draws the result's R (its third series) at the file's frequencies.
+        const QList<QAbstractSeries*> series =
+            view->chartView(MeasurementTab::Impedance).chart()->series();
+        QVERIFY(series.size() >= 4);
+        const QList<QPointF> resultR = static_cast<QLineSeries*>(series[2])->points();
+        QCOMPARE(resultR.size(), qsizetype{4});
+        for (qsizetype i = 0; i < resultR.size(); ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            QCOMPARE(resultR[i].x(), expected[k].frequencyHz / 1e6);
+            QCOMPARE(resultR[i].y(), expected[k].result.real());
+        }
+        // Save Table writes the transform's CSV, as lumavex-cli transform writes it.
+        open.dialogs.saveAnswer = fromPath(open.folder.file("out.csv"));
+        view->saveTable();
+        std::string table;
+        writeTransformTable(expected, 50.0, [&table](std::string_view text) {
+            table += text;
+            return true;
+        });
+        QCOMPARE(open.folder.read("out.csv"), table);
+        QCOMPARE(open.dialogs.saveQuestions.back(), SaveChoice::Table);
+        // Save Touchstone writes the result, which reads back as the result.
+        open.dialogs.saveAnswer = fromPath(open.folder.file("result.s1p"));
+        view->saveTouchstone();
+        const TouchstoneResult back = loadTouchstone(open.folder.file("result.s1p"));
+        QVERIFY2(back.ok(), back.error.c_str());
+        QCOMPARE(back.points.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            QVERIFY(std::abs(back.points[i].impedance - expected[i].result) <
+                    1e-9 * std::abs(expected[i].result));
+        }
+        QVERIFY(view->statusText().startsWith(QStringLiteral("Saved: ")));
+        // Save Image writes the current tab at least 1600 pixels wide.
+        view->showTab(MeasurementTab::Smith);
+        open.dialogs.saveAnswer = fromPath(open.folder.file("smith.png"));
+        view->saveImage();
+        QCOMPARE(open.dialogs.saveQuestions.back(), SaveChoice::Image);
+        const QImage image(fromPath(open.folder.file("smith.png")));
+        QVERIFY(image.width() >= 1600);
+        QVERIFY(open.dialogs.messages.empty());
+    }
+
+    void useAtTheSlotsFillsTheSlotsInsideTheFile() {
+        OpenWindow open;
+        QVERIFY(open.active);
+        MeasurementWindow* view = open.openMeasurement();
+        QVERIFY(view != nullptr);
+        // Measured at the antenna: the feed point is the file's own impedance.
+        const std::vector<TransformedPoint> expected =
+            expectedPoints(open, "antenna.s1p", MeasuredAt::Antenna, 12.5);
+        // F1 at 7.050 MHz lies halfway between the first two points, F2 at 14.200 MHz between the
+        // last two; the feed point's R and X are interpolated and rounded to whole ohms.
+        const auto between = [&](std::size_t below, double t) {
+            return expected[below].feedPoint +
+                   t * (expected[below + 1].feedPoint - expected[below].feedPoint);
+        };
+        const auto fieldText = [](std::complex<double> z) {
+            const long r = std::lround(z.real());
+            const long x = std::lround(z.imag());
+            return QStringLiteral("%1%2j%3").arg(r).arg(x < 0 ? "-" : "+").arg(std::labs(x));
+        };
+        view->useAtSlots();
+        QCOMPARE(edit(*open.window, kSlotControls[0].impedanceEdit).text(),
+                 fieldText(between(0, 0.5)));
+        QCOMPARE(edit(*open.window, kSlotControls[1].impedanceEdit).text(),
+                 fieldText(between(2, 0.2 / 0.35)));
+        // F3 lies outside the file and keeps its load; F4 has none and stays empty.
+        QCOMPARE(edit(*open.window, kSlotControls[2].impedanceEdit).text(), QStringLiteral("5+j5"));
+        QVERIFY(edit(*open.window, kSlotControls[3].impedanceEdit).text().isEmpty());
+        QVERIFY2(view->slotNoteText().contains(QStringLiteral("F3 (28.500 MHz)")),
+                 qPrintable(view->slotNoteText()));
+        QVERIFY(!view->slotNoteText().contains(QStringLiteral("F4")));
+    }
+
+    void aFileThatCannotBeReadGivesTheReadersMessage() {
+        OpenWindow open("# MHz S RI R 50\n7.0 0.1 0.2\n6.9 0.1 0.2\n");
+        QVERIFY(open.active);
+        open.openMeasurement();
+        QCOMPARE(open.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(open.dialogs.messages.front().kind, MessageKind::Error);
+        const QString text = open.dialogs.messages.front().text;
+        QVERIFY2(text.endsWith(QStringLiteral("antenna.s1p, line 3: frequencies must increase")),
+                 qPrintable(text));
+        // Nothing was shown, and the window stays without a measurement.
+        QVERIFY(open.window->measurementWindow() == nullptr ||
+                !open.window->measurementWindow()->isVisible());
+    }
+
+    void aLargeFileIsReadBesideTheWindow() {
+        // About 2 MB: read and carried on a worker thread, with the window's event loop running.
+        std::string large = "# MHz Z RI R 50\n";
+        constexpr int kPoints = 60'000;
+        for (int i = 0; i < kPoints; ++i) {
+            large += std::to_string(1.0 + i * 0.0005) + " 50.123456789 -12.3456789\n";
+        }
+        OpenWindow open(large);
+        QVERIFY(open.active);
+        open.dialogs.openAnswer = fromPath(open.folder.file("antenna.s1p"));
+        button(*open.window, kMeasurementButton).click();
+        MeasurementWindow* view = open.window->measurementWindow();
+        QVERIFY(view != nullptr);
+        QVERIFY(view->busy());
+        view->waitForWork();
+        QVERIFY(open.dialogs.messages.empty());
+        QVERIFY(view->data() != nullptr);
+        QCOMPARE(view->data()->size(), std::size_t{kPoints});
+        // The views draw a few points per column, not every point.
+        const QList<QAbstractSeries*> series =
+            view->chartView(MeasurementTab::Impedance).chart()->series();
+        QVERIFY(static_cast<QLineSeries*>(series[0])->count() < kPoints / 4);
+    }
+};
+
+}  // namespace lumavex::ui::testing
+
+QTEST_MAIN(lumavex::ui::testing::MeasurementTest)
+#include "measurement_test.moc"

@@ -1,0 +1,91 @@
+// lumavex-measurement-screenshot FOLDER MEASUREMENT.s1p OUTPUT.png
+//     Opens the program in FOLDER, opens MEASUREMENT.s1p in the measurement view (measured at the
+//     antenna, the line as long as the sweep's Start), uses it at the slots and saves the view
+//     with its Impedance tab, for the README.
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "lumavex/fields/AppState.h"
+#include "lumavex/sweep/Thinning.h"
+#include "ui/LumavexApp.h"
+#include "ui/MeasurementWindow.h"
+#include "ui/ProgramIcon.h"
+#include "ui/TextBridge.h"
+#include "ui/UserDialogs.h"
+
+namespace {
+
+using namespace lumavex::ui;
+
+// The desktop's dialogs, except that the file to open is the one given.
+class GivenFile : public DesktopDialogs {
+  public:
+    explicit GivenFile(QString file) : file_(std::move(file)) {}
+    QString chooseOpenFile(QWidget*, OpenChoice, const QString&) override { return file_; }
+
+  private:
+    QString file_;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 4) {
+        std::fputs("usage: lumavex-measurement-screenshot FOLDER MEASUREMENT.s1p OUTPUT.png\n",
+                   stderr);
+        return 2;
+    }
+    QApplication::setWindowIcon(programIcon());
+
+    lumavex::AppState state;
+    GivenFile dialogs(QDir(args.at(2)).absolutePath());
+    CLumavexApp program(state, dialogs, toPath(QDir(args.at(1)).absolutePath()));
+    bool saved = false;
+    const auto view = [&program]() -> MeasurementWindow* {
+        CLumavexDlg* window = program.mainWindow();
+        return window != nullptr ? window->measurementWindow() : nullptr;
+    };
+    const std::vector<std::function<void()>> steps = {
+        [&] {
+            if (CLumavexDlg* window = program.mainWindow()) {
+                window->OnMeasurement();
+            }
+        },
+        [&] {
+            if (MeasurementWindow* window = view()) {
+                window->waitForWork();
+                window->resize(1100, 760);
+                window->showTab(MeasurementTab::Smith);
+                window->useAtSlots();
+                // The read-out at 7.1 MHz.
+                if (window->data() != nullptr) {
+                    window->moveReadoutTo(lumavex::nearestRow(window->data()->megahertz, 7.1));
+                }
+            }
+        },
+        [&] {
+            MeasurementWindow* window = view();
+            saved = window != nullptr && window->grab().save(args.at(3), "PNG");
+            if (CLumavexDlg* main = program.mainWindow()) {
+                main->reject();
+            }
+        },
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        QTimer::singleShot(1000 * static_cast<int>(i + 1), &application, steps[i]);
+    }
+    program.InitInstance();
+    if (!saved) {
+        std::fputs("lumavex-measurement-screenshot: the picture could not be saved\n", stderr);
+        return 1;
+    }
+    return 0;
+}
