@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "lumavex/sweep/Sweep.h"
 #include "ui/PlotData.h"
@@ -47,7 +48,7 @@ std::shared_ptr<const PlotData> largeSweep() {
         request.stepM = 0.0001;
         request.stopM = 99.99985;
         const std::size_t rows = *countSweepRows(request.startM, request.stopM, request.stepM);
-        auto sweep = std::make_shared<const SweepResult>(collectSweep(request, rows));
+        auto sweep = std::make_shared<const CompactSweep>(*collectCompactSweep(request, rows));
         return makePlotData(sweep, 50.0);
     }();
     return data;
@@ -85,14 +86,14 @@ void measure(benchmark::State& bench, QWidget& view, Change change) {
 void lengthView(benchmark::State& bench, LengthPlotKind kind, Change change) {
     LengthPlotView view(kind);
     view.setData(largeSweep());
-    view.setReadout(Readout{500'000, 3});
+    view.setReadout(ReadoutMarks{Readout{500'000, 3}, {}});
     measure(bench, view, change);
 }
 
 void smithView(benchmark::State& bench, Change change) {
     SmithChartView view;
     view.setData(largeSweep());
-    view.setReadout(Readout{500'000, 3});
+    view.setReadout(ReadoutMarks{Readout{500'000, 3}, {}});
     measure(bench, view, change);
     std::size_t drawn = 0;
     for (std::size_t t = 0; t < largeSweep()->traces.size(); ++t) {
@@ -143,14 +144,18 @@ void thinImpedance(benchmark::State& bench) {
     const std::shared_ptr<const PlotData> data = largeSweep();
     for (auto _ : bench) {
         const ColumnSplit split = splitColumns(data->lengths(), 1600);
-        for (const PlotTrace& trace : data->traces) {
-            benchmark::DoNotOptimize(decimateColumns(
-                split, trace.points, LineQuantity::InputResistance, LineQuantity::InputReactance));
+        std::vector<double> values(data->rows());
+        for (std::size_t t = 0; t < data->traces.size(); ++t) {
+            for (const DrawnQuantity quantity :
+                 {DrawnQuantity::InputResistance, DrawnQuantity::InputReactance}) {
+                data->sweep->values(t, quantity, data->referenceOhms, 1.0, 0, values);
+                benchmark::DoNotOptimize(decimateColumns(split, values));
+            }
         }
     }
 }
 
-// The new reference: the SWR and the chart path of all 8,000,000 points again.
+// The new reference: only the data that names it is new; the views thin again when they draw.
 void referenceChange(benchmark::State& bench) {
     const std::shared_ptr<const PlotData> data = largeSweep();
     for (auto _ : bench) {

@@ -4,7 +4,8 @@
 // F9 (each writes the report and renews the plot), so that the process's peak memory, read by
 // /usr/bin/time, covers repeated recalculation too.
 //   plot_first_frame FOLDER [RECALCULATIONS]
-// Prints one line per step: its name and its wall time in seconds.
+// Prints one line per step: its name, its wall time in seconds and the process's peak memory so
+// far in kB.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "lumavex/fields/AppState.h"
@@ -46,8 +48,20 @@ void drawFrame(PlotWindow& plot) {
     plot.grab();
 }
 
+// The process's peak resident memory so far in kB, from Linux's /proc (0 elsewhere).
+long peakKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return 0;
+}
+
 void report(const char* step, const QElapsedTimer& clock) {
-    std::printf("%s %.3f\n", step, static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    std::printf("%s %.3f %ld\n", step, static_cast<double>(clock.nsecsElapsed()) / 1e9,
+                peakKilobytes());
     std::fflush(stdout);
 }
 

@@ -37,15 +37,20 @@ std::vector<double> standingWaveRatios(std::span<const LinePoint> points, double
     std::vector<double> swr;
     swr.reserve(points.size());
     for (const LinePoint& point : points) {
-        double r = point.zinR;
-        double x = point.zinX;
-        if (balunRatio != 1.0) {
-            r /= balunRatio;
-            x /= balunRatio;
-        }
-        swr.push_back(standingWaveRatio({r, x}, referenceOhms));
+        swr.push_back(
+            standingWaveRatioThrough({point.zinR, point.zinX}, referenceOhms, balunRatio));
     }
     return swr;
+}
+
+double standingWaveRatioThrough(std::complex<double> z, double referenceOhms, double balunRatio) {
+    double r = z.real();
+    double x = z.imag();
+    if (balunRatio != 1.0) {
+        r /= balunRatio;
+        x /= balunRatio;
+    }
+    return standingWaveRatio({r, x}, referenceOhms);
 }
 
 ChartCircle swrCircle(double swr, double swrReferenceOhms, double chartReferenceOhms) {

@@ -3,8 +3,9 @@
 # failure.
 #  1. everything in Debug with AddressSanitizer and UndefinedBehaviorSanitizer (build-test), and
 #     every test;
-#  2. everything in Release (build-run, the folder scripts/run.sh starts the program from), and
-#     every test again: the optimiser brings its own warnings and faults;
+#  2. everything in Release (build-run, the folder scripts/run.sh starts the program from), the
+#     benchmarks included so that they keep compiling (scripts/bench.sh runs them), and every
+#     test again: the optimiser brings its own warnings and faults;
 #  3. the README's run command, scripts/run.sh, on Qt's offscreen platform (scripts/check-run.sh);
 #  4. every fuzz target for a short while (clang, build-fuzz).
 # Each build folder is kept and reused by the next run. It ends with one line per stage (its
@@ -61,7 +62,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 stage "Release build with the tests"
 cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_WERROR=ON -DBUILD_TESTING=ON \
-    -DLUMAVEX_BUILD_UI_TESTS=ON
+    -DLUMAVEX_BUILD_UI_TESTS=ON -DLUMAVEX_BUILD_BENCH=ON
 cmake --build build-run -j"$(nproc)"
 ctest --test-dir build-run --output-on-failure -j"$(nproc)"
 

@@ -188,7 +188,7 @@ CalculationOutcome runCalculationJob(CalculationJob job, const SweepControl& con
     CalculationOutcome outcome;
     const PreparedSweep& prepared = job.prepared;
     if (job.keepSweep) {
-        outcome.sweep = emptySweepResult(prepared.request, prepared.rows);
+        outcome.sweep = CompactSweep(prepared.request, prepared.rows);
     }
     const auto cancelled = [&outcome] {
         outcome = CalculationOutcome{};
@@ -202,7 +202,7 @@ CalculationOutcome runCalculationJob(CalculationJob job, const SweepControl& con
                                      if (sweepAllocationFault.load()) {
                                          throw std::bad_alloc();
                                      }
-                                     appendToResult(outcome.sweep, block);
+                                     outcome.sweep.append(block);
                                  },
                                  kSweepBlockRows, control)) {
             return cancelled();
@@ -234,7 +234,7 @@ CalculationOutcome runCalculationJob(CalculationJob job, const SweepControl& con
                     throw std::bad_alloc();
                 }
                 if (job.keepSweep) {
-                    appendToResult(outcome.sweep, block);
+                    outcome.sweep.append(block);
                 }
             },
             job.keepSweep, control);
@@ -252,7 +252,7 @@ CalculationOutcome runCalculationJob(CalculationJob job, const SweepControl& con
     }
     if (!file.finish(written)) {
         const FileProblem& problem = file.problem();
-        outcome.sweep = SweepResult();
+        outcome.sweep = CompactSweep();
         outcome.status = {CalculationResult::ReportNotWritten,
                           problem.kind == FileProblem::Kind::Write ? fileProblemMessage(problem)
                                                                    : std::string(kFileOpen)};

@@ -263,4 +263,18 @@ NearestPoint nearestPathRow(std::span<const ChartPoint> path, std::span<const st
     return nearest;
 }
 
+NearestPoint nearestDrawnRow(std::span<const ChartPoint> drawn, std::span<const std::size_t> rows,
+                             ChartPoint target) {
+    NearestPoint nearest;
+    for (std::size_t i = 0; i < drawn.size() && i < rows.size(); ++i) {
+        const double dx = drawn[i].x - target.x;
+        const double dy = drawn[i].y - target.y;
+        const double distance = dx * dx + dy * dy;
+        if (distance < nearest.distanceSquared) {
+            nearest = {rows[i], distance};
+        }
+    }
+    return nearest;
+}
+
 }  // namespace lumavex

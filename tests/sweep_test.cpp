@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <stop_token>
 #include <system_error>
@@ -17,6 +19,7 @@
 #include "lumavex/fields/FieldTexts.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/session/Calculation.h"
+#include "lumavex/sweep/CompactSweep.h"
 #include "lumavex/sweep/Sweep.h"
 #include "test_folder.h"
 
@@ -379,6 +382,116 @@ TEST(RunSweep, AFailureOnAWorkerReachesTheCaller) {
                      },
                      [](SweepBlock&) {}),
                  std::bad_alloc);
+}
+
+}  // namespace
+}  // namespace lumavex
+
+namespace lumavex {
+namespace {
+
+// The compact form the plot keeps: the impedance and a varying total loss in single precision, the
+// rest worked out again, and every row's full numbers exactly those of collectSweep.
+TEST(CompactSweep, KeepsWhatTheViewsDrawAndGivesBackTheFullNumbers) {
+    struct Case {
+        const char* name;
+        CableLine line;
+        bool lossColumn;  // whether the total loss changes with the length
+    };
+    // From 0 m: on the lossy cable the first row's loss is 0 dB and the next rows' are not.
+    const Case cases[] = {{"lossless", CableLine{450.0, 0.91}, false},
+                          {"lossy", CableLine{50.0, 0.66, 0.5497, 0.0074}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SweepRequest request;
+        request.line = c.line;
+        request.loads[1] = SlotLoad{10000, 10000, 3700000};
+        request.loads[4] = SlotLoad{12, -345, 28500000};
+        request.loads[6] = SlotLoad{0, 99999, 14250000};  // no resistance: an infinite loss
+        request.startM = 0.0;
+        request.stepM = 0.001;
+        request.stopM = 20.0;  // more rows than one block
+        const std::size_t rows = *countSweepRows(request.startM, request.stopM, request.stepM);
+        const SweepResult full = collectSweep(request, rows);
+        const std::optional<CompactSweep> kept = collectCompactSweep(request, rows);
+        ASSERT_TRUE(kept.has_value());
+        const CompactSweep fromWhole(full);
+        ASSERT_EQ(kept->traces(), 3u);
+        EXPECT_TRUE(std::ranges::equal(kept->lengths(), full.lengths));
+
+        const auto compact = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+        std::vector<double> values(rows);
+        std::vector<double> other(rows);
+        std::vector<ChartPoint> path(rows);
+        for (std::size_t t = 0; t < kept->traces(); ++t) {
+            const std::vector<LinePoint>& points = full.points[kept->slotOf(t)];
+            for (const DrawnQuantity quantity :
+                 {DrawnQuantity::InputResistance, DrawnQuantity::InputReactance,
+                  DrawnQuantity::MatchedLoss, DrawnQuantity::TotalLoss, DrawnQuantity::Swr}) {
+                kept->values(t, quantity, 75.0, 2.0, 0, values);
+                fromWhole.values(t, quantity, 75.0, 2.0, 0, other);
+                for (std::size_t k = 0; k < rows; ++k) {
+                    const LinePoint& p = points[k];
+                    const double expected = [&] {
+                        switch (quantity) {
+                            case DrawnQuantity::InputResistance:
+                                return compact(p.zinR);
+                            case DrawnQuantity::InputReactance:
+                                return compact(p.zinX);
+                            case DrawnQuantity::MatchedLoss:
+                                return p.matchedLossDb;
+                            case DrawnQuantity::TotalLoss:
+                                return compact(p.totalLossDb);
+                            case DrawnQuantity::Swr:
+                                break;
+                        }
+                        // Through a 2:1 balun: the SWR of Zin / 2.
+                        return standingWaveRatio({compact(p.zinR) / 2.0, compact(p.zinX) / 2.0},
+                                                 75.0);
+                    }();
+                    ASSERT_TRUE(values[k] == expected ||
+                                (std::isnan(values[k]) && std::isnan(expected)))
+                        << "trace " << t << ", quantity " << static_cast<int>(quantity) << ", row "
+                        << k << ": " << values[k] << " against " << expected;
+                    ASSERT_TRUE(other[k] == values[k] ||
+                                (std::isnan(other[k]) && std::isnan(values[k])));
+                }
+            }
+            // A part of the rows, from the middle.
+            kept->values(t, DrawnQuantity::InputReactance, 75.0, 2.0, 12345,
+                         std::span(values).first(7));
+            EXPECT_EQ(values[3], compact(points[12348].zinX));
+            kept->chartPath(t, 75.0, 0, path);
+            for (std::size_t k = 0; k < rows; ++k) {
+                const LinePoint& p = points[k];
+                const LinePoint exact = kept->exactPoint(t, k);
+                ASSERT_TRUE(exact.zinR == p.zinR && exact.zinX == p.zinX &&
+                            exact.matchedLossDb == p.matchedLossDb &&
+                            exact.totalLossDb == p.totalLossDb)
+                    << "trace " << t << ", row " << k;
+                const ChartPoint at =
+                    smithPoint(reflectionCoefficient({compact(p.zinR), compact(p.zinX)}, 75.0));
+                ASSERT_TRUE(path[k].x == at.x && path[k].y == at.y) << "row " << k;
+            }
+        }
+        // Two floats a row and slot, a third where the loss changes (not for the slot without
+        // resistance, whose loss is infinite at every length), and the lengths.
+        const std::size_t lossColumns = c.lossColumn ? 2 : 0;
+        EXPECT_EQ(kept->heldBytes(), rows * (sizeof(double) + (6 + lossColumns) * sizeof(float)));
+    }
+}
+
+TEST(CompactSweep, AStoppedSweepKeepsNothing) {
+    SweepRequest request;
+    request.loads[0] = SlotLoad{50, 0, 14250000};
+    request.startM = 0.0;
+    request.stepM = 0.001;
+    request.stopM = 100.0;
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(
+        collectCompactSweep(request, *countSweepRows(0.0, 100.0, 0.001), {stop.get_token(), {}})
+            .has_value());
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <QKeyEvent>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "lumavex/fields/Messages.h"
 #include "lumavex/session/Startup.h"
 #include "ui/DialogTemplates.h"
@@ -12,7 +16,15 @@
 namespace lumavex::ui {
 
 CLumavexApp::CLumavexApp(AppState& state, UserDialogs& dialogs, std::filesystem::path folder)
-    : state_(state), dialogs_(dialogs), folder_(std::move(folder)) {}
+    : state_(state), dialogs_(dialogs), folder_(std::move(folder)) {
+#if defined(__GLIBC__)
+    // Blocks of a megabyte and more (a plot's columns, a sweep's lengths) come from the system
+    // and go back to it when freed. Left to itself, glibc raises this threshold to the size of
+    // the largest block freed so far, keeps such blocks in its heaps afterwards, and the
+    // program's memory grows with every recalculation of a large plot.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
 
 int CLumavexApp::InitInstance() {
     // The program ends when InitInstance returns, not when its last window closes; a message box

@@ -429,9 +429,9 @@ JobOutcome runJob(const JobType& job) {
         // The Smith chart's two traces. Its rows are the file's points; the sweep it carries
         // holds their frequencies only so that it knows how many there are.
         auto smith = std::make_shared<PlotData>();
-        auto rows = std::make_shared<SweepResult>();
-        rows->lengths = data->megahertz;
-        smith->sweep = std::move(rows);
+        SweepResult rows;
+        rows.lengths = data->megahertz;
+        smith->sweep = std::make_shared<const CompactSweep>(rows);
         smith->referenceOhms = job.referenceOhms;
         PlotTrace measured;
         measured.slot = kMeasuredColour;

@@ -9,22 +9,16 @@
 
 namespace lumavex::ui {
 
-std::shared_ptr<const PlotData> makePlotData(std::shared_ptr<const SweepResult> sweep,
+std::shared_ptr<const PlotData> makePlotData(std::shared_ptr<const CompactSweep> sweep,
                                              double referenceOhms, double swrBalunRatio) {
     auto data = std::make_shared<PlotData>();
     data->referenceOhms = referenceOhms;
     data->swrBalunRatio = swrBalunRatio;
-    for (int i = 0; i < kSlotCount; ++i) {
-        const std::optional<SlotLoad>& load = sweep->request.loads[i];
-        if (!load) {
-            continue;
-        }
+    for (std::size_t t = 0; t < sweep->traces(); ++t) {
         PlotTrace trace;
-        trace.slot = i;
-        trace.name = qtext(frequencyCaption(load->frequencyHz));
-        trace.points = sweep->points[i];
-        trace.swr = standingWaveRatios(trace.points, referenceOhms, swrBalunRatio);
-        trace.path = smithPath(trace.points, referenceOhms);
+        trace.slot = sweep->slotOf(t);
+        const std::optional<SlotLoad>& load = sweep->request().loads[trace.slot];
+        trace.name = load ? qtext(frequencyCaption(load->frequencyHz)) : QString();
         data->traces.push_back(std::move(trace));
     }
     data->sweep = std::move(sweep);

@@ -15,7 +15,7 @@ QString traceCaption(const PlotData& data, const PlotTrace& trace) {
     QString load;
     if (data.sweep != nullptr && trace.slot >= 0 && trace.slot < kSlotCount) {
         if (const std::optional<SlotLoad>& slot =
-                data.sweep->request.loads[static_cast<std::size_t>(trace.slot)]) {
+                data.sweep->request().loads[static_cast<std::size_t>(trace.slot)]) {
             // The load as typed, with a true minus sign.
             const QString sign =
                 slot->reactance < 0 ? QStringLiteral("\u2212") : QStringLiteral("+");

@@ -15,7 +15,9 @@
 #include <cmath>
 #include <limits>
 
+#include "lumavex/format/LengthText.h"
 #include "ui/PlotText.h"
+#include "ui/TextBridge.h"
 
 namespace lumavex::ui {
 
@@ -57,16 +59,18 @@ ValueLimits limitsOf(LengthPlotKind kind) {
     return {};
 }
 
-// The value a view shows for a trace at a row: `second` is X (Impedance) or the matched loss.
-double shownValue(const PlotTrace& trace, LengthPlotKind kind, bool second, std::size_t row) {
-    const LinePoint& point = trace.points[row];
+// The value a view shows for a trace at a row, from the row's full numbers: `second` is X
+// (Impedance) or the matched loss.
+double shownValue(const PlotData& data, std::size_t trace, LengthPlotKind kind, bool second,
+                  std::size_t row) {
+    const LinePoint point = data.exactPoint(trace, row);
     double value = 0.0;
     switch (kind) {
         case LengthPlotKind::Impedance:
             value = second ? point.zinX : point.zinR;
             break;
         case LengthPlotKind::Swr:
-            value = trace.swr[row];
+            value = data.shownSwr(point.zinR, point.zinX);
             break;
         case LengthPlotKind::Loss:
             value = second ? point.matchedLossDb : point.totalLossDb;
@@ -188,7 +192,14 @@ LengthPlotView::LengthPlotView(LengthPlotKind kind, QWidget* parent)
 }
 
 void LengthPlotView::setData(std::shared_ptr<const PlotData> plotData) {
+    // The same sweep against another reference: only the SWR changes, the other views keep what
+    // they have thinned.
+    const bool sameNumbers = data_ != nullptr && plotData != nullptr &&
+                             data_->sweep == plotData->sweep && kind_ != LengthPlotKind::Swr;
     data_ = std::move(plotData);
+    if (sameNumbers) {
+        return;
+    }
     // A zoom stays over a new reference or sweep where it still shows some of the sweep.
     if (data_ == nullptr || data_->rows() == 0) {
         lengthZoom_.reset();
@@ -203,6 +214,14 @@ void LengthPlotView::setData(std::shared_ptr<const PlotData> plotData) {
             lengthZoom_.reset();
         }
     }
+    rebuildSeries();
+}
+
+void LengthPlotView::setLengthUnit(LengthUnit unit) {
+    if (unit == unit_) {
+        return;
+    }
+    unit_ = unit;
     rebuildSeries();
 }
 
@@ -234,7 +253,7 @@ void LengthPlotView::rebuildSeries() {
     thinnedColumns_ = 0;
 
     lengthAxis_ = new QValueAxis;
-    lengthAxis_->setTitleText(QStringLiteral("Length [m]"));
+    lengthAxis_->setTitleText(qtext(lengthAxisTitle(unit_)));
     lengthAxis_->setLabelFormat(QStringLiteral("%g"));
     chart.addAxis(lengthAxis_, Qt::AlignBottom);
     if (kind_ == LengthPlotKind::Swr) {
@@ -353,35 +372,32 @@ void LengthPlotView::thinToWidth(bool again) {
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(thinned.samples.size()));
         for (const ChartSample& sample : thinned.samples) {
-            points.append(QPointF(lengths[sample.row], sample.value));  // rows of the span
+            points.append(QPointF(axisLength(lengths[sample.row]), sample.value));  // of the span
         }
         shown.emplace_back(series, std::move(points));
         low = std::min(low, thinned.low);
         high = std::max(high, thinned.high);
     };
+    // Each quantity of a trace for the rows shown, one at a time: the sweep keeps them compact.
+    std::vector<double> values(count);
+    const auto thin = [&](std::size_t trace, DrawnQuantity quantity) {
+        data_->sweep->values(trace, quantity, data_->referenceOhms, data_->swrBalunRatio, first,
+                             values);
+        return decimateColumns(split, values, limits);
+    };
     for (std::size_t t = 0; t < series_.size(); ++t) {
-        const PlotTrace& trace = data_->traces[t];
-        const std::span<const LinePoint> points = trace.points.subspan(first, count);
         switch (kind_) {
-            case LengthPlotKind::Impedance: {
-                const auto [r, x] = decimateColumns(split, points, LineQuantity::InputResistance,
-                                                    LineQuantity::InputReactance, limits);
-                keep(series_[t].first, r);
-                keep(series_[t].second, x);
+            case LengthPlotKind::Impedance:
+                keep(series_[t].first, thin(t, DrawnQuantity::InputResistance));
+                keep(series_[t].second, thin(t, DrawnQuantity::InputReactance));
                 break;
-            }
             case LengthPlotKind::Swr:
-                keep(series_[t].first,
-                     decimateColumns(
-                         split, std::span<const double>(trace.swr).subspan(first, count), limits));
+                keep(series_[t].first, thin(t, DrawnQuantity::Swr));
                 break;
-            case LengthPlotKind::Loss: {
-                const auto [total, matched] = decimateColumns(
-                    split, points, LineQuantity::TotalLoss, LineQuantity::MatchedLoss, limits);
-                keep(series_[t].first, total);
-                keep(series_[t].second, matched);
+            case LengthPlotKind::Loss:
+                keep(series_[t].first, thin(t, DrawnQuantity::TotalLoss));
+                keep(series_[t].second, thin(t, DrawnQuantity::MatchedLoss));
                 break;
-            }
         }
     }
     // The ranges do not depend on the width (the thinning keeps every extreme), so after a
@@ -406,17 +422,20 @@ LengthInterval LengthPlotView::wholeLengths() const {
 }
 
 void LengthPlotView::setAxisRanges(double low, double high) {
-    // Ticks on round lengths (5, 10, 15 m) between the ends shown.
+    // Ticks on round lengths of the unit (5, 10, 15 m or 10, 20, 30 ft) between the ends shown.
     const LengthInterval whole = wholeLengths();
     const LengthInterval shown = lengthZoom_.value_or(whole);
-    if (lengthAxis_->min() != shown.fromM || lengthAxis_->max() != shown.toM) {
+    const double from = axisLength(shown.fromM);
+    const double to = axisLength(shown.toM);
+    if (lengthAxis_->min() != from || lengthAxis_->max() != to) {
         lengthAxis_->setTickType(QValueAxis::TicksDynamic);
         lengthAxis_->setTickAnchor(0.0);
-        lengthAxis_->setTickInterval(niceStep(shown.toM - shown.fromM, kLengthTicks));
-        lengthAxis_->setRange(shown.fromM, shown.toM);
+        lengthAxis_->setTickInterval(niceStep(to - from, kLengthTicks));
+        lengthAxis_->setRange(from, to);
     }
     if (zeroLine_ != nullptr && zeroLine_->count() == 0) {
-        zeroLine_->replace(QList<QPointF>{QPointF(whole.fromM, 0.0), QPointF(whole.toM, 0.0)});
+        zeroLine_->replace(QList<QPointF>{QPointF(axisLength(whole.fromM), 0.0),
+                                          QPointF(axisLength(whole.toM), 0.0)});
     }
 
     if (kind_ == LengthPlotKind::Swr) {
@@ -461,7 +480,7 @@ void LengthPlotView::setAxisRanges(double low, double high) {
 }
 
 LengthInterval LengthPlotView::shownLengths() const {
-    return {lengthAxis_->min(), lengthAxis_->max()};
+    return {metresOnAxis(lengthAxis_->min()), metresOnAxis(lengthAxis_->max())};
 }
 
 ValueLimits LengthPlotView::shownValues() const {
@@ -529,7 +548,7 @@ void LengthPlotView::zoomAbout(double factor, QPointF viewPosition) {
     const QPointF value = chart.mapToValue(at, series_.front().first);
     const LengthInterval lengths = shownLengths();
     const ValueLimits values = shownAxisValues();
-    const double length = value.x();
+    const double length = metresOnAxis(value.x());
     const double axisValue = toAxis(kind_, value.y());
     applyZoom(
         {length + (lengths.fromM - length) * factor, length + (lengths.toM - length) * factor},
@@ -551,7 +570,7 @@ void LengthPlotView::zoomToBox(const QRectF& viewRect) {
     }
     const QPointF topLeft = chart.mapToValue(box.topLeft(), series_.front().first);
     const QPointF bottomRight = chart.mapToValue(box.bottomRight(), series_.front().first);
-    applyZoom({topLeft.x(), bottomRight.x()},
+    applyZoom({metresOnAxis(topLeft.x()), metresOnAxis(bottomRight.x())},
               ValueLimits{toAxis(kind_, bottomRight.y()), toAxis(kind_, topLeft.y())});
 }
 
@@ -646,7 +665,7 @@ std::optional<Readout> LengthPlotView::pointAt(QPointF viewPosition) const {
         return std::nullopt;
     }
     const QPointF value = chart.mapToValue(pointer, series_.front().first);
-    Readout picked{nearestRow(data_->lengths(), value.x()), 0};
+    Readout picked{nearestRow(data_->lengths(), metresOnAxis(value.x())), 0};
     // Of the curves at that length, the one passing nearest to the pointer.
     const double length = data_->lengths()[picked.row];
     double nearest = kInfinity;
@@ -656,9 +675,9 @@ std::optional<Readout> LengthPlotView::pointAt(QPointF viewPosition) const {
             if (series == nullptr) {
                 continue;
             }
-            const double shown = shownValue(data_->traces[t], kind_, second, picked.row);
-            const double distance =
-                std::abs(chart.mapToPosition(QPointF(length, shown), series).y() - pointer.y());
+            const double shown = shownValue(*data_, t, kind_, second, picked.row);
+            const double distance = std::abs(
+                chart.mapToPosition(QPointF(axisLength(length), shown), series).y() - pointer.y());
             if (distance < nearest) {
                 nearest = distance;
                 picked.trace = t;
@@ -829,7 +848,7 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
     const QRectF area = chart.plotArea();
     // Any value maps a length to its x; 1 is one that the SWR's logarithmic axis takes too.
     const auto xOf = [&](double length) {
-        return chart.mapToPosition(QPointF(length, 1.0), anchor).x();
+        return chart.mapToPosition(QPointF(axisLength(length), 1.0), anchor).x();
     };
     painter->setClipRect(chart.mapRectToScene(area));
     for (const LengthInterval& interval : shaded_) {
@@ -872,12 +891,12 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
             if (series == nullptr) {
                 continue;
             }
-            const double shown = shownValue(data_->traces[mark->trace], kind_, second, row);
+            const double shown = shownValue(*data_, mark->trace, kind_, second, row);
             if (std::isnan(shown)) {
                 continue;
             }
             const QPointF at =
-                chart.mapToScene(chart.mapToPosition(QPointF(length, shown), series));
+                chart.mapToScene(chart.mapToPosition(QPointF(axisLength(length), shown), series));
             drawReadoutMarker(*painter, at, colour, colours, pinned);
         }
     }
@@ -892,7 +911,16 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
 }
 
 QImage LengthPlotView::renderImage(QSize size) const {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette().color(QPalette::Base));
+    QPainter painter(&image);
+    renderTo(painter, size);
+    return image;
+}
+
+void LengthPlotView::renderTo(QPainter& painter, QSize size) const {
     LengthPlotView copy(kind_);
+    copy.unit_ = unit_;
     copy.setAttribute(Qt::WA_DontShowOnScreen);
     copy.setPalette(ownPalette(palette()));
     copy.setFont(font());
@@ -908,10 +936,7 @@ QImage LengthPlotView::renderImage(QSize size) const {
     if (QGraphicsLayout* layout = copy.chart()->layout()) {
         layout->activate();
     }
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(palette().color(QPalette::Base));
-    copy.QWidget::render(&image);
-    return image;
+    copy.QWidget::render(&painter);
 }
 
 // --- SmithChartView ------------------------------------------------------------------------
@@ -927,6 +952,11 @@ void SmithChartView::setData(std::shared_ptr<const PlotData> plotData) {
     data_ = std::move(plotData);
     thinnedRadius_ = 0.0;
     thinToSize();
+    update();
+}
+
+void SmithChartView::setLengthUnit(LengthUnit unit) {
+    unit_ = unit;
     update();
 }
 
@@ -968,15 +998,33 @@ void SmithChartView::thinToSize() {
     }
     thinnedRadius_ = radius;
     thinned_.clear();
-    for (const PlotTrace& trace : data_->traces) {
+    // A slot's whole path one trace at a time, given back once it is thinned.
+    std::vector<ChartPoint> computed;
+    for (std::size_t t = 0; t < data_->traces.size(); ++t) {
+        const PlotTrace& trace = data_->traces[t];
+        if (trace.path.empty()) {
+            computed.resize(data_->rows());
+            data_->sweep->chartPath(t, data_->referenceOhms, 0, computed);
+        }
+        const std::vector<ChartPoint>& path = trace.path.empty() ? computed : trace.path;
         ThinnedTrace thinned;
-        thinned.rows = thinPath(trace.path, kPathSpacingPixels / radius);
+        thinned.rows = thinPath(path, kPathSpacingPixels / radius);
+        thinned.points.reserve(thinned.rows.size());
         thinned.polygon.reserve(static_cast<qsizetype>(thinned.rows.size()));
         for (const std::size_t row : thinned.rows) {
-            thinned.polygon.append(QPointF(trace.path[row].x, trace.path[row].y));
+            thinned.points.push_back(path[row]);
+            thinned.polygon.append(QPointF(path[row].x, path[row].y));
         }
         thinned_.push_back(std::move(thinned));
     }
+}
+
+ChartPoint SmithChartView::exactChartPoint(std::size_t trace, std::size_t row) const {
+    if (!data_->traces[trace].path.empty()) {
+        return data_->traces[trace].path[row];
+    }
+    const LinePoint point = data_->exactPoint(trace, row);
+    return smithPoint(reflectionCoefficient({point.zinR, point.zinX}, data_->referenceOhms));
 }
 
 void SmithChartView::resizeEvent(QResizeEvent* event) {
@@ -1096,11 +1144,12 @@ void SmithChartView::paintLegend(QPainter& painter) const {
         painter.setPen(QPen(colours.color(QPalette::Text), 1.0));
         painter.setBrush(colours.color(QPalette::Base));
         painter.drawRect(QRectF(at + QPointF(7.0, -metrics.ascent() / 3.0 - 4.0), QSizeF(8, 8)));
-        painter.drawText(
-            at + QPointF(30.0, 0.0),
-            !data_->firstPointCaption.isEmpty()
-                ? data_->firstPointCaption
-                : QStringLiteral("first length, %1 m").arg(data_->lengths().front(), 0, 'f', 4));
+        painter.drawText(at + QPointF(30.0, 0.0),
+                         !data_->firstPointCaption.isEmpty()
+                             ? data_->firstPointCaption
+                             : QStringLiteral("first length, %1 %2")
+                                   .arg(qtext(preciseLengthText(data_->lengths().front(), unit_)),
+                                        qtext(unitSymbol(unit_))));
         at.ry() += line;
     }
     if (rangeMark_.circle || rangeMark_.box) {
@@ -1142,13 +1191,13 @@ void SmithChartView::paintEvent(QPaintEvent*) {
         }
         painter.resetTransform();
         // The first length of each trace: an open square, so it stands out from the path.
-        for (const PlotTrace& trace : data_->traces) {
-            if (trace.path.empty() || !std::isfinite(trace.path.front().x) ||
-                !std::isfinite(trace.path.front().y)) {
+        for (std::size_t t = 0; t < data_->traces.size() && data_->rows() > 0; ++t) {
+            const ChartPoint first = exactChartPoint(t, 0);
+            if (!std::isfinite(first.x) || !std::isfinite(first.y)) {
                 continue;
             }
-            const QPointF at = chart.map(QPointF(trace.path.front().x, trace.path.front().y));
-            painter.setPen(QPen(traceColour(trace.slot, colours), 2.0));
+            const QPointF at = chart.map(QPointF(first.x, first.y));
+            painter.setPen(QPen(traceColour(data_->traces[t].slot, colours), 2.0));
             painter.setBrush(colours.color(QPalette::Base));
             painter.drawRect(QRectF(at - QPointF(4.5, 4.5), QSizeF(9.0, 9.0)));
         }
@@ -1157,7 +1206,7 @@ void SmithChartView::paintEvent(QPaintEvent*) {
             if (!mark || mark->trace >= data_->traces.size() || mark->row >= data_->rows()) {
                 continue;
             }
-            const ChartPoint p = data_->traces[mark->trace].path[mark->row];
+            const ChartPoint p = exactChartPoint(mark->trace, mark->row);
             if (std::isfinite(p.x) && std::isfinite(p.y)) {
                 drawReadoutMarker(painter, chart.map(QPointF(p.x, p.y)),
                                   traceColour(data_->traces[mark->trace].slot, colours), colours,
@@ -1180,7 +1229,7 @@ std::optional<Readout> SmithChartView::pointAt(QPointF position) const {
     double nearest = kInfinity;
     for (std::size_t t = 0; t < thinned_.size(); ++t) {
         const NearestPoint candidate =
-            nearestPathRow(data_->traces[t].path, thinned_[t].rows, {unit.x(), unit.y()});
+            nearestDrawnRow(thinned_[t].points, thinned_[t].rows, {unit.x(), unit.y()});
         if (candidate.distanceSquared < nearest) {
             nearest = candidate.distanceSquared;
             picked = {candidate.row, t};
@@ -1238,7 +1287,16 @@ void SmithChartView::keyPressEvent(QKeyEvent* event) {
 }
 
 QImage SmithChartView::renderImage(QSize size) const {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette().color(QPalette::Base));
+    QPainter painter(&image);
+    renderTo(painter, size);
+    return image;
+}
+
+void SmithChartView::renderTo(QPainter& painter, QSize size) const {
     SmithChartView copy;
+    copy.unit_ = unit_;
     copy.setAttribute(Qt::WA_DontShowOnScreen);
     copy.setPalette(ownPalette(palette()));
     copy.setFont(font());
@@ -1246,10 +1304,7 @@ QImage SmithChartView::renderImage(QSize size) const {
     copy.setData(data_);
     copy.setReadout({marks_.pinned, std::nullopt});
     copy.setRangeMark(rangeMark_);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(palette().color(QPalette::Base));
-    copy.render(&image);
-    return image;
+    copy.render(&painter);
 }
 
 }  // namespace lumavex::ui

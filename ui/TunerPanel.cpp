@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "lumavex/fields/FrequencyText.h"
+#include "lumavex/format/LengthText.h"
 #include "lumavex/sweep/Thinning.h"
 #include "ui/TextBridge.h"
 
@@ -68,11 +69,6 @@ QString balunText(double ratio) {
     return QStringLiteral("%1:1").arg(QString::number(ratio, 'g', 10));
 }
 
-// A length as the headless tool's CSV shows it: 32, 29.5, 6.25.
-QString metres(double value) {
-    return QString::number(value, 'g', 10);
-}
-
 QString number(double value, int decimals) {
     if (std::isinf(value)) {
         return value > 0 ? QStringLiteral("\u221E") : QStringLiteral("\u2212\u221E");
@@ -93,8 +89,8 @@ QString lossText(double lossDb) {
 }
 
 // "F2 7.100 MHz"
-QString slotName(const SweepResult& sweep, int slot) {
-    const std::optional<SlotLoad>& load = sweep.request.loads[static_cast<std::size_t>(slot)];
+QString slotName(const CompactSweep& sweep, int slot) {
+    const std::optional<SlotLoad>& load = sweep.request().loads[static_cast<std::size_t>(slot)];
     const QString frequency = load ? qtext(frequencyCaption(load->frequencyHz)) : QString();
     return QStringLiteral("F%1 %2").arg(slot + 1).arg(frequency);
 }
@@ -238,7 +234,7 @@ void TunerPanel::showValues(int form) {
     values_->adjustSize();
 }
 
-void TunerPanel::setSweep(std::shared_ptr<const SweepResult> sweep) {
+void TunerPanel::setSweep(std::shared_ptr<const CompactSweep> sweep) {
     sweep_ = std::move(sweep);
     search();
 }
@@ -296,7 +292,9 @@ void TunerPanel::search() {
     const TunerRange chosen = range();
     intervals_.clear();
     if (sweep_ != nullptr && chosen.valid()) {
-        intervals_ = findGoodIntervals(*sweep_, chosen);
+        // From the sweep's full numbers, worked out again block by block: the runs and their
+        // figures are those of `lumavex-cli find`, also at the edges of the range.
+        intervals_ = findGoodIntervals(sweep_->request(), sweep_->rows(), chosen);
         orderGoodIntervals(intervals_, order(), chosen.form);
     }
     {
@@ -304,13 +302,7 @@ void TunerPanel::search() {
         const QSignalBlocker quietList(list_);
         list_->clear();
         for (const GoodInterval& interval : intervals_) {
-            list_->addItem(
-                QStringLiteral("%1 \u2013 %2 m, best %3 m (worst %4, %5; loss up to %6, F%7)")
-                    .arg(metres(interval.firstM), metres(interval.lastM), metres(interval.bestM),
-                         slotName(*sweep_, interval.worstSlotAtBest),
-                         judgementText(chosen.form, interval.worstValueAtBest),
-                         lossText(interval.totalLossDbAtBest))
-                    .arg(interval.lossSlotAtBest + 1));
+            list_->addItem(runText(interval));
         }
     }
     listLabel_->setText(QStringLiteral("Goo&d lengths: %1").arg(listCaption()));
@@ -325,6 +317,25 @@ void TunerPanel::search() {
         events_.shade(std::move(shaded));
     }
     showPicked();
+}
+
+QString TunerPanel::runText(const GoodInterval& interval) const {
+    const auto length = [this](double metres) { return qtext(lengthText(metres, unit_)); };
+    return QStringLiteral("%1 \u2013 %2 %3, best %4 %3 (worst %5, %6; loss up to %7, F%8)")
+        .arg(length(interval.firstM), length(interval.lastM), qtext(unitSymbol(unit_)),
+             length(interval.bestM), slotName(*sweep_, interval.worstSlotAtBest),
+             judgementText(range().form, interval.worstValueAtBest),
+             lossText(interval.totalLossDbAtBest))
+        .arg(interval.lossSlotAtBest + 1);
+}
+
+void TunerPanel::setLengthUnit(LengthUnit unit) {
+    unit_ = unit;
+    for (std::size_t i = 0; i < intervals_.size() && i < static_cast<std::size_t>(list_->count());
+         ++i) {
+        list_->item(static_cast<int>(i))->setText(runText(intervals_[i]));
+    }
+    impedances_->setText(impedancesText());
 }
 
 QString TunerPanel::listCaption() const {
@@ -370,17 +381,19 @@ QString TunerPanel::impedancesText() const {
     }
     const GoodInterval& interval = intervals_[static_cast<std::size_t>(picked)];
     const TunerRange chosen = range();
-    QStringList lines{QStringLiteral("Input impedance at %1 m:").arg(metres(interval.bestM))};
+    const QString best = QStringLiteral("%1 %2").arg(qtext(lengthText(interval.bestM, unit_)),
+                                                     qtext(unitSymbol(unit_)));
+    QStringList lines{QStringLiteral("Input impedance at %1:").arg(best)};
     if (chosen.balunRatio != 1.0) {
-        lines.front() = QStringLiteral("Input impedance at %1 m (the tuner sees it through %2):")
-                            .arg(metres(interval.bestM), balunText(chosen.balunRatio));
+        lines.front() = QStringLiteral("Input impedance at %1 (the tuner sees it through %2):")
+                            .arg(best, balunText(chosen.balunRatio));
     }
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::vector<LinePoint>& points = sweep_->points[static_cast<std::size_t>(slot)];
-        if (interval.bestRow >= points.size()) {
+    for (std::size_t trace = 0; trace < sweep_->traces(); ++trace) {
+        if (interval.bestRow >= sweep_->rows()) {
             continue;
         }
-        const LinePoint& point = points[interval.bestRow];
+        const int slot = sweep_->slotOf(trace);
+        const LinePoint point = sweep_->exactPoint(trace, interval.bestRow);
         const SlotJudgement judged = judgeImpedance(point.zinR, point.zinX, chosen);
         lines << QStringLiteral("%1: %2 %3 j%4 \u03A9, %5, loss %6")
                      .arg(slotName(*sweep_, slot), number(point.zinR, 1),

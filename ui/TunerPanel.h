@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "lumavex/line/LengthUnit.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/sweep/TunerRange.h"
 #include "ui/PlotData.h"
@@ -51,13 +52,17 @@ class TunerPanel final : public QGroupBox {
     void setEvents(TunerPanelEvents events) { events_ = std::move(events); }
 
     // A new sweep to judge; the range stays as it is.
-    void setSweep(std::shared_ptr<const SweepResult> sweep);
+    void setSweep(std::shared_ptr<const CompactSweep> sweep);
 
     // The range in the controls (with the loss limit and the balun ratio), and setting them
     // (one search, not one per control). A balun ratio that cannot be read is not a number,
     // which makes the range not valid.
     TunerRange range() const;
     void setRange(const TunerRange& range);
+
+    // The unit of the lengths in the list and under it; the runs stay as they are.
+    void setLengthUnit(LengthUnit unit);
+    LengthUnit lengthUnit() const { return unit_; }
 
     // The order of the runs in the list.
     RunOrder order() const;
@@ -79,11 +84,13 @@ class TunerPanel final : public QGroupBox {
     void showValues(int form);
     void search();
     void showPicked();
+    QString runText(const GoodInterval& interval) const;
 
-    std::shared_ptr<const SweepResult> sweep_;
+    std::shared_ptr<const CompactSweep> sweep_;
     std::vector<GoodInterval> intervals_;
     TunerPanelEvents events_;
     bool quiet_ = false;  // while setRange fills the controls
+    LengthUnit unit_ = LengthUnit::Metres;
 
     QComboBox* form_ = nullptr;
     QStackedWidget* values_ = nullptr;

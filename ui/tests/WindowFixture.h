@@ -22,6 +22,7 @@
 #include "ui/DialogTemplates.h"
 #include "ui/LumavexApp.h"
 #include "ui/LumavexDlg.h"
+#include "ui/PlotData.h"
 #include "ui/TextBridge.h"
 #include "ui/UserDialogs.h"
 
@@ -154,6 +155,11 @@ Widget& find(const QWidget& window, int id) {
         qFatal("control %d is missing", id);
     }
     return *widget;
+}
+
+// The full numbers of the sweep a plot shows, as the core's collectSweep makes them.
+inline SweepResult fullSweep(const PlotData& data) {
+    return collectSweep(data.sweep->request(), data.rows());
 }
 
 inline QLineEdit& edit(const QWidget& window, int id) {

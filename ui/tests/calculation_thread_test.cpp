@@ -197,23 +197,32 @@ class CalculationThreadTest : public QObject {
             QVERIFY(dialogs.messages.empty());
             QVERIFY(!folder.exists(kReportFileName));
             QVERIFY(window.plotWindow() != nullptr);
-            const SweepResult& shown = *window.plotWindow()->data()->sweep;
+            const CompactSweep& shown = *window.plotWindow()->data()->sweep;
 
             PreparedSweep prepared;
             AppState copy = state;
             QVERIFY(prepareCalculation(copy, window.fieldInputs(), prepared).completed());
             const SweepResult expected = collectSweep(prepared.request, prepared.rows);
-            QCOMPARE(shown.lengths.size(), *countSweepRows(0.0, 99.9, 0.0005));
-            QVERIFY(shown.lengths == expected.lengths);
-            for (int slot = 0; slot < kSlotCount; ++slot) {
-                const auto& a = shown.points[slot];
-                const auto& b = expected.points[slot];
-                QCOMPARE(a.size(), b.size());
-                QVERIFY(std::equal(
-                    a.begin(), a.end(), b.begin(), [](const LinePoint& p, const LinePoint& q) {
-                        return p.zinR == q.zinR && p.zinX == q.zinX &&
-                               p.matchedLossDb == q.matchedLossDb && p.totalLossDb == q.totalLossDb;
-                    }));
+            QCOMPARE(shown.rows(), *countSweepRows(0.0, 99.9, 0.0005));
+            QVERIFY(std::ranges::equal(shown.lengths(), expected.lengths));
+            QCOMPARE(shown.traces(), static_cast<std::size_t>(loadedSlots(prepared.request)));
+            // Every row's full numbers are the core's, and what the views draw is the core's
+            // impedance in single precision.
+            std::vector<double> r(shown.rows());
+            std::vector<double> x(shown.rows());
+            for (std::size_t t = 0; t < shown.traces(); ++t) {
+                const auto& b = expected.points[static_cast<std::size_t>(shown.slotOf(t))];
+                QCOMPARE(b.size(), shown.rows());
+                shown.values(t, DrawnQuantity::InputResistance, 50.0, 1.0, 0, r);
+                shown.values(t, DrawnQuantity::InputReactance, 50.0, 1.0, 0, x);
+                for (std::size_t k = 0; k < b.size(); ++k) {
+                    const LinePoint p = shown.exactPoint(t, k);
+                    const LinePoint& q = b[k];
+                    QVERIFY(p.zinR == q.zinR && p.zinX == q.zinX &&
+                            p.matchedLossDb == q.matchedLossDb && p.totalLossDb == q.totalLossDb);
+                    QVERIFY(r[k] == static_cast<float>(q.zinR));
+                    QVERIFY(x[k] == static_cast<float>(q.zinX));
+                }
             }
         });
     }

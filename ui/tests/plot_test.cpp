@@ -1,9 +1,11 @@
 // The plot window: what its views hold, the Smith chart's grid, the read-out by pointer and keys,
 // Save Image and Save Table, and how it opens, recalculates and closes with the main window.
 
+#include <QComboBox>
 #include <QImage>
 #include <QImageReader>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QSet>
@@ -17,6 +19,7 @@
 #include "lumavex/sweep/Thinning.h"
 #include "ui/PlotWindow.h"
 #include "ui/TypingLimit.h"
+#include "ui/UserSettings.h"
 
 // Declared before any test data column uses them, as C++ requires.
 Q_DECLARE_METATYPE(lumavex::ui::PlotTab)
@@ -60,6 +63,11 @@ QStringList mismatches(const QLineSeries& series, const std::vector<double>& len
         }
     }
     return wrong;
+}
+
+// A number as the plot keeps it for drawing: in single precision.
+double drawn(double value) {
+    return static_cast<float>(value);
 }
 
 // A plot window on its own, with the small sweep.
@@ -110,37 +118,42 @@ class PlotTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Every test starts in metres, whatever the one before it chose.
+    void init() { storeLengthUnit(LengthUnit::Metres); }
+
     void lengthViewsHoldTheCoresNumbers() {
         OpenPlot open;
         QVERIFY(open.shown);
         const std::shared_ptr<const PlotData> data = open.window.data();
-        const SweepResult& sweep = *data->sweep;
+        const SweepResult sweep = fullSweep(*data);
         QCOMPARE(data->traces.size(), std::size_t{3});
         QCOMPARE(data->traces[1].name, QStringLiteral("3.700 MHz"));
         for (const std::optional<double> reference :
              {std::optional<double>(50.0), std::optional<double>()}) {
             open.window.setReference(reference);
             const double ohms = reference.value_or(sweep.request.line.zo);
+            // The impedance and the total loss in single precision, the SWR from that impedance
+            // and the matched loss from the length, exactly.
             for (std::size_t t = 0; t < data->traces.size(); ++t) {
                 const std::vector<LinePoint>& points = sweep.points[data->traces[t].slot];
                 const auto z = [&points](std::size_t k) {
-                    return std::complex<double>(points[k].zinR, points[k].zinX);
+                    return std::complex<double>(drawn(points[k].zinR), drawn(points[k].zinX));
                 };
                 const auto& impedance =
                     open.window.lengthView(LengthPlotKind::Impedance).traceSeries(t);
                 const auto& swr = open.window.lengthView(LengthPlotKind::Swr).traceSeries(t);
                 const auto& loss = open.window.lengthView(LengthPlotKind::Loss).traceSeries(t);
                 QCOMPARE(mismatches(*impedance.first, sweep.lengths,
-                                    [&](std::size_t k) { return points[k].zinR; }),
+                                    [&](std::size_t k) { return drawn(points[k].zinR); }),
                          QStringList());
                 QCOMPARE(mismatches(*impedance.second, sweep.lengths,
-                                    [&](std::size_t k) { return points[k].zinX; }),
+                                    [&](std::size_t k) { return drawn(points[k].zinX); }),
                          QStringList());
                 QCOMPARE(mismatches(*swr.first, sweep.lengths,
                                     [&](std::size_t k) { return standingWaveRatio(z(k), ohms); }),
                          QStringList());
                 QCOMPARE(mismatches(*loss.first, sweep.lengths,
-                                    [&](std::size_t k) { return points[k].totalLossDb; }),
+                                    [&](std::size_t k) { return drawn(points[k].totalLossDb); }),
                          QStringList());
                 QCOMPARE(mismatches(*loss.second, sweep.lengths,
                                     [&](std::size_t k) { return points[k].matchedLossDb; }),
@@ -159,15 +172,17 @@ class PlotTest : public QObject {
         open.window.setReference(75.0);
         const std::shared_ptr<const PlotData> data = open.window.data();
         const SmithChartView& smith = open.window.smithView();
+        const SweepResult sweep = fullSweep(*data);
         for (std::size_t t = 0; t < data->traces.size(); ++t) {
-            const std::vector<LinePoint>& points = data->sweep->points[data->traces[t].slot];
-            const std::vector<std::size_t>& drawn = smith.drawnRows(t);
-            QCOMPARE(drawn.size(), points.size());  // rows 1.3 m apart: none is thinned out
+            const std::vector<LinePoint>& points = sweep.points[data->traces[t].slot];
+            const std::vector<std::size_t>& rows = smith.drawnRows(t);
+            QCOMPARE(rows.size(), points.size());  // rows 1.3 m apart: none is thinned out
             for (std::size_t k = 0; k < points.size(); ++k) {
-                const ChartPoint expected =
-                    smithPoint(reflectionCoefficient({points[k].zinR, points[k].zinX}, 75.0));
-                QVERIFY(data->traces[t].path[k].x == expected.x);
-                QVERIFY(data->traces[t].path[k].y == expected.y);
+                const ChartPoint expected = smithPoint(
+                    reflectionCoefficient({drawn(points[k].zinR), drawn(points[k].zinX)}, 75.0));
+                QCOMPARE(rows[k], k);
+                QVERIFY(smith.drawnPoints(t)[k].x == expected.x);
+                QVERIFY(smith.drawnPoints(t)[k].y == expected.y);
             }
         }
         // The chart's unit circle: the reference at the centre, short left, open right.
@@ -240,7 +255,7 @@ class PlotTest : public QObject {
 
         // The pointer over trace 1's X at row 5 shows it; a click there pins it.
         const QPoint overX = viewPoint(view, view.traceSeries(1).second,
-                                       QPointF(data->lengths()[5], data->traces[1].points[5].zinX));
+                                       QPointF(data->lengths()[5], data->exactPoint(1, 5).zinX));
         QTest::mouseMove(view.viewport(), overX);
         QCOMPARE(open.window.hoverReadout()->row, std::size_t{5});
         QCOMPARE(open.window.hoverReadout()->trace, std::size_t{1});
@@ -254,7 +269,7 @@ class PlotTest : public QObject {
         // Moving across the chart and off it moves only the transient point.
         const QPoint elsewhere =
             viewPoint(view, view.traceSeries(0).first,
-                      QPointF(data->lengths()[8], data->traces[0].points[8].zinR));
+                      QPointF(data->lengths()[8], data->exactPoint(0, 8).zinR));
         QTest::mouseMove(view.viewport(), elsewhere);
         QCOMPARE(open.window.hoverReadout()->row, std::size_t{8});
         QCOMPARE(open.window.readout()->row, std::size_t{5});
@@ -269,7 +284,9 @@ class PlotTest : public QObject {
         // The Smith chart: hovering a path shows its point, a click pins it.
         open.window.showTab(PlotTab::Smith);
         SmithChartView& smith = open.window.smithView();
-        const ChartPoint p = data->traces[2].path[7];
+        const LinePoint seven = data->exactPoint(2, 7);
+        const ChartPoint p =
+            smithPoint(reflectionCoefficient({seven.zinR, seven.zinX}, data->referenceOhms));
         const QPoint onPath = smith.chartTransform().map(QPointF(p.x, p.y)).toPoint();
         QTest::mouseMove(&smith, onPath);
         QCOMPARE(open.window.hoverReadout()->row, std::size_t{7});
@@ -361,9 +378,10 @@ class PlotTest : public QObject {
         QVERIFY(span.end - span.begin > 20);
         const std::vector<double> lengths(data->lengths().begin() + span.begin,
                                           data->lengths().begin() + span.end);
-        const std::span<const LinePoint> points = data->traces[0].points;
+        const SweepResult sweep = fullSweep(*data);
+        const std::vector<LinePoint>& points = sweep.points[0];
         QCOMPARE(mismatches(*view.traceSeries(0).second, lengths,
-                            [&](std::size_t k) { return points[span.begin + k].zinX; }),
+                            [&](std::size_t k) { return drawn(points[span.begin + k].zinX); }),
                  QStringList());
 
         // Home shows the whole sweep again, thinned as before.
@@ -423,7 +441,7 @@ class PlotTest : public QObject {
         QTRY_VERIFY(!view.isZoomed());
     }
 
-    void saveImageWritesAPngAtLeast1600Wide_data() {
+    void saveImageWritesAPngAtRatioTwo_data() {
         QTest::addColumn<PlotTab>("tab");
         QTest::addColumn<QSize>("windowSize");
         QTest::addRow("impedance, small window") << PlotTab::Impedance << QSize(700, 500);
@@ -432,7 +450,9 @@ class PlotTest : public QObject {
         QTest::addRow("Smith chart") << PlotTab::Smith << QSize(800, 700);
     }
 
-    void saveImageWritesAPngAtLeast1600Wide() {
+    // Twice the pixels of the view (and at least 1600 across), under a caption, with the text
+    // drawn twice as tall as in an image at ratio 1.
+    void saveImageWritesAPngAtRatioTwo() {
         QFETCH(PlotTab, tab);
         QFETCH(QSize, windowSize);
         OpenPlot open;
@@ -452,10 +472,12 @@ class PlotTest : public QObject {
         QImageReader reader(path);
         QCOMPARE(reader.format(), QByteArray("png"));
         const QImage image = reader.read();
+        QCOMPARE(open.window.currentImage().devicePixelRatio(), 2.0);
         const QWidget& view = *open.window.findChild<QTabWidget*>()->currentWidget();
-        const int width = std::max(1600, view.width());
-        QCOMPARE(image.width(), width);
-        QCOMPARE(image.height(), view.height() * width / view.width());
+        const int width = std::max(800, view.width());
+        QCOMPARE(image.width(), 2 * width);
+        const int caption = image.height() - 2 * (view.height() * width / view.width());
+        QVERIFY(caption > 0);
         // Something is drawn: the background, the grid, the text and the traces' colours.
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 7) {
@@ -464,6 +486,64 @@ class PlotTest : public QObject {
             }
         }
         QVERIFY(colours.size() > 8);
+
+        // The rows of the caption band with any text in them.
+        const auto inkHeight = [](const QImage& picture, int band) {
+            int first = -1;
+            int last = -1;
+            for (int y = 0; y < band; ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (picture.pixel(x, y) != picture.pixel(0, 0)) {
+                        first = first < 0 ? y : first;
+                        last = y;
+                        break;
+                    }
+                }
+            }
+            return last - first + 1;
+        };
+        open.window.setImageRatio(1.0);
+        const QImage single = open.window.currentImage();
+        const int singleWidth = std::max(1600, view.width());
+        QCOMPARE(single.width(), singleWidth);
+        QCOMPARE(single.height() - view.height() * singleWidth / view.width(), caption / 2);
+        const int ink = inkHeight(image, caption);
+        QVERIFY2(ink > 20 && std::abs(ink - 2 * inkHeight(single, caption / 2)) <= 3,
+                 qPrintable(QStringLiteral("%1 px at 2, %2 at 1")
+                                .arg(ink)
+                                .arg(inkHeight(single, caption / 2))));
+    }
+
+    // The caption names the cable, the sweep (in the window's unit), the reference and the
+    // pinned point; an SVG picture carries it as text.
+    void theImageCaptionAndSvg() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        open.window.moveReadoutTo(3, 1);
+        const QString cable = QStringLiteral("Example Coax (Zo 50 \u03A9, VF 0.66), ");
+        QCOMPARE(open.window.imageCaption(),
+                 cable + QStringLiteral("1 to 14 m in steps of 1.3 m; SWR against 50 \u03A9\n") +
+                     QStringLiteral("Pinned: ") + open.window.readoutText());
+        QVERIFY(open.window.readoutText().contains(QStringLiteral("Length 4.9000 m")));
+        open.window.setReference(std::nullopt);
+        open.window.setLengthUnit(LengthUnit::Feet);
+        QCOMPARE(open.window.imageCaption().section(QLatin1Char('\n'), 0, 0),
+                 cable + QStringLiteral("3.28 to 45.93 ft in steps of 4.27 ft; SWR against the "
+                                        "cable's Zo"));
+        QVERIFY(open.window.imageCaption().endsWith(
+            QStringLiteral("Length 16.0761 ft    R ") +
+            open.window.readoutText().section(QStringLiteral("ft    R "), 1)));
+
+        const QString path = fromPath(open.folder.file("view.svg"));
+        open.dialogs.saveAnswer = path;
+        open.window.saveImage();
+        QVERIFY(open.dialogs.messages.empty());
+        QCOMPARE(open.window.statusText(), QStringLiteral("Saved: ") + path);
+        const std::string svg = open.folder.read("view.svg");
+        QVERIFY(svg.starts_with("<?xml"));
+        QVERIFY(svg.find("<svg") != std::string::npos);
+        QVERIFY(svg.find("Example Coax") != std::string::npos);
+        QVERIFY(svg.find("16.0761 ft") != std::string::npos);
     }
 
     void followsTheDesktopPaletteAndShadesLengths() {
@@ -565,6 +645,129 @@ class PlotTest : public QObject {
         const std::string written = folder.read("window.csv");
         QVERIFY(written.size() > 1000);
         QVERIFY(written == folder.read("cli.csv"));
+    }
+
+    // Feet: every length the window shows follows the choice, which lasts in the user's
+    // settings; the numbers in metres, the values and the zoom stay what they were.
+    void unitsChangeEveryLengthShown() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        PlotWindow& window = open.window;
+        window.tunerPanel().setRange(TunerRange::box(0.1, 1e5, 1e5));
+        QVERIFY(!window.tunerPanel().intervals().empty());
+        window.tunerPanel().pick(0);
+        window.moveReadoutTo(3, 1);  // 1 m + 3 steps of 1.3 m
+        LengthPlotView& impedance = window.lengthView(LengthPlotKind::Impedance);
+        impedance.zoomAbout(0.5, QPointF(-1, -1));
+        const LengthInterval zoom = impedance.shownLengths();
+
+        // What each view and text shows, in the window's unit.
+        struct Shown {
+            QStringList axisTitles;
+            QList<QList<QPointF>> points;
+            QString readout;
+            QStringList runs;
+            QString impedances;
+        };
+        const auto shown = [&window] {
+            Shown now;
+            for (const LengthPlotKind kind :
+                 {LengthPlotKind::Impedance, LengthPlotKind::Swr, LengthPlotKind::Loss}) {
+                const LengthPlotView& view = window.lengthView(kind);
+                now.axisTitles << view.chart()->axes(Qt::Horizontal).front()->titleText();
+                now.points << view.traceSeries(0).first->points();
+            }
+            now.readout = window.readoutText();
+            const QListWidget& list = window.tunerPanel().list();
+            for (int i = 0; i < list.count(); ++i) {
+                now.runs << list.item(i)->text();
+            }
+            now.impedances = window.tunerPanel().impedancesText();
+            return now;
+        };
+        const Shown metres = shown();
+        QCOMPARE(metres.axisTitles, QStringList(3, QStringLiteral("Length [m]")));
+        QVERIFY2(metres.readout.contains(QStringLiteral("    Length 4.9000 m    R ")),
+                 qPrintable(metres.readout));
+        const GoodInterval& run = window.tunerPanel().intervals().front();
+        QVERIFY2(metres.runs.front().startsWith(QStringLiteral("%1 \u2013 %2 m, best %3 m (")
+                                                    .arg(run.firstM, 0, 'g', 10)
+                                                    .arg(run.lastM, 0, 'g', 10)
+                                                    .arg(run.bestM, 0, 'g', 10)),
+                 qPrintable(metres.runs.front()));
+
+        // Chosen as the user does, from the keyboard.
+        auto* units = window.findChild<QComboBox*>();
+        QVERIFY(units != nullptr && units->currentText() == QStringLiteral("metres"));
+        units->setFocus();
+        QTest::keyClick(units, Qt::Key_Down);
+        QCOMPARE(units->currentText(), QStringLiteral("feet"));
+        QCOMPARE(window.lengthUnit(), LengthUnit::Feet);
+        QCOMPARE(storedLengthUnit(), LengthUnit::Feet);
+
+        const Shown feet = shown();
+        QCOMPARE(feet.axisTitles, QStringList(3, QStringLiteral("Length [ft]")));
+        for (qsizetype v = 0; v < feet.points.size(); ++v) {
+            QCOMPARE(feet.points[v].size(), metres.points[v].size());
+            for (qsizetype i = 0; i < feet.points[v].size(); ++i) {
+                QCOMPARE(feet.points[v][i].x(), metres.points[v][i].x() / 0.3048);
+                QCOMPARE(feet.points[v][i].y(), metres.points[v][i].y());
+            }
+        }
+        // 4.9 m is 16.0761 ft; the rest of the read-out is the same.
+        QString expected = metres.readout;
+        expected.replace(QStringLiteral("Length 4.9000 m"), QStringLiteral("Length 16.0761 ft"));
+        QCOMPARE(feet.readout, expected);
+        const auto inFeet = [](double m) { return QString::number(m / 0.3048, 'f', 2); };
+        QVERIFY2(feet.runs.front().startsWith(
+                     QStringLiteral("%1 \u2013 %2 ft, best %3 ft (")
+                         .arg(inFeet(run.firstM), inFeet(run.lastM), inFeet(run.bestM))),
+                 qPrintable(feet.runs.front()));
+        QVERIFY2(feet.impedances.startsWith(
+                     QStringLiteral("Input impedance at %1 ft:\n").arg(inFeet(run.bestM))),
+                 qPrintable(feet.impedances));
+        QCOMPARE(feet.impedances.section(QLatin1Char('\n'), 1),
+                 metres.impedances.section(QLatin1Char('\n'), 1));
+        // The zoom is the same span of the sweep.
+        QVERIFY(std::abs(impedance.shownLengths().fromM - zoom.fromM) < 1e-9);
+        QVERIFY(std::abs(impedance.shownLengths().toM - zoom.toM) < 1e-9);
+
+        // A new window opens in feet; back in metres every text is what it was.
+        QCOMPARE(PlotWindow(nullptr, open.dialogs, open.folder.path()).lengthUnit(),
+                 LengthUnit::Feet);
+        QTest::keyClick(units, Qt::Key_Up);
+        QCOMPARE(storedLengthUnit(), LengthUnit::Metres);
+        const Shown back = shown();
+        QCOMPARE(back.axisTitles, metres.axisTitles);
+        QCOMPARE(back.points, metres.points);
+        QCOMPARE(back.readout, metres.readout);
+        QCOMPARE(back.runs, metres.runs);
+        QCOMPARE(back.impedances, metres.impedances);
+    }
+
+    // The main window's loss beside Zo and VF follows the plot window's unit.
+    void theCableLossFollowsTheUnit() {
+        WorkFolder folder;
+        writeSmallFolder(folder);
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            const QString metres = labelText(window, kLossLabel);
+            QVERIFY2(metres.contains(QStringLiteral(" dB/100 m at ")), qPrintable(metres));
+            QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(window.plotWindow() != nullptr);
+            auto* units = window.plotWindow()->findChild<QComboBox*>();
+            units->setFocus();
+            QTest::keyClick(units, Qt::Key_Down);
+            // 0.1911 dB/100 m per root MHz: the loss per 100 ft is 0.3048 of the loss per 100 m.
+            const double perMetre = metres.section(QLatin1Char(' '), 0, 0).toDouble();
+            const QString feet = labelText(window, kLossLabel);
+            QCOMPARE(feet.section(QLatin1Char(' '), 1),
+                     metres.section(QLatin1Char(' '), 1)
+                         .replace(QStringLiteral("/100 m"), QStringLiteral("/100 ft")));
+            QVERIFY(std::abs(feet.section(QLatin1Char(' '), 0, 0).toDouble() - perMetre * 0.3048) <
+                    0.006);
+        });
     }
 
     void opensByItsMnemonicRecalculatesAndClosesWithTheWindow() {

@@ -153,7 +153,8 @@ class TunerPanelTest : public QObject {
         OpenPlot open(losslessSweep(load));
         QVERIFY(open.shown);
         open.panel().setRange(range);
-        const std::vector<GoodInterval> core = findGoodIntervals(*open.window.data()->sweep, range);
+        const std::vector<GoodInterval> core =
+            findGoodIntervals(fullSweep(*open.window.data()), range);
         QCOMPARE(differences(open.panel().intervals(), core), QStringList());
         QCOMPARE(entries(open.panel().list()), expected);
         QCOMPARE(shadingDifferences(open.window, core), QStringList());
@@ -183,7 +184,7 @@ class TunerPanelTest : public QObject {
         range.maxLossDb = 3.0;
         open.panel().setRange(range);
         open.panel().setOrder(RunOrder::Margin);
-        std::vector<GoodInterval> core = findGoodIntervals(*open.window.data()->sweep, range);
+        std::vector<GoodInterval> core = findGoodIntervals(fullSweep(*open.window.data()), range);
         orderGoodIntervals(core, RunOrder::Margin, range.form);
         QVERIFY(core.size() >= 2);
         QVERIFY(!std::is_sorted(
@@ -300,10 +301,18 @@ class TunerPanelTest : public QObject {
         QVERIFY(impedance.limitLines().values.empty());
         QCOMPARE(valueAxisTitle(swr),
                  QStringLiteral("SWR of Zin/4 (through the 4:1 balun) against 50 \u03A9"));
-        const PlotTrace& trace = open.window.data()->traces.front();
-        for (std::size_t row = 0; row < trace.points.size(); row += 37) {
-            QCOMPARE(trace.swr[row],
-                     judgeImpedance(trace.points[row].zinR, trace.points[row].zinX, range).value);
+        // Drawn from the single-precision impedance the plot keeps; the read-out's full numbers.
+        const std::shared_ptr<const PlotData> data = open.window.data();
+        std::vector<double> drawn(data->rows());
+        data->sweep->values(0, DrawnQuantity::Swr, data->referenceOhms, data->swrBalunRatio, 0,
+                            drawn);
+        for (std::size_t row = 0; row < data->rows(); row += 37) {
+            const LinePoint point = data->exactPoint(0, row);
+            QCOMPARE(drawn[row], judgeImpedance(static_cast<float>(point.zinR),
+                                                static_cast<float>(point.zinX), range)
+                                     .value);
+            QCOMPARE(data->shownSwr(point.zinR, point.zinX),
+                     judgeImpedance(point.zinR, point.zinX, range).value);
         }
         QVERIFY2(open.window.readoutText().contains(QStringLiteral("SWR of Zin/4 ")),
                  qPrintable(open.window.readoutText()));
@@ -336,7 +345,7 @@ class TunerPanelTest : public QObject {
         QCOMPARE(runs.size(), std::size_t{2});
         open.window.moveReadoutTo(0, 1);
 
-        const SweepResult& sweep = *open.window.data()->sweep;
+        const SweepResult sweep = fullSweep(*open.window.data());
         for (const int picked : {1, 0}) {
             open.panel().pick(picked);
             const GoodInterval& run = runs[static_cast<std::size_t>(picked)];
@@ -445,7 +454,7 @@ class TunerPanelTest : public QObject {
             setProgramText(edit(window, kStopEdit), QStringLiteral("20.0"));
             QTest::mouseClick(&button(window, kCalculateButton), Qt::LeftButton);
             QCOMPARE(plot->data()->rows(), *countSweepRows(1.0, 20.0, 0.25));
-            const std::vector<GoodInterval> core = findGoodIntervals(*plot->data()->sweep, box);
+            const std::vector<GoodInterval> core = findGoodIntervals(fullSweep(*plot->data()), box);
             QVERIFY(!core.empty());
             QCOMPARE(differences(plot->tunerPanel().intervals(), core), QStringList());
             QCOMPARE(shadingDifferences(*plot, core), QStringList());

@@ -55,6 +55,8 @@ std::vector<ChartPoint> smithPath(std::span<const LinePoint> points, double refe
 // balun, worked out the same way as the length finder's judgement so that the numbers agree.
 std::vector<double> standingWaveRatios(std::span<const LinePoint> points, double referenceOhms,
                                        double balunRatio = 1.0);
+// The same for one impedance.
+double standingWaveRatioThrough(std::complex<double> z, double referenceOhms, double balunRatio);
 
 // The impedances whose SWR against `swrReferenceOhms` is `swr` (above 1), on a chart normalised
 // to `chartReferenceOhms`. In the impedance plane they form a circle symmetric about the real

@@ -10,6 +10,7 @@
 #include "lumavex/fields/FieldTexts.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/Report.h"
+#include "lumavex/sweep/CompactSweep.h"
 #include "lumavex/sweep/Sweep.h"
 
 // The Calculate command: from what the window's controls hold to the sweep's request, the
@@ -91,12 +92,12 @@ struct CalculationJob {
     PreparedSweep prepared;
     ReportHeader header;
     std::filesystem::path reportFile;  // empty: no report is written (Plot)
-    bool keepSweep = false;            // keep the line model's numbers for a plot
+    bool keepSweep = false;            // keep the sweep in compact form for a plot
 };
 
 struct CalculationOutcome {
     CalculationStatus status;
-    SweepResult sweep;  // with keepSweep, when completed
+    CompactSweep sweep;  // with keepSweep, when completed
 };
 
 // Runs a job: sweeps, writes the report when the job names one and keeps what it asks for. The

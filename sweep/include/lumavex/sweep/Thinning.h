@@ -101,5 +101,8 @@ struct NearestPoint {
 };
 NearestPoint nearestPathRow(std::span<const ChartPoint> path, std::span<const std::size_t> rows,
                             ChartPoint target);
+// The same for a path kept only at the rows drawn: `drawn[i]` is the point of row `rows[i]`.
+NearestPoint nearestDrawnRow(std::span<const ChartPoint> drawn, std::span<const std::size_t> rows,
+                             ChartPoint target);
 
 }  // namespace lumavex

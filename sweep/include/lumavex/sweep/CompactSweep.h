@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <complex>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "lumavex/line/LineModel.h"
+#include "lumavex/line/Smith.h"
+#include "lumavex/sweep/Sweep.h"
+
+// A sweep kept whole for the views that draw it, in a quarter of the memory of the line model's
+// full numbers: each row's input impedance in single precision (8 bytes a row and slot), the total
+// loss only for a slot where it changes with the length, and everything else worked out again
+// when asked: the matched loss from the length, the SWR and the Smith chart's point from the kept
+// impedance and a reference, and any one row's full numbers from the request, exactly as the
+// sweep computes them. A million rows of eight slots on a lossless line take 72 MB (256 MB as
+// double-precision line points).
+//
+// Single precision keeps about seven significant digits: far finer than a pixel, so the drawn
+// curves are those of the full numbers. What is printed (the read-out, the tuner's impedances,
+// the table) comes from the full numbers of its rows.
+
+namespace lumavex {
+
+// What a view draws of a slot.
+enum class DrawnQuantity { InputResistance, InputReactance, MatchedLoss, TotalLoss, Swr };
+
+class CompactSweep {
+  public:
+    CompactSweep() = default;
+    // Room for `rows` rows of the request's loaded slots, filled by append().
+    CompactSweep(const SweepRequest& request, std::size_t rows);
+    // The same numbers taken from a sweep held whole, with its lengths as they are.
+    explicit CompactSweep(const SweepResult& sweep);
+
+    // Keeps a block that carries the line model's numbers; blocks come in row order from row 0.
+    void append(const SweepBlock& block);
+
+    const SweepRequest& request() const { return request_; }
+    std::size_t rows() const { return lengths_.size(); }
+    std::span<const double> lengths() const { return lengths_; }
+    // The loaded slots, in slot order: trace t is slot slotOf(t) (0 for F 1).
+    std::size_t traces() const { return traces_.size(); }
+    int slotOf(std::size_t trace) const { return traces_[trace].slot; }
+
+    // `quantity` of a trace for the rows from `firstRow` on, one for each element of `out`; the SWR
+    // is that of Zin / balunRatio against `referenceOhms` (standingWaveRatioThrough). From the kept
+    // impedance and loss, as drawn.
+    void values(std::size_t trace, DrawnQuantity quantity, double referenceOhms, double balunRatio,
+                std::size_t firstRow, std::span<double> out) const;
+    // The Smith chart's points of a trace against `referenceOhms`, for the rows from `firstRow` on.
+    void chartPath(std::size_t trace, double referenceOhms, std::size_t firstRow,
+                   std::span<ChartPoint> out) const;
+
+    // A row's line-model numbers exactly as collectSweep gives them, worked out again.
+    LinePoint exactPoint(std::size_t trace, std::size_t row) const;
+
+    // Bytes held for the rows (for the benchmarks and tests of the memory).
+    std::size_t heldBytes() const;
+
+  private:
+    struct Trace {
+        int slot = 0;
+        LineAtFrequency line;
+        std::complex<double> load;
+        std::vector<float> zinR;
+        std::vector<float> zinX;
+        // Empty while every row so far had the first row's total loss (every row of a cable
+        // without loss data, say).
+        std::vector<float> totalLossDb;
+        double firstTotalLossDb = 0.0;
+    };
+
+    void appendRows(std::size_t count, const std::array<std::vector<LinePoint>, kSlotCount>& slots);
+
+    SweepRequest request_;
+    std::vector<double> lengths_;
+    std::vector<Trace> traces_;
+    std::size_t appended_ = 0;
+};
+
+// Every row of the sweep in compact form; nothing when `control` stopped it.
+std::optional<CompactSweep> collectCompactSweep(const SweepRequest& request, std::size_t rows,
+                                                const SweepControl& control = {});
+
+}  // namespace lumavex
