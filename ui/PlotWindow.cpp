@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QSvgGenerator>
 #include <QTabWidget>
 #include <algorithm>
@@ -199,10 +200,15 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     controls->addWidget(saveTable);
     controls->addWidget(close);
 
-    viewsRow_ = new QHBoxLayout;
-    viewsRow_->addWidget(tabs_, 1);
+    // The views and the side panels share a splitter, so that a panel can be narrowed or folded
+    // away (drag its edge to the side) and the views get the room.
+    viewsRow_ = new QSplitter(Qt::Horizontal);
+    viewsRow_->setObjectName(QStringLiteral("viewsSplitter"));
+    viewsRow_->addWidget(tabs_);
+    viewsRow_->setCollapsible(0, false);
+    viewsRow_->setStretchFactor(0, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(viewsRow_, 1);
+    layout->addWidget(viewsRow_, 1);
     layout->addWidget(readoutLabel_);
     layout->addWidget(hoverLabel_);
     layout->addLayout(controls);
@@ -500,6 +506,7 @@ bool PlotWindow::readoutKey(int key, Qt::KeyboardModifiers modifiers) {
 
 void PlotWindow::addSidePanel(QWidget* panel) {
     viewsRow_->addWidget(panel);
+    viewsRow_->setStretchFactor(viewsRow_->indexOf(panel), 0);
 }
 
 void PlotWindow::showTab(PlotTab tab) {

@@ -17,6 +17,7 @@
 #include "ui/UserDialogs.h"
 
 class QBoxLayout;
+class QSplitter;
 class QPainter;
 class QComboBox;
 class QDoubleSpinBox;
@@ -153,7 +154,7 @@ class PlotWindow final : public QWidget {
     QComboBox* units_ = nullptr;
     QPushButton* fit_ = nullptr;
     QPushButton* fitTuner_ = nullptr;
-    QBoxLayout* viewsRow_ = nullptr;
+    QSplitter* viewsRow_ = nullptr;  // the views, then the side panels
     TunerPanel* tuner_ = nullptr;
 };
 
