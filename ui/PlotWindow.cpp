@@ -207,6 +207,7 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     viewsRow_->addWidget(tabs_);
     viewsRow_->setCollapsible(0, false);
     viewsRow_->setStretchFactor(0, 1);
+    connect(viewsRow_, &QSplitter::splitterMoved, this, [this] { panelsDivided_ = true; });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(viewsRow_, 1);
     layout->addWidget(readoutLabel_);
@@ -502,6 +503,36 @@ bool PlotWindow::readoutKey(int key, Qt::KeyboardModifiers modifiers) {
     hover_ = next;
     showReadout();
     return true;
+}
+
+void PlotWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    placeSidePanels();
+}
+
+void PlotWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeSidePanels();
+}
+
+// Until the user moves the splitter: each side panel as wide as it asks (up to a third of the
+// row), the views the rest. After that the user's own division stays.
+void PlotWindow::placeSidePanels() {
+    if (panelsDivided_ || !isVisible() || viewsRow_->count() < 2) {
+        return;
+    }
+    QList<int> sizes = viewsRow_->sizes();
+    int total = 0;
+    for (const int size : sizes) {
+        total += size;
+    }
+    int views = total;
+    for (int i = 1; i < viewsRow_->count(); ++i) {
+        sizes[i] = std::min(viewsRow_->widget(i)->sizeHint().width(), total / 3);
+        views -= sizes[i];
+    }
+    sizes[0] = std::max(views, 0);
+    viewsRow_->setSizes(sizes);
 }
 
 void PlotWindow::addSidePanel(QWidget* panel) {

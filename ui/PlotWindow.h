@@ -114,7 +114,12 @@ class PlotWindow final : public QWidget {
     void saveImage();
     void saveTable();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void placeSidePanels();
     void rebuildData();
     void showData(std::shared_ptr<const PlotData> data);
     // The tuner panel's range on the views, against the reference they show.
@@ -155,6 +160,7 @@ class PlotWindow final : public QWidget {
     QPushButton* fit_ = nullptr;
     QPushButton* fitTuner_ = nullptr;
     QSplitter* viewsRow_ = nullptr;  // the views, then the side panels
+    bool panelsDivided_ = false;     // the user has moved the splitter
     TunerPanel* tuner_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 #include <iterator>
@@ -210,6 +211,18 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     setMinimumWidth(260);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     search();
+}
+
+QSize TunerPanel::sizeHint() const {
+    const QSize base = QGroupBox::sizeHint();
+    // A long line of the input impedances at a run's best length.
+    const QString sample = QStringLiteral(
+        "F8 28.500 MHz: 8888.8 \u2212 j8888.8 \u03A9, margin 0.88, "
+        "loss 8.88 dB");
+    const QMargins margins = contentsMargins();
+    const int wanted = fontMetrics().horizontalAdvance(sample) + margins.left() + margins.right() +
+                       2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    return {std::max(base.width(), wanted), base.height()};
 }
 
 QDoubleSpinBox* TunerPanel::ohmsBox(double minimum, double value) {

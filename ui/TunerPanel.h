@@ -49,6 +49,9 @@ class TunerPanel final : public QGroupBox {
   public:
     explicit TunerPanel(QWidget* parent = nullptr);
 
+    // Wide enough for a slot's line under the list, whatever it holds yet.
+    QSize sizeHint() const override;
+
     void setEvents(TunerPanelEvents events) { events_ = std::move(events); }
 
     // A new sweep to judge; the range stays as it is.
