@@ -16,6 +16,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
+class QThread;
 
 // The plot window's "Tuner range" panel: the range a tuner can match (an SWR limit against a
 // resistance, or a box of R and |X| as tuner manuals state it), an optional limit on the line's
@@ -47,6 +48,9 @@ inline constexpr std::string_view kTunerNoInterval = "No length keeps every band
 class TunerPanel final : public QGroupBox {
   public:
     explicit TunerPanel(QWidget* parent = nullptr);
+    ~TunerPanel() override;
+    TunerPanel(const TunerPanel&) = delete;
+    TunerPanel& operator=(const TunerPanel&) = delete;
 
     void setEvents(TunerPanelEvents events) { events_ = std::move(events); }
 
@@ -63,8 +67,12 @@ class TunerPanel final : public QGroupBox {
     RunOrder order() const;
     void setOrder(RunOrder order);
 
-    // The good runs of the sweep against the range (none for a range that is not valid).
+    // The good runs of the sweep against the range (none for a range that is not valid, nor
+    // while they are being searched for).
     const std::vector<GoodInterval>& intervals() const { return intervals_; }
+    // Whether the runs of a large sweep are being searched for beside the window: the list fills
+    // when they are found. A new sweep or range stops the search and starts another.
+    bool searching() const { return search_ != nullptr; }
     // Picks a run of the list, as a click on it does.
     void pick(int index);
 
@@ -78,7 +86,14 @@ class TunerPanel final : public QGroupBox {
     QDoubleSpinBox* ohmsBox(double minimum, double value);
     void showValues(int form);
     void search();
+    void stopSearch();
+    void searchFinished();
+    void showIntervals(const TunerRange& chosen);
     void showPicked();
+
+    struct Search;
+    std::unique_ptr<Search> search_;
+    unsigned searches_ = 0;  // tells a finished search from one stopped since
 
     std::shared_ptr<const CompactSweep> sweep_;
     std::vector<GoodInterval> intervals_;
