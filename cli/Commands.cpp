@@ -23,8 +23,8 @@
 #include "lumavex/fields/TextHelpers.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/Configuration.h"
-#include "lumavex/files/ProfileLines.h"
 #include "lumavex/files/FolderFiles.h"
+#include "lumavex/files/ProfileLines.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/FrequencyInfo.h"
 #include "lumavex/format/Report.h"
@@ -407,10 +407,11 @@ int table(const Options& options) {
         reference = *value;
     }
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
+    const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
     return calculateInto(
         options, kind, path, "reference " + numberText(reference) + " ohms",
-        [reference](const AppState&, const PreparedSweep& prepared, const TextSink& sink) {
-            return writeTable(prepared.request, prepared.rows, reference, sink);
+        [reference, unit](const AppState&, const PreparedSweep& prepared, const TextSink& sink) {
+            return writeTable(prepared.request, prepared.rows, reference, sink, unit);
         });
 }
 
@@ -439,11 +440,13 @@ int find(const Options& options) {
                                  : "R from " + numberText(range->rMin) + " to " +
                                        numberText(range->rMax) + " ohms, |X| at most " +
                                        numberText(range->xMax) + " ohms";
-    return calculateInto(
-        options, Output::Kind::StandardOutput, {}, info,
-        [&range, order](const AppState&, const PreparedSweep& prepared, const TextSink& sink) {
-            return writeGoodIntervals(prepared.request, prepared.rows, *range, sink, order);
-        });
+    const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
+    return calculateInto(options, Output::Kind::StandardOutput, {}, info,
+                         [&range, order, unit](const AppState&, const PreparedSweep& prepared,
+                                               const TextSink& sink) {
+                             return writeGoodIntervals(prepared.request, prepared.rows, *range,
+                                                       sink, order, unit);
+                         });
 }
 
 // info: the information text for a frequency as typed.
@@ -491,11 +494,7 @@ constexpr struct {
     std::string_view name;
     int (*run)(const Options&);
 } kCommands[] = {
-    {"report", report},
-    {"table", table},
-    {"find", find},
-    {"info", info},
-    {"transform", transform},
+    {"report", report}, {"table", table}, {"find", find}, {"info", info}, {"transform", transform},
 };
 
 }  // namespace
@@ -519,6 +518,9 @@ int runCommand(const Options& options) {
     if (command == std::end(kCommands)) {
         return badUsage(options.command.empty() ? "no command"
                                                 : "unknown command " + options.command);
+    }
+    if (options.feet && command->run != table && command->run != find) {
+        return badUsage("--feet is for table and find");
     }
     return command->run(options);
 }

@@ -231,10 +231,11 @@ int findOverBands(const Options& options, const TunerRange& range, RunOrder orde
     }
     const std::vector<double> lengths =
         sweepLengths(prepared.request.startM, prepared.request.stepM, prepared.rows);
-    std::string text(kGoodIntervalsHeader);
+    const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
+    std::string text = goodIntervalsHeader(unit);
     std::vector<GoodInterval> runs = findGoodIntervals(measuredBands, lengths, range);
     orderGoodIntervals(runs, order, range.form);
-    appendGoodIntervalRows(text, runs);
+    appendGoodIntervalRows(text, runs, unit);
     Output output(Output::Kind::StandardOutput, {});
     if (!output.finish(output.write(text))) {
         return refuse(output.failure());

@@ -13,11 +13,11 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: lumavex-cli report [--dir DIR] [WORKING SET] [--output FILE]\n"
     "       lumavex-cli table [--dir DIR] [WORKING SET] [--output FILE] [--reference OHMS]\n"
-    "                         [--quiet]\n"
+    "                         [--feet] [--quiet]\n"
     "       lumavex-cli find [--dir DIR] [WORKING SET] [--reference OHMS] [--max-swr N]\n"
-    "                        [FIND OPTIONS] [--quiet]\n"
+    "                        [FIND OPTIONS] [--feet] [--quiet]\n"
     "       lumavex-cli find [--dir DIR] [WORKING SET] --r-min A --r-max B --x-max C\n"
-    "                        [FIND OPTIONS] [--quiet]\n"
+    "                        [FIND OPTIONS] [--feet] [--quiet]\n"
     "         FIND OPTIONS: [--balun N] [--max-loss DB] [--sort length|margin|loss]\n"
     "       lumavex-cli info [--dir DIR] [WORKING SET] FREQUENCY\n"
     "       lumavex-cli transform --touchstone FILE --at antenna|shack --length M\n"
@@ -77,7 +77,9 @@ constexpr std::string_view kHelp =
     "A frequency or load that is not read as written, and a Cable_Sel that names no cable,\n"
     "are warned about on standard error; the calculation goes on as the window's would.\n"
     "table and find name the cable and the reference on standard error (an info: line),\n"
-    "unless --quiet is given.\n"
+    "unless --quiet is given. With --feet they give every length in feet (1 ft = 0.3048 m),\n"
+    "in the columns length_ft, from_ft, to_ft and best_ft instead of length_m, from_m,\n"
+    "to_m and best_m; the sweep options stay in metres, as QARNITH.INI and the report are.\n"
     "\n"
     "A FILE named with --output is replaced only by a complete new file; a refused calculation\n"
     "leaves it as it was. A device or named pipe is written to directly. Exit codes: 0 done,\n"
@@ -114,6 +116,7 @@ constexpr OptionEntry kOptions[] = {
     {"--band", nullptr, &Options::bands},
     {"--no-ini", nullptr, nullptr, &Options::noIni},
     {"--quiet", nullptr, nullptr, &Options::quiet},
+    {"--feet", nullptr, nullptr, &Options::feet},
 };
 
 // The entry of kOptions named `name`, or nullptr.

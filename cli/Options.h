@@ -29,6 +29,7 @@ struct Options {
     std::optional<std::string> stop;
     bool noIni = false;
     bool quiet = false;
+    bool feet = false;                   // table and find: lengths in feet
     std::optional<std::string> maxLoss;  // find: the loss limit in dB
     std::optional<std::string> sort;     // find: the order of the runs
     std::optional<std::string> balun;    // find: the balun's ratio N of N:1

@@ -79,7 +79,7 @@ std::optional<FrequencyInfo> frequencyInfo(std::string_view fieldText, double ve
     return FrequencyInfo{std::move(text), false};
 }
 
-std::string cableLossText(const CableLoss& loss, std::string_view frequencyText) {
+std::string cableLossText(const CableLoss& loss, std::string_view frequencyText, LengthUnit unit) {
     if (!loss.notUnderstood.empty()) {
         return "loss data not understood: '" + loss.notUnderstood + "'";
     }
@@ -104,30 +104,33 @@ std::string cableLossText(const CableLoss& loss, std::string_view frequencyText)
         return text;
     }
     std::string text;
-    appendTwoDecimals(text, matchedLossPer100m(loss.line, frequencyMegahertz(frequency)));
-    text += " dB/100 m at ";
+    appendTwoDecimals(
+        text, lossPer100(matchedLossPer100m(loss.line, frequencyMegahertz(frequency)), unit));
+    text += " dB/100 ";
+    text += unitSymbol(unit);
+    text += " at ";
     trimSpaces(frequency);
     text += frequency;
     text += " MHz";
     return text;
 }
 
-std::string cableLossText(const CableLoss& loss, const SlotTexts& fields) {
+std::string cableLossText(const CableLoss& loss, const SlotTexts& fields, LengthUnit unit) {
     const auto given = [](std::string text) {
         trimSpaces(text);
         return !text.empty();
     };
     for (int i = 0; i < kSlotCount; ++i) {
         if (given(fields.load[i]) && given(fields.freq[i])) {
-            return cableLossText(loss, fields.freq[i]);
+            return cableLossText(loss, fields.freq[i], unit);
         }
     }
     for (int i = 0; i < kSlotCount; ++i) {
         if (given(fields.freq[i])) {
-            return cableLossText(loss, fields.freq[i]);
+            return cableLossText(loss, fields.freq[i], unit);
         }
     }
-    return cableLossText(loss, std::string_view());
+    return cableLossText(loss, std::string_view(), unit);
 }
 
 std::string cableLossToolTip(const CableLoss& loss) {

@@ -6,6 +6,35 @@
 
 namespace lumavex {
 
+namespace {
+
+// The header with its length columns named in `unit`: each "_m," of a length column becomes
+// "_ft,".
+std::string headerIn(std::string_view metresHeader, std::size_t lengthColumns, LengthUnit unit) {
+    std::string header(metresHeader);
+    if (unit == LengthUnit::Metres) {
+        return header;
+    }
+    const std::string symbol = "_" + std::string(unitSymbol(unit)) + ",";
+    std::size_t at = 0;
+    for (std::size_t column = 0; column < lengthColumns; ++column) {
+        at = header.find("_m,", at);
+        header.replace(at, 3, symbol);
+        at += symbol.size();
+    }
+    return header;
+}
+
+}  // namespace
+
+std::string tableHeader(LengthUnit unit) {
+    return headerIn(kTableHeader, 1, unit);
+}
+
+std::string goodIntervalsHeader(LengthUnit unit) {
+    return headerIn(kGoodIntervalsHeader, 3, unit);
+}
+
 void appendShortest(std::string& out, double value) {
     if (std::isinf(value)) {
         out += value < 0 ? "-inf" : "inf";
@@ -17,7 +46,7 @@ void appendShortest(std::string& out, double value) {
 }
 
 void appendTableRows(std::string& out, const SweepRequest& request, double referenceOhms,
-                     const SweepBlock& block) {
+                     const SweepBlock& block, LengthUnit unit) {
     // What each loaded slot's lines repeat.
     struct SlotColumns {
         std::string fixed;  // slot,frequency_mhz,load_r_ohm,load_x_ohm,
@@ -43,7 +72,7 @@ void appendTableRows(std::string& out, const SweepRequest& request, double refer
             }
             const LinePoint& point = block.line[i][k];
             const std::complex<double> zin(point.zinR, point.zinX);
-            appendShortest(out, block.lengths[k]);
+            appendShortest(out, lengthIn(block.lengths[k], unit));
             out += ',';
             out += slots[i]->fixed;
             appendShortest(out, point.zinR);
@@ -65,7 +94,7 @@ void appendTableRows(std::string& out, const SweepRequest& request, double refer
 }
 
 bool writeTable(const SweepRequest& request, std::size_t rows, double referenceOhms,
-                const TextSink& sink) {
+                const TextSink& sink, LengthUnit unit) {
     // A length makes a line of about 130 characters per loaded slot: blocks of about as many
     // lines as the report's blocks have rows keep the text in flight as small.
     std::size_t loaded = 0;
@@ -73,24 +102,25 @@ bool writeTable(const SweepRequest& request, std::size_t rows, double referenceO
         loaded += load ? 1 : 0;
     }
     const std::size_t blockRows = kSweepBlockRows / std::max<std::size_t>(loaded, 1);
-    bool written = sink(kTableHeader);
+    bool written = sink(tableHeader(unit));
     runSweep(
         request, rows, {.line = true},
         [&](SweepBlock& block) {
             block.text.reserve(block.lengths.size() * loaded * 140);
-            appendTableRows(block.text, request, referenceOhms, block);
+            appendTableRows(block.text, request, referenceOhms, block, unit);
         },
         [&](SweepBlock& block) { written = written && sink(block.text); }, blockRows);
     return written;
 }
 
-void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& intervals) {
+void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& intervals,
+                            LengthUnit unit) {
     for (const GoodInterval& interval : intervals) {
-        appendShortest(out, interval.firstM);
+        appendShortest(out, lengthIn(interval.firstM, unit));
         out += ',';
-        appendShortest(out, interval.lastM);
+        appendShortest(out, lengthIn(interval.lastM, unit));
         out += ',';
-        appendShortest(out, interval.bestM);
+        appendShortest(out, lengthIn(interval.bestM, unit));
         out += ',' + std::to_string(interval.worstSlotAtBest + 1) + ',';
         appendShortest(out, interval.worstValueAtBest);
         out += ',' + std::to_string(interval.lossSlotAtBest + 1) + ',';
@@ -100,11 +130,11 @@ void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& i
 }
 
 bool writeGoodIntervals(const SweepRequest& request, std::size_t rows, const TunerRange& range,
-                        const TextSink& sink, RunOrder order) {
+                        const TextSink& sink, RunOrder order, LengthUnit unit) {
     std::vector<GoodInterval> intervals = findGoodIntervals(request, rows, range);
     orderGoodIntervals(intervals, order, range.form);
-    std::string text(kGoodIntervalsHeader);
-    appendGoodIntervalRows(text, intervals);
+    std::string text = goodIntervalsHeader(unit);
+    appendGoodIntervalRows(text, intervals, unit);
     return sink(text);
 }
 

@@ -2,7 +2,8 @@
 # Writes a picture of the main window, as it opens on the sample catalogue and the built-in
 # defaults, to docs/screenshot.png (or the file named), and, without --type, beside it three of the
 # plot window: plot-impedance.png and plot-smith.png, a doublet fed with ladder line on four
-# bands, and plot-tuner.png, the README's worked example of finding a feed-line length. Runs under a virtual X server, so it works on a machine without a display; installs
+# bands, and plot-tuner.png, the README's worked example of finding a feed-line length (and
+# plot-feet.png, the same with the window's lengths in feet). Runs under a virtual X server, so it works on a machine without a display; installs
 # Xvfb when it is missing.
 #   scripts/screenshot.sh [OUTPUT.png [--type CONTROL=TEXT]... [--tooltip CONTROL]]
 # --type first types TEXT into the edit numbered CONTROL; --tooltip shows that control's tooltip
@@ -50,6 +51,15 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$top/build-run/bin/lumavex-plot-screenshot" --tuner 10 2000 2000 4 "$folder/tuner" \
     "$plots/plot-tuner.png"
 echo "Wrote $plots/plot-tuner.png"
+
+# The same in feet: the plot window reads its unit from the user's settings, here a settings
+# folder of the picture's own, so the user's choice is neither used nor changed.
+mkdir -p "$folder/settings/Lumavex"
+printf '[plot]\nlengthUnit=ft\n' >"$folder/settings/Lumavex/Lumavex.conf"
+XDG_CONFIG_HOME="$folder/settings" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$top/build-run/bin/lumavex-plot-screenshot" --tuner 10 2000 2000 4 "$folder/tuner" \
+    "$plots/plot-feet.png"
+echo "Wrote $plots/plot-feet.png"
 
 # The measurement view: the sample doublet measurement at the antenna, carried to the shack end of
 # 20 m of Wireman 553, on the Smith chart, after "Use at the slots" (F4 lies outside the file).

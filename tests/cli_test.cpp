@@ -609,6 +609,60 @@ TEST(Cli, TableWritesOneLinePerLengthAndLoadedSlot) {
     EXPECT_EQ(runCli(folder, "table --reference inf " + dirOption(folder)).exitCode, 2);
 }
 
+// --feet: the same lines with every length in feet (1 ft = 0.3048 m exactly) and its columns
+// named so; the metre output stays as it was; any other command refuses it.
+TEST(Cli, TableAndFindGiveLengthsInFeet) {
+    TestFolder folder;
+    folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
+    folder.write("QARNITH.INI",
+                 "F1=14.25\nF1_IMP=50\nF2=7.1\nF2_IMP=50-j25\nCable_Start=1.0\n"
+                 "Cable_Stop=30.48\nCable_Step=0.5\n");
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> split;
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            split.push_back(text.substr(start, end - start));
+        }
+        return split;
+    };
+    const CliRun metres = runCli(folder, "table --quiet " + dirOption(folder));
+    const CliRun feet = runCli(folder, "table --quiet --feet " + dirOption(folder));
+    ASSERT_EQ(metres.exitCode, 0) << metres.err;
+    ASSERT_EQ(feet.exitCode, 0) << feet.err;
+    EXPECT_TRUE(metres.out.starts_with("length_m,slot,frequency_mhz,"));
+    const std::vector<std::string> inMetres = lines(metres.out);
+    const std::vector<std::string> inFeet = lines(feet.out);
+    ASSERT_EQ(inFeet.size(), inMetres.size());
+    EXPECT_EQ(inFeet.front(), "length_ft" + inMetres.front().substr(inMetres.front().find(',')));
+    // Only the length differs: 1 m is 3.2808... ft, the last length 30.5 m is 100.0656... ft.
+    for (std::size_t i = 1; i < inFeet.size(); ++i) {
+        EXPECT_EQ(inFeet[i].substr(inFeet[i].find(',')), inMetres[i].substr(inMetres[i].find(',')))
+            << inFeet[i];
+    }
+    EXPECT_EQ(inFeet[1], "3.280839895013123,1,14.25,50,0,50,0,1,1,1,0,0");
+    EXPECT_TRUE(inMetres.back().starts_with("30.5,2,7.1,")) << inMetres.back();
+    EXPECT_TRUE(inFeet.back().starts_with("100.06561679790026,2,7.1,")) << inFeet.back();
+
+    const CliRun find = runCli(folder, "find --quiet --max-swr 2 --feet " + dirOption(folder));
+    ASSERT_EQ(find.exitCode, 0) << find.err;
+    EXPECT_EQ(find.out,
+              "from_ft,to_ft,best_ft,worst_slot_at_best,worst_value_at_best,loss_slot_at_best,"
+              "total_loss_db_at_best\n"
+              "3.280839895013123,100.06561679790026,83.66141732283464,2,1.640388203202207,1,0\n");
+    EXPECT_EQ(runCli(folder, "find --quiet --max-swr 2 " + dirOption(folder)).out,
+              "from_m,to_m,best_m,worst_slot_at_best,worst_value_at_best,loss_slot_at_best,"
+              "total_loss_db_at_best\n1,30.5,25.5,2,1.640388203202207,1,0\n");
+
+    for (const char* other : {"report --feet", "info --feet 14.2",
+                              "transform --feet --touchstone x.s1p --at antenna --length 1"}) {
+        const CliRun run = runCli(folder, std::string(other) + " " + dirOption(folder));
+        EXPECT_EQ(run.exitCode, 2) << other;
+        EXPECT_TRUE(run.err.starts_with("lumavex-cli: --feet is for table and find\n")) << run.err;
+        EXPECT_EQ(run.out, "") << other;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT"));
+}
+
 TEST(Cli, AnOutputTheUserNamedIsReplacedWholeOrNotAtAll) {
     TestFolder folder;
     copyWorkedExample(folder);

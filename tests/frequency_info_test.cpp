@@ -84,6 +84,8 @@ TEST(CableLossText, NamesTheLossAtTheFirstLoadedSlot) {
     fields.load = {"", " 50-j25", "", "", "", "", "", ""};
     const CableLoss rg213 = lossOf("RG-213/U;50;0.66;0.5497;0.0074");
     EXPECT_EQ(cableLossText(rg213, fields), "2.17 dB/100 m at 14.250 MHz");
+    // 100 ft are 30.48 m: 2.1698 dB/100 m is 0.6614 dB/100 ft.
+    EXPECT_EQ(cableLossText(rg213, fields, LengthUnit::Feet), "0.66 dB/100 ft at 14.250 MHz");
     fields.load[1].clear();
     EXPECT_EQ(cableLossText(rg213, fields), "1.07 dB/100 m at 3.700 MHz")
         << "no load anywhere: the first frequency";

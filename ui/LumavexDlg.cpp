@@ -47,6 +47,7 @@
 #include "ui/ProgramIcon.h"
 #include "ui/TextBridge.h"
 #include "ui/TypingLimit.h"
+#include "ui/UserSettings.h"
 
 namespace lumavex::ui {
 
@@ -375,7 +376,8 @@ void CLumavexDlg::showCableTexts() {
 void CLumavexDlg::showCableLoss() {
     const CableLoss loss = cableLoss(state_.cable);
     QLabel* label = control<QLabel>(*this, kLossLabel);
-    label->setText(qtext(cableLossText(loss, slotFieldTexts())));
+    // Per 100 m, or per 100 ft when the plot window's lengths are in feet.
+    label->setText(qtext(cableLossText(loss, slotFieldTexts(), storedLengthUnit())));
     label->setToolTip(qtext(cableLossToolTip(loss)));
 }
 
@@ -643,6 +645,7 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
     if (plotWindow_ == nullptr) {
         plotWindow_ = new PlotWindow(this, dialogs_, folder_);
         plotWindow_->setWindowIcon(icon_);
+        plotWindow_->onLengthUnitChosen([this](LengthUnit) { showCableLoss(); });
         // Beside the main window on its screen, so that neither hides the other.
         if (const QScreen* screen = this->screen()) {
             const QRect owner = frameGeometry();

@@ -15,7 +15,9 @@
 #include <cmath>
 #include <limits>
 
+#include "lumavex/format/LengthText.h"
 #include "ui/PlotText.h"
+#include "ui/TextBridge.h"
 
 namespace lumavex::ui {
 
@@ -215,6 +217,14 @@ void LengthPlotView::setData(std::shared_ptr<const PlotData> plotData) {
     rebuildSeries();
 }
 
+void LengthPlotView::setLengthUnit(LengthUnit unit) {
+    if (unit == unit_) {
+        return;
+    }
+    unit_ = unit;
+    rebuildSeries();
+}
+
 void LengthPlotView::setReadout(ReadoutMarks marks) {
     marks_ = marks;
     viewport()->update();
@@ -243,7 +253,7 @@ void LengthPlotView::rebuildSeries() {
     thinnedColumns_ = 0;
 
     lengthAxis_ = new QValueAxis;
-    lengthAxis_->setTitleText(QStringLiteral("Length [m]"));
+    lengthAxis_->setTitleText(qtext(lengthAxisTitle(unit_)));
     lengthAxis_->setLabelFormat(QStringLiteral("%g"));
     chart.addAxis(lengthAxis_, Qt::AlignBottom);
     if (kind_ == LengthPlotKind::Swr) {
@@ -362,7 +372,7 @@ void LengthPlotView::thinToWidth(bool again) {
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(thinned.samples.size()));
         for (const ChartSample& sample : thinned.samples) {
-            points.append(QPointF(lengths[sample.row], sample.value));  // rows of the span
+            points.append(QPointF(axisLength(lengths[sample.row]), sample.value));  // of the span
         }
         shown.emplace_back(series, std::move(points));
         low = std::min(low, thinned.low);
@@ -412,17 +422,20 @@ LengthInterval LengthPlotView::wholeLengths() const {
 }
 
 void LengthPlotView::setAxisRanges(double low, double high) {
-    // Ticks on round lengths (5, 10, 15 m) between the ends shown.
+    // Ticks on round lengths of the unit (5, 10, 15 m or 10, 20, 30 ft) between the ends shown.
     const LengthInterval whole = wholeLengths();
     const LengthInterval shown = lengthZoom_.value_or(whole);
-    if (lengthAxis_->min() != shown.fromM || lengthAxis_->max() != shown.toM) {
+    const double from = axisLength(shown.fromM);
+    const double to = axisLength(shown.toM);
+    if (lengthAxis_->min() != from || lengthAxis_->max() != to) {
         lengthAxis_->setTickType(QValueAxis::TicksDynamic);
         lengthAxis_->setTickAnchor(0.0);
-        lengthAxis_->setTickInterval(niceStep(shown.toM - shown.fromM, kLengthTicks));
-        lengthAxis_->setRange(shown.fromM, shown.toM);
+        lengthAxis_->setTickInterval(niceStep(to - from, kLengthTicks));
+        lengthAxis_->setRange(from, to);
     }
     if (zeroLine_ != nullptr && zeroLine_->count() == 0) {
-        zeroLine_->replace(QList<QPointF>{QPointF(whole.fromM, 0.0), QPointF(whole.toM, 0.0)});
+        zeroLine_->replace(QList<QPointF>{QPointF(axisLength(whole.fromM), 0.0),
+                                          QPointF(axisLength(whole.toM), 0.0)});
     }
 
     if (kind_ == LengthPlotKind::Swr) {
@@ -467,7 +480,7 @@ void LengthPlotView::setAxisRanges(double low, double high) {
 }
 
 LengthInterval LengthPlotView::shownLengths() const {
-    return {lengthAxis_->min(), lengthAxis_->max()};
+    return {metresOnAxis(lengthAxis_->min()), metresOnAxis(lengthAxis_->max())};
 }
 
 ValueLimits LengthPlotView::shownValues() const {
@@ -535,7 +548,7 @@ void LengthPlotView::zoomAbout(double factor, QPointF viewPosition) {
     const QPointF value = chart.mapToValue(at, series_.front().first);
     const LengthInterval lengths = shownLengths();
     const ValueLimits values = shownAxisValues();
-    const double length = value.x();
+    const double length = metresOnAxis(value.x());
     const double axisValue = toAxis(kind_, value.y());
     applyZoom(
         {length + (lengths.fromM - length) * factor, length + (lengths.toM - length) * factor},
@@ -557,7 +570,7 @@ void LengthPlotView::zoomToBox(const QRectF& viewRect) {
     }
     const QPointF topLeft = chart.mapToValue(box.topLeft(), series_.front().first);
     const QPointF bottomRight = chart.mapToValue(box.bottomRight(), series_.front().first);
-    applyZoom({topLeft.x(), bottomRight.x()},
+    applyZoom({metresOnAxis(topLeft.x()), metresOnAxis(bottomRight.x())},
               ValueLimits{toAxis(kind_, bottomRight.y()), toAxis(kind_, topLeft.y())});
 }
 
@@ -652,7 +665,7 @@ std::optional<Readout> LengthPlotView::pointAt(QPointF viewPosition) const {
         return std::nullopt;
     }
     const QPointF value = chart.mapToValue(pointer, series_.front().first);
-    Readout picked{nearestRow(data_->lengths(), value.x()), 0};
+    Readout picked{nearestRow(data_->lengths(), metresOnAxis(value.x())), 0};
     // Of the curves at that length, the one passing nearest to the pointer.
     const double length = data_->lengths()[picked.row];
     double nearest = kInfinity;
@@ -663,8 +676,8 @@ std::optional<Readout> LengthPlotView::pointAt(QPointF viewPosition) const {
                 continue;
             }
             const double shown = shownValue(*data_, t, kind_, second, picked.row);
-            const double distance =
-                std::abs(chart.mapToPosition(QPointF(length, shown), series).y() - pointer.y());
+            const double distance = std::abs(
+                chart.mapToPosition(QPointF(axisLength(length), shown), series).y() - pointer.y());
             if (distance < nearest) {
                 nearest = distance;
                 picked.trace = t;
@@ -835,7 +848,7 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
     const QRectF area = chart.plotArea();
     // Any value maps a length to its x; 1 is one that the SWR's logarithmic axis takes too.
     const auto xOf = [&](double length) {
-        return chart.mapToPosition(QPointF(length, 1.0), anchor).x();
+        return chart.mapToPosition(QPointF(axisLength(length), 1.0), anchor).x();
     };
     painter->setClipRect(chart.mapRectToScene(area));
     for (const LengthInterval& interval : shaded_) {
@@ -883,7 +896,7 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
                 continue;
             }
             const QPointF at =
-                chart.mapToScene(chart.mapToPosition(QPointF(length, shown), series));
+                chart.mapToScene(chart.mapToPosition(QPointF(axisLength(length), shown), series));
             drawReadoutMarker(*painter, at, colour, colours, pinned);
         }
     }
@@ -898,7 +911,16 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
 }
 
 QImage LengthPlotView::renderImage(QSize size) const {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette().color(QPalette::Base));
+    QPainter painter(&image);
+    renderTo(painter, size);
+    return image;
+}
+
+void LengthPlotView::renderTo(QPainter& painter, QSize size) const {
     LengthPlotView copy(kind_);
+    copy.unit_ = unit_;
     copy.setAttribute(Qt::WA_DontShowOnScreen);
     copy.setPalette(ownPalette(palette()));
     copy.setFont(font());
@@ -914,10 +936,7 @@ QImage LengthPlotView::renderImage(QSize size) const {
     if (QGraphicsLayout* layout = copy.chart()->layout()) {
         layout->activate();
     }
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(palette().color(QPalette::Base));
-    copy.QWidget::render(&image);
-    return image;
+    copy.QWidget::render(&painter);
 }
 
 // --- SmithChartView ------------------------------------------------------------------------
@@ -933,6 +952,11 @@ void SmithChartView::setData(std::shared_ptr<const PlotData> plotData) {
     data_ = std::move(plotData);
     thinnedRadius_ = 0.0;
     thinToSize();
+    update();
+}
+
+void SmithChartView::setLengthUnit(LengthUnit unit) {
+    unit_ = unit;
     update();
 }
 
@@ -1120,11 +1144,12 @@ void SmithChartView::paintLegend(QPainter& painter) const {
         painter.setPen(QPen(colours.color(QPalette::Text), 1.0));
         painter.setBrush(colours.color(QPalette::Base));
         painter.drawRect(QRectF(at + QPointF(7.0, -metrics.ascent() / 3.0 - 4.0), QSizeF(8, 8)));
-        painter.drawText(
-            at + QPointF(30.0, 0.0),
-            !data_->firstPointCaption.isEmpty()
-                ? data_->firstPointCaption
-                : QStringLiteral("first length, %1 m").arg(data_->lengths().front(), 0, 'f', 4));
+        painter.drawText(at + QPointF(30.0, 0.0),
+                         !data_->firstPointCaption.isEmpty()
+                             ? data_->firstPointCaption
+                             : QStringLiteral("first length, %1 %2")
+                                   .arg(qtext(preciseLengthText(data_->lengths().front(), unit_)),
+                                        qtext(unitSymbol(unit_))));
         at.ry() += line;
     }
     if (rangeMark_.circle || rangeMark_.box) {
@@ -1262,7 +1287,16 @@ void SmithChartView::keyPressEvent(QKeyEvent* event) {
 }
 
 QImage SmithChartView::renderImage(QSize size) const {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette().color(QPalette::Base));
+    QPainter painter(&image);
+    renderTo(painter, size);
+    return image;
+}
+
+void SmithChartView::renderTo(QPainter& painter, QSize size) const {
     SmithChartView copy;
+    copy.unit_ = unit_;
     copy.setAttribute(Qt::WA_DontShowOnScreen);
     copy.setPalette(ownPalette(palette()));
     copy.setFont(font());
@@ -1270,10 +1304,7 @@ QImage SmithChartView::renderImage(QSize size) const {
     copy.setData(data_);
     copy.setReadout({marks_.pinned, std::nullopt});
     copy.setRangeMark(rangeMark_);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(palette().color(QPalette::Base));
-    copy.render(&image);
-    return image;
+    copy.render(&painter);
 }
 
 }  // namespace lumavex::ui

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "lumavex/line/LengthUnit.h"
 #include "ui/PlotData.h"
 
 class QLineSeries;
@@ -73,6 +74,10 @@ class LengthPlotView final : public QChartView {
     void setLimitLines(LimitLines lines);
     const LimitLines& limitLines() const { return limits_; }
     void setEvents(ViewEvents events) { events_ = std::move(events); }
+    // The unit of the length axis. The series hold their lengths in it; everything else of the
+    // view (zoom, shading, the read-out) keeps metres.
+    void setLengthUnit(LengthUnit unit);
+    LengthUnit lengthUnit() const { return unit_; }
 
     // A trace's series: for Impedance R then X, for SWR the one, for Loss total then matched
     // (`second` is null where the kind has one series a trace).
@@ -85,6 +90,9 @@ class LengthPlotView final : public QChartView {
     // The view drawn afresh at `size`, as an image (a copy of the view renders it, so the view
     // on screen keeps its size).
     QImage renderImage(QSize size) const;
+    // The same into a painter, at its origin, in `size` units of it: an image of any device-pixel
+    // ratio, or a vector picture.
+    void renderTo(QPainter& painter, QSize size) const;
 
     // Zoom and pan. Unzoomed, the view shows the whole sweep with the value axis fitted to it;
     // zoomed, the lengths and values chosen, with every row of a short span drawn.
@@ -127,7 +135,12 @@ class LengthPlotView final : public QChartView {
     ValueLimits shownAxisValues() const;
     void applyPalette();
 
+    // A length in metres on the length axis, and back.
+    double axisLength(double metres) const { return lengthIn(metres, unit_); }
+    double metresOnAxis(double axisLength) const { return metresFrom(axisLength, unit_); }
+
     LengthPlotKind kind_;
+    LengthUnit unit_ = LengthUnit::Metres;
     std::shared_ptr<const PlotData> data_;
     ReadoutMarks marks_;
     std::vector<LengthInterval> shaded_;
@@ -169,6 +182,8 @@ class SmithChartView final : public QWidget {
     void setRangeMark(SmithRangeMark mark);
     const SmithRangeMark& rangeMark() const { return rangeMark_; }
     void setEvents(ViewEvents events) { events_ = std::move(events); }
+    // The unit of the legend's first length.
+    void setLengthUnit(LengthUnit unit);
 
     // Where the chart's unit circle lies in the widget (y up in chart units).
     QTransform chartTransform() const;
@@ -182,6 +197,7 @@ class SmithChartView final : public QWidget {
     }
 
     QImage renderImage(QSize size) const;
+    void renderTo(QPainter& painter, QSize size) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -208,6 +224,7 @@ class SmithChartView final : public QWidget {
     void paintRangeMark(QPainter& painter, const QTransform& chart) const;
 
     std::shared_ptr<const PlotData> data_;
+    LengthUnit unit_ = LengthUnit::Metres;
     ReadoutMarks marks_;
     SmithRangeMark rangeMark_;
     ViewEvents events_;

@@ -3,22 +3,29 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QBuffer>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QShortcut>
+#include <QSplitter>
+#include <QSvgGenerator>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "lumavex/files/TextFile.h"
+#include "lumavex/format/LengthText.h"
 #include "lumavex/format/Table.h"
 #include "ui/PlotText.h"
 #include "ui/TextBridge.h"
+#include "ui/UserSettings.h"
 
 namespace lumavex::ui {
 
@@ -39,6 +46,9 @@ constexpr TabEntry kTabs[] = {
 };
 
 constexpr const char* kTableFileName = "lumavex-table.csv";
+
+// Room around the caption of a saved image, in the view's units.
+constexpr int kCaptionMargin = 8;
 
 // Rows a Page Up or Page Down moves the read-out: a hundredth of the sweep.
 constexpr std::size_t kPageFraction = 100;
@@ -159,6 +169,25 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // The unit of every length shown, as the user chose it last.
+    units_ = new QComboBox;
+    for (const LengthUnit unit : {LengthUnit::Metres, LengthUnit::Feet}) {
+        units_->addItem(qtext(unitName(unit)), static_cast<int>(unit));
+    }
+    units_->setToolTip(
+        QStringLiteral("The unit of the lengths shown here and in Save Table; the sweep's "
+                       "fields and the report stay in metres."));
+    auto* unitsLabel = new QLabel(QStringLiteral("Units:"));
+    unitsLabel->setBuddy(units_);
+    connect(units_, &QComboBox::activated, this, [this](int index) {
+        const auto unit = static_cast<LengthUnit>(units_->itemData(index).toInt());
+        setLengthUnit(unit);
+        storeLengthUnit(unit);
+        if (unitChosen_) {
+            unitChosen_(unit);
+        }
+    });
+
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("SWR and Smith chart against:")));
     controls->addWidget(zoChoice_);
@@ -171,14 +200,24 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     controls->addWidget(saveTable);
     controls->addWidget(close);
 
-    viewsRow_ = new QHBoxLayout;
-    viewsRow_->addWidget(tabs_, 1);
+    // The views and the side panels share a splitter, so that a panel can be narrowed or folded
+    // away (drag its edge to the side) and the views get the room.
+    viewsRow_ = new QSplitter(Qt::Horizontal);
+    viewsRow_->setObjectName(QStringLiteral("viewsSplitter"));
+    viewsRow_->addWidget(tabs_);
+    viewsRow_->setCollapsible(0, false);
+    viewsRow_->setStretchFactor(0, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(viewsRow_, 1);
+    layout->addWidget(viewsRow_, 1);
     layout->addWidget(readoutLabel_);
     layout->addWidget(hoverLabel_);
     layout->addLayout(controls);
-    layout->addWidget(statusLabel_);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(unitsLabel);
+    statusRow->addWidget(units_);
+    statusRow->addSpacing(12);
+    statusRow->addWidget(statusLabel_, 1);
+    layout->addLayout(statusRow);
 
     tuner_ = new TunerPanel;
     tuner_->setEvents(TunerPanelEvents{
@@ -198,11 +237,24 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
             moveReadoutTo(interval.bestRow, trace);
         }});
     addSidePanel(tuner_);
+    setLengthUnit(storedLengthUnit());
+    showReadout();
+}
+
+void PlotWindow::setLengthUnit(LengthUnit unit) {
+    unit_ = unit;
+    units_->setCurrentIndex(units_->findData(static_cast<int>(unit)));
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        view->setLengthUnit(unit);
+    }
+    smith_->setLengthUnit(unit);
+    tuner_->setLengthUnit(unit);
     showReadout();
 }
 
 void PlotWindow::setSweep(const SweepResult& sweep, const QString& cableName) {
     setWindowTitle(QStringLiteral("Lumavex Plot - %1").arg(cableName));
+    cableName_ = cableName;
     sweep_ = std::make_shared<const CompactSweep>(sweep);
     zoChoice_->setText(
         QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request().line.zo, 0, 'g', 6));
@@ -212,6 +264,7 @@ void PlotWindow::setSweep(const SweepResult& sweep, const QString& cableName) {
 
 void PlotWindow::setPlotData(std::shared_ptr<const PlotData> data, const QString& cableName) {
     setWindowTitle(QStringLiteral("Lumavex Plot - %1").arg(cableName));
+    cableName_ = cableName;
     sweep_ = data->sweep;
     zoChoice_->setText(
         QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request().line.zo, 0, 'g', 6));
@@ -378,11 +431,13 @@ QString PlotWindow::pointText(const Readout& readout) const {
         data_->swrBalunRatio == 1.0
             ? QStringLiteral("SWR")
             : QStringLiteral("SWR of Zin/%1").arg(QString::number(data_->swrBalunRatio, 'g', 10));
+    const QString length = qtext(preciseLengthText(data_->lengths()[row], unit_)) +
+                           QLatin1Char(' ') + qtext(unitSymbol(unit_));
     return QStringLiteral(
-               "%1    Length %2 m    R %3 \u03A9    X %4%5 \u03A9    %8 %6    "
+               "%1    Length %2    R %3 \u03A9    X %4%5 \u03A9    %8 %6    "
                "Loss %7 dB")
-        .arg(traceCaption(*data_, trace), QString::number(data_->lengths()[row], 'f', 4),
-             ohmsText(point.zinR, 1), sign, ohmsText(std::abs(point.zinX), 1),
+        .arg(traceCaption(*data_, trace), length, ohmsText(point.zinR, 1), sign,
+             ohmsText(std::abs(point.zinX), 1),
              ohmsText(data_->shownSwr(point.zinR, point.zinX), 2), ohmsText(point.totalLossDb, 3),
              swr);
 }
@@ -451,6 +506,7 @@ bool PlotWindow::readoutKey(int key, Qt::KeyboardModifiers modifiers) {
 
 void PlotWindow::addSidePanel(QWidget* panel) {
     viewsRow_->addWidget(panel);
+    viewsRow_->setStretchFactor(viewsRow_->indexOf(panel), 0);
 }
 
 void PlotWindow::showTab(PlotTab tab) {
@@ -503,16 +559,88 @@ QWidget& PlotWindow::currentView() const {
     return *tabs_->currentWidget();
 }
 
-QImage PlotWindow::currentImage() const {
-    const QWidget& view = currentView();
-    // The view's proportions at no less than the minimum width.
-    const int width = std::max(kPlotImageMinWidth, view.width());
-    const int height = view.width() > 0 ? view.height() * width / view.width() : width * 5 / 8;
-    const QSize size(width, std::max(height, 1));
-    if (currentTab() == PlotTab::Smith) {
-        return smith_->renderImage(size);
+QString PlotWindow::imageCaption() const {
+    if (sweep_ == nullptr || data_ == nullptr) {
+        return readoutText();
     }
-    return static_cast<const LengthPlotView&>(view).renderImage(size);
+    const CableLine& line = sweep_->request().line;
+    const std::span<const double> lengths = data_->lengths();
+    const QString sweep = lengths.empty() ? QStringLiteral("no lengths")
+                                          : qtext(sweepLengthsText(lengths.front(), lengths.back(),
+                                                                   sweep_->request().stepM, unit_));
+    const QString reference = chosenReference()
+                                  ? QStringLiteral("%1 \u03A9").arg(data_->referenceOhms, 0, 'g', 6)
+                                  : QStringLiteral("the cable's Zo");
+    QString caption = QStringLiteral("%1 (Zo %2 \u03A9, VF %3), %4; SWR against %5")
+                          .arg(cableName_)
+                          .arg(line.zo, 0, 'g', 6)
+                          .arg(line.velocityFactor, 0, 'g', 6)
+                          .arg(sweep, reference);
+    if (readout_ && !data_->traces.empty()) {
+        caption += QStringLiteral("\nPinned: ") + readoutText();
+    }
+    return caption;
+}
+
+QSize PlotWindow::imageSize(int* captionHeight) const {
+    const QWidget& view = currentView();
+    // The view's proportions at no less than the minimum width, in the view's units.
+    const int width =
+        std::max(static_cast<int>(std::ceil(kPlotImageMinWidth / imageRatio_)), view.width());
+    const int height = view.width() > 0 ? view.height() * width / view.width() : width * 5 / 8;
+    const QFontMetrics metrics(font());
+    const int lines = static_cast<int>(imageCaption().count(QLatin1Char('\n'))) + 1;
+    *captionHeight = lines * metrics.lineSpacing() + 2 * kCaptionMargin;
+    return {width, std::max(height, 1) + *captionHeight};
+}
+
+void PlotWindow::paintImage(QPainter& painter) const {
+    int captionHeight = 0;
+    const QSize size = imageSize(&captionHeight);
+    painter.fillRect(QRect(QPoint(0, 0), size), palette().color(QPalette::Base));
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(QRect(kCaptionMargin, kCaptionMargin, size.width() - 2 * kCaptionMargin,
+                           captionHeight - 2 * kCaptionMargin),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, imageCaption());
+    painter.save();
+    painter.translate(0, captionHeight);
+    const QSize viewSize(size.width(), size.height() - captionHeight);
+    if (currentTab() == PlotTab::Smith) {
+        smith_->renderTo(painter, viewSize);
+    } else {
+        static_cast<const LengthPlotView&>(currentView()).renderTo(painter, viewSize);
+    }
+    painter.restore();
+}
+
+QImage PlotWindow::currentImage() const {
+    int captionHeight = 0;
+    const QSize size = imageSize(&captionHeight);
+    QImage image(size * imageRatio_, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(imageRatio_);
+    image.fill(palette().color(QPalette::Base));
+    QPainter painter(&image);
+    paintImage(painter);
+    return image;
+}
+
+QByteArray PlotWindow::currentSvg() const {
+    int captionHeight = 0;
+    const QSize size = imageSize(&captionHeight);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(windowTitle());
+    svg.setDescription(imageCaption());
+    QPainter painter(&svg);
+    paintImage(painter);
+    painter.end();
+    return bytes;
 }
 
 void PlotWindow::saveImage() {
@@ -525,10 +653,18 @@ void PlotWindow::saveImage() {
     bool saved = false;
     {
         const WaitCursor wait;
-        const QImage image = currentImage();
-        // QSaveFile writes beside the target and renames only a complete file over it.
-        QSaveFile file(path);
-        saved = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+        QByteArray bytes;
+        if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+            bytes = currentSvg();
+        } else {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            currentImage().save(&buffer, "PNG");
+        }
+        // The file is replaced only by the complete new picture.
+        saved = !bytes.isEmpty() &&
+                replaceFile(toPath(path), std::string_view(bytes.constData(),
+                                                           static_cast<std::size_t>(bytes.size())));
     }
     if (!saved) {
         statusLabel_->clear();
@@ -550,13 +686,12 @@ void PlotWindow::saveTable() {
     bool saved = false;
     {
         const WaitCursor wait;
-        QSaveFile file(path);
-        saved = file.open(QIODevice::WriteOnly) &&
-                writeTable(sweep_->request(), sweep_->rows(), data_->referenceOhms,
-                           [&file](std::string_view text) {
-                               const auto size = static_cast<qint64>(text.size());
-                               return file.write(text.data(), size) == size;
-                           }) &&
+        // The file is replaced only by the complete new table.
+        ReplacingWriter file(toPath(path));
+        saved = file.ok() &&
+                writeTable(
+                    sweep_->request(), sweep_->rows(), data_->referenceOhms,
+                    [&file](std::string_view text) { return file.write(text); }, unit_) &&
                 file.commit();
     }
     if (!saved) {

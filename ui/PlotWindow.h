@@ -4,10 +4,12 @@
 #include <QString>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "lumavex/line/LengthUnit.h"
 #include "lumavex/sweep/Sweep.h"
 #include "ui/PlotData.h"
 #include "ui/PlotViews.h"
@@ -15,6 +17,9 @@
 #include "ui/UserDialogs.h"
 
 class QBoxLayout;
+class QSplitter;
+class QPainter;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -30,8 +35,11 @@ namespace lumavex::ui {
 
 inline constexpr std::string_view kPlotImageFailed = "The image could not be saved as:\n";
 inline constexpr std::string_view kPlotTableFailed = "The table could not be saved as:\n";
-// The narrowest image Save Image writes, whatever the size of the window.
+// The narrowest image Save Image writes, in pixels, whatever the size of the window.
 inline constexpr int kPlotImageMinWidth = 1600;
+// Save Image's device-pixel ratio: the image has this many pixels for each of the view's, and its
+// text and lines are drawn as much larger, so they read as they do on the screen.
+inline constexpr double kPlotImageRatio = 2.0;
 
 enum class PlotTab { Impedance, Swr, Loss, Smith };
 
@@ -67,6 +75,16 @@ class PlotWindow final : public QWidget {
     // The line under the buttons that says what the last save did.
     QString statusText() const;
 
+    // The unit every length of the window is shown in: the axes, the read-outs, the Smith chart's
+    // legend, the good lengths and Save Table. The window starts in the unit the user chose last
+    // (kept in the user's settings); a choice in the window is kept there and told to
+    // `unitChosen`. Setting it here keeps nothing.
+    void setLengthUnit(LengthUnit unit);
+    LengthUnit lengthUnit() const { return unit_; }
+    void onLengthUnitChosen(std::function<void(LengthUnit)> unitChosen) {
+        unitChosen_ = std::move(unitChosen);
+    }
+
     // Puts a panel to the right of the views.
     void addSidePanel(QWidget* panel);
     // The tuner's range and its good lengths. The window lives as long as the main window, so the
@@ -82,8 +100,17 @@ class PlotWindow final : public QWidget {
     void fitView();
     void fitToTunerRange();
 
-    // The current view as Save Image writes it.
+    // The current view as Save Image writes it: under a caption (imageCaption()), at the view's
+    // proportions, at least kPlotImageMinWidth pixels wide, with the device-pixel ratio
+    // imageRatio() (kPlotImageRatio unless set).
     QImage currentImage() const;
+    // The same as an SVG picture.
+    QByteArray currentSvg() const;
+    // The caption of a saved image: the cable, the sweep, the reference and the pinned point.
+    QString imageCaption() const;
+    double imageRatio() const { return imageRatio_; }
+    void setImageRatio(double ratio) { imageRatio_ = ratio; }
+    // Save Image writes an SVG picture to a file named *.svg and a PNG image to any other.
     void saveImage();
     void saveTable();
 
@@ -97,6 +124,9 @@ class PlotWindow final : public QWidget {
     QString pointText(const Readout& point) const;
     bool readoutKey(int key, Qt::KeyboardModifiers modifiers);
     QWidget& currentView() const;
+    // The size of a saved picture in the view's units, and its caption's height in them.
+    QSize imageSize(int* captionHeight) const;
+    void paintImage(QPainter& painter) const;
 
     UserDialogs& dialogs_;
     std::filesystem::path folder_;
@@ -105,6 +135,10 @@ class PlotWindow final : public QWidget {
     std::optional<Readout> readout_;
     std::optional<Readout> hover_;
     std::vector<LengthInterval> shaded_;
+    LengthUnit unit_ = LengthUnit::Metres;
+    std::function<void(LengthUnit)> unitChosen_;
+    QString cableName_;
+    double imageRatio_ = kPlotImageRatio;
 
     QTabWidget* tabs_ = nullptr;
     LengthPlotView* impedance_ = nullptr;
@@ -117,9 +151,10 @@ class PlotWindow final : public QWidget {
     QLabel* readoutLabel_ = nullptr;
     QLabel* hoverLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QComboBox* units_ = nullptr;
     QPushButton* fit_ = nullptr;
     QPushButton* fitTuner_ = nullptr;
-    QBoxLayout* viewsRow_ = nullptr;
+    QSplitter* viewsRow_ = nullptr;  // the views, then the side panels
     TunerPanel* tuner_ = nullptr;
 };
 

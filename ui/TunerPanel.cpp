@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "lumavex/fields/FrequencyText.h"
+#include "lumavex/format/LengthText.h"
 #include "lumavex/sweep/Thinning.h"
 #include "ui/TextBridge.h"
 
@@ -82,11 +83,6 @@ double balunRatioOf(const QString& text) {
 // "4:1" for 4, "2.25:1" for 2.25.
 QString balunText(double ratio) {
     return QStringLiteral("%1:1").arg(QString::number(ratio, 'g', 10));
-}
-
-// A length as the headless tool's CSV shows it: 32, 29.5, 6.25.
-QString metres(double value) {
-    return QString::number(value, 'g', 10);
 }
 
 QString number(double value, int decimals) {
@@ -375,13 +371,7 @@ void TunerPanel::showIntervals(const TunerRange& chosen) {
         const QSignalBlocker quietList(list_);
         list_->clear();
         for (const GoodInterval& interval : intervals_) {
-            list_->addItem(
-                QStringLiteral("%1 \u2013 %2 m, best %3 m (worst %4, %5; loss up to %6, F%7)")
-                    .arg(metres(interval.firstM), metres(interval.lastM), metres(interval.bestM),
-                         slotName(*sweep_, interval.worstSlotAtBest),
-                         judgementText(chosen.form, interval.worstValueAtBest),
-                         lossText(interval.totalLossDbAtBest))
-                    .arg(interval.lossSlotAtBest + 1));
+            list_->addItem(runText(interval));
         }
     }
     listLabel_->setText(QStringLiteral("Goo&d lengths: %1").arg(listCaption()));
@@ -396,6 +386,25 @@ void TunerPanel::showIntervals(const TunerRange& chosen) {
         events_.shade(std::move(shaded));
     }
     showPicked();
+}
+
+QString TunerPanel::runText(const GoodInterval& interval) const {
+    const auto length = [this](double metres) { return qtext(lengthText(metres, unit_)); };
+    return QStringLiteral("%1 \u2013 %2 %3, best %4 %3 (worst %5, %6; loss up to %7, F%8)")
+        .arg(length(interval.firstM), length(interval.lastM), qtext(unitSymbol(unit_)),
+             length(interval.bestM), slotName(*sweep_, interval.worstSlotAtBest),
+             judgementText(range().form, interval.worstValueAtBest),
+             lossText(interval.totalLossDbAtBest))
+        .arg(interval.lossSlotAtBest + 1);
+}
+
+void TunerPanel::setLengthUnit(LengthUnit unit) {
+    unit_ = unit;
+    for (std::size_t i = 0; i < intervals_.size() && i < static_cast<std::size_t>(list_->count());
+         ++i) {
+        list_->item(static_cast<int>(i))->setText(runText(intervals_[i]));
+    }
+    impedances_->setText(impedancesText());
 }
 
 QString TunerPanel::listCaption() const {
@@ -444,10 +453,12 @@ QString TunerPanel::impedancesText() const {
     }
     const GoodInterval& interval = intervals_[static_cast<std::size_t>(picked)];
     const TunerRange chosen = range();
-    QStringList lines{QStringLiteral("Input impedance at %1 m:").arg(metres(interval.bestM))};
+    const QString best = QStringLiteral("%1 %2").arg(qtext(lengthText(interval.bestM, unit_)),
+                                                     qtext(unitSymbol(unit_)));
+    QStringList lines{QStringLiteral("Input impedance at %1:").arg(best)};
     if (chosen.balunRatio != 1.0) {
-        lines.front() = QStringLiteral("Input impedance at %1 m (the tuner sees it through %2):")
-                            .arg(metres(interval.bestM), balunText(chosen.balunRatio));
+        lines.front() = QStringLiteral("Input impedance at %1 (the tuner sees it through %2):")
+                            .arg(best, balunText(chosen.balunRatio));
     }
     for (std::size_t trace = 0; trace < sweep_->traces(); ++trace) {
         if (interval.bestRow >= sweep_->rows()) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "lumavex/line/LengthUnit.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/sweep/TunerRange.h"
 #include "ui/PlotData.h"
@@ -63,6 +64,10 @@ class TunerPanel final : public QGroupBox {
     TunerRange range() const;
     void setRange(const TunerRange& range);
 
+    // The unit of the lengths in the list and under it; the runs stay as they are.
+    void setLengthUnit(LengthUnit unit);
+    LengthUnit lengthUnit() const { return unit_; }
+
     // The order of the runs in the list.
     RunOrder order() const;
     void setOrder(RunOrder order);
@@ -90,6 +95,7 @@ class TunerPanel final : public QGroupBox {
     void searchFinished();
     void showIntervals(const TunerRange& chosen);
     void showPicked();
+    QString runText(const GoodInterval& interval) const;
 
     struct Search;
     std::unique_ptr<Search> search_;
@@ -99,6 +105,7 @@ class TunerPanel final : public QGroupBox {
     std::vector<GoodInterval> intervals_;
     TunerPanelEvents events_;
     bool quiet_ = false;  // while setRange fills the controls
+    LengthUnit unit_ = LengthUnit::Metres;
 
     QComboBox* form_ = nullptr;
     QStackedWidget* values_ = nullptr;

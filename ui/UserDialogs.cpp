@@ -82,11 +82,25 @@ QString DesktopDialogs::chooseSaveFile(QWidget* owner, SaveChoice choice,
     };
     const Kind& kind = kKinds[static_cast<std::size_t>(choice)];
     QFileDialog dialog(owner, QString::fromLatin1(kind.title));
-    dialog.setNameFilters(QStringList{QString::fromLatin1(kind.filter), qtext(kAllFilesFilter)});
+    QStringList filters{QString::fromLatin1(kind.filter)};
+    if (choice == SaveChoice::Image) {
+        filters << QStringLiteral("SVG pictures (*.svg)");
+    }
+    filters << qtext(kAllFilesFilter);
+    dialog.setNameFilters(filters);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromLatin1(kind.suffix));
+    // A name typed without its suffix takes the one of the format chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         if (filter.contains(QStringLiteral("*.svg"))) {
+                             dialog.setDefaultSuffix(QStringLiteral("svg"));
+                         } else if (filter.contains(QStringLiteral("*.png"))) {
+                             dialog.setDefaultSuffix(QStringLiteral("png"));
+                         }
+                     });
     dialog.selectFile(suggestion);
     return chosenFile(dialog);
 }

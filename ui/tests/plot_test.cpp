@@ -1,9 +1,11 @@
 // The plot window: what its views hold, the Smith chart's grid, the read-out by pointer and keys,
 // Save Image and Save Table, and how it opens, recalculates and closes with the main window.
 
+#include <QComboBox>
 #include <QImage>
 #include <QImageReader>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QSet>
@@ -17,6 +19,7 @@
 #include "lumavex/sweep/Thinning.h"
 #include "ui/PlotWindow.h"
 #include "ui/TypingLimit.h"
+#include "ui/UserSettings.h"
 
 // Declared before any test data column uses them, as C++ requires.
 Q_DECLARE_METATYPE(lumavex::ui::PlotTab)
@@ -115,6 +118,9 @@ class PlotTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Every test starts in metres, whatever the one before it chose.
+    void init() { storeLengthUnit(LengthUnit::Metres); }
+
     void lengthViewsHoldTheCoresNumbers() {
         OpenPlot open;
         QVERIFY(open.shown);
@@ -435,7 +441,7 @@ class PlotTest : public QObject {
         QTRY_VERIFY(!view.isZoomed());
     }
 
-    void saveImageWritesAPngAtLeast1600Wide_data() {
+    void saveImageWritesAPngAtRatioTwo_data() {
         QTest::addColumn<PlotTab>("tab");
         QTest::addColumn<QSize>("windowSize");
         QTest::addRow("impedance, small window") << PlotTab::Impedance << QSize(700, 500);
@@ -444,7 +450,9 @@ class PlotTest : public QObject {
         QTest::addRow("Smith chart") << PlotTab::Smith << QSize(800, 700);
     }
 
-    void saveImageWritesAPngAtLeast1600Wide() {
+    // Twice the pixels of the view (and at least 1600 across), under a caption, with the text
+    // drawn twice as tall as in an image at ratio 1.
+    void saveImageWritesAPngAtRatioTwo() {
         QFETCH(PlotTab, tab);
         QFETCH(QSize, windowSize);
         OpenPlot open;
@@ -464,10 +472,12 @@ class PlotTest : public QObject {
         QImageReader reader(path);
         QCOMPARE(reader.format(), QByteArray("png"));
         const QImage image = reader.read();
+        QCOMPARE(open.window.currentImage().devicePixelRatio(), 2.0);
         const QWidget& view = *open.window.findChild<QTabWidget*>()->currentWidget();
-        const int width = std::max(1600, view.width());
-        QCOMPARE(image.width(), width);
-        QCOMPARE(image.height(), view.height() * width / view.width());
+        const int width = std::max(800, view.width());
+        QCOMPARE(image.width(), 2 * width);
+        const int caption = image.height() - 2 * (view.height() * width / view.width());
+        QVERIFY(caption > 0);
         // Something is drawn: the background, the grid, the text and the traces' colours.
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 7) {
@@ -476,6 +486,64 @@ class PlotTest : public QObject {
             }
         }
         QVERIFY(colours.size() > 8);
+
+        // The rows of the caption band with any text in them.
+        const auto inkHeight = [](const QImage& picture, int band) {
+            int first = -1;
+            int last = -1;
+            for (int y = 0; y < band; ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (picture.pixel(x, y) != picture.pixel(0, 0)) {
+                        first = first < 0 ? y : first;
+                        last = y;
+                        break;
+                    }
+                }
+            }
+            return last - first + 1;
+        };
+        open.window.setImageRatio(1.0);
+        const QImage single = open.window.currentImage();
+        const int singleWidth = std::max(1600, view.width());
+        QCOMPARE(single.width(), singleWidth);
+        QCOMPARE(single.height() - view.height() * singleWidth / view.width(), caption / 2);
+        const int ink = inkHeight(image, caption);
+        QVERIFY2(ink > 20 && std::abs(ink - 2 * inkHeight(single, caption / 2)) <= 3,
+                 qPrintable(QStringLiteral("%1 px at 2, %2 at 1")
+                                .arg(ink)
+                                .arg(inkHeight(single, caption / 2))));
+    }
+
+    // The caption names the cable, the sweep (in the window's unit), the reference and the
+    // pinned point; an SVG picture carries it as text.
+    void theImageCaptionAndSvg() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        open.window.moveReadoutTo(3, 1);
+        const QString cable = QStringLiteral("Example Coax (Zo 50 \u03A9, VF 0.66), ");
+        QCOMPARE(open.window.imageCaption(),
+                 cable + QStringLiteral("1 to 14 m in steps of 1.3 m; SWR against 50 \u03A9\n") +
+                     QStringLiteral("Pinned: ") + open.window.readoutText());
+        QVERIFY(open.window.readoutText().contains(QStringLiteral("Length 4.9000 m")));
+        open.window.setReference(std::nullopt);
+        open.window.setLengthUnit(LengthUnit::Feet);
+        QCOMPARE(open.window.imageCaption().section(QLatin1Char('\n'), 0, 0),
+                 cable + QStringLiteral("3.28 to 45.93 ft in steps of 4.27 ft; SWR against the "
+                                        "cable's Zo"));
+        QVERIFY(open.window.imageCaption().endsWith(
+            QStringLiteral("Length 16.0761 ft    R ") +
+            open.window.readoutText().section(QStringLiteral("ft    R "), 1)));
+
+        const QString path = fromPath(open.folder.file("view.svg"));
+        open.dialogs.saveAnswer = path;
+        open.window.saveImage();
+        QVERIFY(open.dialogs.messages.empty());
+        QCOMPARE(open.window.statusText(), QStringLiteral("Saved: ") + path);
+        const std::string svg = open.folder.read("view.svg");
+        QVERIFY(svg.starts_with("<?xml"));
+        QVERIFY(svg.find("<svg") != std::string::npos);
+        QVERIFY(svg.find("Example Coax") != std::string::npos);
+        QVERIFY(svg.find("16.0761 ft") != std::string::npos);
     }
 
     void followsTheDesktopPaletteAndShadesLengths() {
@@ -577,6 +645,129 @@ class PlotTest : public QObject {
         const std::string written = folder.read("window.csv");
         QVERIFY(written.size() > 1000);
         QVERIFY(written == folder.read("cli.csv"));
+    }
+
+    // Feet: every length the window shows follows the choice, which lasts in the user's
+    // settings; the numbers in metres, the values and the zoom stay what they were.
+    void unitsChangeEveryLengthShown() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        PlotWindow& window = open.window;
+        window.tunerPanel().setRange(TunerRange::box(0.1, 1e5, 1e5));
+        QVERIFY(!window.tunerPanel().intervals().empty());
+        window.tunerPanel().pick(0);
+        window.moveReadoutTo(3, 1);  // 1 m + 3 steps of 1.3 m
+        LengthPlotView& impedance = window.lengthView(LengthPlotKind::Impedance);
+        impedance.zoomAbout(0.5, QPointF(-1, -1));
+        const LengthInterval zoom = impedance.shownLengths();
+
+        // What each view and text shows, in the window's unit.
+        struct Shown {
+            QStringList axisTitles;
+            QList<QList<QPointF>> points;
+            QString readout;
+            QStringList runs;
+            QString impedances;
+        };
+        const auto shown = [&window] {
+            Shown now;
+            for (const LengthPlotKind kind :
+                 {LengthPlotKind::Impedance, LengthPlotKind::Swr, LengthPlotKind::Loss}) {
+                const LengthPlotView& view = window.lengthView(kind);
+                now.axisTitles << view.chart()->axes(Qt::Horizontal).front()->titleText();
+                now.points << view.traceSeries(0).first->points();
+            }
+            now.readout = window.readoutText();
+            const QListWidget& list = window.tunerPanel().list();
+            for (int i = 0; i < list.count(); ++i) {
+                now.runs << list.item(i)->text();
+            }
+            now.impedances = window.tunerPanel().impedancesText();
+            return now;
+        };
+        const Shown metres = shown();
+        QCOMPARE(metres.axisTitles, QStringList(3, QStringLiteral("Length [m]")));
+        QVERIFY2(metres.readout.contains(QStringLiteral("    Length 4.9000 m    R ")),
+                 qPrintable(metres.readout));
+        const GoodInterval& run = window.tunerPanel().intervals().front();
+        QVERIFY2(metres.runs.front().startsWith(QStringLiteral("%1 \u2013 %2 m, best %3 m (")
+                                                    .arg(run.firstM, 0, 'g', 10)
+                                                    .arg(run.lastM, 0, 'g', 10)
+                                                    .arg(run.bestM, 0, 'g', 10)),
+                 qPrintable(metres.runs.front()));
+
+        // Chosen as the user does, from the keyboard.
+        auto* units = window.findChild<QComboBox*>();
+        QVERIFY(units != nullptr && units->currentText() == QStringLiteral("metres"));
+        units->setFocus();
+        QTest::keyClick(units, Qt::Key_Down);
+        QCOMPARE(units->currentText(), QStringLiteral("feet"));
+        QCOMPARE(window.lengthUnit(), LengthUnit::Feet);
+        QCOMPARE(storedLengthUnit(), LengthUnit::Feet);
+
+        const Shown feet = shown();
+        QCOMPARE(feet.axisTitles, QStringList(3, QStringLiteral("Length [ft]")));
+        for (qsizetype v = 0; v < feet.points.size(); ++v) {
+            QCOMPARE(feet.points[v].size(), metres.points[v].size());
+            for (qsizetype i = 0; i < feet.points[v].size(); ++i) {
+                QCOMPARE(feet.points[v][i].x(), metres.points[v][i].x() / 0.3048);
+                QCOMPARE(feet.points[v][i].y(), metres.points[v][i].y());
+            }
+        }
+        // 4.9 m is 16.0761 ft; the rest of the read-out is the same.
+        QString expected = metres.readout;
+        expected.replace(QStringLiteral("Length 4.9000 m"), QStringLiteral("Length 16.0761 ft"));
+        QCOMPARE(feet.readout, expected);
+        const auto inFeet = [](double m) { return QString::number(m / 0.3048, 'f', 2); };
+        QVERIFY2(feet.runs.front().startsWith(
+                     QStringLiteral("%1 \u2013 %2 ft, best %3 ft (")
+                         .arg(inFeet(run.firstM), inFeet(run.lastM), inFeet(run.bestM))),
+                 qPrintable(feet.runs.front()));
+        QVERIFY2(feet.impedances.startsWith(
+                     QStringLiteral("Input impedance at %1 ft:\n").arg(inFeet(run.bestM))),
+                 qPrintable(feet.impedances));
+        QCOMPARE(feet.impedances.section(QLatin1Char('\n'), 1),
+                 metres.impedances.section(QLatin1Char('\n'), 1));
+        // The zoom is the same span of the sweep.
+        QVERIFY(std::abs(impedance.shownLengths().fromM - zoom.fromM) < 1e-9);
+        QVERIFY(std::abs(impedance.shownLengths().toM - zoom.toM) < 1e-9);
+
+        // A new window opens in feet; back in metres every text is what it was.
+        QCOMPARE(PlotWindow(nullptr, open.dialogs, open.folder.path()).lengthUnit(),
+                 LengthUnit::Feet);
+        QTest::keyClick(units, Qt::Key_Up);
+        QCOMPARE(storedLengthUnit(), LengthUnit::Metres);
+        const Shown back = shown();
+        QCOMPARE(back.axisTitles, metres.axisTitles);
+        QCOMPARE(back.points, metres.points);
+        QCOMPARE(back.readout, metres.readout);
+        QCOMPARE(back.runs, metres.runs);
+        QCOMPARE(back.impedances, metres.impedances);
+    }
+
+    // The main window's loss beside Zo and VF follows the plot window's unit.
+    void theCableLossFollowsTheUnit() {
+        WorkFolder folder;
+        writeSmallFolder(folder);
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            const QString metres = labelText(window, kLossLabel);
+            QVERIFY2(metres.contains(QStringLiteral(" dB/100 m at ")), qPrintable(metres));
+            QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(window.plotWindow() != nullptr);
+            auto* units = window.plotWindow()->findChild<QComboBox*>();
+            units->setFocus();
+            QTest::keyClick(units, Qt::Key_Down);
+            // 0.1911 dB/100 m per root MHz: the loss per 100 ft is 0.3048 of the loss per 100 m.
+            const double perMetre = metres.section(QLatin1Char(' '), 0, 0).toDouble();
+            const QString feet = labelText(window, kLossLabel);
+            QCOMPARE(feet.section(QLatin1Char(' '), 1),
+                     metres.section(QLatin1Char(' '), 1)
+                         .replace(QStringLiteral("/100 m"), QStringLiteral("/100 ft")));
+            QVERIFY(std::abs(feet.section(QLatin1Char(' '), 0, 0).toDouble() - perMetre * 0.3048) <
+                    0.006);
+        });
     }
 
     void opensByItsMnemonicRecalculatesAndClosesWithTheWindow() {

@@ -8,6 +8,7 @@
 #include <QLineSeries>
 #include <QListWidget>
 #include <QProcess>
+#include <QSplitter>
 
 #include "WindowFixture.h"
 #include "lumavex/format/Table.h"
@@ -437,6 +438,24 @@ class TunerPanelTest : public QObject {
         QCOMPARE(open.panel().message(), QString());
         QCOMPARE(open.panel().list().count(), 1);
         QCOMPARE(shadingDifferences(open.window, open.panel().intervals()), QStringList());
+    }
+
+    // The panel sits in a splitter: folded away, the views take its room, and it comes back.
+    void thePanelFoldsAwayForTheViews() {
+        OpenPlot open(losslessSweep(SlotLoad{50, 0, 0}));
+        QVERIFY(open.shown);
+        auto* splitter = open.window.findChild<QSplitter*>(QStringLiteral("viewsSplitter"));
+        QVERIFY(splitter != nullptr);
+        QCOMPARE(splitter->indexOf(&open.panel()), 1);
+        QVERIFY(splitter->isCollapsible(1));
+        QVERIFY(!splitter->isCollapsible(0));
+        const int viewsWidth = splitter->widget(0)->width();
+        const int total = splitter->sizes().at(0) + splitter->sizes().at(1);
+        splitter->setSizes({total, 0});
+        QCOMPARE(splitter->sizes().at(1), 0);
+        QVERIFY(splitter->widget(0)->width() > viewsWidth);
+        splitter->setSizes({total / 2, total / 2});
+        QVERIFY(open.panel().width() > 0);
     }
 
     void theRangeLastsOverNewSweepsAndClosingThePlot() {

@@ -7,6 +7,7 @@
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/FieldTexts.h"
+#include "lumavex/line/LengthUnit.h"
 #include "lumavex/line/LineModel.h"
 
 // The information box of one frequency field: free-space wavelength, half and quarter wave with
@@ -43,11 +44,14 @@ std::optional<FrequencyInfo> frequencyInfo(std::string_view fieldText, double ve
 // above 0, the factors. A cable whose record gives no loss data shows "no loss data", one whose
 // record gives zeros "lossless", and one with a loss field that is not a number of 0 or more
 // "loss data not understood: '<field>'".
-std::string cableLossText(const CableLoss& loss, std::string_view frequencyText);
+// With feet as the unit, the loss is per 100 ft ("0.58 dB/100 ft at 14.250 MHz").
+std::string cableLossText(const CableLoss& loss, std::string_view frequencyText,
+                          LengthUnit unit = LengthUnit::Metres);
 
 // The same at the frequency of the first slot with a load (or, with none, the first frequency
 // given), as the window's fields hold them.
-std::string cableLossText(const CableLoss& loss, const SlotTexts& fields);
+std::string cableLossText(const CableLoss& loss, const SlotTexts& fields,
+                          LengthUnit unit = LengthUnit::Metres);
 
 // The tooltip of that text: the rule for loss fields when one was not understood, else empty.
 std::string cableLossToolTip(const CableLoss& loss);

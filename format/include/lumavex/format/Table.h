@@ -4,13 +4,16 @@
 #include <string_view>
 
 #include "lumavex/format/Report.h"
+#include "lumavex/line/LengthUnit.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/sweep/TunerRange.h"
 
 // The sweep as a table for spreadsheets and scripts: comma-separated values, one line per length
 // and loaded slot, lines ending in LF, numbers in the C locale as the shortest text that reads
 // back to the same double ("inf" for an infinite one). Every value comes from the line model,
-// for lossless cables too. The length finder's answer is a table of the same kind.
+// for lossless cables too. The length finder's answer is a table of the same kind. Lengths are in
+// metres, or in feet where a unit says so: then the length columns are named _ft instead of _m
+// (every other column holds no length, and no loss per length).
 
 namespace lumavex {
 
@@ -18,16 +21,19 @@ inline constexpr std::string_view kTableHeader =
     "length_m,slot,frequency_mhz,load_r_ohm,load_x_ohm,zin_r_ohm,zin_x_ohm,swr_input,swr_load,"
     "swr_reference,matched_loss_db,total_loss_db\n";
 
+// The header in the unit: kTableHeader in metres, "length_ft,..." in feet.
+std::string tableHeader(LengthUnit unit);
+
 // Appends a double as the shortest text that reads back to it.
 void appendShortest(std::string& out, double value);
 
 // Appends the table lines of a block (which must carry the line-model numbers).
 void appendTableRows(std::string& out, const SweepRequest& request, double referenceOhms,
-                     const SweepBlock& block);
+                     const SweepBlock& block, LengthUnit unit = LengthUnit::Metres);
 
 // Sweeps and writes the whole table, header first, to `sink`. False when the sink failed.
 bool writeTable(const SweepRequest& request, std::size_t rows, double referenceOhms,
-                const TextSink& sink);
+                const TextSink& sink, LengthUnit unit = LengthUnit::Metres);
 
 // The length finder's table: one line per good interval, in the order given; the slots are
 // counted from 1 as the window shows them. The worst slot's value is its SWR or margin at the
@@ -37,12 +43,17 @@ inline constexpr std::string_view kGoodIntervalsHeader =
     "from_m,to_m,best_m,worst_slot_at_best,worst_value_at_best,loss_slot_at_best,"
     "total_loss_db_at_best\n";
 
-void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& intervals);
+// The header in the unit: kGoodIntervalsHeader in metres, "from_ft,to_ft,best_ft,..." in feet.
+std::string goodIntervalsHeader(LengthUnit unit);
+
+void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& intervals,
+                            LengthUnit unit = LengthUnit::Metres);
 
 // Sweeps block by block, finds the good intervals for `range`, puts them in `order` and writes
 // their table, header first, to `sink`. Only the header when no length is good. False when the
 // sink failed.
 bool writeGoodIntervals(const SweepRequest& request, std::size_t rows, const TunerRange& range,
-                        const TextSink& sink, RunOrder order = RunOrder::Length);
+                        const TextSink& sink, RunOrder order = RunOrder::Length,
+                        LengthUnit unit = LengthUnit::Metres);
 
 }  // namespace lumavex

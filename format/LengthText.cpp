@@ -1,0 +1,51 @@
+#include "lumavex/format/LengthText.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace lumavex {
+
+namespace {
+
+std::string formatted(double value, std::chars_format format, int precision) {
+    if (std::isinf(value)) {
+        return value > 0 ? "inf" : "-inf";
+    }
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string();
+}
+
+// Feet to two decimals and metres to ten significant digits.
+constexpr int kFeetDecimals = 2;
+constexpr int kMetresDigits = 10;
+constexpr int kPreciseDecimals = 4;
+
+}  // namespace
+
+std::string lengthText(double metres, LengthUnit unit) {
+    if (unit == LengthUnit::Feet) {
+        return formatted(lengthIn(metres, unit), std::chars_format::fixed, kFeetDecimals);
+    }
+    return formatted(metres, std::chars_format::general, kMetresDigits);
+}
+
+std::string preciseLengthText(double metres, LengthUnit unit) {
+    return formatted(lengthIn(metres, unit), std::chars_format::fixed, kPreciseDecimals);
+}
+
+std::string lengthAxisTitle(LengthUnit unit) {
+    return "Length [" + std::string(unitSymbol(unit)) + "]";
+}
+
+std::string sweepLengthsText(double firstM, double lastM, double stepM, LengthUnit unit) {
+    const std::string symbol(unitSymbol(unit));
+    if (!(lastM > firstM)) {
+        return lengthText(firstM, unit) + ' ' + symbol;
+    }
+    return lengthText(firstM, unit) + " to " + lengthText(lastM, unit) + ' ' + symbol +
+           " in steps of " + lengthText(stepM, unit) + ' ' + symbol;
+}
+
+}  // namespace lumavex

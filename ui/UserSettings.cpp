@@ -1,0 +1,33 @@
+#include "ui/UserSettings.h"
+
+#include <QSettings>
+#include <QString>
+
+#include "ui/TextBridge.h"
+
+namespace lumavex::ui {
+
+namespace {
+
+// The program's own settings, named here so that they do not depend on the application's
+// organisation name (which the program does not set).
+QSettings userSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumavex"),
+                     QStringLiteral("Lumavex"));
+}
+
+// The unit is stored by its symbol, "m" or "ft".
+constexpr const char* kLengthUnitKey = "plot/lengthUnit";
+
+}  // namespace
+
+LengthUnit storedLengthUnit() {
+    const QString symbol = userSettings().value(QLatin1String(kLengthUnitKey)).toString();
+    return unitOfSymbol(latin1(symbol)).value_or(LengthUnit::Metres);
+}
+
+void storeLengthUnit(LengthUnit unit) {
+    userSettings().setValue(QLatin1String(kLengthUnitKey), qtext(unitSymbol(unit)));
+}
+
+}  // namespace lumavex::ui

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "lumavex/line/LengthUnit.h"
+
+// The user's own preferences that belong to no working set, kept in the user's settings of the
+// desktop (QSettings: ~/.config/Lumavex/Lumavex.conf on Linux, the registry on Windows) and never
+// in QARNITH.INI, whose bytes stay those of the working set alone.
+
+namespace lumavex::ui {
+
+// The unit the plot window shows lengths in: metres until the user chooses feet.
+LengthUnit storedLengthUnit();
+void storeLengthUnit(LengthUnit unit);
+
+}  // namespace lumavex::ui
