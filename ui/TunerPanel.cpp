@@ -276,7 +276,7 @@ void TunerPanel::searchFinished() {
         intervals_ = std::move(*done->found);
         orderGoodIntervals(intervals_, order(), done->range.form);
     }
-    showIntervals(done->range);
+    showIntervals();
 }
 
 void TunerPanel::setSweep(std::shared_ptr<const CompactSweep> sweep) {
@@ -356,16 +356,16 @@ void TunerPanel::search() {
             });
             search_ = std::move(search);
             started.thread->start();
-            showIntervals(chosen);
+            showIntervals();
             return;
         }
         intervals_ = findGoodIntervals(sweep_->request(), sweep_->rows(), chosen);
         orderGoodIntervals(intervals_, order(), chosen.form);
     }
-    showIntervals(chosen);
+    showIntervals();
 }
 
-void TunerPanel::showIntervals(const TunerRange& chosen) {
+void TunerPanel::showIntervals() {
     {
         // The list is refilled whole; its one pick comes after.
         const QSignalBlocker quietList(list_);

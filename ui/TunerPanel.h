@@ -93,7 +93,7 @@ class TunerPanel final : public QGroupBox {
     void search();
     void stopSearch();
     void searchFinished();
-    void showIntervals(const TunerRange& chosen);
+    void showIntervals();
     void showPicked();
     QString runText(const GoodInterval& interval) const;
 
