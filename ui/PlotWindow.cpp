@@ -646,7 +646,7 @@ QByteArray PlotWindow::currentSvg() const {
 void PlotWindow::saveImage() {
     const QString suggestion =
         fromPath(folder_ / kTabs[static_cast<std::size_t>(currentTab())].fileName);
-    const QString path = dialogs_.chooseSaveFile(this, SaveChoice::Image, suggestion);
+    const QString path = dialogs_.chooseSaveFile(this, SaveChoice::Picture, suggestion);
     if (path.isEmpty()) {
         return;
     }

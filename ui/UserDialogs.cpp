@@ -79,11 +79,12 @@ QString DesktopDialogs::chooseSaveFile(QWidget* owner, SaveChoice choice,
         {"Save Image", "PNG images (*.png)", "png"},
         {"Save Table", "CSV tables (*.csv)", "csv"},
         {"Save Touchstone", "Touchstone one-port files (*.s1p)", "s1p"},
+        {"Save Image", "PNG images (*.png)", "png"},
     };
     const Kind& kind = kKinds[static_cast<std::size_t>(choice)];
     QFileDialog dialog(owner, QString::fromLatin1(kind.title));
     QStringList filters{QString::fromLatin1(kind.filter)};
-    if (choice == SaveChoice::Image) {
+    if (choice == SaveChoice::Picture) {
         filters << QStringLiteral("SVG pictures (*.svg)");
     }
     filters << qtext(kAllFilesFilter);

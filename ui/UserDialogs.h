@@ -11,7 +11,8 @@ namespace lumavex::ui {
 
 enum class MessageKind { Error, Information };
 enum class FileChoice { SaveConfig, LoadConfig };
-enum class SaveChoice { Image, Table, Touchstone };
+// Image is a PNG; Picture a PNG or, by its name, an SVG (the plot window's Save Image).
+enum class SaveChoice { Image, Table, Touchstone, Picture };
 enum class OpenChoice { Touchstone };
 // The answers to a save that failed as the window closes; Stay when the box was closed without
 // one.

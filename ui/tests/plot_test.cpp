@@ -466,7 +466,7 @@ class PlotTest : public QObject {
         QTest::keyClick(&open.window, Qt::Key_G, Qt::AltModifier);
         QTRY_COMPARE(open.dialogs.saveQuestions.size(), std::size_t{1});
         QVERIFY(open.dialogs.messages.empty());
-        QCOMPARE(open.dialogs.saveQuestions.front(), SaveChoice::Image);
+        QCOMPARE(open.dialogs.saveQuestions.front(), SaveChoice::Picture);
         QCOMPARE(open.window.statusText(), QStringLiteral("Saved: ") + path);
 
         QImageReader reader(path);
@@ -576,7 +576,7 @@ class PlotTest : public QObject {
 
     void failedSavesSayIt_data() {
         QTest::addColumn<SaveChoice>("choice");
-        QTest::addRow("image") << SaveChoice::Image;
+        QTest::addRow("image") << SaveChoice::Picture;
         QTest::addRow("table") << SaveChoice::Table;
     }
 
@@ -587,7 +587,7 @@ class PlotTest : public QObject {
         // A folder stands where the file should go: nothing can replace it.
         std::filesystem::create_directories(open.folder.file("taken") / "keep");
         open.dialogs.saveAnswer = fromPath(open.folder.file("taken"));
-        if (choice == SaveChoice::Image) {
+        if (choice == SaveChoice::Picture) {
             open.window.saveImage();
         } else {
             open.window.saveTable();
@@ -596,7 +596,7 @@ class PlotTest : public QObject {
         QCOMPARE(open.dialogs.messages.front().kind, MessageKind::Error);
         QCOMPARE(open.dialogs.messages.front().owner, &open.window);
         QCOMPARE(open.dialogs.messages.front().text,
-                 qtext(choice == SaveChoice::Image ? kPlotImageFailed : kPlotTableFailed) +
+                 qtext(choice == SaveChoice::Picture ? kPlotImageFailed : kPlotTableFailed) +
                      open.dialogs.saveAnswer);
         QVERIFY(std::filesystem::is_directory(open.folder.file("taken") / "keep"));
 
