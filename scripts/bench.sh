@@ -14,6 +14,9 @@ cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD
     -DBUILD_TESTING=OFF -DLUMAVEX_BUILD_UI=ON >/dev/null
 cmake --build "$top/build-bench" -j"$(nproc)" --target lumavex_bench plot_bench plot_first_frame lumavex-cli >/dev/null
 
+# The machine and how busy it is: other work on it slows every figure below.
+echo "machine: $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2)," \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 "$top/build-bench/bin/lumavex_bench" --benchmark_min_time=0.2
 QT_QPA_PLATFORM=offscreen "$top/build-bench/bin/plot_bench"
 
@@ -99,13 +102,8 @@ read -r _ plotkb < <(QT_QPA_PLATFORM=offscreen measure "$frame" "$work/large" 3)
 plot=$(median <"$work/plot.txt")
 reference=$(median <"$work/reference.txt")
 find=$(median <"$work/find.txt")
-printf '%-60s %12s
-' "window: Plot to first drawn frame, $rows x 8 [s]" "$plot"
-printf '%-60s %12s
-' "ratio Plot / lossless report (target <= 2)" "$(ratio "$plot" "${time[report]}")"
-printf '%-60s %12s
-' "ratio reference switch / report (target <= 0.25)" "$(ratio "$reference" "${time[report]}")"
-printf '%-60s %12s
-' "ratio lumavex-cli find / report (target <= 2)" "$(ratio "$find" "${time[report]}")"
-printf '%-60s %12s
-' "peak memory, Plot and 3 recalculations [MB] (target <= 250)" "$(mb "$plotkb")"
+printf '%-60s %12s\n' "window: Plot to first drawn frame, $rows x 8 [s]" "$plot"
+printf '%-60s %12s\n' "ratio Plot / lossless report (target <= 2)" "$(ratio "$plot" "${time[report]}")"
+printf '%-60s %12s\n' "ratio reference switch / report (target <= 0.25)" "$(ratio "$reference" "${time[report]}")"
+printf '%-60s %12s\n' "ratio lumavex-cli find / report (target <= 2)" "$(ratio "$find" "${time[report]}")"
+printf '%-60s %12s\n' "peak memory, Plot and 3 recalculations [MB] (target <= 250)" "$(mb "$plotkb")"

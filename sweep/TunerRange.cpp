@@ -210,6 +210,20 @@ std::vector<GoodInterval> findGoodIntervals(const SweepRequest& request, std::si
     return scan.finish();
 }
 
+std::optional<std::vector<GoodInterval>> findGoodIntervals(const SweepRequest& request,
+                                                           std::size_t rows,
+                                                           const TunerRange& range,
+                                                           const SweepControl& control) {
+    GoodIntervalScan scan(range.form);
+    if (!runSweep(
+            request, rows, {.line = true}, {},
+            [&scan, &range](SweepBlock& block) { scan.addBlock(block, range); }, kSweepBlockRows,
+            control)) {
+        return std::nullopt;
+    }
+    return scan.finish();
+}
+
 void orderGoodIntervals(std::vector<GoodInterval>& intervals, RunOrder order,
                         TunerRange::Form form) {
     // The runs come in length order; a stable sort keeps it among equal ones.

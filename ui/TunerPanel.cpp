@@ -12,10 +12,14 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <stop_token>
 #include <utility>
 
 #include "lumavex/fields/FrequencyText.h"
@@ -24,6 +28,18 @@
 #include "ui/TextBridge.h"
 
 namespace lumavex::ui {
+
+// Sweeps of more cells than this (rows times loaded slots) are searched on a worker thread; a
+// smaller one takes a few milliseconds and is searched at once.
+constexpr std::size_t kSearchedAsideCells = 200'000;
+
+// A search on its way. The thread writes `found` before it ends; the panel reads it only then.
+struct TunerPanel::Search {
+    std::stop_source stop;
+    TunerRange range;
+    QThread* thread = nullptr;
+    std::optional<std::vector<GoodInterval>> found;
+};
 
 namespace {
 
@@ -247,6 +263,35 @@ void TunerPanel::showValues(int form) {
     values_->adjustSize();
 }
 
+TunerPanel::~TunerPanel() {
+    stopSearch();
+}
+
+void TunerPanel::stopSearch() {
+    if (search_ == nullptr) {
+        return;
+    }
+    // The sweep stops after its block in hand: a wait of milliseconds.
+    search_->stop.request_stop();
+    search_->thread->wait();
+    delete search_->thread;
+    search_.reset();
+}
+
+void TunerPanel::searchFinished() {
+    if (search_ == nullptr) {
+        return;
+    }
+    search_->thread->wait();
+    search_->thread->deleteLater();
+    const std::unique_ptr<Search> done = std::move(search_);
+    if (done->found) {
+        intervals_ = std::move(*done->found);
+        orderGoodIntervals(intervals_, order(), done->range.form);
+    }
+    showIntervals();
+}
+
 void TunerPanel::setSweep(std::shared_ptr<const CompactSweep> sweep) {
     sweep_ = std::move(sweep);
     search();
@@ -302,14 +347,38 @@ void TunerPanel::search() {
     if (quiet_) {
         return;
     }
+    stopSearch();
     const TunerRange chosen = range();
     intervals_.clear();
     if (sweep_ != nullptr && chosen.valid()) {
         // From the sweep's full numbers, worked out again block by block: the runs and their
         // figures are those of `lumavex-cli find`, also at the edges of the range.
+        if (sweep_->rows() * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells) {
+            auto search = std::make_unique<Search>();
+            search->range = chosen;
+            Search& started = *search;
+            started.thread = QThread::create(
+                [&started, sweep = sweep_, chosen, stop = started.stop.get_token()] {
+                    started.found =
+                        findGoodIntervals(sweep->request(), sweep->rows(), chosen, {stop, {}});
+                });
+            connect(started.thread, &QThread::finished, this, [this, number = ++searches_] {
+                if (number == searches_) {
+                    searchFinished();
+                }
+            });
+            search_ = std::move(search);
+            started.thread->start();
+            showIntervals();
+            return;
+        }
         intervals_ = findGoodIntervals(sweep_->request(), sweep_->rows(), chosen);
         orderGoodIntervals(intervals_, order(), chosen.form);
     }
+    showIntervals();
+}
+
+void TunerPanel::showIntervals() {
     {
         // The list is refilled whole; its one pick comes after.
         const QSignalBlocker quietList(list_);
@@ -362,6 +431,9 @@ QString TunerPanel::listCaption() const {
     } else if (chosen == RunOrder::Loss) {
         how = QStringLiteral("least loss first");
     }
+    if (searching()) {
+        return QStringLiteral("searching\u2026");
+    }
     return intervals_.empty() ? QStringLiteral("none") : count + QStringLiteral(", ") + how;
 }
 
@@ -369,7 +441,7 @@ QString TunerPanel::message() const {
     if (!range().valid()) {
         return qtext(kTunerRangeInvalid);
     }
-    if (sweep_ != nullptr && intervals_.empty()) {
+    if (sweep_ != nullptr && intervals_.empty() && !searching()) {
         return qtext(kTunerNoInterval);
     }
     return {};

@@ -17,6 +17,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
+class QThread;
 
 // The plot window's "Tuner range" panel: the range a tuner can match (an SWR limit against a
 // resistance, or a box of R and |X| as tuner manuals state it), an optional limit on the line's
@@ -48,6 +49,9 @@ inline constexpr std::string_view kTunerNoInterval = "No length keeps every band
 class TunerPanel final : public QGroupBox {
   public:
     explicit TunerPanel(QWidget* parent = nullptr);
+    ~TunerPanel() override;
+    TunerPanel(const TunerPanel&) = delete;
+    TunerPanel& operator=(const TunerPanel&) = delete;
 
     // Wide enough for a slot's line under the list, whatever it holds yet.
     QSize sizeHint() const override;
@@ -71,8 +75,12 @@ class TunerPanel final : public QGroupBox {
     RunOrder order() const;
     void setOrder(RunOrder order);
 
-    // The good runs of the sweep against the range (none for a range that is not valid).
+    // The good runs of the sweep against the range (none for a range that is not valid, nor
+    // while they are being searched for).
     const std::vector<GoodInterval>& intervals() const { return intervals_; }
+    // Whether the runs of a large sweep are being searched for beside the window: the list fills
+    // when they are found. A new sweep or range stops the search and starts another.
+    bool searching() const { return search_ != nullptr; }
     // Picks a run of the list, as a click on it does.
     void pick(int index);
 
@@ -86,8 +94,15 @@ class TunerPanel final : public QGroupBox {
     QDoubleSpinBox* ohmsBox(double minimum, double value);
     void showValues(int form);
     void search();
+    void stopSearch();
+    void searchFinished();
+    void showIntervals();
     void showPicked();
     QString runText(const GoodInterval& interval) const;
+
+    struct Search;
+    std::unique_ptr<Search> search_;
+    unsigned searches_ = 0;  // tells a finished search from one stopped since
 
     std::shared_ptr<const CompactSweep> sweep_;
     std::vector<GoodInterval> intervals_;

@@ -163,6 +163,36 @@ class TunerPanelTest : public QObject {
         QCOMPARE(open.panel().impedancesText(), QString());
     }
 
+    void aLargeSweepIsSearchedBesideTheWindow() {
+        // Two slots of 130,001 rows: more than the panel searches at once.
+        SweepRequest request;
+        request.line = CableLine{50.0, 1.0, 0.0, 0.0};
+        request.loads[0] = SlotLoad{75, 30, kTenMetreHz};
+        request.loads[2] = SlotLoad{40, -20, 14250000};
+        request.startM = 0.0;
+        request.stepM = 0.0001;
+        request.stopM = 13.0;
+        const std::size_t rows = *countSweepRows(0.0, 13.0, 0.0001);
+        OpenPlot open(collectSweep(request, rows));
+        QVERIFY(open.shown);
+        open.panel().setRange(TunerRange::swr(75.0, 1.6));
+        QVERIFY(open.panel().searching());
+        QCOMPARE(open.panel().listCaption(), QStringLiteral("searching\u2026"));
+        QCOMPARE(open.panel().message(), QString());
+        // A new range stops that search; the list shows the runs of the last range only.
+        const TunerRange last = TunerRange::swr(75.0, 2.0);
+        open.panel().setRange(last);
+        QTRY_VERIFY_WITH_TIMEOUT(!open.panel().searching(), 120000);
+        const std::vector<GoodInterval> core = findGoodIntervals(request, rows, last);
+        QVERIFY2(core.size() >= 2, qPrintable(QString::number(core.size())));
+        QCOMPARE(differences(open.panel().intervals(), core), QStringList());
+        QCOMPARE(shadingDifferences(open.window, core), QStringList());
+        QCOMPARE(open.panel().list().count(), static_cast<int>(core.size()));
+        // The window closes while a search runs: the search stops with it.
+        open.panel().setRange(TunerRange::swr(50.0, 2.5));
+        QVERIFY(open.panel().searching());
+    }
+
     void theLossLimitBalunAndOrderAreTheFinders() {
         // Ladder line with loss, a 2 x 20 m doublet's 40 m and 20 m bands, 1 to 60 m.
         SweepRequest request;
@@ -186,7 +216,7 @@ class TunerPanelTest : public QObject {
         open.panel().setOrder(RunOrder::Margin);
         std::vector<GoodInterval> core = findGoodIntervals(fullSweep(*open.window.data()), range);
         orderGoodIntervals(core, RunOrder::Margin, range.form);
-        QVERIFY(core.size() >= 2);
+        QVERIFY2(core.size() >= 2, qPrintable(QString::number(core.size())));
         QVERIFY(!std::is_sorted(
             core.begin(), core.end(),
             [](const GoodInterval& a, const GoodInterval& b) { return a.firstRow < b.firstRow; }));

@@ -194,6 +194,11 @@ std::vector<GoodInterval> findGoodIntervals(const SweepResult& sweep, const Tune
 // intervals as collectSweep followed by the function above, in a few megabytes.
 std::vector<GoodInterval> findGoodIntervals(const SweepRequest& request, std::size_t rows,
                                             const TunerRange& range);
+// The same, stopped and followed through `control`: nothing when it was stopped.
+std::optional<std::vector<GoodInterval>> findGoodIntervals(const SweepRequest& request,
+                                                           std::size_t rows,
+                                                           const TunerRange& range,
+                                                           const SweepControl& control);
 
 // The orders the runs can be listed in:
 //   Length  by their first length (the order the finder gives them);
