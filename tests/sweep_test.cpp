@@ -419,7 +419,11 @@ TEST(CompactSweep, KeepsWhatTheViewsDrawAndGivesBackTheFullNumbers) {
         ASSERT_EQ(kept->traces(), 3u);
         EXPECT_TRUE(std::ranges::equal(kept->lengths(), full.lengths));
 
-        const auto compact = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+        // Through a float in memory, so that no optimiser keeps the extra precision.
+        const auto compact = [](double v) {
+            const volatile float single = static_cast<float>(v);
+            return static_cast<double>(single);
+        };
         std::vector<double> values(rows);
         std::vector<double> other(rows);
         std::vector<ChartPoint> path(rows);

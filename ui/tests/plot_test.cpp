@@ -65,9 +65,11 @@ QStringList mismatches(const QLineSeries& series, const std::vector<double>& len
     return wrong;
 }
 
-// A number as the plot keeps it for drawing: in single precision.
+// A number as the plot keeps it for drawing: in single precision (through a float in memory,
+// so that no optimiser keeps the extra precision).
 double drawn(double value) {
-    return static_cast<float>(value);
+    const volatile float single = static_cast<float>(value);
+    return single;
 }
 
 // A plot window on its own, with the small sweep.
