@@ -148,16 +148,20 @@ struct CalculationResults {
 };
 
 // The work of a calculation, on whichever thread runs it: the sweep, the report and, for a plot,
-// the views' numbers against `reference` (nothing: the cable's Zo).
+// the views' numbers against `reference` (nothing: the cable's Zo), the SWR through the balun of
+// the plot's tuner range where that range asks for it.
 void runCalculationWork(CalculationJob job, const SweepControl& control,
-                        std::optional<double> reference, CalculationResults& results) {
+                        std::optional<double> reference, const TunerRange& range,
+                        CalculationResults& results) {
     try {
         const bool keep = job.keepSweep;
         const double zo = job.prepared.request.line.zo;
         results.outcome = runCalculationJob(std::move(job), control);
         if (keep && results.outcome.status.completed()) {
             auto sweep = std::make_shared<const CompactSweep>(std::move(results.outcome.sweep));
-            results.plot = makePlotData(std::move(sweep), reference.value_or(zo));
+            const double ohms = reference.value_or(zo);
+            results.plot =
+                makePlotData(std::move(sweep), ohms, rangeMarks(range, ohms).swrBalunRatio);
         }
     } catch (const std::bad_alloc&) {
         results.outcome = CalculationOutcome{};
@@ -446,9 +450,12 @@ void CLumavexDlg::calculate(bool plot) {
     const std::optional<double> reference = plotWindow_ != nullptr
                                                 ? plotWindow_->chosenReference()
                                                 : std::optional<double>(kDefaultReferenceOhms);
+    // The plot's tuner range, for the SWR it shows through a balun (the default range has none).
+    const TunerRange range =
+        plotWindow_ != nullptr ? plotWindow_->tunerPanel().range() : TunerRange{};
 
     if (running->rows * std::max<std::size_t>(running->loadedSlots, 1) <= kThreadedCells) {
-        runCalculationWork(std::move(job), {}, reference, *running->results);
+        runCalculationWork(std::move(job), {}, reference, range, *running->results);
         running_ = std::move(running);
         finishCalculation();
         return;
@@ -457,16 +464,16 @@ void CLumavexDlg::calculate(bool plot) {
     RunningCalculation& run = *running;
     // The work is held apart from the thread, so that the window can still do it itself when the
     // system starts no thread.
-    auto work =
-        std::make_shared<std::function<void()>>([results = run.results, job = std::move(job),
-                                                 stop = run.stop.get_token(), reference]() mutable {
+    auto work = std::make_shared<std::function<void()>>(
+        [results = run.results, job = std::move(job), stop = run.stop.get_token(), reference,
+         range]() mutable {
             CalculationResults& shared = *results;
             runCalculationWork(std::move(job),
                                {stop,
                                 [&shared](std::size_t rowsDone) {
                                     shared.rowsDone.store(rowsDone, std::memory_order_relaxed);
                                 }},
-                               reference, shared);
+                               reference, range, shared);
         });
     run.thread = QThread::create([work] { (*work)(); });
     connect(run.thread, &QThread::finished, this, [this] { finishCalculation(); });
