@@ -25,7 +25,7 @@ root=false
 [ "$(id -u)" = 0 ] && root=true
 other=nobody
 
-# A folder with the sample catalogue and a sweep of `rows` thousand lengths over eight slots.
+# A folder with the sample catalogue and a sweep of `rows` thousand lengths.
 folder() {
     d=$work/$1
     mkdir -p "$d"
@@ -95,7 +95,10 @@ fi
 for signal in INT TERM KILL; do
     d=$(folder "signal$signal" 999)
     printf 'previous\n' >"$d/big.csv"
-    "$cli" table --dir "$d" --output "$d/big.csv" 2>/dev/null &
+    # Eight loaded slots, so that even an optimised build is still writing after a second.
+    "$cli" table --dir "$d" --output "$d/big.csv" --slot 1=1.8,50+j50 --slot 2=3.7,70+j19 \
+        --slot 3=7.1,300-j200 --slot 4=10.1,12-j345 --slot 5=14.2,2567+j4290 \
+        --slot 6=18.1,75+j0 --slot 7=21.2,600+j600 --slot 8=28.5,100+j100 2>/dev/null &
     pid=$!
     sleep 1
     kill -s "$signal" "$pid" 2>/dev/null
