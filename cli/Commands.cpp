@@ -35,12 +35,11 @@
 
 namespace lumavex::cli {
 
-std::optional<double> ohmsValue(const std::string& text) {
-    if (text.empty() || !beginsWithNumber(text)) {
-        return std::nullopt;
-    }
-    const double value = decimalValue(text);
-    if (!std::isfinite(value) || !(value > 0.0)) {
+std::optional<double> positiveOption(const char* name, const std::string& text,
+                                     std::string_view range, std::string& problem) {
+    const std::optional<double> value = numberOption(name, text, problem);
+    if (value && !(*value > 0.0)) {
+        problem = std::string(name) + " needs " + std::string(range) + ", not '" + text + "'";
         return std::nullopt;
     }
     return value;
@@ -247,18 +246,6 @@ int calculateInto(const Options& options, Output::Kind kind, const std::filesyst
     return 0;
 }
 
-// A resistance in ohms or an SWR as an option gives it: a whole number above 0. Nothing, with
-// the problem set, when it is not; `range` says what the value must be for the message.
-std::optional<double> positiveOption(const char* name, const std::string& text,
-                                     std::string_view range, std::string& problem) {
-    const std::optional<double> value = numberOption(name, text, problem);
-    if (value && !(*value > 0.0)) {
-        problem = std::string(name) + " needs " + std::string(range) + ", not '" + text + "'";
-        return std::nullopt;
-    }
-    return value;
-}
-
 // The tuner's range the options of find give, or the problem with them.
 std::optional<TunerRange> tunerRange(const Options& options, std::string& problem) {
     const bool swrForm = options.reference || options.maxSwr;
@@ -311,9 +298,9 @@ std::optional<TunerRange> tunerRange(const Options& options, std::string& proble
 // usable.
 bool findLimits(const Options& options, TunerRange& range, RunOrder& order, std::string& problem) {
     if (options.balun) {
-        const std::optional<double> ratio = ohmsValue(*options.balun);
+        const std::optional<double> ratio =
+            positiveOption("--balun", *options.balun, "a ratio above 0", problem);
         if (!ratio) {
-            problem = "--balun needs a ratio above 0, not '" + *options.balun + "'";
             return false;
         }
         range.balunRatio = *ratio;

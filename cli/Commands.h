@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Options.h"
 #include "lumavex/fields/AppState.h"
@@ -19,7 +20,9 @@ int runCommand(const Options& options);
 // `warn`, prints the warnings about what QARNITH.INI holds.
 int openedWorkingSet(const Options& options, AppState& state, bool warn);
 
-// A resistance in ohms as an option gives it: a whole decimal number above 0.
-std::optional<double> ohmsValue(const std::string& text);
+// A resistance in ohms, an SWR or a ratio as an option gives it: a whole number above 0. Nothing,
+// with the problem set, when it is not; `range` says what the value must be for the message.
+std::optional<double> positiveOption(const char* name, const std::string& text,
+                                     std::string_view range, std::string& problem);
 
 }  // namespace lumavex::cli

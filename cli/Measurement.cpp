@@ -127,10 +127,10 @@ int transform(const Options& options) {
     }
     double reference = kDefaultReferenceOhms;
     if (options.reference) {
-        const std::optional<double> value = ohmsValue(*options.reference);
+        const std::optional<double> value =
+            positiveOption("--reference", *options.reference, "a resistance above 0 ohms", problem);
         if (!value) {
-            return badUsage("--reference needs a resistance above 0 ohms, not '" +
-                            *options.reference + "'");
+            return badUsage(problem);
         }
         reference = *value;
     }
