@@ -100,6 +100,7 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     for (std::size_t i = 0; i < std::size(kTabs); ++i) {
         tabs_->addTab(views[i], QString::fromLatin1(kTabs[i].title));
     }
+    alignPlotAreas({impedance_, swr_, loss_});
     const ViewEvents events{
         [this](std::optional<Readout> hovered) {
             hover_ = hovered;

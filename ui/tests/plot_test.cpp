@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QWheelEvent>
@@ -574,6 +575,71 @@ class PlotTest : public QObject {
             QCOMPARE(image.pixelColor(image.width() - 2, image.height() - 2), base);
         }
         QCOMPARE(traceColour(6, dark), QColor::fromRgb(0xF0E442));
+    }
+
+    // The length axis stays put when the tab changes: the three views' plot areas share their
+    // left and right edges, whatever their value labels, at any size and in either unit.
+    void plotAreasLineUpAcrossTabs() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        const auto edges = [&open](PlotTab tab) {
+            open.window.showTab(tab);
+            QCoreApplication::processEvents();
+            const QRectF area =
+                open.window.lengthView(static_cast<LengthPlotKind>(tab)).chart()->plotArea();
+            return std::pair(area.left(), area.right());
+        };
+        const auto check = [&](const char* when) {
+            const auto impedance = edges(PlotTab::Impedance);
+            for (const PlotTab tab : {PlotTab::Swr, PlotTab::Loss, PlotTab::Impedance}) {
+                const auto other = edges(tab);
+                QVERIFY2(std::abs(other.first - impedance.first) < 0.01 &&
+                             std::abs(other.second - impedance.second) < 0.01,
+                         qPrintable(QStringLiteral("%1, tab %2: %3..%4 against %5..%6")
+                                        .arg(QLatin1String(when))
+                                        .arg(static_cast<int>(tab))
+                                        .arg(other.first)
+                                        .arg(other.second)
+                                        .arg(impedance.first)
+                                        .arg(impedance.second)));
+            }
+            // The widest value labels (the impedance's) set the edge; no view is narrower.
+            QVERIFY(impedance.first > 0.0 && impedance.second > impedance.first);
+        };
+        check("shown");
+        open.window.resize(1300, 700);
+        QCoreApplication::processEvents();
+        check("wider");
+        open.window.setLengthUnit(LengthUnit::Feet);
+        check("in feet");
+        open.window.resize(760, 520);
+        QCoreApplication::processEvents();
+        check("narrower");
+    }
+
+    // The shading of the good lengths is painted whole after a new reference: what the screen
+    // shows then is what a fresh paint of the view (a tab switch) shows.
+    void shadingIsRepaintedWholeAfterAReferenceChange() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        open.window.setShadedIntervals({{4.0, 6.5}, {9.0, 9.0}});
+        open.window.showTab(PlotTab::Swr);
+        LengthPlotView& swr = open.window.lengthView(LengthPlotKind::Swr);
+        // The pixels of the window's backing store where the view is.
+        const auto onScreen = [&] {
+            QTest::qWait(50);
+            const QRect where(swr.mapTo(&open.window, QPoint(0, 0)), swr.size());
+            return open.window.screen()->grabWindow(open.window.winId()).toImage().copy(where);
+        };
+        onScreen();
+        for (const double ohms : {450.0, 1.0, 12.5, 50.0}) {
+            open.window.setReference(ohms);
+            const QImage changed = onScreen();
+            open.window.showTab(PlotTab::Loss);
+            onScreen();
+            open.window.showTab(PlotTab::Swr);
+            QVERIFY2(onScreen() == changed, qPrintable(QStringLiteral("%1 ohms").arg(ohms)));
+        }
     }
 
     void failedSavesSayIt_data() {
