@@ -6,10 +6,12 @@
 #include <QImageReader>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <cmath>
@@ -547,6 +549,62 @@ class PlotTest : public QObject {
         QVERIFY(svg.find("<svg") != std::string::npos);
         QVERIFY(svg.find("Example Coax") != std::string::npos);
         QVERIFY(svg.find("16.0761 ft") != std::string::npos);
+
+        // Qt's own renderer draws the SVG's text where the PNG has it: the "Ω" of the rotated
+        // title stays beside its words (it is a run of text of its own, placed by the screen's
+        // layout of the title).
+        open.window.showTab(PlotTab::Swr);
+        open.window.setImageRatio(1.0);
+        const QImage png = open.window.currentImage();
+        const QByteArray picture = open.window.currentSvg();
+        QVERIFY(picture.contains(QStringLiteral("\u03A9").toUtf8()));
+        QSvgRenderer renderer(picture);
+        QVERIFY(renderer.isValid());
+        QImage read(png.size(), QImage::Format_ARGB32_Premultiplied);
+        read.fill(open.window.palette().color(QPalette::Base));
+        QPainter painter(&read);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(png.size())));
+        painter.end();
+        // The rows with ink in the strip left of the value labels (the rotated title alone): its
+        // first and last, and the widest gap between its letters.
+        struct Title {
+            int top = -1;
+            int bottom = -1;
+            int widestGap = 0;
+        };
+        const auto titleRows = [&open](const QImage& image) {
+            const int base = qGray(open.window.palette().color(QPalette::Base).rgb());
+            Title title;
+            for (int y = image.height() / 5; y < image.height() * 9 / 10; ++y) {
+                bool ink = false;
+                for (int x = 0; x < 24 && !ink; ++x) {
+                    ink = qGray(image.pixel(x, y)) < base - 96;
+                }
+                if (ink) {
+                    if (title.bottom >= 0) {
+                        title.widestGap = std::max(title.widestGap, y - title.bottom - 1);
+                    } else {
+                        title.top = y;
+                    }
+                    title.bottom = y;
+                }
+            }
+            return title;
+        };
+        const Title drawnTitle = titleRows(png);
+        const Title readTitle = titleRows(read);
+        QVERIFY(drawnTitle.bottom - drawnTitle.top > 60);
+        QVERIFY2(std::abs(readTitle.top - drawnTitle.top) <= 3 &&
+                     std::abs(readTitle.bottom - drawnTitle.bottom) <= 3 &&
+                     readTitle.widestGap <= drawnTitle.widestGap + 2,
+                 qPrintable(QStringLiteral("the title over rows %1 to %2 (gap %3), read back over "
+                                           "%4 to %5 (gap %6)")
+                                .arg(drawnTitle.top)
+                                .arg(drawnTitle.bottom)
+                                .arg(drawnTitle.widestGap)
+                                .arg(readTitle.top)
+                                .arg(readTitle.bottom)
+                                .arg(readTitle.widestGap)));
     }
 
     void followsTheDesktopPaletteAndShadesLengths() {
