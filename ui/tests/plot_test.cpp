@@ -683,11 +683,23 @@ class PlotTest : public QObject {
         open.window.setShadedIntervals({{4.0, 6.5}, {9.0, 9.0}});
         open.window.showTab(PlotTab::Swr);
         LengthPlotView& swr = open.window.lengthView(LengthPlotKind::Swr);
-        // The pixels of the window's backing store where the view is.
+        // The pixels of the window's backing store where the view is,
+        // once the window has painted all it will (two looks a while apart agree).
         const auto onScreen = [&] {
-            QTest::qWait(50);
             const QRect where(swr.mapTo(&open.window, QPoint(0, 0)), swr.size());
-            return open.window.screen()->grabWindow(open.window.winId()).toImage().copy(where);
+            const auto look = [&] {
+                return open.window.screen()->grabWindow(open.window.winId()).toImage().copy(where);
+            };
+            QImage seen = look();
+            for (int tries = 0; tries < 100; ++tries) {
+                QTest::qWait(40);
+                QImage again = look();
+                if (again == seen) {
+                    break;
+                }
+                seen = std::move(again);
+            }
+            return seen;
         };
         onScreen();
         for (const double ohms : {450.0, 1.0, 12.5, 50.0}) {
@@ -696,7 +708,8 @@ class PlotTest : public QObject {
             open.window.showTab(PlotTab::Loss);
             onScreen();
             open.window.showTab(PlotTab::Swr);
-            QVERIFY2(onScreen() == changed, qPrintable(QStringLiteral("%1 ohms").arg(ohms)));
+            const QImage fresh = onScreen();
+            QVERIFY2(fresh == changed, qPrintable(QStringLiteral("%1 ohms").arg(ohms)));
         }
     }
 
