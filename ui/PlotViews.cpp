@@ -9,11 +9,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "lumavex/format/LengthText.h"
 #include "ui/PlotText.h"
@@ -201,6 +203,19 @@ LengthPlotView::LengthPlotView(LengthPlotKind kind, QWidget* parent)
     viewport()->setMouseTracking(true);
     chart()->setMargins(QMargins(4, 4, 8, 4));
     chart()->setBackgroundRoundness(0);
+    // The shading, the limits and the read-out are drawn over the chart from its geometry of the
+    // moment: a change of any part of the chart (a new axis range after a new reference, say)
+    // repaints them whole, not only where the chart's items changed.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    connect(chart(), &QChart::plotAreaChanged, viewport(), qOverload<>(&QWidget::update));
+    if (const QGraphicsLayout* layout = chart()->layout()) {
+        qreal left = 0;
+        qreal top = 0;
+        qreal right = 0;
+        qreal bottom = 0;
+        layout->getContentsMargins(&left, &top, &right, &bottom);
+        layoutMargins_ = QMarginsF(left, top, right, bottom);
+    }
     // The views draw their own legend, which wraps where Qt Charts' would cut its entries short.
     chart()->legend()->setVisible(false);
     rebuildSeries();
@@ -491,6 +506,71 @@ void LengthPlotView::setAxisRanges(double low, double high) {
         axis->setTickType(QValueAxis::TicksFixed);
         axis->setTickCount(valueRange.tickCount());
         axis->setRange(valueRange.min(), valueRange.max());
+    }
+}
+
+void LengthPlotView::setPlotAreaPadding(double left, double right) {
+    if (std::pair(left, right) == padding_) {
+        return;
+    }
+    padding_ = {left, right};
+    if (QGraphicsLayout* layout = chart()->layout()) {
+        layout->setContentsMargins(layoutMargins_.left() + left, layoutMargins_.top(),
+                                   layoutMargins_.right() + right, layoutMargins_.bottom());
+        layout->activate();
+    }
+}
+
+void alignPlotAreas(std::vector<LengthPlotView*> views) {
+    struct Aligned {
+        std::vector<QPointer<LengthPlotView>> views;
+        bool queued = false;
+        // Each view's own room beside its plot area (without padding), measured from the
+        // chart's edges so that a hidden tab of another size compares too; the largest is every
+        // view's.
+        void align() {
+            queued = false;
+            double left = 0.0;
+            double right = 0.0;
+            // A view not laid out yet (a tab never shown) is aligned once it is.
+            std::vector<std::optional<std::pair<double, double>>> own;
+            for (LengthPlotView* view : views) {
+                const QRectF area = view != nullptr ? view->chart()->plotArea() : QRectF();
+                if (area.width() <= 0.0 || area.height() <= 0.0) {
+                    own.emplace_back();
+                    continue;
+                }
+                const double width = view->chart()->size().width();
+                own.emplace_back(std::pair(area.left() - view->leftPadding(),
+                                           width - area.right() - view->rightPadding()));
+                left = std::max(left, own.back()->first);
+                right = std::max(right, own.back()->second);
+            }
+            for (std::size_t i = 0; i < views.size(); ++i) {
+                if (own[i]) {
+                    // Whole hundredths of a pixel: a float's last bits move no edge again.
+                    const auto padding = [](double room) {
+                        return std::round(room * 100.0) / 100.0;
+                    };
+                    views[i]->setPlotAreaPadding(padding(left - own[i]->first),
+                                                 padding(right - own[i]->second));
+                }
+            }
+        }
+    };
+    auto aligned = std::make_shared<Aligned>();
+    for (LengthPlotView* view : views) {
+        aligned->views.emplace_back(view);
+    }
+    for (LengthPlotView* view : views) {
+        // From the event loop: a plot area moves in the middle of the chart's layout.
+        QObject::connect(view->chart(), &QChart::plotAreaChanged, view, [aligned, view] {
+            if (!aligned->queued) {
+                aligned->queued = true;
+                QMetaObject::invokeMethod(
+                    view, [aligned] { aligned->align(); }, Qt::QueuedConnection);
+            }
+        });
     }
 }
 
@@ -865,7 +945,7 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
     const auto xOf = [&](double length) {
         return chart.mapToPosition(QPointF(axisLength(length), 1.0), anchor).x();
     };
-    painter->setClipRect(chart.mapRectToScene(area));
+    painter->setClipRect(chart.mapRectToScene(area), Qt::IntersectClip);
     for (const LengthInterval& interval : shaded_) {
         // A span of one length is still drawn, a few pixels wide.
         const double from = xOf(interval.fromM);

@@ -2,6 +2,7 @@
 
 #include <QChartView>
 #include <QImage>
+#include <QMarginsF>
 #include <QPen>
 #include <QPolygonF>
 #include <QRectF>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
@@ -113,6 +115,11 @@ class LengthPlotView final : public QChartView {
     LengthInterval shownLengths() const;
     ValueLimits shownValues() const;
 
+    // Room added left and right of the plot area (see alignPlotAreas).
+    void setPlotAreaPadding(double left, double right);
+    double leftPadding() const { return padding_.first; }
+    double rightPadding() const { return padding_.second; }
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -171,7 +178,15 @@ class LengthPlotView final : public QChartView {
     QValueAxis* lengthAxis_ = nullptr;
     QAbstractAxis* yAxis_ = nullptr;
     int thinnedColumns_ = 0;
+    std::pair<double, double> padding_{0.0, 0.0};
+    QMarginsF layoutMargins_;  // the chart layout's own, without the padding
 };
+
+// Keeps the plot areas of length views that take turns in one place (the tabs of a window) at
+// the same left and right edges, so that the length axis stays where it is when the tab changes.
+// Each view is padded by what the widest value labels and titles of the others take more than
+// its own, again whenever a plot area moves (a new size, range, unit or font).
+void alignPlotAreas(std::vector<LengthPlotView*> views);
 
 // The Smith chart, drawn with QPainter: the chart's grid, each trace's path over the sweep, the
 // first length of the sweep and the read-out point.

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -14,7 +13,6 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSplitter>
-#include <QSvgGenerator>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
@@ -46,9 +44,6 @@ constexpr TabEntry kTabs[] = {
 };
 
 constexpr const char* kTableFileName = "lumavex-table.csv";
-
-// Room around the caption of a saved image, in the view's units.
-constexpr int kCaptionMargin = 8;
 
 // Rows a Page Up or Page Down moves the read-out: a hundredth of the sweep.
 constexpr std::size_t kPageFraction = 100;
@@ -100,6 +95,7 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     for (std::size_t i = 0; i < std::size(kTabs); ++i) {
         tabs_->addTab(views[i], QString::fromLatin1(kTabs[i].title));
     }
+    alignPlotAreas({impedance_, swr_, loss_});
     const ViewEvents events{
         [this](std::optional<Readout> hovered) {
             hover_ = hovered;
@@ -613,65 +609,30 @@ QString PlotWindow::imageCaption() const {
     return caption;
 }
 
-QSize PlotWindow::imageSize(int* captionHeight) const {
-    const QWidget& view = currentView();
-    // The view's proportions at no less than the minimum width, in the view's units.
-    const int width =
-        std::max(static_cast<int>(std::ceil(kPlotImageMinWidth / imageRatio_)), view.width());
-    const int height = view.width() > 0 ? view.height() * width / view.width() : width * 5 / 8;
-    const QFontMetrics metrics(font());
-    const int lines = static_cast<int>(imageCaption().count(QLatin1Char('\n'))) + 1;
-    *captionHeight = lines * metrics.lineSpacing() + 2 * kCaptionMargin;
-    return {width, std::max(height, 1) + *captionHeight};
-}
-
-void PlotWindow::paintImage(QPainter& painter) const {
-    int captionHeight = 0;
-    const QSize size = imageSize(&captionHeight);
-    painter.fillRect(QRect(QPoint(0, 0), size), palette().color(QPalette::Base));
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QRect(kCaptionMargin, kCaptionMargin, size.width() - 2 * kCaptionMargin,
-                           captionHeight - 2 * kCaptionMargin),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, imageCaption());
-    painter.save();
-    painter.translate(0, captionHeight);
-    const QSize viewSize(size.width(), size.height() - captionHeight);
-    if (currentTab() == PlotTab::Smith) {
-        smith_->renderTo(painter, viewSize);
-    } else {
-        static_cast<const LengthPlotView&>(currentView()).renderTo(painter, viewSize);
-    }
-    painter.restore();
+CaptionedView PlotWindow::captionedView() const {
+    CaptionedView view;
+    view.title = windowTitle();
+    view.caption = imageCaption();
+    view.viewSize = currentView().size();
+    view.font = font();
+    view.palette = palette();
+    view.dotsPerInch = logicalDpiY();
+    view.paintView = [this](QPainter& painter, QSize size) {
+        if (currentTab() == PlotTab::Smith) {
+            smith_->renderTo(painter, size);
+        } else {
+            static_cast<const LengthPlotView&>(currentView()).renderTo(painter, size);
+        }
+    };
+    return view;
 }
 
 QImage PlotWindow::currentImage() const {
-    int captionHeight = 0;
-    const QSize size = imageSize(&captionHeight);
-    QImage image(size * imageRatio_, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(imageRatio_);
-    image.fill(palette().color(QPalette::Base));
-    QPainter painter(&image);
-    paintImage(painter);
-    return image;
+    return captionedImage(captionedView(), imageRatio_);
 }
 
 QByteArray PlotWindow::currentSvg() const {
-    int captionHeight = 0;
-    const QSize size = imageSize(&captionHeight);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle(windowTitle());
-    svg.setDescription(imageCaption());
-    QPainter painter(&svg);
-    paintImage(painter);
-    painter.end();
-    return bytes;
+    return captionedSvg(captionedView(), imageRatio_);
 }
 
 void PlotWindow::saveImage() {
@@ -684,18 +645,7 @@ void PlotWindow::saveImage() {
     bool saved = false;
     {
         const WaitCursor wait;
-        QByteArray bytes;
-        if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-            bytes = currentSvg();
-        } else {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            currentImage().save(&buffer, "PNG");
-        }
-        // The file is replaced only by the complete new picture.
-        saved = !bytes.isEmpty() &&
-                replaceFile(toPath(path), std::string_view(bytes.constData(),
-                                                           static_cast<std::size_t>(bytes.size())));
+        saved = writePicture(path, pictureBytes(captionedView(), path, imageRatio_));
     }
     if (!saved) {
         statusLabel_->clear();
