@@ -652,7 +652,12 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
     if (plotWindow_ == nullptr) {
         plotWindow_ = new PlotWindow(this, dialogs_, folder_);
         plotWindow_->setWindowIcon(icon_);
-        plotWindow_->onLengthUnitChosen([this](LengthUnit) { showCableLoss(); });
+        plotWindow_->onLengthUnitChosen([this](LengthUnit unit) {
+            showCableLoss();
+            if (measurementWindow_ != nullptr) {
+                measurementWindow_->setLengthUnit(unit);
+            }
+        });
         // Beside the main window on its screen, so that neither hides the other.
         if (const QScreen* screen = this->screen()) {
             const QRect owner = frameGeometry();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
@@ -17,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QThread>
 #include <QValueAxis>
@@ -29,12 +29,14 @@
 
 #include "lumavex/files/TextFile.h"
 #include "lumavex/files/Touchstone.h"
+#include "lumavex/format/LengthText.h"
 #include "lumavex/format/MeasurementTable.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/line/LineModel.h"
 #include "lumavex/line/Smith.h"
 #include "ui/PlotViews.h"
 #include "ui/TextBridge.h"
+#include "ui/UserSettings.h"
 
 namespace lumavex::ui {
 
@@ -56,7 +58,6 @@ constexpr TabEntry kTabs[] = {
 
 constexpr const char* kTableFileName = "lumavex-transform.csv";
 constexpr const char* kTouchstoneFileName = "lumavex-result.s1p";
-constexpr int kImageMinWidth = 1600;
 
 // A file larger than this, or a measurement of more points, is read and computed on a worker
 // thread: about a tenth of a second of work in a Release build, so the window never waits long.
@@ -66,6 +67,9 @@ constexpr std::size_t kThreadedPoints = 50'000;
 // The columns the frequency views are thinned to: a few points a column keep every peak at any
 // window width up to this many pixels.
 constexpr std::size_t kDrawnColumns = 2048;
+
+// The longest line the length field takes.
+constexpr double kLongestLengthM = 100000.0;
 
 // Which series of MeasurementData::drawn each view draws.
 enum Drawn : std::size_t {
@@ -101,6 +105,14 @@ QString impedanceText(std::complex<double> z) {
 
 QString megahertzText(double hz) {
     return QString::number(hz / 1e6, 'f', 3);
+}
+
+// A length as the view shows it, with its unit: "12.5 m" (six significant digits) or
+// "41.01 ft".
+QString shownLength(double metres, LengthUnit unit) {
+    const QString number = unit == LengthUnit::Metres ? QString::number(metres, 'g', 6)
+                                                      : qtext(lengthText(metres, unit));
+    return number + QLatin1Char(' ') + qtext(unitSymbol(unit));
 }
 
 QString atText(MeasuredAt at) {
@@ -142,16 +154,27 @@ class FrequencyChart final : public QChartView {
         rebuild();
     }
 
+    // The unit of the length a legend names.
+    void setLengthUnit(LengthUnit unit) {
+        if (unit != unit_) {
+            unit_ = unit;
+            rebuild();
+        }
+    }
+
     void setReadout(std::optional<std::size_t> point) {
         readout_ = point;
         placeMarker();
     }
 
-    QImage renderImage(QSize size) const {
+    // The view drawn afresh at `size` into a painter, at its origin (a copy of the view renders
+    // it, so the view on screen keeps its size).
+    void renderTo(QPainter& painter, QSize size) const {
         FrequencyChart copy(kind_);
         copy.setAttribute(Qt::WA_DontShowOnScreen);
         copy.setPalette(palette());
         copy.setFont(font());
+        copy.unit_ = unit_;
         copy.resize(size);
         copy.setData(data_);
         copy.setReadout(readout_);
@@ -159,10 +182,7 @@ class FrequencyChart final : public QChartView {
         if (QGraphicsLayout* layout = copy.chart()->layout()) {
             layout->activate();
         }
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(palette().color(QPalette::Base));
-        copy.QWidget::render(&image);
-        return image;
+        copy.QWidget::render(&painter);
     }
 
   protected:
@@ -281,8 +301,8 @@ class FrequencyChart final : public QChartView {
                 break;
             default:
                 addSeries(kLoss,
-                          QStringLiteral("total loss of %1 m, antenna as the load")
-                              .arg(data_->lengthM, 0, 'g', 6),
+                          QStringLiteral("total loss of %1, antenna as the load")
+                              .arg(shownLength(data_->lengthM, unit_)),
                           kResultColour, false);
                 break;
         }
@@ -333,6 +353,7 @@ class FrequencyChart final : public QChartView {
     }
 
     MeasurementTab kind_;
+    LengthUnit unit_ = LengthUnit::Metres;
     std::shared_ptr<const MeasurementData> data_;
     std::optional<std::size_t> readout_;
     Events events_;
@@ -489,12 +510,16 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
         }
     });
     length_ = new QDoubleSpinBox;
-    length_->setRange(0.0, 100000.0);
     length_->setDecimals(3);
     length_->setKeyboardTracking(false);
-    connect(length_, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
-    auto* lengthLabel = new QLabel(QStringLiteral("Le&ngth [m]:"));
-    lengthLabel->setBuddy(length_);
+    // The field shows the length in the chosen unit; the length itself is kept in metres, so
+    // that a change of unit leaves it as it was.
+    connect(length_, &QDoubleSpinBox::valueChanged, this, [this](double shown) {
+        lengthM_ = metresFrom(shown, unit_);
+        recompute();
+    });
+    lengthLabel_ = new QLabel;
+    lengthLabel_->setBuddy(length_);
     cableLabel_ = new QLabel;
     cableLabel_->setTextFormat(Qt::PlainText);
     reference_ = new QDoubleSpinBox;
@@ -570,7 +595,7 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     lineRow->addWidget(atAntenna_);
     lineRow->addWidget(atShack_);
     lineRow->addSpacing(12);
-    lineRow->addWidget(lengthLabel);
+    lineRow->addWidget(lengthLabel_);
     lineRow->addWidget(length_);
     lineRow->addSpacing(12);
     lineRow->addWidget(cableLabel_, 1);
@@ -595,6 +620,8 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     layout->addWidget(slotNote_);
     layout->addLayout(buttons);
     layout->addWidget(statusLabel_);
+    // Lengths in the unit the user chose last in the plot window.
+    setLengthUnit(storedLengthUnit());
     showReadout();
 }
 
@@ -613,7 +640,27 @@ void MeasurementWindow::setCable(const CableLine& line, const QString& name) {
 }
 
 void MeasurementWindow::setLength(double metres) {
-    length_->setValue(metres);  // computes again when it changes
+    if (metres == lengthM_) {
+        return;
+    }
+    lengthM_ = metres;
+    showLengthField();
+    recompute();
+}
+
+void MeasurementWindow::setLengthUnit(LengthUnit unit) {
+    unit_ = unit;
+    showLengthField();
+    for (QChartView* chart : charts_) {
+        static_cast<FrequencyChart*>(chart)->setLengthUnit(unit);
+    }
+}
+
+void MeasurementWindow::showLengthField() {
+    lengthLabel_->setText(QStringLiteral("Le&ngth [%1]:").arg(qtext(unitSymbol(unit_))));
+    const QSignalBlocker quiet(length_);
+    length_->setRange(0.0, lengthIn(kLongestLengthM, unit_));
+    length_->setValue(lengthIn(lengthM_, unit_));
 }
 
 void MeasurementWindow::setMeasuredAt(MeasuredAt at) {
@@ -625,7 +672,7 @@ void MeasurementWindow::setReference(double ohms) {
 }
 
 double MeasurementWindow::lengthM() const {
-    return length_->value();
+    return lengthM_;
 }
 
 MeasuredAt MeasurementWindow::measuredAt() const {
@@ -946,15 +993,44 @@ void MeasurementWindow::useAtSlots() {
     slotNote_->setText(note.join(QLatin1Char(' ')));
 }
 
-QImage MeasurementWindow::currentImage() const {
-    const QWidget& view = *tabs_->currentWidget();
-    const int width = std::max(kImageMinWidth, view.width());
-    const int height = view.width() > 0 ? view.height() * width / view.width() : width * 5 / 8;
-    const QSize size(width, std::max(height, 1));
-    if (currentTab() == MeasurementTab::Smith) {
-        return smith_->renderImage(size);
+QString MeasurementWindow::imageCaption() const {
+    if (data_ == nullptr) {
+        return readoutText();
     }
-    return static_cast<const FrequencyChart&>(view).renderImage(size);
+    QString caption =
+        QStringLiteral("%1 measured %2; %3 of %4; SWR against %5 \u03A9")
+            .arg(data_->fileName, atText(data_->at), shownLength(data_->lengthM, unit_),
+                 data_->cableName, QString::number(data_->referenceOhms, 'g', 6));
+    if (readout_ && *readout_ < data_->size()) {
+        caption += QStringLiteral("\nRead-out: ") + pointText(*readout_);
+    }
+    return caption;
+}
+
+CaptionedView MeasurementWindow::captionedView() const {
+    CaptionedView view;
+    view.title = windowTitle();
+    view.caption = imageCaption();
+    view.viewSize = tabs_->currentWidget()->size();
+    view.font = font();
+    view.palette = palette();
+    view.dotsPerInch = logicalDpiY();
+    view.paintView = [this](QPainter& painter, QSize size) {
+        if (currentTab() == MeasurementTab::Smith) {
+            smith_->renderTo(painter, size);
+        } else {
+            static_cast<const FrequencyChart&>(*tabs_->currentWidget()).renderTo(painter, size);
+        }
+    };
+    return view;
+}
+
+QImage MeasurementWindow::currentImage() const {
+    return captionedImage(captionedView(), imageRatio_);
+}
+
+QByteArray MeasurementWindow::currentSvg() const {
+    return captionedSvg(captionedView(), imageRatio_);
 }
 
 // Asks where to save, writes through the core's file replacement (a complete new file takes the
@@ -1000,15 +1076,8 @@ void MeasurementWindow::saveImage() {
     }
     const QString suggestion =
         fromPath(folder_ / kTabs[static_cast<std::size_t>(currentTab())].fileName);
-    saveWith(SaveChoice::Image, suggestion, kMeasurementImageFailed, [this](const QString& path) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (!buffer.open(QIODevice::WriteOnly) || !currentImage().save(&buffer, "PNG")) {
-            return false;
-        }
-        return replaceWith(path, [&png](const TextSink& sink) {
-            return sink(std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
-        });
+    saveWith(SaveChoice::Picture, suggestion, kMeasurementImageFailed, [this](const QString& path) {
+        return writePicture(path, pictureBytes(captionedView(), path, imageRatio_));
     });
 }
 

@@ -13,10 +13,12 @@
 #include <span>
 #include <vector>
 
+#include "lumavex/line/LengthUnit.h"
 #include "lumavex/line/Measurement.h"
 #include "lumavex/sweep/MeasuredSlots.h"
 #include "lumavex/sweep/Thinning.h"
 #include "ui/PlotData.h"
+#include "ui/SavedPicture.h"
 #include "ui/UserDialogs.h"
 
 class QChartView;
@@ -86,7 +88,12 @@ class MeasurementWindow final : public QWidget {
 
     // The line: the owner's selected cable. A change computes the view again.
     void setCable(const CableLine& line, const QString& name);
+    // The length of the line in metres, whatever the unit the field shows it in.
     void setLength(double metres);
+    // The unit of the length field and of the lengths the views and the saved image name. The
+    // window starts in the unit the user chose last (in the plot window).
+    void setLengthUnit(LengthUnit unit);
+    LengthUnit lengthUnit() const { return unit_; }
     void setMeasuredAt(MeasuredAt at);
     void setReference(double ohms);
     void setSlotWriter(SlotWriter writer) { slotWriter_ = std::move(writer); }
@@ -123,7 +130,17 @@ class MeasurementWindow final : public QWidget {
     QString statusText() const;
 
     void useAtSlots();
+    // The current view as Save Image writes it: under a caption (imageCaption()) as the plot
+    // window's, a PNG at the device-pixel ratio imageRatio() (kPictureRatio unless set) or an
+    // SVG picture.
     QImage currentImage() const;
+    QByteArray currentSvg() const;
+    // The file, where it was measured, the line's length and cable, the reference, and the
+    // read-out's point.
+    QString imageCaption() const;
+    double imageRatio() const { return imageRatio_; }
+    void setImageRatio(double ratio) { imageRatio_ = ratio; }
+    // Save Image writes an SVG picture to a file named *.svg and a PNG image to any other.
     void saveImage();
     void saveTable();
     void saveTouchstone();
@@ -139,6 +156,8 @@ class MeasurementWindow final : public QWidget {
     void setHover(std::optional<std::size_t> point);
     QString pointText(std::size_t point) const;
     bool readoutKey(int key);
+    void showLengthField();
+    CaptionedView captionedView() const;
     bool saveWith(SaveChoice choice, const QString& suggestion, std::string_view failed,
                   const std::function<bool(const QString& path)>& write);
 
@@ -154,11 +173,15 @@ class MeasurementWindow final : public QWidget {
     // Asked for while the worker ran: a file to read, or the view to be computed again.
     std::optional<std::filesystem::path> pendingFile_;
     bool pendingRecompute_ = false;
+    double lengthM_ = 0.0;
+    LengthUnit unit_ = LengthUnit::Metres;
+    double imageRatio_ = kPictureRatio;
 
     QLabel* fileLabel_ = nullptr;
     QRadioButton* atAntenna_ = nullptr;
     QRadioButton* atShack_ = nullptr;
     QDoubleSpinBox* length_ = nullptr;
+    QLabel* lengthLabel_ = nullptr;
     QLabel* cableLabel_ = nullptr;
     QDoubleSpinBox* reference_ = nullptr;
     QTabWidget* tabs_ = nullptr;

@@ -2,9 +2,12 @@
 
 #include <QChartView>
 #include <QImage>
+#include <QMarginsF>
 #include <QPen>
 #include <QPolygonF>
+#include <QRectF>
 #include <QSize>
+#include <QString>
 #include <QTransform>
 #include <QWidget>
 #include <cstddef>
@@ -79,7 +82,9 @@ LengthThinning thinLengthView(const PlotData& data, LengthPlotKind kind, int col
 struct ThinnedPath {
     std::vector<std::size_t> rows;
     std::vector<ChartPoint> points;  // the rows' points in chart units
-    QPolygonF polygon;               // the same, to draw
+    // The polyline drawn, in chart units: the rows' points and, for a slot's path, the line's
+    // points between rows far apart on the chart.
+    QPolygonF polygon;
 };
 // Every trace's path thinned for a chart of `radius` pixels, from the data alone.
 std::vector<ThinnedPath> thinSmithChart(const PlotData& data, double radius);
@@ -101,6 +106,7 @@ class LengthPlotView final : public QChartView {
     void setDeferredWhileHidden(bool defer) { deferHidden_ = defer; }
     // Draws data that came while the view was hidden.
     void catchUp();
+    bool needsCatchUp() const { return stale_; }
     void setReadout(ReadoutMarks marks);
     void setShadedIntervals(std::vector<LengthInterval> intervals);
     const std::vector<LengthInterval>& shadedIntervals() const { return shaded_; }
@@ -144,6 +150,11 @@ class LengthPlotView final : public QChartView {
     // The ranges the axes show now.
     LengthInterval shownLengths() const;
     ValueLimits shownValues() const;
+
+    // Room added left and right of the plot area (see alignPlotAreas).
+    void setPlotAreaPadding(double left, double right);
+    double leftPadding() const { return padding_.first; }
+    double rightPadding() const { return padding_.second; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -204,10 +215,18 @@ class LengthPlotView final : public QChartView {
     QValueAxis* lengthAxis_ = nullptr;
     QAbstractAxis* yAxis_ = nullptr;
     int thinnedColumns_ = 0;
+    std::pair<double, double> padding_{0.0, 0.0};
+    QMarginsF layoutMargins_;  // the chart layout's own, without the padding
     std::optional<LengthThinning> ready_;
     bool deferHidden_ = false;
     bool stale_ = false;  // data_ came while hidden and is not drawn yet
 };
+
+// Keeps the plot areas of length views that take turns in one place (the tabs of a window) at
+// the same left and right edges, so that the length axis stays where it is when the tab changes.
+// Each view is padded by what the widest value labels and titles of the others take more than
+// its own, again whenever a plot area moves (a new size, range, unit or font).
+void alignPlotAreas(std::vector<LengthPlotView*> views);
 
 // The Smith chart, drawn with QPainter: the chart's grid, each trace's path over the sweep, the
 // first length of the sweep and the read-out point.
@@ -225,6 +244,9 @@ class SmithChartView final : public QWidget {
     // As for the length views: a hidden chart thins new data only once it is shown.
     void setDeferredWhileHidden(bool defer) { deferHidden_ = defer; }
     void catchUp() { thinToSize(); }
+    bool needsCatchUp() const {
+        return data_ != nullptr && thinned_.size() != data_->traces.size();
+    }
     void setReadout(ReadoutMarks marks);
     void setRangeMark(SmithRangeMark mark);
     const SmithRangeMark& rangeMark() const { return rangeMark_; }
@@ -243,6 +265,38 @@ class SmithChartView final : public QWidget {
         return thinned_.at(trace).points;
     }
 
+    // The polyline drawn of each trace, in chart units: the drawn rows and, between rows far
+    // apart on the chart, the line's points between their lengths.
+    const QPolygonF& drawnPath(std::size_t trace) const { return thinned_.at(trace).polygon; }
+
+    // A trace hidden from the chart (its legend entry clicked, or its number pressed: the slot's
+    // number, or the entry's place for a trace that is no slot's). Its entry stays, greyed and
+    // struck through. Kept for a slot over new data.
+    bool isTraceHidden(std::size_t trace) const;
+    void setTraceHidden(std::size_t trace, bool hidden);
+
+    // Where the view puts its texts at the present size, in the widget: the grid's labels, the
+    // legend's lines (a trace's entry: `trace` set) and the first-length markers. Markers that
+    // would cover each other are drawn as one, labelled with the traces they stand for.
+    enum class TextKind { Grid, Title, Trace, FirstLength, RangeMark, RangeMarkMore };
+    struct PlacedText {
+        QRectF box;
+        QString text;
+        TextKind kind = TextKind::Grid;
+        std::size_t trace = 0;  // of a Trace entry
+    };
+    struct FirstMarker {
+        QPointF at;
+        std::vector<std::size_t> traces;  // visible ones, in trace order
+        QRectF label;                     // empty for a marker of one trace
+    };
+    struct TextLayout {
+        std::vector<PlacedText> grid;
+        std::vector<PlacedText> legend;
+        std::vector<FirstMarker> markers;
+    };
+    TextLayout textLayout() const;
+
     QImage renderImage(QSize size) const;
     void renderTo(QPainter& painter, QSize size) const;
 
@@ -257,13 +311,22 @@ class SmithChartView final : public QWidget {
 
   private:
     std::optional<Readout> pointAt(QPointF position) const;
+    // The hidden-trace key of a trace: its slot, or its name for a trace that is no slot's.
+    QString traceKey(std::size_t trace) const;
+    // The trace a number key stands for.
+    std::optional<std::size_t> traceOfKey(int key) const;
+    // The trace whose legend entry is under `position`.
+    std::optional<std::size_t> legendTraceAt(QPointF position) const;
+    std::vector<PlacedText> gridLabels(const QTransform& chart) const;
+    std::vector<PlacedText> legendLines() const;
     using ThinnedTrace = ThinnedPath;
     void thinToSize();
     // A row's place on the chart from its full numbers (the read-out's marks, the first length).
     ChartPoint exactChartPoint(std::size_t trace, std::size_t row) const;
     void paintGrid(QPainter& painter, const QTransform& chart) const;
-    void paintGridLabels(QPainter& painter, const QTransform& chart) const;
-    void paintLegend(QPainter& painter) const;
+    void paintGridLabels(QPainter& painter, const TextLayout& layout) const;
+    void paintLegend(QPainter& painter, const TextLayout& layout) const;
+    void paintFirstMarkers(QPainter& painter, const TextLayout& layout) const;
     void paintRangeMark(QPainter& painter, const QTransform& chart) const;
 
     std::shared_ptr<const PlotData> data_;
@@ -274,6 +337,7 @@ class SmithChartView final : public QWidget {
     std::vector<ThinnedTrace> thinned_;
     std::optional<QPoint> pressedAt_;
     double thinnedRadius_ = 0.0;
+    std::vector<QString> hidden_;  // traceKey()s
     std::optional<std::vector<ThinnedPath>> ready_;
     double readyRadius_ = 0.0;
     bool deferHidden_ = false;

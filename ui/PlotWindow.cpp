@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -15,7 +14,6 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSplitter>
-#include <QSvgGenerator>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -52,9 +50,6 @@ constexpr TabEntry kTabs[] = {
 };
 
 constexpr const char* kTableFileName = "lumavex-table.csv";
-
-// Room around the caption of a saved image, in the view's units.
-constexpr int kCaptionMargin = 8;
 
 // Rows a Page Up or Page Down moves the read-out: a hundredth of the sweep.
 constexpr std::size_t kPageFraction = 100;
@@ -128,14 +123,10 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     loss_ = new LengthPlotView(LengthPlotKind::Loss);
     smith_ = new SmithChartView;
     QWidget* const views[] = {impedance_, swr_, loss_, smith_};
-    // A tab that is not shown thins a new sweep only when it is.
-    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
-        view->setDeferredWhileHidden(true);
-    }
-    smith_->setDeferredWhileHidden(true);
     for (std::size_t i = 0; i < std::size(kTabs); ++i) {
         tabs_->addTab(views[i], QString::fromLatin1(kTabs[i].title));
     }
+    alignPlotAreas({impedance_, swr_, loss_});
     const ViewEvents events{
         [this](std::optional<Readout> hovered) {
             hover_ = hovered;
@@ -325,9 +316,34 @@ void PlotWindow::searchAfterDrawing() {
 
 void PlotWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
+    // After this frame (its views are painted in the same pass, after their window): the tuner
+    // panel's search and the tabs not shown.
     if (tuner_->searching()) {
-        // After this frame: the views are painted in the same pass, after their window.
         QTimer::singleShot(0, tuner_, [tuner = tuner_] { tuner->startWaitingSearch(); });
+    }
+    if (!catchUpQueued_) {
+        catchUpQueued_ = true;
+        QTimer::singleShot(0, this, [this] { catchUpHiddenViews(); });
+    }
+}
+
+void PlotWindow::catchUpHiddenViews() {
+    catchUpQueued_ = false;
+    // One view at a time, each from the event loop, so that the window keeps answering between.
+    // At the shown view's size, which the tab has when it is shown: thinned once, not again then.
+    const QSize size = currentView().size();
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        if (view->needsCatchUp()) {
+            view->resize(size);
+            view->catchUp();
+            catchUpQueued_ = true;
+            QTimer::singleShot(0, this, [this] { catchUpHiddenViews(); });
+            return;
+        }
+    }
+    if (smith_->needsCatchUp()) {
+        smith_->resize(size);
+        smith_->catchUp();
     }
 }
 
@@ -494,6 +510,13 @@ void PlotWindow::showData(std::shared_ptr<const PlotData> data,
                           std::optional<std::vector<ThinnedPath>> smithReady, double smithRadius) {
     data_ = std::move(data);
     ++shownGeneration_;
+    // The tabs not shown thin a large sweep after the first frame (catchUpHiddenViews()), so
+    // that the window shows the sweep as soon as it can; a small one all at once.
+    const bool large = data_->rows() * data_->traces.size() > kThreadedRethinCells;
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        view->setDeferredWhileHidden(large);
+    }
+    smith_->setDeferredWhileHidden(large);
     impedance_->setData(data_);
     swr_->setData(data_, std::move(swrReady));
     loss_->setData(data_);
@@ -739,65 +762,30 @@ QString PlotWindow::imageCaption() const {
     return caption;
 }
 
-QSize PlotWindow::imageSize(int* captionHeight) const {
-    const QWidget& view = currentView();
-    // The view's proportions at no less than the minimum width, in the view's units.
-    const int width =
-        std::max(static_cast<int>(std::ceil(kPlotImageMinWidth / imageRatio_)), view.width());
-    const int height = view.width() > 0 ? view.height() * width / view.width() : width * 5 / 8;
-    const QFontMetrics metrics(font());
-    const int lines = static_cast<int>(imageCaption().count(QLatin1Char('\n'))) + 1;
-    *captionHeight = lines * metrics.lineSpacing() + 2 * kCaptionMargin;
-    return {width, std::max(height, 1) + *captionHeight};
-}
-
-void PlotWindow::paintImage(QPainter& painter) const {
-    int captionHeight = 0;
-    const QSize size = imageSize(&captionHeight);
-    painter.fillRect(QRect(QPoint(0, 0), size), palette().color(QPalette::Base));
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QRect(kCaptionMargin, kCaptionMargin, size.width() - 2 * kCaptionMargin,
-                           captionHeight - 2 * kCaptionMargin),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, imageCaption());
-    painter.save();
-    painter.translate(0, captionHeight);
-    const QSize viewSize(size.width(), size.height() - captionHeight);
-    if (currentTab() == PlotTab::Smith) {
-        smith_->renderTo(painter, viewSize);
-    } else {
-        static_cast<const LengthPlotView&>(currentView()).renderTo(painter, viewSize);
-    }
-    painter.restore();
+CaptionedView PlotWindow::captionedView() const {
+    CaptionedView view;
+    view.title = windowTitle();
+    view.caption = imageCaption();
+    view.viewSize = currentView().size();
+    view.font = font();
+    view.palette = palette();
+    view.dotsPerInch = logicalDpiY();
+    view.paintView = [this](QPainter& painter, QSize size) {
+        if (currentTab() == PlotTab::Smith) {
+            smith_->renderTo(painter, size);
+        } else {
+            static_cast<const LengthPlotView&>(currentView()).renderTo(painter, size);
+        }
+    };
+    return view;
 }
 
 QImage PlotWindow::currentImage() const {
-    int captionHeight = 0;
-    const QSize size = imageSize(&captionHeight);
-    QImage image(size * imageRatio_, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(imageRatio_);
-    image.fill(palette().color(QPalette::Base));
-    QPainter painter(&image);
-    paintImage(painter);
-    return image;
+    return captionedImage(captionedView(), imageRatio_);
 }
 
 QByteArray PlotWindow::currentSvg() const {
-    int captionHeight = 0;
-    const QSize size = imageSize(&captionHeight);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle(windowTitle());
-    svg.setDescription(imageCaption());
-    QPainter painter(&svg);
-    paintImage(painter);
-    painter.end();
-    return bytes;
+    return captionedSvg(captionedView(), imageRatio_);
 }
 
 void PlotWindow::saveImage() {
@@ -810,18 +798,7 @@ void PlotWindow::saveImage() {
     bool saved = false;
     {
         const WaitCursor wait;
-        QByteArray bytes;
-        if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-            bytes = currentSvg();
-        } else {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            currentImage().save(&buffer, "PNG");
-        }
-        // The file is replaced only by the complete new picture.
-        saved = !bytes.isEmpty() &&
-                replaceFile(toPath(path), std::string_view(bytes.constData(),
-                                                           static_cast<std::size_t>(bytes.size())));
+        saved = writePicture(path, pictureBytes(captionedView(), path, imageRatio_));
     }
     if (!saved) {
         statusLabel_->clear();

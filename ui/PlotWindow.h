@@ -13,6 +13,7 @@
 #include "lumavex/sweep/Sweep.h"
 #include "ui/PlotData.h"
 #include "ui/PlotViews.h"
+#include "ui/SavedPicture.h"
 #include "ui/TunerPanel.h"
 #include "ui/UserDialogs.h"
 
@@ -38,10 +39,10 @@ namespace lumavex::ui {
 inline constexpr std::string_view kPlotImageFailed = "The image could not be saved as:\n";
 inline constexpr std::string_view kPlotTableFailed = "The table could not be saved as:\n";
 // The narrowest image Save Image writes, in pixels, whatever the size of the window.
-inline constexpr int kPlotImageMinWidth = 1600;
+inline constexpr int kPlotImageMinWidth = kPictureMinWidth;
 // Save Image's device-pixel ratio: the image has this many pixels for each of the view's, and its
 // text and lines are drawn as much larger, so they read as they do on the screen.
-inline constexpr double kPlotImageRatio = 2.0;
+inline constexpr double kPlotImageRatio = kPictureRatio;
 
 enum class PlotTab { Impedance, Swr, Loss, Smith };
 
@@ -140,6 +141,7 @@ class PlotWindow final : public QWidget {
 
   private:
     void searchAfterDrawing();
+    void catchUpHiddenViews();
     void finishTableSave();
     void placeSidePanels();
     void rebuildData();
@@ -158,9 +160,8 @@ class PlotWindow final : public QWidget {
     QString pointText(const Readout& point) const;
     bool readoutKey(int key, Qt::KeyboardModifiers modifiers);
     QWidget& currentView() const;
-    // The size of a saved picture in the view's units, and its caption's height in them.
-    QSize imageSize(int* captionHeight) const;
-    void paintImage(QPainter& painter) const;
+    // The current view and its caption, as Save Image draws them.
+    CaptionedView captionedView() const;
 
     UserDialogs& dialogs_;
     std::filesystem::path folder_;
@@ -194,6 +195,7 @@ class PlotWindow final : public QWidget {
     // A rethinning on its way, and whether the reference changed again meanwhile.
     QThread* rethin_ = nullptr;
     bool rethinAgain_ = false;
+    bool catchUpQueued_ = false;
     // Counts the data shown, so that a rethinning of data shown no longer is dropped.
     std::size_t shownGeneration_ = 0;
     // A Save Table on its way.

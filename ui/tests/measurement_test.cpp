@@ -3,6 +3,8 @@
 // a large file read beside the window.
 
 #include <QChartView>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineSeries>
 #include <cmath>
@@ -16,6 +18,8 @@
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
 #include "ui/MeasurementWindow.h"
+#include "ui/PlotWindow.h"
+#include "ui/UserSettings.h"
 
 namespace lumavex::ui::testing {
 
@@ -88,6 +92,9 @@ class MeasurementTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Every test starts in metres, whatever the one before it chose.
+    void init() { storeLengthUnit(LengthUnit::Metres); }
+
     void theViewShowsTheFileCarriedAlongTheSelectedCable() {
         OpenWindow open;
         QVERIFY(open.active);
@@ -142,14 +149,101 @@ class MeasurementTest : public QObject {
                     1e-9 * std::abs(expected[i].result));
         }
         QVERIFY(view->statusText().startsWith(QStringLiteral("Saved: ")));
-        // Save Image writes the current tab at least 1600 pixels wide.
-        view->showTab(MeasurementTab::Smith);
-        open.dialogs.saveAnswer = fromPath(open.folder.file("smith.png"));
+    }
+
+    // Save Image writes what the plot window's writes: the view at twice its pixels under a
+    // caption, or an SVG picture for a .svg name, through the file replacement, and says so.
+    void saveImageWritesTheCaptionedPicture() {
+        OpenWindow open;
+        QVERIFY(open.active);
+        MeasurementWindow* view = open.openMeasurement();
+        QVERIFY(view != nullptr);
+        view->setMeasuredAt(MeasuredAt::Shack);
+        view->setReference(75.0);
+        view->waitForWork();
+        view->moveReadoutTo(2);
+        QCOMPARE(view->imageCaption(),
+                 QStringLiteral("antenna.s1p measured at the shack end; 12.5 m of RG-213/U; SWR "
+                                "against 75 \u03A9\nRead-out: ") +
+                     view->readoutText());
+        QVERIFY(view->readoutText().startsWith(QStringLiteral("14.000 MHz")));
+
+        for (const MeasurementTab tab : {MeasurementTab::Impedance, MeasurementTab::Smith}) {
+            view->showTab(tab);
+            const QString path = fromPath(open.folder.file("view.png"));
+            open.folder.write("view.png", "the picture before");
+            open.dialogs.saveAnswer = path;
+            view->saveImage();
+            QCOMPARE(open.dialogs.saveQuestions.back(), SaveChoice::Picture);
+            QVERIFY(open.dialogs.messages.empty());
+            QCOMPARE(view->statusText(), QStringLiteral("Saved: ") + path);
+            const QImage expected = view->currentImage();
+            QCOMPARE(expected.devicePixelRatio(), 2.0);
+            const QImage image(path);
+            QCOMPARE(image.size(), expected.size());
+            QVERIFY(image.width() >= 1600);
+            // The view's proportions below the caption: text at twice the size.
+            const QSize shown = view->chartView(MeasurementTab::Impedance).size();
+            QCOMPARE(image.width(), std::max(800, shown.width()) * 2);
+        }
+        const QString svgPath = fromPath(open.folder.file("view.SVG"));
+        open.dialogs.saveAnswer = svgPath;
         view->saveImage();
-        QCOMPARE(open.dialogs.saveQuestions.back(), SaveChoice::Image);
-        const QImage image(fromPath(open.folder.file("smith.png")));
-        QVERIFY(image.width() >= 1600);
-        QVERIFY(open.dialogs.messages.empty());
+        QCOMPARE(view->statusText(), QStringLiteral("Saved: ") + svgPath);
+        const std::string svg = open.folder.read("view.SVG");
+        QVERIFY(svg.starts_with("<?xml"));
+        QVERIFY(svg.find("antenna.s1p measured at the shack end; 12.5 m of RG-213/U") !=
+                std::string::npos);
+    }
+
+    // The length field, the loss's legend and the saved image's caption follow the plot window's
+    // Units; the length itself stays in metres, as computed.
+    void lengthsFollowTheUnits() {
+        storeLengthUnit(LengthUnit::Feet);
+        OpenWindow open;
+        QVERIFY(open.active);
+        MeasurementWindow* view = open.openMeasurement();
+        QVERIFY(view != nullptr);
+        auto* field = view->findChild<QDoubleSpinBox*>();
+        const auto label = [view] {
+            for (const QLabel* each : view->findChildren<QLabel*>()) {
+                if (each->buddy() != nullptr &&
+                    each->text().startsWith(QStringLiteral("Le&ngth"))) {
+                    return each->text();
+                }
+            }
+            return QString();
+        };
+        const auto lossName = [view] {
+            return view->chartView(MeasurementTab::Loss).chart()->series().front()->name();
+        };
+        QCOMPARE(view->lengthUnit(), LengthUnit::Feet);
+        QCOMPARE(view->lengthM(), 12.5);
+        QCOMPARE(label(), QStringLiteral("Le&ngth [ft]:"));
+        QCOMPARE(field->value(), 41.01);  // 12.5 m / 0.3048, to the field's three decimals
+        QCOMPARE(lossName(), QStringLiteral("total loss of 41.01 ft, antenna as the load"));
+        QVERIFY(view->imageCaption().contains(QStringLiteral("; 41.01 ft of RG-213/U;")));
+
+        // 100 ft typed: 30.48 m carried, as the core carries it.
+        field->setValue(100.0);
+        view->waitForWork();
+        QCOMPARE(view->lengthM(), 30.48);
+        const std::vector<TransformedPoint> expected =
+            expectedPoints(open, "antenna.s1p", MeasuredAt::Antenna, 30.48);
+        QCOMPARE(view->data()->transformed.back().result, expected.back().result);
+
+        // Back to metres through the plot window's choice: the length is as it was.
+        QTest::keyClick(open.window.get(), Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(open.window->plotWindow() != nullptr);
+        auto* units = open.window->plotWindow()->findChild<QComboBox*>();
+        units->setFocus();
+        QTest::keyClick(units, Qt::Key_Up);
+        QCOMPARE(open.window->plotWindow()->lengthUnit(), LengthUnit::Metres);
+        QCOMPARE(view->lengthUnit(), LengthUnit::Metres);
+        QCOMPARE(view->lengthM(), 30.48);
+        QCOMPARE(field->value(), 30.48);
+        QCOMPARE(label(), QStringLiteral("Le&ngth [m]:"));
+        QCOMPARE(lossName(), QStringLiteral("total loss of 30.48 m, antenna as the load"));
     }
 
     void useAtTheSlotsFillsTheSlotsInsideTheFile() {

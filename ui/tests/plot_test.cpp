@@ -6,9 +6,12 @@
 #include <QImageReader>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <cmath>
@@ -560,6 +563,62 @@ class PlotTest : public QObject {
         QVERIFY(svg.find("<svg") != std::string::npos);
         QVERIFY(svg.find("Example Coax") != std::string::npos);
         QVERIFY(svg.find("16.0761 ft") != std::string::npos);
+
+        // Qt's own renderer draws the SVG's text where the PNG has it: the "Ω" of the rotated
+        // title stays beside its words (it is a run of text of its own, placed by the screen's
+        // layout of the title).
+        open.window.showTab(PlotTab::Swr);
+        open.window.setImageRatio(1.0);
+        const QImage png = open.window.currentImage();
+        const QByteArray picture = open.window.currentSvg();
+        QVERIFY(picture.contains(QStringLiteral("\u03A9").toUtf8()));
+        QSvgRenderer renderer(picture);
+        QVERIFY(renderer.isValid());
+        QImage read(png.size(), QImage::Format_ARGB32_Premultiplied);
+        read.fill(open.window.palette().color(QPalette::Base));
+        QPainter painter(&read);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(png.size())));
+        painter.end();
+        // The rows with ink in the strip left of the value labels (the rotated title alone): its
+        // first and last, and the widest gap between its letters.
+        struct Title {
+            int top = -1;
+            int bottom = -1;
+            int widestGap = 0;
+        };
+        const auto titleRows = [&open](const QImage& image) {
+            const int base = qGray(open.window.palette().color(QPalette::Base).rgb());
+            Title title;
+            for (int y = image.height() / 5; y < image.height() * 9 / 10; ++y) {
+                bool ink = false;
+                for (int x = 0; x < 24 && !ink; ++x) {
+                    ink = qGray(image.pixel(x, y)) < base - 96;
+                }
+                if (ink) {
+                    if (title.bottom >= 0) {
+                        title.widestGap = std::max(title.widestGap, y - title.bottom - 1);
+                    } else {
+                        title.top = y;
+                    }
+                    title.bottom = y;
+                }
+            }
+            return title;
+        };
+        const Title drawnTitle = titleRows(png);
+        const Title readTitle = titleRows(read);
+        QVERIFY(drawnTitle.bottom - drawnTitle.top > 60);
+        QVERIFY2(std::abs(readTitle.top - drawnTitle.top) <= 3 &&
+                     std::abs(readTitle.bottom - drawnTitle.bottom) <= 3 &&
+                     readTitle.widestGap <= drawnTitle.widestGap + 2,
+                 qPrintable(QStringLiteral("the title over rows %1 to %2 (gap %3), read back over "
+                                           "%4 to %5 (gap %6)")
+                                .arg(drawnTitle.top)
+                                .arg(drawnTitle.bottom)
+                                .arg(drawnTitle.widestGap)
+                                .arg(readTitle.top)
+                                .arg(readTitle.bottom)
+                                .arg(readTitle.widestGap)));
     }
 
     void followsTheDesktopPaletteAndShadesLengths() {
@@ -588,6 +647,84 @@ class PlotTest : public QObject {
             QCOMPARE(image.pixelColor(image.width() - 2, image.height() - 2), base);
         }
         QCOMPARE(traceColour(6, dark), QColor::fromRgb(0xF0E442));
+    }
+
+    // The length axis stays put when the tab changes: the three views' plot areas share their
+    // left and right edges, whatever their value labels, at any size and in either unit.
+    void plotAreasLineUpAcrossTabs() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        const auto edges = [&open](PlotTab tab) {
+            open.window.showTab(tab);
+            QCoreApplication::processEvents();
+            const QRectF area =
+                open.window.lengthView(static_cast<LengthPlotKind>(tab)).chart()->plotArea();
+            return std::pair(area.left(), area.right());
+        };
+        const auto check = [&](const char* when) {
+            const auto impedance = edges(PlotTab::Impedance);
+            for (const PlotTab tab : {PlotTab::Swr, PlotTab::Loss, PlotTab::Impedance}) {
+                const auto other = edges(tab);
+                QVERIFY2(std::abs(other.first - impedance.first) < 0.01 &&
+                             std::abs(other.second - impedance.second) < 0.01,
+                         qPrintable(QStringLiteral("%1, tab %2: %3..%4 against %5..%6")
+                                        .arg(QLatin1String(when))
+                                        .arg(static_cast<int>(tab))
+                                        .arg(other.first)
+                                        .arg(other.second)
+                                        .arg(impedance.first)
+                                        .arg(impedance.second)));
+            }
+            // The widest value labels (the impedance's) set the edge; no view is narrower.
+            QVERIFY(impedance.first > 0.0 && impedance.second > impedance.first);
+        };
+        check("shown");
+        open.window.resize(1300, 700);
+        QCoreApplication::processEvents();
+        check("wider");
+        open.window.setLengthUnit(LengthUnit::Feet);
+        check("in feet");
+        open.window.resize(760, 520);
+        QCoreApplication::processEvents();
+        check("narrower");
+    }
+
+    // The shading of the good lengths is painted whole after a new reference: what the screen
+    // shows then is what a fresh paint of the view (a tab switch) shows.
+    void shadingIsRepaintedWholeAfterAReferenceChange() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        open.window.setShadedIntervals({{4.0, 6.5}, {9.0, 9.0}});
+        open.window.showTab(PlotTab::Swr);
+        LengthPlotView& swr = open.window.lengthView(LengthPlotKind::Swr);
+        // The pixels of the window's backing store where the view is,
+        // once the window has painted all it will (two looks a while apart agree).
+        const auto onScreen = [&] {
+            const QRect where(swr.mapTo(&open.window, QPoint(0, 0)), swr.size());
+            const auto look = [&] {
+                return open.window.screen()->grabWindow(open.window.winId()).toImage().copy(where);
+            };
+            QImage seen = look();
+            for (int tries = 0; tries < 100; ++tries) {
+                QTest::qWait(40);
+                QImage again = look();
+                if (again == seen) {
+                    break;
+                }
+                seen = std::move(again);
+            }
+            return seen;
+        };
+        onScreen();
+        for (const double ohms : {450.0, 1.0, 12.5, 50.0}) {
+            open.window.setReference(ohms);
+            const QImage changed = onScreen();
+            open.window.showTab(PlotTab::Loss);
+            onScreen();
+            open.window.showTab(PlotTab::Swr);
+            const QImage fresh = onScreen();
+            QVERIFY2(fresh == changed, qPrintable(QStringLiteral("%1 ohms").arg(ohms)));
+        }
     }
 
     void failedSavesSayIt_data() {
