@@ -96,10 +96,14 @@ void smithView(benchmark::State& bench, Change change) {
     view.setReadout(ReadoutMarks{Readout{500'000, 3}, {}});
     measure(bench, view, change);
     std::size_t drawn = 0;
+    std::size_t pathPoints = 0;
     for (std::size_t t = 0; t < largeSweep()->traces.size(); ++t) {
         drawn += view.drawnRows(t).size();
+        pathPoints += static_cast<std::size_t>(view.drawnPath(t).size());
     }
     bench.counters["drawn"] = static_cast<double>(drawn);
+    // The points of the drawn polylines: the rows and those added between rows far apart.
+    bench.counters["path"] = static_cast<double>(pathPoints);
 }
 
 void impedanceRedraw(benchmark::State& bench) {

@@ -1,6 +1,8 @@
 #include "lumavex/line/Smith.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace lumavex {
 
@@ -30,6 +32,116 @@ std::vector<ChartPoint> smithPath(std::span<const LinePoint> points, double refe
         path.push_back(smithPoint(reflectionCoefficient({point.zinR, point.zinX}, referenceOhms)));
     }
     return path;
+}
+
+ChartPoint lineChartPoint(const LineAtFrequency& line, std::complex<double> load,
+                          double referenceOhms, double lengthM) {
+    return smithPoint(reflectionCoefficient(inputImpedance(line, load, lengthM), referenceOhms));
+}
+
+namespace {
+
+// Halvings of one piece of a path at most: 2^-30 of a piece is far below a pixel.
+constexpr int kMaxHalvings = 30;
+
+double chordLength(ChartPoint a, ChartPoint b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+bool isFinitePoint(ChartPoint p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// |Γ| against the line's own Z0 at a length: the radius of the circle (or the spiral's turn)
+// the path runs on in the chart of Z0.
+double magnitudeAgainstZ0(const LineAtFrequency& line, std::complex<double> load, double lengthM) {
+    const std::complex<double> z = inputImpedance(line, load, lengthM);
+    if (std::isinf(z.real()) || std::isinf(z.imag())) {
+        return 1.0;
+    }
+    return std::abs((z - line.z0) / (z + line.z0));
+}
+
+struct PathRefiner {
+    const LineAtFrequency& line;
+    std::complex<double> load;
+    double referenceOhms;
+    double maxChord;
+    std::size_t budget;
+    std::vector<PathSample>& out;
+
+    PathSample sampleAt(double lengthM) const {
+        return {lengthM, lineChartPoint(line, load, referenceOhms, lengthM)};
+    }
+
+    // Adds the points strictly between `a` and `b` until no chord is longer than maxChord.
+    void refine(const PathSample& a, const PathSample& b, int halvings) {
+        if (budget == 0 || halvings >= kMaxHalvings || chordLength(a.point, b.point) <= maxChord) {
+            return;
+        }
+        const PathSample middle = sampleAt((a.lengthM + b.lengthM) / 2.0);
+        if (!isFinitePoint(middle.point)) {
+            return;
+        }
+        refine(a, middle, halvings + 1);
+        if (budget == 0) {
+            return;
+        }
+        out.push_back(middle);
+        --budget;
+        refine(middle, b, halvings + 1);
+    }
+};
+
+}  // namespace
+
+void appendPathBetween(const LineAtFrequency& line, std::complex<double> load, double referenceOhms,
+                       PathSample from, PathSample to, double maxChord, std::size_t maxPoints,
+                       std::vector<PathSample>& out) {
+    if (maxPoints == 0 || !(maxChord > 0.0) || !isFinitePoint(from.point) ||
+        !isFinitePoint(to.point)) {
+        return;
+    }
+    // The quarter turns of Γ against Z0 between the two lengths, counted on the chart of the
+    // reference: the map from one chart to the other stretches an arc by at most `stretch`.
+    const std::complex<double> a = (line.z0 - referenceOhms) / (line.z0 + referenceOhms);
+    const double stretch = (1.0 + std::abs(a)) / std::max(1e-12, 1.0 - std::abs(a));
+    const double turn = 2.0 * std::abs(line.gamma.imag()) * std::abs(to.lengthM - from.lengthM);
+    const double quarterTurns = turn * stretch / (std::numbers::pi / 2.0);
+    const double chord = chordLength(from.point, to.point);
+    if (!std::isfinite(quarterTurns) || (quarterTurns <= 1.0 && chord <= maxChord)) {
+        return;
+    }
+    std::size_t pieces = 1;
+    if (quarterTurns > 1.0) {
+        // A path whose whole turn fits in a chord needs no cut: a load near Z0.
+        const double radius = std::max(magnitudeAgainstZ0(line, load, from.lengthM),
+                                       magnitudeAgainstZ0(line, load, to.lengthM));
+        if (2.0 * radius * stretch > maxChord) {
+            pieces = static_cast<std::size_t>(
+                std::min(std::ceil(quarterTurns), static_cast<double>(maxPoints) + 1.0));
+        } else if (chord <= maxChord) {
+            return;
+        }
+    }
+    PathRefiner refiner{line, load, referenceOhms, maxChord, maxPoints, out};
+    PathSample previous = from;
+    for (std::size_t k = 1; k <= pieces; ++k) {
+        const PathSample next =
+            k == pieces ? to
+                        : refiner.sampleAt(from.lengthM + (to.lengthM - from.lengthM) *
+                                                              static_cast<double>(k) /
+                                                              static_cast<double>(pieces));
+        if (!isFinitePoint(next.point)) {
+            continue;
+        }
+        refiner.refine(previous, next, 0);
+        if (k < pieces && refiner.budget > 0) {
+            out.push_back(next);
+            --refiner.budget;
+        }
+        previous = next;
+    }
 }
 
 std::vector<double> standingWaveRatios(std::span<const LinePoint> points, double referenceOhms,

@@ -110,6 +110,43 @@ void CompactSweep::chartPath(std::size_t trace, double referenceOhms, std::size_
     }
 }
 
+std::vector<ChartPoint> CompactSweep::smoothPath(std::size_t trace, double referenceOhms,
+                                                 std::span<const std::size_t> rows,
+                                                 std::span<const ChartPoint> points,
+                                                 double maxChord, std::size_t maxAdded) const {
+    const Trace& kept = traces_[trace];
+    std::vector<ChartPoint> drawn;
+    drawn.reserve(points.size());
+    std::vector<PathSample> between;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (k > 0 && maxAdded > 0) {
+            PathSample from{lengths_[rows[k - 1]], points[k - 1]};
+            const PathSample to{lengths_[rows[k]], points[k]};
+            if (rows[k] > rows[k - 1] + 1 &&
+                std::hypot(to.point.x - from.point.x, to.point.y - from.point.y) > maxChord) {
+                // The rows left out lie near the first; the path leaves them after the last.
+                const std::size_t before = rows[k] - 1;
+                ChartPoint last;
+                chartPath(trace, referenceOhms, before, std::span<ChartPoint>(&last, 1));
+                if (std::isfinite(last.x) && std::isfinite(last.y)) {
+                    from = {lengths_[before], last};
+                    drawn.push_back(last);
+                    --maxAdded;
+                }
+            }
+            between.clear();
+            appendPathBetween(kept.line, kept.load, referenceOhms, from, to, maxChord, maxAdded,
+                              between);
+            maxAdded -= between.size();
+            for (const PathSample& sample : between) {
+                drawn.push_back(sample.point);
+            }
+        }
+        drawn.push_back(points[k]);
+    }
+    return drawn;
+}
+
 LinePoint CompactSweep::exactPoint(std::size_t trace, std::size_t row) const {
     const Trace& kept = traces_[trace];
     return lineQuantities(kept.line, kept.load, lengths_[row]);

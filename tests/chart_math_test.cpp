@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lumavex/fields/FrequencyText.h"
+#include "lumavex/line/Smith.h"
 #include "lumavex/sweep/Thinning.h"
 
 namespace lumavex {
@@ -89,6 +90,120 @@ TEST(SmithPath, IsTheMappingOfEveryRowAndSwrComesFromTheLineModel) {
             EXPECT_EQ(path[k].y, expected.y);
             EXPECT_EQ(swr[k], standingWaveRatio(z, reference));
         }
+    }
+}
+
+// The path of a line between two lengths, as the Smith chart draws it between two rows.
+std::vector<PathSample> pathBetween(const LineAtFrequency& line, std::complex<double> load,
+                                    double reference, double fromM, double toM, double maxChord,
+                                    std::size_t maxPoints = 100000) {
+    std::vector<PathSample> out;
+    appendPathBetween(line, load, reference, {fromM, lineChartPoint(line, load, reference, fromM)},
+                      {toM, lineChartPoint(line, load, reference, toM)}, maxChord, maxPoints, out);
+    return out;
+}
+
+// Γ against the line's own Z0 of a chart point against `reference`.
+std::complex<double> againstZ0(ChartPoint p, double reference, std::complex<double> z0) {
+    const std::complex<double> gamma(p.x, p.y);
+    const std::complex<double> z = reference * (1.0 + gamma) / (1.0 - gamma);
+    return (z - z0) / (z + z0);
+}
+
+TEST(SmithPathBetween, LosslessIsAnArcWhoseAngleStepsOneWay) {
+    // A coax and a ladder line, each against its own Zo and against 50 ohm; steps of a part of a
+    // turn, of more than one turn, and backwards.
+    const struct {
+        double zo;
+        double velocityFactor;
+        double reference;
+        double fromM;
+        double toM;  // 0: a whole turn on (half a wavelength), where the chord is 0
+    } cases[] = {
+        {50, 0.66, 50, 3.0, 3.25}, {50, 0.66, 50, 3.0, 13.0}, {450, 0.91, 450, 2.0, 2.5},
+        {450, 0.91, 50, 2.0, 2.5}, {50, 0.66, 50, 5.0, 4.75}, {75, 0.8, 50, 0.5, 30.0},
+        {50, 0.66, 50, 3.0, 0.0},  {450, 0.91, 50, 2.0, 0.0},
+    };
+    const std::complex<double> load(100, 50);
+    constexpr double kMaxChord = 0.01;
+    for (auto c : cases) {
+        const LineAtFrequency line = lineAtFrequency({c.zo, c.velocityFactor}, 14.2e6);
+        if (c.toM == 0.0) {
+            c.toM = c.fromM + std::numbers::pi / line.gamma.imag();
+        }
+        SCOPED_TRACE(testing::Message() << c.zo << " ohm against " << c.reference << ", " << c.fromM
+                                        << " to " << c.toM << " m");
+        const std::vector<PathSample> path =
+            pathBetween(line, load, c.reference, c.fromM, c.toM, kMaxChord);
+        ASSERT_GT(path.size(), 3U);
+        const std::complex<double> loadGamma = (load - line.z0) / (load + line.z0);
+        // Every point on the circle of the load's |Γ| (against Zo), its angle stepping
+        // clockwise towards the generator (anticlockwise backwards) by less than a quarter turn,
+        // in all the turn of the line between the two lengths.
+        const double sign = c.toM > c.fromM ? -1.0 : 1.0;
+        std::complex<double> previous = loadGamma * std::exp(-2.0 * line.gamma * c.fromM);
+        double turned = 0.0;
+        double previousLength = c.fromM;
+        ChartPoint previousPoint = lineChartPoint(line, load, c.reference, c.fromM);
+        std::vector<PathSample> all = path;
+        all.push_back({c.toM, lineChartPoint(line, load, c.reference, c.toM)});
+        for (const PathSample& sample : all) {
+            const std::complex<double> gamma = againstZ0(sample.point, c.reference, line.z0);
+            EXPECT_NEAR(std::abs(gamma), std::abs(loadGamma), 1e-9);
+            const double step = std::arg(gamma / previous);
+            EXPECT_GT(sign * step, 0.0);
+            EXPECT_LT(std::abs(step), std::numbers::pi / 2.0);
+            turned += step;
+            EXPECT_GT(sign * (previousLength - sample.lengthM), 0.0) << "lengths in order";
+            EXPECT_LE(
+                std::hypot(sample.point.x - previousPoint.x, sample.point.y - previousPoint.y),
+                kMaxChord);
+            previous = gamma;
+            previousLength = sample.lengthM;
+            previousPoint = sample.point;
+        }
+        EXPECT_NEAR(turned, -2.0 * line.gamma.imag() * (c.toM - c.fromM), 1e-9);
+    }
+}
+
+TEST(SmithPathBetween, LossyPointsAreTheLineModelsAtTheirLengths) {
+    // RG-58-like loss on 7.1 MHz against 50 ohm: a spiral inwards.
+    const CableLine cable{50, 0.66, 1.2, 0.006};
+    const LineAtFrequency line = lineAtFrequency(cable, 7.1e6);
+    const std::complex<double> load(0, 0);
+    const std::vector<PathSample> path = pathBetween(line, load, 50.0, 10.0, 40.0, 0.02);
+    ASSERT_GT(path.size(), 10U);
+    double lastRadius = 2.0;
+    for (const PathSample& sample : path) {
+        const LinePoint model = lineQuantities(line, load, sample.lengthM);
+        const ChartPoint expected =
+            smithPoint(reflectionCoefficient({model.zinR, model.zinX}, 50.0));
+        EXPECT_NEAR(sample.point.x, expected.x, 1e-12);
+        EXPECT_NEAR(sample.point.y, expected.y, 1e-12);
+        const double radius = std::abs(againstZ0(sample.point, 50.0, line.z0));
+        EXPECT_LT(radius, lastRadius) << "inwards at " << sample.lengthM << " m";
+        lastRadius = radius;
+        EXPECT_GT(sample.lengthM, 10.0);
+        EXPECT_LT(sample.lengthM, 40.0);
+    }
+}
+
+TEST(SmithPathBetween, AddsNothingWhereRowsAreCloseAndNoMoreThanAllowed) {
+    const LineAtFrequency line = lineAtFrequency({50, 0.66}, 7.1e6);
+    // Rows a millimetre apart: already smooth.
+    EXPECT_TRUE(pathBetween(line, {100, 50}, 50, 3.0, 3.001, 0.01).empty());
+    // A load at Zo stays at the centre however many turns the line makes.
+    EXPECT_TRUE(pathBetween(line, {50, 0}, 50, 0.0, 500.0, 0.01).empty());
+    // Many turns with a budget of 40 points.
+    EXPECT_EQ(pathBetween(line, {0, 0}, 50, 0.0, 500.0, 0.001, 40).size(), 40U);
+    // A lossless line into a short reaches the open circuit (Γ = 1) a quarter wave on: the path
+    // goes on through it.
+    const double quarterWave = std::numbers::pi / 2.0 / line.gamma.imag();
+    const std::vector<PathSample> through =
+        pathBetween(line, {0, 0}, 50, quarterWave - 0.5, quarterWave + 0.5, 0.01);
+    ASSERT_FALSE(through.empty());
+    for (const PathSample& sample : through) {
+        EXPECT_NEAR(std::hypot(sample.point.x, sample.point.y), 1.0, 1e-9);
     }
 }
 

@@ -48,6 +48,21 @@ constexpr double kNarrowestShadeHalfPx = 1.5;
 constexpr double kPathSpacingPixels = 3.0;
 // Points a path is drawn in at a time.
 constexpr qsizetype kPolylinePiece = 64;
+// Between rows further apart than this on the chart, a slot's path follows its line; points
+// added so, at most, a trace (beyond them the rest is drawn as thinned).
+constexpr double kSmoothChordPixels = 4.0;
+constexpr std::size_t kMaxSmoothPoints = 20000;
+// The Smith chart's legend: its distance from the view's edges and the room for an entry's
+// sample line; the least room between two texts; the first-length marker's size.
+constexpr double kSmithLegendMarginPx = 10.0;
+constexpr double kSmithLegendIndentPx = 30.0;
+constexpr double kLabelGapPx = 2.0;
+constexpr double kMarkerSizePx = 9.0;
+
+// A trace in a shared first-length marker's label: "F2", or the name of a trace that is no slot's.
+QString markerName(const PlotTrace& trace) {
+    return trace.ownName ? trace.name : QStringLiteral("F%1").arg(trace.slot + 1);
+}
 
 ValueLimits limitsOf(LengthPlotKind kind) {
     switch (kind) {
@@ -1055,11 +1070,22 @@ QTransform SmithChartView::chartTransform() const {
     // is wide enough, else in the middle.
     const double margin = fontMetrics().height() * 2.5;
     const double radius = std::max(10.0, (std::min(width(), height()) - 2.0 * margin) / 2.0);
-    const double legendWidth = fontMetrics().horizontalAdvance(QStringLiteral("888.888 MHz")) * 2.0;
-    const double centreX = std::clamp(legendWidth + margin + radius, width() / 2.0,
+    const std::vector<PlacedText> legend = legendLines();
+    double legendRight = 0.0;
+    double legendBottom = kSmithLegendMarginPx;
+    for (const PlacedText& line : legend) {
+        legendRight = std::max(legendRight, kSmithLegendMarginPx + line.box.width());
+        legendBottom += line.box.height() * (line.kind == TextKind::Title ? 1.56 : 1.3);
+    }
+    const double centreX = std::clamp(legendRight + margin + radius, width() / 2.0,
                                       std::max(width() / 2.0, width() - margin - radius));
+    // Too narrow for the legend beside the circle: below it, as far as the height allows.
+    const double centreY = centreX - radius - margin < legendRight
+                               ? std::clamp(legendBottom + margin + radius, height() / 2.0,
+                                            std::max(height() / 2.0, height() - margin - radius))
+                               : height() / 2.0;
     QTransform chart;
-    chart.translate(centreX, height() / 2.0);
+    chart.translate(centreX, centreY);
     chart.scale(radius, -radius);
     return chart;
 }
@@ -1090,10 +1116,20 @@ void SmithChartView::thinToSize() {
         ThinnedTrace thinned;
         thinned.rows = thinPath(path, kPathSpacingPixels / radius);
         thinned.points.reserve(thinned.rows.size());
-        thinned.polygon.reserve(static_cast<qsizetype>(thinned.rows.size()));
         for (const std::size_t row : thinned.rows) {
             thinned.points.push_back(path[row]);
-            thinned.polygon.append(QPointF(path[row].x, path[row].y));
+        }
+        // A slot's path follows its line between rows far apart on the chart (a coarse step):
+        // arcs, not chords.
+        const std::vector<ChartPoint> smooth =
+            trace.path.empty()
+                ? data_->sweep->smoothPath(t, data_->referenceOhms, thinned.rows, thinned.points,
+                                           kSmoothChordPixels / radius, kMaxSmoothPoints)
+                : std::vector<ChartPoint>();
+        const std::vector<ChartPoint>& drawn = trace.path.empty() ? smooth : thinned.points;
+        thinned.polygon.reserve(static_cast<qsizetype>(drawn.size()));
+        for (const ChartPoint& point : drawn) {
+            thinned.polygon.append(QPointF(point.x, point.y));
         }
         thinned_.push_back(std::move(thinned));
     }
@@ -1105,6 +1141,260 @@ ChartPoint SmithChartView::exactChartPoint(std::size_t trace, std::size_t row) c
     }
     const LinePoint point = data_->exactPoint(trace, row);
     return smithPoint(reflectionCoefficient({point.zinR, point.zinX}, data_->referenceOhms));
+}
+
+QString SmithChartView::traceKey(std::size_t trace) const {
+    const PlotTrace& plotTrace = data_->traces.at(trace);
+    return plotTrace.ownName ? QStringLiteral("name:") + plotTrace.name
+                             : QStringLiteral("slot:%1").arg(plotTrace.slot);
+}
+
+bool SmithChartView::isTraceHidden(std::size_t trace) const {
+    return data_ != nullptr && trace < data_->traces.size() &&
+           std::find(hidden_.begin(), hidden_.end(), traceKey(trace)) != hidden_.end();
+}
+
+void SmithChartView::setTraceHidden(std::size_t trace, bool hidden) {
+    if (data_ == nullptr || trace >= data_->traces.size() || isTraceHidden(trace) == hidden) {
+        return;
+    }
+    const QString key = traceKey(trace);
+    if (hidden) {
+        hidden_.push_back(key);
+    } else {
+        hidden_.erase(std::remove(hidden_.begin(), hidden_.end(), key), hidden_.end());
+    }
+    update();
+}
+
+std::optional<std::size_t> SmithChartView::traceOfKey(int key) const {
+    if (data_ == nullptr || key < Qt::Key_1 || key > Qt::Key_9) {
+        return std::nullopt;
+    }
+    const int number = key - Qt::Key_0;
+    for (std::size_t t = 0; t < data_->traces.size(); ++t) {
+        const PlotTrace& trace = data_->traces[t];
+        const int traceNumber = trace.ownName ? static_cast<int>(t) + 1 : trace.slot + 1;
+        if (traceNumber == number) {
+            return t;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<SmithChartView::PlacedText> SmithChartView::legendLines() const {
+    // Sized, not yet placed: every line at the origin.
+    std::vector<PlacedText> lines;
+    if (data_ == nullptr) {
+        return lines;
+    }
+    const QFontMetricsF metrics(font());
+    const auto line = [&](QString text, TextKind kind, std::size_t trace = 0) {
+        const double indent = kind == TextKind::Title ? 0.0 : kSmithLegendIndentPx;
+        lines.push_back(
+            {QRectF(0.0, 0.0, indent + metrics.horizontalAdvance(text), metrics.height()),
+             std::move(text), kind, trace});
+    };
+    line(QStringLiteral("Normalised to %1 \u03A9").arg(data_->referenceOhms, 0, 'g', 6),
+         TextKind::Title);
+    for (std::size_t t = 0; t < data_->traces.size(); ++t) {
+        line(traceLegendName(data_->traces[t]), TextKind::Trace, t);
+    }
+    if (data_->rows() > 0) {
+        line(!data_->firstPointCaption.isEmpty()
+                 ? data_->firstPointCaption
+                 : QStringLiteral("first length, %1 %2")
+                       .arg(qtext(preciseLengthText(data_->lengths().front(), unit_)),
+                            qtext(unitSymbol(unit_))),
+             TextKind::FirstLength);
+    }
+    if (rangeMark_.circle || rangeMark_.box) {
+        bool first = true;
+        for (const QString& text : rangeMark_.name.split(QLatin1Char('\n'))) {
+            line(text, first ? TextKind::RangeMark : TextKind::RangeMarkMore);
+            first = false;
+        }
+    }
+    return lines;
+}
+
+std::vector<SmithChartView::PlacedText> SmithChartView::gridLabels(const QTransform& chart) const {
+    // Resistances along the real axis, reactances outside the rim.
+    std::vector<PlacedText> labels;
+    const QFontMetricsF metrics(font());
+    const QPointF centre = chart.map(QPointF(0.0, 0.0));
+    const auto place = [&](std::complex<double> z) {
+        const ChartPoint p = smithPoint(reflectionCoefficient(z, 1.0));
+        return chart.map(QPointF(p.x, p.y));
+    };
+    // A text whose baseline starts at `at`.
+    const auto fromBaseline = [&](QPointF at, QString text) {
+        labels.push_back({QRectF(at.x(), at.y() - metrics.ascent(), metrics.horizontalAdvance(text),
+                                 metrics.height()),
+                          std::move(text)});
+    };
+    for (const double value : kGridValues) {
+        const QString label = QString::number(value, 'g', 3);
+        fromBaseline(place({value, 0.0}) + QPointF(3.0, -3.0), label);
+        for (const double sign : {1.0, -1.0}) {
+            const QPointF onRim = place({0.0, sign * value});
+            QLineF outward(centre, onRim);
+            outward.setLength(outward.length() + metrics.height() * 0.9);
+            QString reactance =
+                (sign > 0 ? QStringLiteral("+j") : QStringLiteral("\u2212j")) + label;
+            QRectF box(0.0, 0.0, metrics.horizontalAdvance(reactance), metrics.height());
+            box.moveCenter(outward.p2());
+            labels.push_back({box, std::move(reactance)});
+        }
+    }
+    fromBaseline(place({0.0, 0.0}) + QPointF(3.0, -3.0), QStringLiteral("0"));
+    fromBaseline(chart.map(QPointF(1.0, 0.0)) + QPointF(4.0, metrics.ascent() / 2.0),
+                 QStringLiteral("\u221E"));
+    return labels;
+}
+
+namespace {
+
+bool hitsAny(const QRectF& box, const std::vector<QRectF>& taken) {
+    const QRectF padded = box.adjusted(-kLabelGapPx, -kLabelGapPx, kLabelGapPx, kLabelGapPx);
+    return std::any_of(taken.begin(), taken.end(),
+                       [&padded](const QRectF& other) { return padded.intersects(other); });
+}
+
+}  // namespace
+
+SmithChartView::TextLayout SmithChartView::textLayout() const {
+    TextLayout layout;
+    const QTransform chart = chartTransform();
+    layout.grid = gridLabels(chart);
+    std::vector<QRectF> taken;
+    for (const PlacedText& label : layout.grid) {
+        taken.push_back(label.box);
+    }
+    if (data_ == nullptr) {
+        return layout;
+    }
+
+    // The first lengths: markers that would cover each other become one.
+    for (std::size_t t = 0; t < data_->traces.size() && data_->rows() > 0; ++t) {
+        if (isTraceHidden(t)) {
+            continue;
+        }
+        const ChartPoint first = exactChartPoint(t, 0);
+        if (!std::isfinite(first.x) || !std::isfinite(first.y)) {
+            continue;
+        }
+        const QPointF at = chart.map(QPointF(first.x, first.y));
+        const auto near = std::find_if(
+            layout.markers.begin(), layout.markers.end(), [&at](const FirstMarker& marker) {
+                return std::abs(marker.at.x() - at.x()) < kMarkerSizePx &&
+                       std::abs(marker.at.y() - at.y()) < kMarkerSizePx;
+            });
+        if (near != layout.markers.end()) {
+            near->traces.push_back(t);
+        } else {
+            layout.markers.push_back({at, {t}, {}});
+        }
+    }
+    for (const FirstMarker& marker : layout.markers) {
+        taken.push_back(QRectF(marker.at - QPointF(kMarkerSizePx, kMarkerSizePx) / 2.0,
+                               QSizeF(kMarkerSizePx, kMarkerSizePx)));
+    }
+    // The legend from the top left down, each line moved below any grid label or marker it
+    // would cover, and on in a new column where the view ends.
+    const QFontMetricsF metrics(font());
+    const double step = metrics.height() * 1.3;
+    const double top = kSmithLegendMarginPx;
+    double x = kSmithLegendMarginPx;
+    double y = top;
+    double columnRight = x;
+    for (PlacedText line : legendLines()) {
+        QRectF box(QPointF(x, y), line.box.size());
+        for (;;) {
+            if (box.bottom() > height() - kLabelGapPx && box.top() > top) {
+                x = columnRight + kSmithLegendMarginPx;
+                columnRight = x;
+                box.moveTopLeft(QPointF(x, top));
+                continue;
+            }
+            const auto hit = std::find_if(taken.begin(), taken.end(), [&box](const QRectF& other) {
+                return box.adjusted(-kLabelGapPx, -kLabelGapPx, kLabelGapPx, kLabelGapPx)
+                    .intersects(other);
+            });
+            if (hit == taken.end()) {
+                break;
+            }
+            box.moveTop(hit->bottom() + kLabelGapPx + 1.0);
+        }
+        line.box = box;
+        columnRight = std::max(columnRight, box.right());
+        y = box.top() + (line.kind == TextKind::Title ? step * 1.2 : step);
+        layout.legend.push_back(line);
+    }
+    for (const PlacedText& line : layout.legend) {
+        taken.push_back(line.box);
+    }
+
+    // A shared marker's label: beside it where nothing else is, else at the nearest free place.
+    const QRectF inside =
+        QRectF(rect()).adjusted(kLabelGapPx, kLabelGapPx, -kLabelGapPx, -kLabelGapPx);
+    for (FirstMarker& marker : layout.markers) {
+        if (marker.traces.size() < 2) {
+            continue;
+        }
+        QStringList names;
+        for (const std::size_t t : marker.traces) {
+            names << markerName(data_->traces[t]);
+        }
+        const QSizeF size(metrics.horizontalAdvance(names.join(QLatin1Char(' '))),
+                          metrics.height());
+        const auto free = [&](const QRectF& box) {
+            return inside.contains(box) && !hitsAny(box, taken);
+        };
+        std::optional<QRectF> placed;
+        for (const double reach : {8.0, 16.0, 28.0, 44.0, 64.0}) {
+            const QPointF a = marker.at;
+            const double w = size.width();
+            const double h = size.height();
+            const QRectF candidates[] = {
+                {QPointF(a.x() + reach, a.y() - h / 2.0), size},
+                {QPointF(a.x() - reach - w, a.y() - h / 2.0), size},
+                {QPointF(a.x() - w / 2.0, a.y() - reach - h), size},
+                {QPointF(a.x() - w / 2.0, a.y() + reach), size},
+                {QPointF(a.x() + reach * 0.7, a.y() - reach * 0.7 - h), size},
+                {QPointF(a.x() - reach * 0.7 - w, a.y() - reach * 0.7 - h), size},
+                {QPointF(a.x() + reach * 0.7, a.y() + reach * 0.7), size},
+                {QPointF(a.x() - reach * 0.7 - w, a.y() + reach * 0.7), size},
+            };
+            for (const QRectF& candidate : candidates) {
+                if (free(candidate)) {
+                    placed = candidate;
+                    break;
+                }
+            }
+            if (placed) {
+                break;
+            }
+        }
+        if (!placed) {
+            double best = kInfinity;
+            for (double row = inside.top(); row + size.height() <= inside.bottom(); row += 4.0) {
+                for (double left = inside.left(); left + size.width() <= inside.right();
+                     left += 4.0) {
+                    const QRectF candidate(QPointF(left, row), size);
+                    const QPointF d = candidate.center() - marker.at;
+                    const double distance = QPointF::dotProduct(d, d);
+                    if (distance < best && !hitsAny(candidate, taken)) {
+                        best = distance;
+                        placed = candidate;
+                    }
+                }
+            }
+        }
+        marker.label = placed.value_or(QRectF(marker.at + QPointF(8.0, 0.0), size));
+        taken.push_back(marker.label);
+    }
+    return layout;
 }
 
 void SmithChartView::resizeEvent(QResizeEvent* event) {
@@ -1169,77 +1459,77 @@ void SmithChartView::paintRangeMark(QPainter& painter, const QTransform& chart) 
     painter.restore();
 }
 
-void SmithChartView::paintGridLabels(QPainter& painter, const QTransform& chart) const {
-    // Resistances along the real axis, reactances outside the rim.
-    const QColor text = palette().color(QPalette::Text);
-    painter.setPen(withAlpha(text, 200));
-    const QFontMetricsF metrics(painter.font());
-    const QPointF centre = chart.map(QPointF(0.0, 0.0));
-    const auto place = [&](std::complex<double> z) {
-        const ChartPoint p = smithPoint(reflectionCoefficient(z, 1.0));
-        return chart.map(QPointF(p.x, p.y));
-    };
-    for (const double value : kGridValues) {
-        const QString label = QString::number(value, 'g', 3);
-        const QPointF at = place({value, 0.0});
-        painter.drawText(at + QPointF(3.0, -3.0), label);
-        for (const double sign : {1.0, -1.0}) {
-            const QPointF onRim = place({0.0, sign * value});
-            QLineF outward(centre, onRim);
-            outward.setLength(outward.length() + metrics.height() * 0.9);
-            const QString reactance =
-                (sign > 0 ? QStringLiteral("+j") : QStringLiteral("\u2212j")) + label;
-            QRectF box = metrics.boundingRect(reactance);
-            box.moveCenter(outward.p2());
-            painter.drawText(box, Qt::AlignCenter, reactance);
-        }
+void SmithChartView::paintGridLabels(QPainter& painter, const TextLayout& layout) const {
+    painter.setPen(withAlpha(palette().color(QPalette::Text), 200));
+    for (const PlacedText& label : layout.grid) {
+        painter.drawText(label.box, Qt::AlignLeft | Qt::AlignTop, label.text);
     }
-    const QPointF shortEnd = place({0.0, 0.0});
-    const QPointF openEnd = chart.map(QPointF(1.0, 0.0));
-    painter.drawText(shortEnd + QPointF(3.0, -3.0), QStringLiteral("0"));
-    painter.drawText(openEnd + QPointF(4.0, metrics.ascent() / 2.0), QStringLiteral("\u221E"));
 }
 
-void SmithChartView::paintLegend(QPainter& painter) const {
-    if (data_ == nullptr) {
-        return;
-    }
+void SmithChartView::paintLegend(QPainter& painter, const TextLayout& layout) const {
     const QPalette& colours = palette();
     const QFontMetricsF metrics(painter.font());
-    const double line = metrics.height() * 1.3;
-    QPointF at(10.0, 10.0 + metrics.ascent());
-    painter.setPen(colours.color(QPalette::Text));
-    painter.drawText(
-        at, QStringLiteral("Normalised to %1 \u03A9").arg(data_->referenceOhms, 0, 'g', 6));
-    at.ry() += line * 1.2;
-    for (const PlotTrace& trace : data_->traces) {
-        painter.setPen(QPen(traceColour(trace.slot, colours), 2.5));
-        painter.drawLine(at + QPointF(0.0, -metrics.ascent() / 3.0),
-                         at + QPointF(22.0, -metrics.ascent() / 3.0));
-        painter.setPen(colours.color(QPalette::Text));
-        painter.drawText(at + QPointF(30.0, 0.0), traceLegendName(trace));
-        at.ry() += line;
+    const QFont normal = painter.font();
+    QFont struck = normal;
+    struck.setStrikeOut(true);
+    for (const PlacedText& line : layout.legend) {
+        const double middle = line.box.top() + metrics.ascent() * 2.0 / 3.0;
+        const QPointF swatchFrom(line.box.left(), middle);
+        const bool hidden = line.kind == TextKind::Trace && isTraceHidden(line.trace);
+        switch (line.kind) {
+            case TextKind::Trace: {
+                QColor colour = traceColour(data_->traces[line.trace].slot, colours);
+                painter.setPen(QPen(hidden ? withAlpha(colour, 70) : colour, 2.5));
+                painter.drawLine(swatchFrom, swatchFrom + QPointF(22.0, 0.0));
+                break;
+            }
+            case TextKind::FirstLength:
+                painter.setPen(QPen(colours.color(QPalette::Text), 1.0));
+                painter.setBrush(colours.color(QPalette::Base));
+                painter.drawRect(QRectF(swatchFrom + QPointF(7.0, -4.0), QSizeF(8, 8)));
+                break;
+            case TextKind::RangeMark:
+                painter.setPen(limitPen(colours));
+                painter.drawLine(swatchFrom, swatchFrom + QPointF(22.0, 0.0));
+                break;
+            default:
+                break;
+        }
+        painter.setFont(hidden ? struck : normal);
+        painter.setPen(hidden ? colours.color(QPalette::Disabled, QPalette::Text)
+                              : colours.color(QPalette::Text));
+        const double indent = line.kind == TextKind::Title ? 0.0 : kSmithLegendIndentPx;
+        painter.drawText(line.box.adjusted(indent, 0.0, 0.0, 0.0), Qt::AlignLeft | Qt::AlignTop,
+                         line.text);
     }
-    if (data_->rows() > 0) {
-        painter.setPen(QPen(colours.color(QPalette::Text), 1.0));
+    painter.setFont(normal);
+}
+
+void SmithChartView::paintFirstMarkers(QPainter& painter, const TextLayout& layout) const {
+    // The first length of each trace: an open square, so it stands out from the path. A square
+    // that stands for several traces is drawn in the text colour and names them, each in its
+    // colour.
+    const QPalette& colours = palette();
+    const QFontMetricsF metrics(painter.font());
+    for (const FirstMarker& marker : layout.markers) {
+        const bool shared = marker.traces.size() > 1;
+        painter.setPen(QPen(shared
+                                ? colours.color(QPalette::Text)
+                                : traceColour(data_->traces[marker.traces.front()].slot, colours),
+                            2.0));
         painter.setBrush(colours.color(QPalette::Base));
-        painter.drawRect(QRectF(at + QPointF(7.0, -metrics.ascent() / 3.0 - 4.0), QSizeF(8, 8)));
-        painter.drawText(at + QPointF(30.0, 0.0),
-                         !data_->firstPointCaption.isEmpty()
-                             ? data_->firstPointCaption
-                             : QStringLiteral("first length, %1 %2")
-                                   .arg(qtext(preciseLengthText(data_->lengths().front(), unit_)),
-                                        qtext(unitSymbol(unit_))));
-        at.ry() += line;
-    }
-    if (rangeMark_.circle || rangeMark_.box) {
-        painter.setPen(limitPen(colours));
-        painter.drawLine(at + QPointF(0.0, -metrics.ascent() / 3.0),
-                         at + QPointF(22.0, -metrics.ascent() / 3.0));
-        painter.setPen(colours.color(QPalette::Text));
-        for (const QString& text : rangeMark_.name.split(QLatin1Char('\n'))) {
-            painter.drawText(at + QPointF(30.0, 0.0), text);
-            at.ry() += line;
+        painter.drawRect(QRectF(marker.at - QPointF(kMarkerSizePx, kMarkerSizePx) / 2.0,
+                                QSizeF(kMarkerSizePx, kMarkerSizePx)));
+        if (!shared) {
+            continue;
+        }
+        painter.fillRect(marker.label, withAlpha(colours.color(QPalette::Base), 220));
+        double x = marker.label.left();
+        for (const std::size_t t : marker.traces) {
+            const QString name = markerName(data_->traces[t]);
+            painter.setPen(traceColour(data_->traces[t].slot, colours));
+            painter.drawText(QPointF(x, marker.label.top() + metrics.ascent()), name);
+            x += metrics.horizontalAdvance(name + QLatin1Char(' '));
         }
     }
 }
@@ -1251,11 +1541,15 @@ void SmithChartView::paintEvent(QPaintEvent*) {
     const QPalette& colours = palette();
     painter.fillRect(rect(), colours.color(QPalette::Base));
     const QTransform chart = chartTransform();
+    const TextLayout layout = textLayout();
     paintGrid(painter, chart);
     paintRangeMark(painter, chart);
     if (data_ != nullptr) {
         painter.setTransform(chart);
         for (std::size_t t = 0; t < thinned_.size(); ++t) {
+            if (isTraceHidden(t)) {
+                continue;
+            }
             QPen pen(traceColour(data_->traces[t].slot, colours), 2.0);
             pen.setCosmetic(true);
             pen.setJoinStyle(Qt::RoundJoin);
@@ -1270,20 +1564,11 @@ void SmithChartView::paintEvent(QPaintEvent*) {
             }
         }
         painter.resetTransform();
-        // The first length of each trace: an open square, so it stands out from the path.
-        for (std::size_t t = 0; t < data_->traces.size() && data_->rows() > 0; ++t) {
-            const ChartPoint first = exactChartPoint(t, 0);
-            if (!std::isfinite(first.x) || !std::isfinite(first.y)) {
-                continue;
-            }
-            const QPointF at = chart.map(QPointF(first.x, first.y));
-            painter.setPen(QPen(traceColour(data_->traces[t].slot, colours), 2.0));
-            painter.setBrush(colours.color(QPalette::Base));
-            painter.drawRect(QRectF(at - QPointF(4.5, 4.5), QSizeF(9.0, 9.0)));
-        }
+        paintFirstMarkers(painter, layout);
         for (const bool pinned : {false, true}) {
             const std::optional<Readout>& mark = pinned ? marks_.pinned : marks_.hover;
-            if (!mark || mark->trace >= data_->traces.size() || mark->row >= data_->rows()) {
+            if (!mark || mark->trace >= data_->traces.size() || mark->row >= data_->rows() ||
+                isTraceHidden(mark->trace)) {
                 continue;
             }
             const ChartPoint p = exactChartPoint(mark->trace, mark->row);
@@ -1295,8 +1580,10 @@ void SmithChartView::paintEvent(QPaintEvent*) {
         }
     }
     painter.setBrush(Qt::NoBrush);
-    paintGridLabels(painter, chart);
-    paintLegend(painter);
+    paintGridLabels(painter, layout);
+    if (data_ != nullptr) {
+        paintLegend(painter, layout);
+    }
 }
 
 std::optional<Readout> SmithChartView::pointAt(QPointF position) const {
@@ -1308,6 +1595,9 @@ std::optional<Readout> SmithChartView::pointAt(QPointF position) const {
     Readout picked;
     double nearest = kInfinity;
     for (std::size_t t = 0; t < thinned_.size(); ++t) {
+        if (isTraceHidden(t)) {
+            continue;
+        }
         const NearestPoint candidate =
             nearestDrawnRow(thinned_[t].points, thinned_[t].rows, {unit.x(), unit.y()});
         if (candidate.distanceSquared < nearest) {
@@ -1323,8 +1613,22 @@ std::optional<Readout> SmithChartView::pointAt(QPointF position) const {
     return std::nullopt;
 }
 
+std::optional<std::size_t> SmithChartView::legendTraceAt(QPointF position) const {
+    for (const PlacedText& line : textLayout().legend) {
+        if (line.kind == TextKind::Trace && line.box.contains(position)) {
+            return line.trace;
+        }
+    }
+    return std::nullopt;
+}
+
 void SmithChartView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
+    if (legendTraceAt(event->position())) {
+        setCursor(Qt::PointingHandCursor);
+    } else {
+        unsetCursor();
+    }
     if (events_.hovered) {
         events_.hovered(pointAt(event->position()));
     }
@@ -1344,7 +1648,14 @@ void SmithChartView::mouseReleaseEvent(QMouseEvent* event) {
     }
     const QPoint pressed = *pressedAt_;
     pressedAt_.reset();
-    if (isClick(pressed, event->position().toPoint()) && events_.pinned) {
+    if (!isClick(pressed, event->position().toPoint())) {
+        return;
+    }
+    if (const std::optional<std::size_t> trace = legendTraceAt(event->position())) {
+        setTraceHidden(*trace, !isTraceHidden(*trace));
+        return;
+    }
+    if (events_.pinned) {
         if (const std::optional<Readout> point = pointAt(event->position())) {
             events_.pinned(*point);
         }
@@ -1359,6 +1670,14 @@ void SmithChartView::leaveEvent(QEvent* event) {
 }
 
 void SmithChartView::keyPressEvent(QKeyEvent* event) {
+    // A trace's number hides or shows it, as a click on its legend entry does.
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (const std::optional<std::size_t> trace = traceOfKey(event->key())) {
+            setTraceHidden(*trace, !isTraceHidden(*trace));
+            event->accept();
+            return;
+        }
+    }
     if (events_.key && events_.key(event->key(), event->modifiers())) {
         event->accept();
         return;
@@ -1377,6 +1696,7 @@ QImage SmithChartView::renderImage(QSize size) const {
 void SmithChartView::renderTo(QPainter& painter, QSize size) const {
     SmithChartView copy;
     copy.unit_ = unit_;
+    copy.hidden_ = hidden_;
     copy.setAttribute(Qt::WA_DontShowOnScreen);
     copy.setPalette(ownPalette(palette()));
     copy.setFont(font());

@@ -5,7 +5,9 @@
 #include <QMarginsF>
 #include <QPen>
 #include <QPolygonF>
+#include <QRectF>
 #include <QSize>
+#include <QString>
 #include <QTransform>
 #include <QWidget>
 #include <cstddef>
@@ -211,6 +213,38 @@ class SmithChartView final : public QWidget {
         return thinned_.at(trace).points;
     }
 
+    // The polyline drawn of each trace, in chart units: the drawn rows and, between rows far
+    // apart on the chart, the line's points between their lengths.
+    const QPolygonF& drawnPath(std::size_t trace) const { return thinned_.at(trace).polygon; }
+
+    // A trace hidden from the chart (its legend entry clicked, or its number pressed: the slot's
+    // number, or the entry's place for a trace that is no slot's). Its entry stays, greyed and
+    // struck through. Kept for a slot over new data.
+    bool isTraceHidden(std::size_t trace) const;
+    void setTraceHidden(std::size_t trace, bool hidden);
+
+    // Where the view puts its texts at the present size, in the widget: the grid's labels, the
+    // legend's lines (a trace's entry: `trace` set) and the first-length markers. Markers that
+    // would cover each other are drawn as one, labelled with the traces they stand for.
+    enum class TextKind { Grid, Title, Trace, FirstLength, RangeMark, RangeMarkMore };
+    struct PlacedText {
+        QRectF box;
+        QString text;
+        TextKind kind = TextKind::Grid;
+        std::size_t trace = 0;  // of a Trace entry
+    };
+    struct FirstMarker {
+        QPointF at;
+        std::vector<std::size_t> traces;  // visible ones, in trace order
+        QRectF label;                     // empty for a marker of one trace
+    };
+    struct TextLayout {
+        std::vector<PlacedText> grid;
+        std::vector<PlacedText> legend;
+        std::vector<FirstMarker> markers;
+    };
+    TextLayout textLayout() const;
+
     QImage renderImage(QSize size) const;
     void renderTo(QPainter& painter, QSize size) const;
 
@@ -225,6 +259,14 @@ class SmithChartView final : public QWidget {
 
   private:
     std::optional<Readout> pointAt(QPointF position) const;
+    // The hidden-trace key of a trace: its slot, or its name for a trace that is no slot's.
+    QString traceKey(std::size_t trace) const;
+    // The trace a number key stands for.
+    std::optional<std::size_t> traceOfKey(int key) const;
+    // The trace whose legend entry is under `position`.
+    std::optional<std::size_t> legendTraceAt(QPointF position) const;
+    std::vector<PlacedText> gridLabels(const QTransform& chart) const;
+    std::vector<PlacedText> legendLines() const;
     struct ThinnedTrace {
         std::vector<std::size_t> rows;
         std::vector<ChartPoint> points;  // the rows' points in chart units
@@ -234,8 +276,9 @@ class SmithChartView final : public QWidget {
     // A row's place on the chart from its full numbers (the read-out's marks, the first length).
     ChartPoint exactChartPoint(std::size_t trace, std::size_t row) const;
     void paintGrid(QPainter& painter, const QTransform& chart) const;
-    void paintGridLabels(QPainter& painter, const QTransform& chart) const;
-    void paintLegend(QPainter& painter) const;
+    void paintGridLabels(QPainter& painter, const TextLayout& layout) const;
+    void paintLegend(QPainter& painter, const TextLayout& layout) const;
+    void paintFirstMarkers(QPainter& painter, const TextLayout& layout) const;
     void paintRangeMark(QPainter& painter, const QTransform& chart) const;
 
     std::shared_ptr<const PlotData> data_;
@@ -246,6 +289,7 @@ class SmithChartView final : public QWidget {
     std::vector<ThinnedTrace> thinned_;
     std::optional<QPoint> pressedAt_;
     double thinnedRadius_ = 0.0;
+    std::vector<QString> hidden_;  // traceKey()s
 };
 
 }  // namespace lumavex::ui

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <complex>
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -49,6 +50,36 @@ ChartCircle reactanceCircle(double x);
 
 // The chart points of a slot's sweep against `referenceOhms`, one per row.
 std::vector<ChartPoint> smithPath(std::span<const LinePoint> points, double referenceOhms);
+
+// A point of the path a line's input takes on the chart as its length changes.
+struct PathSample {
+    double lengthM = 0.0;
+    ChartPoint point;
+};
+
+// The chart point, against `referenceOhms`, of the input of `lengthM` metres of `line`
+// terminated by `load` (inputImpedance).
+ChartPoint lineChartPoint(const LineAtFrequency& line, std::complex<double> load,
+                          double referenceOhms, double lengthM);
+
+// The points of that path strictly between two of its samples (their lengths in either order),
+// appended to `out` in order from `from` to `to`, so that the polyline from `from` through them
+// to `to` follows the line: no piece is longer than `maxChord` (chart units). Nothing is added
+// where the chord from `from` to `to` is that short already and the line turns the load by at
+// most a quarter turn on the chart between them. At most `maxPoints` are added; a piece whose
+// point is not finite (an open circuit of a lossless line) is left straight.
+//
+// On a line of characteristic impedance Z0, Γ against Z0 runs as ΓL exp(-2 γ l): a circle about
+// the centre for a lossless line, a spiral inwards for a lossy one. The points are those of the
+// line model at their lengths, so against any reference a lossless path is a true arc and a
+// lossy one a true piece of its spiral. The span is first cut into pieces that turn Γ (against
+// Z0) by at most a quarter turn divided by the most that the map from the chart of Z0 to the
+// chart of the reference stretches an arc, (1 + |a|) / (1 - |a|) with a = (Z0 - Zref) /
+// (Z0 + Zref), so that no piece can come round to near where it began; each piece is then
+// halved until every chord is short enough.
+void appendPathBetween(const LineAtFrequency& line, std::complex<double> load, double referenceOhms,
+                       PathSample from, PathSample to, double maxChord, std::size_t maxPoints,
+                       std::vector<PathSample>& out);
 
 // The SWR of each row's input impedance against `referenceOhms` (standingWaveRatio). With a
 // `balunRatio` N other than 1 it is the SWR of Zin / N, what a tuner sees through an ideal N:1

@@ -55,6 +55,17 @@ class CompactSweep {
     void chartPath(std::size_t trace, double referenceOhms, std::size_t firstRow,
                    std::span<ChartPoint> out) const;
 
+    // The points a view draws of a trace through the ascending `rows` of its chart path (a
+    // thinned path) whose points are `points`: each row's point, and between two rows far apart
+    // on the chart the line model's points of the lengths between them (appendPathBetween), so
+    // that no drawn piece is longer than `maxChord` chart units. Where rows were left out between
+    // the two, the piece starts from the row before the second. At most `maxAdded` points are
+    // added in all; beyond that the rest is drawn as it was thinned.
+    std::vector<ChartPoint> smoothPath(std::size_t trace, double referenceOhms,
+                                       std::span<const std::size_t> rows,
+                                       std::span<const ChartPoint> points, double maxChord,
+                                       std::size_t maxAdded) const;
+
     // A row's line-model numbers exactly as collectSweep gives them, worked out again.
     LinePoint exactPoint(std::size_t trace, std::size_t row) const;
 
