@@ -1102,6 +1102,8 @@ void LengthPlotView::renderTo(QPainter& painter, QSize size) const {
 
 SmithChartView::SmithChartView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleDescription(
+        QStringLiteral("Click a legend entry, or press its number, to hide or show its path."));
     setMouseTracking(true);
     setAutoFillBackground(false);
     setMinimumSize(240, 240);
@@ -1711,10 +1713,16 @@ std::optional<std::size_t> SmithChartView::legendTraceAt(QPointF position) const
 
 void SmithChartView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
-    if (legendTraceAt(event->position())) {
+    if (const std::optional<std::size_t> entry = legendTraceAt(event->position())) {
         setCursor(Qt::PointingHandCursor);
+        const PlotTrace& trace = data_->traces[*entry];
+        const int number = trace.ownName ? static_cast<int>(*entry) + 1 : trace.slot + 1;
+        setToolTip(number <= 9
+                       ? QStringLiteral("Click or press %1 to hide or show this path").arg(number)
+                       : QStringLiteral("Click to hide or show this path"));
     } else {
         unsetCursor();
+        setToolTip(QString());
     }
     if (events_.hovered) {
         events_.hovered(pointAt(event->position()));
