@@ -1,8 +1,9 @@
 // The whole window's way from a press of Plot to the plot window's first drawn frame, sweep
 // included, in a working folder: the time scripts/bench.sh sets against `lumavex-cli report` of
-// the same folder. Then, with the plot open, the reference switch and `recalculations` presses of
-// F9 (each writes the report and renews the plot), so that the process's peak memory, read by
-// /usr/bin/time, covers repeated recalculation too.
+// the same folder. Then, with the plot open, the reference switch on the SWR view (its new numbers
+// made off the window's thread, until they are drawn) and `recalculations` presses of F9 (each
+// writes the report and renews the plot), so that the process's peak memory, read by /usr/bin/time,
+// covers repeated recalculation too.
 //   plot_first_frame FOLDER [RECALCULATIONS]
 // Prints one line per step: its name, its wall time in seconds and the process's peak memory so
 // far in kB.
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -42,10 +44,37 @@ void waitForCalculation(const CLumavexDlg& window) {
     }
 }
 
-// Draws the plot window once, as its first frame on the screen.
+// Notes each paint of a widget of the plot window; the widget paints right after.
+class PaintWatch final : public QObject {
+  public:
+    explicit PaintWatch(const QWidget& window) : window_(window) {}
+    bool painted = false;
+
+  protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const auto* widget = qobject_cast<const QWidget*>(target);
+            painted = painted || (widget != nullptr && widget->window() == &window_);
+        }
+        return false;
+    }
+
+  private:
+    const QWidget& window_;
+};
+
+// Lets the window draw its next frame, as it does on the screen: the paint the event loop does
+// when the window is shown or its views change. Only when none comes is the window drawn into an
+// image instead.
 void drawFrame(PlotWindow& plot) {
+    PaintWatch watch(plot);
+    QCoreApplication::instance()->installEventFilter(&watch);
     QCoreApplication::processEvents();
-    plot.grab();
+    QCoreApplication::instance()->removeEventFilter(&watch);
+    if (!watch.painted) {
+        std::fprintf(stderr, "no frame painted: drawn into an image\n");
+        plot.grab();
+    }
 }
 
 // The process's peak resident memory so far in kB, from Linux's /proc (0 elsewhere).
@@ -98,8 +127,21 @@ int main(int argc, char** argv) {
             report("plot", clock);
             failed = 0;
 
+            // The switch on the SWR view, which it redraws: until its new numbers are drawn. The
+            // tuner panel's search of the new sweep, which starts after the first frame, is let
+            // finish first, as it has long before anyone reaches for the reference.
+            plot->showTab(PlotTab::Swr);
+            drawFrame(*plot);
+            while (plot->tunerPanel().searching()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents |
+                                                QEventLoop::WaitForMoreEvents);
+            }
             clock.restart();
             plot->setReference(75.0);
+            while (plot->rethinning()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents |
+                                                QEventLoop::WaitForMoreEvents);
+            }
             drawFrame(*plot);
             report("reference", clock);
 

@@ -94,7 +94,7 @@ void appendTableRows(std::string& out, const SweepRequest& request, double refer
 }
 
 bool writeTable(const SweepRequest& request, std::size_t rows, double referenceOhms,
-                const TextSink& sink, LengthUnit unit) {
+                const TextSink& sink, LengthUnit unit, const SweepControl& control) {
     // A length makes a line of about 130 characters per loaded slot: blocks of about as many
     // lines as the report's blocks have rows keep the text in flight as small.
     std::size_t loaded = 0;
@@ -103,14 +103,14 @@ bool writeTable(const SweepRequest& request, std::size_t rows, double referenceO
     }
     const std::size_t blockRows = kSweepBlockRows / std::max<std::size_t>(loaded, 1);
     bool written = sink(tableHeader(unit));
-    runSweep(
+    const bool completed = runSweep(
         request, rows, {.line = true},
         [&](SweepBlock& block) {
             block.text.reserve(block.lengths.size() * loaded * 140);
             appendTableRows(block.text, request, referenceOhms, block, unit);
         },
-        [&](SweepBlock& block) { written = written && sink(block.text); }, blockRows);
-    return written;
+        [&](SweepBlock& block) { written = written && sink(block.text); }, blockRows, control);
+    return written && completed;
 }
 
 void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& intervals,

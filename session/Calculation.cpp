@@ -196,13 +196,15 @@ CalculationOutcome runCalculationJob(CalculationJob job, const SweepControl& con
         return std::move(outcome);
     };
     if (job.reportFile.empty()) {
+        // The impedances are kept on the sweep's workers, the loss in row order.
         if (job.keepSweep && !runSweep(
-                                 prepared.request, prepared.rows, {.line = true}, {},
+                                 prepared.request, prepared.rows, {.line = true},
+                                 [&outcome](SweepBlock& block) { outcome.sweep.fill(block); },
                                  [&outcome](SweepBlock& block) {
                                      if (sweepAllocationFault.load()) {
                                          throw std::bad_alloc();
                                      }
-                                     outcome.sweep.append(block);
+                                     outcome.sweep.keepLoss(block);
                                  },
                                  kSweepBlockRows, control)) {
             return cancelled();

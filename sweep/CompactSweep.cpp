@@ -25,7 +25,7 @@ bool sameNumber(double a, double b) {
 }  // namespace
 
 CompactSweep::CompactSweep(const SweepRequest& request, std::size_t rows)
-    : request_(request), lengths_(sweepLengths(request.startM, request.stepM, rows)) {
+    : request_(request), lengths_(std::make_unique_for_overwrite<double[]>(rows)), rows_(rows) {
     for (int i = 0; i < kSlotCount; ++i) {
         if (const std::optional<SlotLoad>& slot = request.loads[i]) {
             Trace& trace = traces_.emplace_back();
@@ -33,30 +33,53 @@ CompactSweep::CompactSweep(const SweepRequest& request, std::size_t rows)
             // As the sweep works them out, so that exactPoint() gives its numbers.
             trace.line = lineAtFrequency(request.line, slot->frequencyHz);
             trace.load = loadImpedance(slot->resistance, slot->reactance);
-            trace.zinR.reserve(rows);
-            trace.zinX.reserve(rows);
+            // Not set to zero here: the sweep's workers write every row, each its own.
+            trace.zinR = std::make_unique_for_overwrite<float[]>(rows);
+            trace.zinX = std::make_unique_for_overwrite<float[]>(rows);
         }
     }
 }
 
 CompactSweep::CompactSweep(const SweepResult& sweep)
     : CompactSweep(sweep.request, sweep.lengths.size()) {
-    lengths_ = sweep.lengths;
-    appendRows(sweep.lengths.size(), sweep.points);
+    std::copy(sweep.lengths.begin(), sweep.lengths.end(), lengths_.get());
+    fillRows(0, sweep.lengths.size(), sweep.points);
+    keepLossRows(sweep.lengths.size(), sweep.points);
 }
 
 void CompactSweep::append(const SweepBlock& block) {
-    appendRows(block.lengths.size(), block.line);
+    fill(block);
+    keepLoss(block);
 }
 
-void CompactSweep::appendRows(std::size_t count,
-                              const std::array<std::vector<LinePoint>, kSlotCount>& slots) {
+void CompactSweep::fill(const SweepBlock& block) {
+    std::copy(block.lengths.begin(), block.lengths.end(), lengths_.get() + block.firstRow);
+    fillRows(block.firstRow, block.lengths.size(), block.line);
+}
+
+void CompactSweep::keepLoss(const SweepBlock& block) {
+    keepLossRows(block.lengths.size(), block.line);
+}
+
+void CompactSweep::fillRows(std::size_t firstRow, std::size_t count,
+                            const std::array<std::vector<LinePoint>, kSlotCount>& slots) {
+    for (Trace& trace : traces_) {
+        const std::vector<LinePoint>& points = slots[static_cast<std::size_t>(trace.slot)];
+        float* r = trace.zinR.get() + firstRow;
+        float* x = trace.zinX.get() + firstRow;
+        for (std::size_t k = 0; k < count; ++k) {
+            r[k] = compact(points[k].zinR);
+            x[k] = compact(points[k].zinX);
+        }
+    }
+}
+
+void CompactSweep::keepLossRows(std::size_t count,
+                                const std::array<std::vector<LinePoint>, kSlotCount>& slots) {
     for (Trace& trace : traces_) {
         const std::vector<LinePoint>& points = slots[static_cast<std::size_t>(trace.slot)];
         for (std::size_t k = 0; k < count; ++k) {
             const LinePoint& point = points[k];
-            trace.zinR.push_back(compact(point.zinR));
-            trace.zinX.push_back(compact(point.zinX));
             const std::size_t row = appended_ + k;
             if (row == 0) {
                 trace.firstTotalLossDb = point.totalLossDb;
@@ -64,7 +87,7 @@ void CompactSweep::appendRows(std::size_t count,
             if (trace.totalLossDb.empty() &&
                 !sameNumber(point.totalLossDb, trace.firstTotalLossDb)) {
                 // The first row whose loss differs: from here on every row's is kept.
-                trace.totalLossDb.reserve(lengths_.size());
+                trace.totalLossDb.reserve(rows_);
                 trace.totalLossDb.assign(row, compact(trace.firstTotalLossDb));
             }
             if (!trace.totalLossDb.empty()) {
@@ -99,6 +122,59 @@ void CompactSweep::values(std::size_t trace, DrawnQuantity quantity, double refe
                 break;
         }
     }
+}
+
+DecimatedSeries CompactSweep::thinned(std::size_t trace, DrawnQuantity quantity,
+                                      double referenceOhms, double balunRatio, std::size_t firstRow,
+                                      const ColumnSplit& split, ValueLimits limits) const {
+    const Trace& kept = traces_[trace];
+    const float* r = kept.zinR.get() + firstRow;
+    const float* x = kept.zinX.get() + firstRow;
+    const auto thin = [&](auto valueAt) {
+        return decimateColumnsBy(split, valueAt, valueAt, limits);
+    };
+    switch (quantity) {
+        case DrawnQuantity::InputResistance:
+            return thin([r](std::size_t row) { return static_cast<double>(r[row]); });
+        case DrawnQuantity::InputReactance:
+            return thin([x](std::size_t row) { return static_cast<double>(x[row]); });
+        case DrawnQuantity::MatchedLoss: {
+            const double* lengths = lengths_.get() + firstRow;
+            const LineAtFrequency& line = kept.line;
+            return thin(
+                [lengths, &line](std::size_t row) { return matchedLossDb(line, lengths[row]); });
+        }
+        case DrawnQuantity::TotalLoss: {
+            if (kept.totalLossDb.empty()) {
+                const double loss = kept.firstTotalLossDb;
+                return thin([loss](std::size_t) { return loss; });
+            }
+            const float* loss = kept.totalLossDb.data() + firstRow;
+            return thin([loss](std::size_t row) { return static_cast<double>(loss[row]); });
+        }
+        case DrawnQuantity::Swr:
+            break;
+    }
+    // |G|^2 of z / balunRatio against the reference: (r - R)^2 + x^2 over (r + R)^2 + x^2 with
+    // both impedances divided through, rising with the SWR. A resistance that is not above 0 has
+    // an infinite SWR, the top of the order.
+    const double reference = referenceOhms * balunRatio;
+    const auto order = [r, x, reference](std::size_t row) {
+        const double resistance = r[row];
+        const double reactance = x[row];
+        if (!(resistance > 0.0)) {
+            return std::numeric_limits<double>::infinity();
+        }
+        const double below = resistance - reference;
+        const double above = resistance + reference;
+        const double squared = reactance * reactance;
+        const double key = (below * below + squared) / (above * above + squared);
+        return std::isnan(key) ? std::numeric_limits<double>::infinity() : key;
+    };
+    const auto swr = [r, x, referenceOhms, balunRatio](std::size_t row) {
+        return standingWaveRatioThrough({r[row], x[row]}, referenceOhms, balunRatio);
+    };
+    return decimateColumnsBy(split, order, swr, limits);
 }
 
 void CompactSweep::chartPath(std::size_t trace, double referenceOhms, std::size_t firstRow,
@@ -155,10 +231,9 @@ LinePoint CompactSweep::exactPoint(std::size_t trace, std::size_t row) const {
 }
 
 std::size_t CompactSweep::heldBytes() const {
-    std::size_t bytes = lengths_.capacity() * sizeof(double);
+    std::size_t bytes = rows_ * sizeof(double);
     for (const Trace& trace : traces_) {
-        bytes += (trace.zinR.capacity() + trace.zinX.capacity() + trace.totalLossDb.capacity()) *
-                 sizeof(float);
+        bytes += (2 * rows_ + trace.totalLossDb.capacity()) * sizeof(float);
     }
     return bytes;
 }
@@ -166,9 +241,10 @@ std::size_t CompactSweep::heldBytes() const {
 std::optional<CompactSweep> collectCompactSweep(const SweepRequest& request, std::size_t rows,
                                                 const SweepControl& control) {
     CompactSweep sweep(request, rows);
+    // The impedances on the workers, the loss (usually one number a slot) in row order.
     if (!runSweep(
-            request, rows, {.line = true}, {}, [&sweep](SweepBlock& block) { sweep.append(block); },
-            kSweepBlockRows, control)) {
+            request, rows, {.line = true}, [&sweep](SweepBlock& block) { sweep.fill(block); },
+            [&sweep](SweepBlock& block) { sweep.keepLoss(block); }, kSweepBlockRows, control)) {
         return std::nullopt;
     }
     return sweep;

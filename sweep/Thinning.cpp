@@ -61,79 +61,6 @@ ColumnSplit splitColumns(std::span<const double> xs, std::size_t columns) {
 
 namespace {
 
-// The first and last row with a value of a column and the rows of its smallest and largest
-// value; first == end when the column has no value at all.
-struct ColumnExtremes {
-    std::size_t first;
-    std::size_t last;
-    std::size_t lowRow;
-    std::size_t highRow;
-    double low;
-    double high;
-};
-
-// Kept out of line: inlined into its caller, GCC 12 keeps the running extremes in memory.
-template <typename ValueAt>
-[[gnu::noinline]] ColumnExtremes columnExtremes(std::size_t begin, std::size_t end,
-                                                ValueAt valueAt) {
-    ColumnExtremes column{begin, begin, begin, begin, 0.0, 0.0};
-    while (column.first < end && std::isnan(valueAt(column.first))) {
-        ++column.first;
-    }
-    if (column.first == end) {
-        column.first = end;
-        return column;
-    }
-    std::size_t last = end - 1;
-    while (std::isnan(valueAt(last))) {
-        --last;
-    }
-    // Comparisons with NaN are false, so rows without a value are passed over here without a
-    // test of their own. Plain locals and selects keep the loop in registers.
-    std::size_t lowRow = column.first;
-    std::size_t highRow = column.first;
-    double low = valueAt(column.first);
-    double high = low;
-    for (std::size_t row = column.first + 1; row <= last; ++row) {
-        const double value = valueAt(row);
-        const bool below = value < low;
-        const bool above = value > high;
-        low = below ? value : low;
-        lowRow = below ? row : lowRow;
-        high = above ? value : high;
-        highRow = above ? row : highRow;
-    }
-    column.last = last;
-    column.lowRow = lowRow;
-    column.highRow = highRow;
-    column.low = low;
-    column.high = high;
-    return column;
-}
-
-// Appends one column's samples in row order; clamping keeps the order of values, so the
-// extremes are found unclamped and clamped when they are kept.
-template <typename ValueAt>
-void decimateColumn(std::size_t begin, std::size_t end, ValueAt valueAt, ValueLimits limits,
-                    DecimatedSeries& series) {
-    const ColumnExtremes column = columnExtremes(begin, end, valueAt);
-    if (column.first == end) {
-        return;
-    }
-    const auto clamped = [&limits](double value) {
-        return std::clamp(value, limits.low, limits.high);
-    };
-    std::size_t kept[] = {column.first, column.lowRow, column.highRow, column.last};
-    std::sort(std::begin(kept), std::end(kept));
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (k == 0 || kept[k] != kept[k - 1]) {
-            series.samples.push_back({kept[k], clamped(valueAt(kept[k]))});
-        }
-    }
-    series.low = std::min(series.low, clamped(column.low));
-    series.high = std::max(series.high, clamped(column.high));
-}
-
 std::size_t columnEnd(const ColumnSplit& split, std::size_t c) {
     return c + 1 < split.starts.size() ? split.starts[c + 1] : split.rows;
 }
@@ -160,7 +87,8 @@ DecimatedSeries decimateColumns(const ColumnSplit& split, std::span<const double
     series.samples.reserve(split.starts.size() * 4);
     const auto valueAt = [values](std::size_t row) { return values[row]; };
     for (std::size_t c = 0; c < split.starts.size(); ++c) {
-        decimateColumn(split.starts[c], columnEnd(split, c), valueAt, limits, series);
+        thinning::decimateColumn(split.starts[c], columnEnd(split, c), valueAt, valueAt, limits,
+                                 series);
     }
     return series;
 }
@@ -184,10 +112,9 @@ std::array<DecimatedSeries, 2> decimateColumns(const ColumnSplit& split,
     for (std::size_t c = 0; c < split.starts.size(); ++c) {
         for (std::size_t q = 0; q < count; ++q) {
             const double LinePoint::*member = members[q];
-            decimateColumn(
-                split.starts[c], columnEnd(split, c),
-                [points, member](std::size_t row) { return points[row].*member; }, limits,
-                series[q]);
+            const auto valueAt = [points, member](std::size_t row) { return points[row].*member; };
+            thinning::decimateColumn(split.starts[c], columnEnd(split, c), valueAt, valueAt, limits,
+                                     series[q]);
         }
     }
     return series;

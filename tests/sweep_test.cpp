@@ -21,6 +21,7 @@
 #include "lumavex/session/Calculation.h"
 #include "lumavex/sweep/CompactSweep.h"
 #include "lumavex/sweep/Sweep.h"
+#include "lumavex/sweep/Thinning.h"
 #include "test_folder.h"
 
 namespace lumavex {
@@ -482,6 +483,93 @@ TEST(CompactSweep, KeepsWhatTheViewsDrawAndGivesBackTheFullNumbers) {
         // resistance, whose loss is infinite at every length), and the lengths.
         const std::size_t lossColumns = c.lossColumn ? 2 : 0;
         EXPECT_EQ(kept->heldBytes(), rows * (sizeof(double) + (6 + lossColumns) * sizeof(float)));
+    }
+}
+
+// What a view draws, thinned straight from the compact numbers: for every quantity but the SWR
+// the very samples decimateColumns keeps of values(); for the SWR, whose extremes are found by
+// |reflection coefficient| squared, every column's first and last row and its extremes, each
+// drawn at its exact SWR.
+TEST(CompactSweep, ThinsForAViewAsDecimateColumnsDoes) {
+    SweepRequest request;
+    request.line = CableLine{50.0, 0.66, 0.5497, 0.0074};
+    request.loads[1] = SlotLoad{10000, 10000, 3700000};
+    request.loads[4] = SlotLoad{12, -345, 28500000};
+    request.loads[6] = SlotLoad{0, 99999, 14250000};  // no resistance: an infinite SWR
+    request.startM = 0.0;
+    request.stepM = 0.001;
+    request.stopM = 30.0;
+    const std::size_t rows = *countSweepRows(request.startM, request.stopM, request.stepM);
+    const std::optional<CompactSweep> kept = collectCompactSweep(request, rows);
+    ASSERT_TRUE(kept.has_value());
+    const ValueLimits limits{1.0, 1e3};
+    for (const std::size_t firstRow : {std::size_t{0}, std::size_t{12345}}) {
+        for (const std::size_t columns : {std::size_t{7}, std::size_t{640}}) {
+            SCOPED_TRACE(testing::Message()
+                         << "from row " << firstRow << ", " << columns << " columns");
+            const std::size_t count = rows - firstRow;
+            const ColumnSplit split = splitColumns(kept->lengths().subspan(firstRow), columns);
+            std::vector<double> values(count);
+            for (std::size_t t = 0; t < kept->traces(); ++t) {
+                for (const DrawnQuantity quantity :
+                     {DrawnQuantity::InputResistance, DrawnQuantity::InputReactance,
+                      DrawnQuantity::MatchedLoss, DrawnQuantity::TotalLoss}) {
+                    kept->values(t, quantity, 75.0, 2.0, firstRow, values);
+                    const DecimatedSeries expected = decimateColumns(split, values, limits);
+                    const DecimatedSeries thinned =
+                        kept->thinned(t, quantity, 75.0, 2.0, firstRow, split, limits);
+                    ASSERT_EQ(thinned.samples.size(), expected.samples.size());
+                    for (std::size_t i = 0; i < expected.samples.size(); ++i) {
+                        ASSERT_EQ(thinned.samples[i].row, expected.samples[i].row) << i;
+                        ASSERT_EQ(thinned.samples[i].value, expected.samples[i].value) << i;
+                    }
+                    EXPECT_EQ(thinned.low, expected.low);
+                    EXPECT_EQ(thinned.high, expected.high);
+                }
+                // The SWR through a 2:1 balun against 75 ohms.
+                kept->values(t, DrawnQuantity::Swr, 75.0, 2.0, firstRow, values);
+                const DecimatedSeries thinned =
+                    kept->thinned(t, DrawnQuantity::Swr, 75.0, 2.0, firstRow, split, limits);
+                const auto clamped = [&](double v) {
+                    return std::clamp(v, limits.low, limits.high);
+                };
+                const auto near = [](double a, double b) {
+                    return a == b || std::abs(a - b) <= 1e-9 * std::abs(b);
+                };
+                std::size_t next = 0;
+                double low = std::numeric_limits<double>::infinity();
+                double high = -low;
+                for (std::size_t c = 0; c < split.starts.size(); ++c) {
+                    const std::size_t begin = split.starts[c];
+                    const std::size_t end =
+                        c + 1 < split.starts.size() ? split.starts[c + 1] : count;
+                    const auto [least, most] =
+                        std::minmax_element(values.begin() + begin, values.begin() + end);
+                    double drawnLeast = std::numeric_limits<double>::infinity();
+                    double drawnMost = -drawnLeast;
+                    std::vector<std::size_t> drawnRows;
+                    for (; next < thinned.samples.size() && thinned.samples[next].row < end;
+                         ++next) {
+                        const ChartSample& sample = thinned.samples[next];
+                        ASSERT_EQ(sample.value, clamped(values[sample.row])) << sample.row;
+                        drawnRows.push_back(sample.row);
+                        drawnLeast = std::min(drawnLeast, sample.value);
+                        drawnMost = std::max(drawnMost, sample.value);
+                    }
+                    ASSERT_FALSE(drawnRows.empty()) << "column " << c;
+                    EXPECT_EQ(drawnRows.front(), begin) << "column " << c;
+                    EXPECT_EQ(drawnRows.back(), end - 1) << "column " << c;
+                    EXPECT_LE(drawnRows.size(), 4u);
+                    EXPECT_TRUE(near(drawnLeast, clamped(*least))) << "column " << c;
+                    EXPECT_TRUE(near(drawnMost, clamped(*most))) << "column " << c;
+                    low = std::min(low, drawnLeast);
+                    high = std::max(high, drawnMost);
+                }
+                EXPECT_EQ(next, thinned.samples.size());
+                EXPECT_EQ(thinned.low, low);
+                EXPECT_EQ(thinned.high, high);
+            }
+        }
     }
 }
 

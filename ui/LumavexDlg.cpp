@@ -649,7 +649,8 @@ void CLumavexDlg::showUsedFrequencies() {
 
 void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QString& cableName,
                            bool raise) {
-    if (plotWindow_ == nullptr) {
+    const bool opening = plotWindow_ == nullptr;
+    if (opening) {
         plotWindow_ = new PlotWindow(this, dialogs_, folder_);
         plotWindow_->setWindowIcon(icon_);
         plotWindow_->onLengthUnitChosen([this](LengthUnit unit) {
@@ -658,19 +659,22 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
                 measurementWindow_->setLengthUnit(unit);
             }
         });
-        // Beside the main window on its screen, so that neither hides the other.
-        if (const QScreen* screen = this->screen()) {
-            const QRect owner = frameGeometry();
-            const QRect area = screen->availableGeometry();
-            const FrameRect at = placeBeside({owner.x(), owner.y(), owner.width(), owner.height()},
-                                             plotWindow_->width(), plotWindow_->height(),
-                                             plotWindow_->minimumSizeHint().width(),
-                                             {area.x(), area.y(), area.width(), area.height()});
-            plotWindow_->resize(at.width, at.height);
-            plotWindow_->move(at.x, at.y);
-        }
     }
     plotWindow_->setPlotData(std::move(plotData), cableName);
+    // Beside the main window on its screen, so that neither hides the other; placed once its
+    // texts are in (the cable's Zo widens its controls), no narrower than it can be, so that
+    // showing it does not widen it past the screen's edge.
+    if (const QScreen* screen = this->screen(); opening && screen != nullptr) {
+        const QRect owner = frameGeometry();
+        const QRect area = screen->availableGeometry();
+        const int minWidth = plotWindow_->minimumSizeHint().width();
+        const FrameRect at =
+            placeBeside({owner.x(), owner.y(), owner.width(), owner.height()},
+                        std::max(plotWindow_->width(), minWidth), plotWindow_->height(), minWidth,
+                        {area.x(), area.y(), area.width(), area.height()});
+        plotWindow_->resize(at.width, at.height);
+        plotWindow_->move(at.x, at.y);
+    }
     if (raise) {
         plotWindow_->show();
         plotWindow_->raise();

@@ -123,20 +123,6 @@ QColor withAlpha(QColor colour, int alpha) {
     return colour;
 }
 
-// A palette with every colour set on its own: handed to a widget without a parent, an inherited
-// palette would give way to the program's default one.
-QPalette ownPalette(const QPalette& inherited) {
-    QPalette own;
-    for (int group = 0; group < QPalette::NColorGroups; ++group) {
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto colourGroup = static_cast<QPalette::ColorGroup>(group);
-            const auto colourRole = static_cast<QPalette::ColorRole>(role);
-            own.setBrush(colourGroup, colourRole, inherited.brush(colourGroup, colourRole));
-        }
-    }
-    return own;
-}
-
 // A read-out marker that shows on any trace colour, the black one and the yellow one included: a
 // ring of the background around a ring of the text colour. The pinned point is filled with its
 // trace's colour; the transient one under the pointer is an open ring of it.
@@ -186,6 +172,18 @@ bool isClick(QPoint pressed, QPoint released) {
 
 }  // namespace
 
+QPalette ownPalette(const QPalette& inherited) {
+    QPalette own;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourGroup = static_cast<QPalette::ColorGroup>(group);
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            own.setBrush(colourGroup, colourRole, inherited.brush(colourGroup, colourRole));
+        }
+    }
+    return own;
+}
+
 QPen limitPen(const QPalette& palette) {
     QPen pen(withAlpha(palette.color(QPalette::Text), 230), 1.5, Qt::DashDotLine);
     pen.setCosmetic(true);
@@ -221,7 +219,8 @@ LengthPlotView::LengthPlotView(LengthPlotKind kind, QWidget* parent)
     rebuildSeries();
 }
 
-void LengthPlotView::setData(std::shared_ptr<const PlotData> plotData) {
+void LengthPlotView::setData(std::shared_ptr<const PlotData> plotData,
+                             std::optional<LengthThinning> ready) {
     // The same sweep against another reference: only the SWR changes, the other views keep what
     // they have thinned.
     const bool sameNumbers = data_ != nullptr && plotData != nullptr &&
@@ -230,6 +229,26 @@ void LengthPlotView::setData(std::shared_ptr<const PlotData> plotData) {
     if (sameNumbers) {
         return;
     }
+    ready_ = std::move(ready);
+    if (deferHidden_ && !isVisible() && data_ != nullptr) {
+        // Drawn when shown; what the series held of the previous data goes now.
+        stale_ = true;
+        ready_.reset();
+        chart()->removeAllSeries();
+        series_.clear();
+        zeroLine_ = nullptr;
+        thinnedColumns_ = 0;
+        return;
+    }
+    stale_ = true;
+    catchUp();
+}
+
+void LengthPlotView::catchUp() {
+    if (!stale_) {
+        return;
+    }
+    stale_ = false;
     // A zoom stays over a new reference or sweep where it still shows some of the sweep.
     if (data_ == nullptr || data_->rows() == 0) {
         lengthZoom_.reset();
@@ -247,11 +266,23 @@ void LengthPlotView::setData(std::shared_ptr<const PlotData> plotData) {
     rebuildSeries();
 }
 
+std::pair<int, std::optional<LengthInterval>> LengthPlotView::thinningWanted() const {
+    // About a column for every two pixels of the view: at most four points for two pixel
+    // columns of the plot, which looks the same as one a pixel and halves what Qt Charts
+    // strokes. The count goes in steps, so a resize by a few pixels keeps the thinning.
+    const int columns = static_cast<int>(steppedCount(
+        static_cast<std::size_t>(std::max(1, viewport()->width() / kPixelsPerColumn))));
+    return {columns, lengthZoom_};
+}
+
 void LengthPlotView::setLengthUnit(LengthUnit unit) {
     if (unit == unit_) {
         return;
     }
     unit_ = unit;
+    if (stale_) {
+        return;  // drawn in the new unit when shown
+    }
     rebuildSeries();
 }
 
@@ -367,76 +398,102 @@ void LengthPlotView::layoutLegend() {
     }
 }
 
+LengthThinning thinLengthView(const PlotData& data, LengthPlotKind kind, int columns,
+                              std::optional<LengthInterval> zoom) {
+    LengthThinning thinning;
+    thinning.columns = columns;
+    thinning.zoom = zoom;
+    // A zoomed view thins only the rows it shows, so it draws every row of a short span.
+    const RowSpan rows =
+        zoom ? visibleRows(data.lengths(), zoom->fromM, zoom->toM) : RowSpan{0, data.rows()};
+    thinning.firstRow = rows.begin;
+    const ColumnSplit split =
+        splitColumns(data.lengths().subspan(rows.begin, rows.end - rows.begin),
+                     static_cast<std::size_t>(columns));
+    const ValueLimits limits = limitsOf(kind);
+    // Each quantity of a trace thinned straight from the sweep's compact numbers.
+    const auto thin = [&](std::size_t trace, DrawnQuantity quantity) {
+        DecimatedSeries series = data.sweep->thinned(trace, quantity, data.referenceOhms,
+                                                     data.swrBalunRatio, rows.begin, split, limits);
+        thinning.low = std::min(thinning.low, series.low);
+        thinning.high = std::max(thinning.high, series.high);
+        thinning.series.push_back(std::move(series));
+    };
+    for (std::size_t t = 0; t < data.traces.size(); ++t) {
+        switch (kind) {
+            case LengthPlotKind::Impedance:
+                thin(t, DrawnQuantity::InputResistance);
+                thin(t, DrawnQuantity::InputReactance);
+                break;
+            case LengthPlotKind::Swr:
+                thin(t, DrawnQuantity::Swr);
+                break;
+            case LengthPlotKind::Loss:
+                thin(t, DrawnQuantity::TotalLoss);
+                thin(t, DrawnQuantity::MatchedLoss);
+                break;
+        }
+    }
+    if (rows.end == rows.begin) {
+        thinning.low = 0.0;
+        thinning.high = 1.0;
+    }
+    return thinning;
+}
+
+namespace {
+
+bool sameZoom(const std::optional<LengthInterval>& a, const std::optional<LengthInterval>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a.has_value() || (a->fromM == b->fromM && a->toM == b->toM));
+}
+
+}  // namespace
+
 void LengthPlotView::thinToWidth(bool again) {
-    if (data_ == nullptr || data_->rows() == 0) {
+    if (stale_ || data_ == nullptr || data_->rows() == 0) {
         return;
     }
     if (again) {
         thinnedColumns_ = 0;
     }
-    // About a column for every two pixels of the view: at most four points for two pixel
-    // columns of the plot, which looks the same as one a pixel and halves what Qt Charts
-    // strokes. The count goes in steps, so a resize by a few pixels keeps the thinning.
-    const int columns = static_cast<int>(steppedCount(
-        static_cast<std::size_t>(std::max(1, viewport()->width() / kPixelsPerColumn))));
+    const auto [columns, zoom] = thinningWanted();
     if (columns == thinnedColumns_) {
         return;
     }
     thinnedColumns_ = columns;
 
-    // A zoomed view thins only the rows it shows, so it draws every row of a short span.
-    const RowSpan rows = lengthZoom_
-                             ? visibleRows(data_->lengths(), lengthZoom_->fromM, lengthZoom_->toM)
-                             : RowSpan{0, data_->rows()};
-    const std::size_t first = rows.begin;
-    const std::size_t count = rows.end - rows.begin;
-    const std::span<const double> lengths = data_->lengths().subspan(first, count);
-    const ColumnSplit split = splitColumns(lengths, static_cast<std::size_t>(columns));
-    const ValueLimits limits = limitsOf(kind_);
+    LengthThinning thinning;
+    if (ready_ && ready_->columns == columns && sameZoom(ready_->zoom, zoom)) {
+        thinning = std::move(*ready_);
+    } else {
+        thinning = thinLengthView(*data_, kind_, columns, zoom);
+    }
+    ready_.reset();
+    const std::span<const double> lengths = data_->lengths().subspan(thinning.firstRow);
     // Every series' points first, then the axes, then the points into the series: a series
     // works out its whole geometry again whenever its points or an axis range change.
     std::vector<std::pair<QLineSeries*, QList<QPointF>>> shown;
-    double low = kInfinity;
-    double high = -kInfinity;
-    const auto keep = [&](QLineSeries* series, const DecimatedSeries& thinned) {
+    std::size_t next = 0;
+    const auto keep = [&](QLineSeries* series) {
+        if (series == nullptr || next >= thinning.series.size()) {
+            return;
+        }
+        const DecimatedSeries& thinned = thinning.series[next++];
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(thinned.samples.size()));
         for (const ChartSample& sample : thinned.samples) {
             points.append(QPointF(axisLength(lengths[sample.row]), sample.value));  // of the span
         }
         shown.emplace_back(series, std::move(points));
-        low = std::min(low, thinned.low);
-        high = std::max(high, thinned.high);
     };
-    // Each quantity of a trace for the rows shown, one at a time: the sweep keeps them compact.
-    std::vector<double> values(count);
-    const auto thin = [&](std::size_t trace, DrawnQuantity quantity) {
-        data_->sweep->values(trace, quantity, data_->referenceOhms, data_->swrBalunRatio, first,
-                             values);
-        return decimateColumns(split, values, limits);
-    };
-    for (std::size_t t = 0; t < series_.size(); ++t) {
-        switch (kind_) {
-            case LengthPlotKind::Impedance:
-                keep(series_[t].first, thin(t, DrawnQuantity::InputResistance));
-                keep(series_[t].second, thin(t, DrawnQuantity::InputReactance));
-                break;
-            case LengthPlotKind::Swr:
-                keep(series_[t].first, thin(t, DrawnQuantity::Swr));
-                break;
-            case LengthPlotKind::Loss:
-                keep(series_[t].first, thin(t, DrawnQuantity::TotalLoss));
-                keep(series_[t].second, thin(t, DrawnQuantity::MatchedLoss));
-                break;
-        }
+    for (const TraceSeries& trace : series_) {
+        keep(trace.first);
+        keep(trace.second);
     }
     // The ranges do not depend on the width (the thinning keeps every extreme), so after a
     // resize they stay as they are.
-    if (count == 0) {
-        low = 0.0;
-        high = 1.0;
-    }
-    setAxisRanges(low, high);
+    setAxisRanges(thinning.low, thinning.high);
     for (auto& [series, points] : shown) {
         series->replace(points);
     }
@@ -739,6 +796,11 @@ void LengthPlotView::resizeEvent(QResizeEvent* event) {
     QChartView::resizeEvent(event);
     layoutLegend();
     thinToWidth();
+}
+
+void LengthPlotView::showEvent(QShowEvent* event) {
+    catchUp();
+    QChartView::showEvent(event);
 }
 
 void LengthPlotView::changeEvent(QEvent* event) {
@@ -1045,11 +1107,25 @@ SmithChartView::SmithChartView(QWidget* parent) : QWidget(parent) {
     setMinimumSize(240, 240);
 }
 
-void SmithChartView::setData(std::shared_ptr<const PlotData> plotData) {
+void SmithChartView::setData(std::shared_ptr<const PlotData> plotData,
+                             std::optional<std::vector<ThinnedPath>> ready, double readyRadius) {
     data_ = std::move(plotData);
     thinnedRadius_ = 0.0;
-    thinToSize();
+    thinned_.clear();
+    ready_ = std::move(ready);
+    readyRadius_ = readyRadius;
+    // A hidden chart thins when it is next painted or asked for its paths.
+    if (!deferHidden_ || isVisible()) {
+        thinToSize();
+    }
     update();
+}
+
+double SmithChartView::thinningRadius() const {
+    // The next radius step, so the points lie at most kPathSpacingPixels apart and a resize by
+    // a few pixels keeps them.
+    return static_cast<double>(
+        steppedCount(static_cast<std::size_t>(std::ceil(chartTransform().m11()))));
 }
 
 void SmithChartView::setLengthUnit(LengthUnit unit) {
@@ -1092,30 +1168,18 @@ QTransform SmithChartView::chartTransform() const {
     return chart;
 }
 
-void SmithChartView::thinToSize() {
-    if (data_ == nullptr) {
-        thinned_.clear();
-        return;
-    }
-    // Thinned for the next radius step, so the points lie at most kPathSpacingPixels apart and
-    // a resize by a few pixels keeps them.
-    const auto radius = static_cast<double>(
-        steppedCount(static_cast<std::size_t>(std::ceil(chartTransform().m11()))));
-    if (radius == thinnedRadius_ && thinned_.size() == data_->traces.size()) {
-        return;
-    }
-    thinnedRadius_ = radius;
-    thinned_.clear();
+std::vector<ThinnedPath> thinSmithChart(const PlotData& data, double radius) {
+    std::vector<ThinnedPath> thinnedPaths;
     // A slot's whole path one trace at a time, given back once it is thinned.
     std::vector<ChartPoint> computed;
-    for (std::size_t t = 0; t < data_->traces.size(); ++t) {
-        const PlotTrace& trace = data_->traces[t];
+    for (std::size_t t = 0; t < data.traces.size(); ++t) {
+        const PlotTrace& trace = data.traces[t];
         if (trace.path.empty()) {
-            computed.resize(data_->rows());
-            data_->sweep->chartPath(t, data_->referenceOhms, 0, computed);
+            computed.resize(data.rows());
+            data.sweep->chartPath(t, data.referenceOhms, 0, computed);
         }
         const std::vector<ChartPoint>& path = trace.path.empty() ? computed : trace.path;
-        ThinnedTrace thinned;
+        ThinnedPath thinned;
         thinned.rows = thinPath(path, kPathSpacingPixels / radius);
         thinned.points.reserve(thinned.rows.size());
         for (const std::size_t row : thinned.rows) {
@@ -1125,16 +1189,35 @@ void SmithChartView::thinToSize() {
         // arcs, not chords.
         const std::vector<ChartPoint> smooth =
             trace.path.empty()
-                ? data_->sweep->smoothPath(t, data_->referenceOhms, thinned.rows, thinned.points,
-                                           kSmoothChordPixels / radius, kMaxSmoothPoints)
+                ? data.sweep->smoothPath(t, data.referenceOhms, thinned.rows, thinned.points,
+                                         kSmoothChordPixels / radius, kMaxSmoothPoints)
                 : std::vector<ChartPoint>();
         const std::vector<ChartPoint>& drawn = trace.path.empty() ? smooth : thinned.points;
         thinned.polygon.reserve(static_cast<qsizetype>(drawn.size()));
         for (const ChartPoint& point : drawn) {
             thinned.polygon.append(QPointF(point.x, point.y));
         }
-        thinned_.push_back(std::move(thinned));
+        thinnedPaths.push_back(std::move(thinned));
     }
+    return thinnedPaths;
+}
+
+void SmithChartView::thinToSize() {
+    if (data_ == nullptr) {
+        thinned_.clear();
+        return;
+    }
+    const double radius = thinningRadius();
+    if (radius == thinnedRadius_ && thinned_.size() == data_->traces.size()) {
+        return;
+    }
+    thinnedRadius_ = radius;
+    if (ready_ && readyRadius_ == radius && ready_->size() == data_->traces.size()) {
+        thinned_ = std::move(*ready_);
+    } else {
+        thinned_ = thinSmithChart(*data_, radius);
+    }
+    ready_.reset();
 }
 
 ChartPoint SmithChartView::exactChartPoint(std::size_t trace, std::size_t row) const {
@@ -1401,7 +1484,9 @@ SmithChartView::TextLayout SmithChartView::textLayout() const {
 
 void SmithChartView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    thinToSize();
+    if (!deferHidden_ || isVisible()) {
+        thinToSize();
+    }
 }
 
 void SmithChartView::paintGrid(QPainter& painter, const QTransform& chart) const {

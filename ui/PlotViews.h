@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -60,9 +61,37 @@ struct SmithRangeMark {
     QString name;
 };
 
+// A palette with every colour set on its own: handed to a widget without a parent (a copy of a
+// view that renders a picture), an inherited palette would give way to the program's default one.
+QPalette ownPalette(const QPalette& inherited);
+
 // The pen of a tuner's limits on every view: the palette's text colour, so it shows on a light
 // and a dark desktop, dashed and dotted, unlike any trace.
 QPen limitPen(const QPalette& palette);
+
+// What a length view draws of its data at a number of columns and a zoom, worked out from the
+// data alone, so that a worker thread can make it for the view to take.
+struct LengthThinning {
+    int columns = 0;
+    std::optional<LengthInterval> zoom;
+    std::size_t firstRow = 0;  // the rows drawn start here; the samples' rows count from it
+    std::vector<DecimatedSeries> series;  // each trace's first series, then its second if any
+    double low = std::numeric_limits<double>::infinity();  // over every series
+    double high = -std::numeric_limits<double>::infinity();
+};
+LengthThinning thinLengthView(const PlotData& data, LengthPlotKind kind, int columns,
+                              std::optional<LengthInterval> zoom);
+
+// A Smith chart's path as drawn: the rows kept and their points.
+struct ThinnedPath {
+    std::vector<std::size_t> rows;
+    std::vector<ChartPoint> points;  // the rows' points in chart units
+    // The polyline drawn, in chart units: the rows' points and, for a slot's path, the line's
+    // points between rows far apart on the chart.
+    QPolygonF polygon;
+};
+// Every trace's path thinned for a chart of `radius` pixels, from the data alone.
+std::vector<ThinnedPath> thinSmithChart(const PlotData& data, double radius);
 
 // Impedance, SWR or loss against length, with Qt Charts.
 class LengthPlotView final : public QChartView {
@@ -70,7 +99,18 @@ class LengthPlotView final : public QChartView {
     explicit LengthPlotView(LengthPlotKind kind, QWidget* parent = nullptr);
 
     LengthPlotKind kind() const { return kind_; }
-    void setData(std::shared_ptr<const PlotData> plotData);
+    // New data; `ready` is its thinning made elsewhere, taken when it fits the view's present
+    // width and zoom (thinningWanted()).
+    void setData(std::shared_ptr<const PlotData> plotData,
+                 std::optional<LengthThinning> ready = std::nullopt);
+    // The columns and the zoom the view would thin its data for now.
+    std::pair<int, std::optional<LengthInterval>> thinningWanted() const;
+    // With this set, a hidden view keeps new data and thins it only once it is shown (or
+    // catchUp() is called): a tab nobody looks at costs nothing.
+    void setDeferredWhileHidden(bool defer) { deferHidden_ = defer; }
+    // Draws data that came while the view was hidden.
+    void catchUp();
+    bool needsCatchUp() const { return stale_; }
     void setReadout(ReadoutMarks marks);
     void setShadedIntervals(std::vector<LengthInterval> intervals);
     const std::vector<LengthInterval>& shadedIntervals() const { return shaded_; }
@@ -122,6 +162,7 @@ class LengthPlotView final : public QChartView {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -180,6 +221,9 @@ class LengthPlotView final : public QChartView {
     int thinnedColumns_ = 0;
     std::pair<double, double> padding_{0.0, 0.0};
     QMarginsF layoutMargins_;  // the chart layout's own, without the padding
+    std::optional<LengthThinning> ready_;
+    bool deferHidden_ = false;
+    bool stale_ = false;  // data_ came while hidden and is not drawn yet
 };
 
 // Keeps the plot areas of length views that take turns in one place (the tabs of a window) at
@@ -194,7 +238,19 @@ class SmithChartView final : public QWidget {
   public:
     explicit SmithChartView(QWidget* parent = nullptr);
 
-    void setData(std::shared_ptr<const PlotData> plotData);
+    // New data; `ready` is its thinning made elsewhere, taken when it was made for
+    // thinningRadius().
+    void setData(std::shared_ptr<const PlotData> plotData,
+                 std::optional<std::vector<ThinnedPath>> ready = std::nullopt,
+                 double readyRadius = 0.0);
+    // The chart's radius in pixels that its paths are thinned for at the present size.
+    double thinningRadius() const;
+    // As for the length views: a hidden chart thins new data only once it is shown.
+    void setDeferredWhileHidden(bool defer) { deferHidden_ = defer; }
+    void catchUp() { thinToSize(); }
+    bool needsCatchUp() const {
+        return data_ != nullptr && thinned_.size() != data_->traces.size();
+    }
     void setReadout(ReadoutMarks marks);
     void setRangeMark(SmithRangeMark mark);
     const SmithRangeMark& rangeMark() const { return rangeMark_; }
@@ -267,11 +323,7 @@ class SmithChartView final : public QWidget {
     std::optional<std::size_t> legendTraceAt(QPointF position) const;
     std::vector<PlacedText> gridLabels(const QTransform& chart) const;
     std::vector<PlacedText> legendLines() const;
-    struct ThinnedTrace {
-        std::vector<std::size_t> rows;
-        std::vector<ChartPoint> points;  // the rows' points in chart units
-        QPolygonF polygon;               // the same, to draw
-    };
+    using ThinnedTrace = ThinnedPath;
     void thinToSize();
     // A row's place on the chart from its full numbers (the read-out's marks, the first length).
     ChartPoint exactChartPoint(std::size_t trace, std::size_t row) const;
@@ -290,6 +342,9 @@ class SmithChartView final : public QWidget {
     std::optional<QPoint> pressedAt_;
     double thinnedRadius_ = 0.0;
     std::vector<QString> hidden_;  // traceKey()s
+    std::optional<std::vector<ThinnedPath>> ready_;
+    double readyRadius_ = 0.0;
+    bool deferHidden_ = false;
 };
 
 }  // namespace lumavex::ui

@@ -9,13 +9,19 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
+#include <stop_token>
 #include <utility>
 
 #include "lumavex/files/TextFile.h"
@@ -79,7 +85,32 @@ QString boxName(const ImpedanceRegion& box, double balunRatio, const QString& se
                .arg(ohmsName(box.rMin), ohmsName(box.rMax), ohmsName(box.xMax));
 }
 
+// The SWR or the Smith chart of a sweep of more cells (rows times traces) than this is thinned
+// against a new reference on a worker thread.
+constexpr std::size_t kThreadedRethinCells = 200'000;
+// The longest the tuner panel's search of a new sweep waits for the window to draw it.
+constexpr int kTunerSearchWaitMs = 1000;
+// How often Save Table's progress box shows the rows done.
+constexpr int kTableProgressPollMs = 100;
+
 }  // namespace
+
+// What Save Table's thread hands back: the thread writes them before it ends, the window reads
+// them once it has ended (and the rows done at any time).
+struct TableSaveResults {
+    std::atomic<std::size_t> rowsDone = 0;
+    bool saved = false;
+};
+
+struct PlotWindow::TableSave {
+    std::shared_ptr<TableSaveResults> results = std::make_shared<TableSaveResults>();
+    std::stop_source stop;
+    QString path;
+    std::size_t rows = 0;
+    QThread* thread = nullptr;
+    QProgressDialog* progress = nullptr;
+    QTimer* poll = nullptr;
+};
 
 PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::path folder)
     : QWidget(owner, Qt::Window), dialogs_(dialogs), folder_(std::move(folder)) {
@@ -256,7 +287,7 @@ void PlotWindow::setSweep(const SweepResult& sweep, const QString& cableName) {
     zoChoice_->setText(
         QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request().line.zo, 0, 'g', 6));
     rebuildData();
-    tuner_->setSweep(sweep_);
+    searchAfterDrawing();
 }
 
 void PlotWindow::setPlotData(std::shared_ptr<const PlotData> data, const QString& cableName) {
@@ -272,7 +303,48 @@ void PlotWindow::setPlotData(std::shared_ptr<const PlotData> data, const QString
         data.reset();
         rebuildData();
     }
-    tuner_->setSweep(sweep_);
+    searchAfterDrawing();
+}
+
+void PlotWindow::searchAfterDrawing() {
+    // The tuner panel's search of a large sweep starts once the window has drawn it (or after a
+    // while, should it not be drawn), so that the first frame has the cores to itself.
+    tuner_->setSweep(sweep_, true);
+    QTimer::singleShot(kTunerSearchWaitMs, tuner_,
+                       [tuner = tuner_] { tuner->startWaitingSearch(); });
+}
+
+void PlotWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // After this frame (its views are painted in the same pass, after their window): the tuner
+    // panel's search and the tabs not shown.
+    if (tuner_->searching()) {
+        QTimer::singleShot(0, tuner_, [tuner = tuner_] { tuner->startWaitingSearch(); });
+    }
+    if (!catchUpQueued_) {
+        catchUpQueued_ = true;
+        QTimer::singleShot(0, this, [this] { catchUpHiddenViews(); });
+    }
+}
+
+void PlotWindow::catchUpHiddenViews() {
+    catchUpQueued_ = false;
+    // One view at a time, each from the event loop, so that the window keeps answering between.
+    // At the shown view's size, which the tab has when it is shown: thinned once, not again then.
+    const QSize size = currentView().size();
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        if (view->needsCatchUp()) {
+            view->resize(size);
+            view->catchUp();
+            catchUpQueued_ = true;
+            QTimer::singleShot(0, this, [this] { catchUpHiddenViews(); });
+            return;
+        }
+    }
+    if (smith_->needsCatchUp()) {
+        smith_->resize(size);
+        smith_->catchUp();
+    }
 }
 
 void PlotWindow::showNote(const QString& note) {
@@ -301,13 +373,85 @@ std::optional<double> PlotWindow::chosenReference() const {
     return ohms_->value();
 }
 
+PlotWindow::~PlotWindow() {
+    if (tableSave_ != nullptr) {
+        // The window goes: the table is left as it was.
+        tableSave_->stop.request_stop();
+        tableSave_->thread->wait();
+        delete tableSave_->thread;
+        tableSave_.reset();
+    }
+    if (rethin_ != nullptr) {
+        rethin_->wait();
+        delete rethin_;
+    }
+}
+
 void PlotWindow::rebuildData() {
     if (sweep_ == nullptr) {
         return;
     }
+    if (rethin_ != nullptr) {
+        // The running one is dropped when it ends and the newest choice is made then.
+        rethinAgain_ = true;
+        return;
+    }
+    std::shared_ptr<const PlotData> data =
+        makePlotData(sweep_, chosenReference().value_or(sweep_->request().line.zo),
+                     rangeMarksNow().swrBalunRatio);
+    const PlotTab tab = currentTab();
+    if (isVisible() && (tab == PlotTab::Swr || tab == PlotTab::Smith) &&
+        sweep_->rows() * sweep_->traces() > kThreadedRethinCells) {
+        startRethin(std::move(data), tab);
+        return;
+    }
     const WaitCursor wait;
-    showData(makePlotData(sweep_, chosenReference().value_or(sweep_->request().line.zo),
-                          rangeMarksNow().swrBalunRatio));
+    showData(std::move(data));
+}
+
+void PlotWindow::startRethin(std::shared_ptr<const PlotData> data, PlotTab tab) {
+    struct Thinned {
+        std::optional<LengthThinning> swr;
+        std::optional<std::vector<ThinnedPath>> smith;
+    };
+    auto thinned = std::make_shared<Thinned>();
+    const auto [columns, zoom] = swr_->thinningWanted();
+    const double radius = smith_->thinningRadius();
+    // Only the data and plain numbers go to the thread; it touches no widget.
+    auto work = [thinned, data, tab, columns, zoom, radius] {
+        if (tab == PlotTab::Swr) {
+            thinned->swr = thinLengthView(*data, LengthPlotKind::Swr, columns, zoom);
+        } else {
+            thinned->smith = thinSmithChart(*data, radius);
+        }
+    };
+    const std::size_t generation = shownGeneration_;
+    const auto finish = [this, thinned, data, generation, radius] {
+        if (rethinAgain_) {
+            rethinAgain_ = false;
+            rebuildData();
+            return;
+        }
+        if (generation == shownGeneration_) {
+            showData(data, std::move(thinned->swr), std::move(thinned->smith), radius);
+        }
+    };
+    rethin_ = QThread::create(work);
+    connect(rethin_, &QThread::finished, this, [this, finish] {
+        rethin_->wait();
+        delete rethin_;
+        rethin_ = nullptr;
+        finish();
+    });
+    rethin_->start();
+    if (!rethin_->isRunning() && !rethin_->isFinished()) {
+        // No thread to be had: the window thins it itself.
+        delete rethin_;
+        rethin_ = nullptr;
+        const WaitCursor wait;
+        work();
+        finish();
+    }
 }
 
 RangeMarks PlotWindow::rangeMarksNow() const {
@@ -361,12 +505,22 @@ void PlotWindow::showRangeMarks() {
     smith_->setRangeMark(std::move(smith));
 }
 
-void PlotWindow::showData(std::shared_ptr<const PlotData> data) {
+void PlotWindow::showData(std::shared_ptr<const PlotData> data,
+                          std::optional<LengthThinning> swrReady,
+                          std::optional<std::vector<ThinnedPath>> smithReady, double smithRadius) {
     data_ = std::move(data);
+    ++shownGeneration_;
+    // The tabs not shown thin a large sweep after the first frame (catchUpHiddenViews()), so
+    // that the window shows the sweep as soon as it can; a small one all at once.
+    const bool large = data_->rows() * data_->traces.size() > kThreadedRethinCells;
     for (LengthPlotView* view : {impedance_, swr_, loss_}) {
-        view->setData(data_);
+        view->setDeferredWhileHidden(large);
     }
-    smith_->setData(data_);
+    smith_->setDeferredWhileHidden(large);
+    impedance_->setData(data_);
+    swr_->setData(data_, std::move(swrReady));
+    loss_->setData(data_);
+    smith_->setData(data_, std::move(smithReady), smithRadius);
     hover_.reset();
     if (data_->rows() == 0 || data_->traces.empty()) {
         readout_.reset();
@@ -545,15 +699,14 @@ PlotTab PlotWindow::currentTab() const {
 }
 
 LengthPlotView& PlotWindow::lengthView(LengthPlotKind kind) const {
-    switch (kind) {
-        case LengthPlotKind::Impedance:
-            return *impedance_;
-        case LengthPlotKind::Swr:
-            return *swr_;
-        case LengthPlotKind::Loss:
-            break;
+    LengthPlotView* view = loss_;
+    if (kind == LengthPlotKind::Impedance) {
+        view = impedance_;
+    } else if (kind == LengthPlotKind::Swr) {
+        view = swr_;
     }
-    return *loss_;
+    view->catchUp();
+    return *view;
 }
 
 void PlotWindow::fitView() {
@@ -655,8 +808,24 @@ void PlotWindow::saveImage() {
     statusLabel_->setText(QStringLiteral("Saved: ") + path);
 }
 
+namespace {
+
+// The table of `sweep` against `referenceOhms` in `unit`, into the file at `path`, which is
+// replaced only by the complete new table.
+bool writeTableFile(const CompactSweep& sweep, double referenceOhms, LengthUnit unit,
+                    const std::filesystem::path& path, const SweepControl& control) {
+    ReplacingWriter file(path);
+    return file.ok() &&
+           writeTable(
+               sweep.request(), sweep.rows(), referenceOhms,
+               [&file](std::string_view text) { return file.write(text); }, unit, control) &&
+           !control.stop.stop_requested() && file.commit();
+}
+
+}  // namespace
+
 void PlotWindow::saveTable() {
-    if (sweep_ == nullptr || data_ == nullptr) {
+    if (sweep_ == nullptr || data_ == nullptr || tableSave_ != nullptr) {
         return;
     }
     const QString path =
@@ -664,23 +833,111 @@ void PlotWindow::saveTable() {
     if (path.isEmpty()) {
         return;
     }
-    bool saved = false;
-    {
-        const WaitCursor wait;
-        // The file is replaced only by the complete new table.
-        ReplacingWriter file(toPath(path));
-        saved = file.ok() &&
-                writeTable(
-                    sweep_->request(), sweep_->rows(), data_->referenceOhms,
-                    [&file](std::string_view text) { return file.write(text); }, unit_) &&
-                file.commit();
-    }
-    if (!saved) {
-        statusLabel_->clear();
-        dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotTableFailed) + path);
+    if (sweep_->rows() * sweep_->traces() <= kThreadedRethinCells) {
+        bool saved = false;
+        {
+            const WaitCursor wait;
+            saved = writeTableFile(*sweep_, data_->referenceOhms, unit_, toPath(path), {});
+        }
+        if (!saved) {
+            statusLabel_->clear();
+            dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotTableFailed) + path);
+            return;
+        }
+        statusLabel_->setText(QStringLiteral("Saved: ") + path);
         return;
     }
-    statusLabel_->setText(QStringLiteral("Saved: ") + path);
+
+    auto save = std::make_unique<TableSave>();
+    save->path = path;
+    save->rows = sweep_->rows();
+    // Only the sweep, plain numbers and the results go to the thread; it touches no widget.
+    auto work = [results = save->results, sweep = sweep_, reference = data_->referenceOhms,
+                 unit = unit_, target = toPath(path), stop = save->stop.get_token()] {
+        TableSaveResults& shared = *results;
+        try {
+            shared.saved =
+                writeTableFile(*sweep, reference, unit, target,
+                               {stop, [&shared](std::size_t rowsDone) {
+                                    shared.rowsDone.store(rowsDone, std::memory_order_relaxed);
+                                }});
+        } catch (const std::bad_alloc&) {
+            shared.saved = false;
+        }
+    };
+    save->thread = QThread::create(work);
+    connect(save->thread, &QThread::finished, this, [this] { finishTableSave(); });
+    save->progress = new QProgressDialog(this);
+    save->progress->setWindowTitle(QStringLiteral("Lumavex"));
+    save->progress->setWindowModality(Qt::NonModal);
+    save->progress->setAutoClose(false);
+    save->progress->setAutoReset(false);
+    save->progress->setMinimumDuration(0);
+    save->progress->setRange(
+        0, static_cast<int>(std::min<std::size_t>(
+               save->rows, static_cast<std::size_t>(std::numeric_limits<int>::max()))));
+    save->progress->setValue(0);
+    const auto showProgress = [this] {
+        if (tableSave_ == nullptr || tableSave_->progress == nullptr ||
+            tableSave_->stop.stop_requested()) {
+            return;
+        }
+        const std::size_t done = tableSave_->results->rowsDone.load(std::memory_order_relaxed);
+        tableSave_->progress->setValue(static_cast<int>(done));
+        tableSave_->progress->setLabelText(QStringLiteral("Saving the table: %L1 of %L2 rows")
+                                               .arg(static_cast<qulonglong>(done))
+                                               .arg(static_cast<qulonglong>(tableSave_->rows)));
+    };
+    connect(save->progress, &QProgressDialog::canceled, this, [this] { cancelTableSave(); });
+    save->poll = new QTimer(this);
+    connect(save->poll, &QTimer::timeout, this, showProgress);
+    tableSave_ = std::move(save);
+    showProgress();
+    tableSave_->poll->start(kTableProgressPollMs);
+    statusLabel_->setText(QStringLiteral("Saving: ") + path);
+    tableSave_->thread->start();
+    if (!tableSave_->thread->isRunning() && !tableSave_->thread->isFinished()) {
+        // No thread to be had: the window writes the table itself.
+        const WaitCursor wait;
+        work();
+        finishTableSave();
+        return;
+    }
+    tableSave_->progress->show();
+}
+
+QProgressDialog* PlotWindow::tableProgress() const {
+    return tableSave_ != nullptr ? tableSave_->progress : nullptr;
+}
+
+void PlotWindow::cancelTableSave() {
+    if (tableSave_ == nullptr) {
+        return;
+    }
+    tableSave_->stop.request_stop();
+    if (tableSave_->progress != nullptr) {
+        tableSave_->progress->setLabelText(QStringLiteral("Cancelling\u2026"));
+    }
+}
+
+void PlotWindow::finishTableSave() {
+    if (tableSave_ == nullptr) {
+        return;
+    }
+    const std::unique_ptr<TableSave> done = std::move(tableSave_);
+    done->thread->wait();
+    delete done->thread;
+    delete done->poll;
+    delete done->progress;
+    // A Cancel that came after the last row was written is too late: the table is saved.
+    if (done->results->saved) {
+        statusLabel_->setText(QStringLiteral("Saved: ") + done->path);
+    } else if (done->stop.stop_requested()) {
+        statusLabel_->setText(QStringLiteral("Cancelled"));
+    } else {
+        statusLabel_->clear();
+        dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotTableFailed) + done->path);
+    }
 }
 
 }  // namespace lumavex::ui

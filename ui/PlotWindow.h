@@ -26,6 +26,8 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QThread;
+class QProgressDialog;
 
 // The plot window: the last sweep as Impedance, SWR and Loss against length and as a Smith
 // chart, on tabs, with a read-out of one point, the SWR reference, the tuner's range with the
@@ -48,6 +50,9 @@ class PlotWindow final : public QWidget {
   public:
     // Files are suggested in `folder`; boxes and file dialogs go through `dialogs`.
     PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::path folder);
+    ~PlotWindow() override;
+    PlotWindow(const PlotWindow&) = delete;
+    PlotWindow& operator=(const PlotWindow&) = delete;
 
     // Shows a new sweep of the cable `cableName`. The read-out keeps its row where it can.
     void setSweep(const SweepResult& sweep, const QString& cableName);
@@ -61,7 +66,11 @@ class PlotWindow final : public QWidget {
     void showNote(const QString& note);
 
     // The SWR and the Smith chart are against the cable's Zo (nothing) or a resistance in ohms.
+    // For a large sweep shown on the SWR or the Smith chart, the view's new numbers are made on a
+    // worker thread; until they come, the views and the read-out keep the previous ones.
     void setReference(std::optional<double> ohms);
+    // Whether such numbers are being made now.
+    bool rethinning() const { return rethin_ != nullptr; }
 
     // Shaded spans of length on the three length views (a tuner's good ranges, say).
     void setShadedIntervals(std::vector<LengthInterval> intervals);
@@ -94,8 +103,12 @@ class PlotWindow final : public QWidget {
 
     void showTab(PlotTab tab);
     PlotTab currentTab() const;
+    // A view, brought up to date first: a hidden view draws new data only when it is shown.
     LengthPlotView& lengthView(LengthPlotKind kind) const;
-    SmithChartView& smithView() const { return *smith_; }
+    SmithChartView& smithView() const {
+        smith_->catchUp();
+        return *smith_;
+    }
 
     // Zoom of the current length view: the whole sweep, or the values of the tuner's range.
     void fitView();
@@ -113,16 +126,33 @@ class PlotWindow final : public QWidget {
     void setImageRatio(double ratio) { imageRatio_ = ratio; }
     // Save Image writes an SVG picture to a file named *.svg and a PNG image to any other.
     void saveImage();
+    // Save Table. A large table is written on a worker thread, with the rows done and Cancel (or
+    // Esc) in a progress box; the window stays in use, and a cancelled save leaves the file as
+    // it was and says "Cancelled" under the buttons.
     void saveTable();
+    bool savingTable() const { return tableSave_ != nullptr; }
+    QProgressDialog* tableProgress() const;
+    void cancelTableSave();
 
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    void searchAfterDrawing();
+    void catchUpHiddenViews();
+    void finishTableSave();
     void placeSidePanels();
     void rebuildData();
-    void showData(std::shared_ptr<const PlotData> data);
+    // New numbers for the SWR or the Smith chart, thinned on a worker thread.
+    void startRethin(std::shared_ptr<const PlotData> data, PlotTab tab);
+    // `swrReady` and `smithReady` are the two views' thinnings of `data` made elsewhere (the
+    // chart's for `smithRadius`).
+    void showData(std::shared_ptr<const PlotData> data,
+                  std::optional<LengthThinning> swrReady = std::nullopt,
+                  std::optional<std::vector<ThinnedPath>> smithReady = std::nullopt,
+                  double smithRadius = 0.0);
     // The tuner panel's range on the views, against the reference they show.
     RangeMarks rangeMarksNow() const;
     void showRangeMarks();
@@ -162,6 +192,15 @@ class PlotWindow final : public QWidget {
     QSplitter* viewsRow_ = nullptr;  // the views, then the side panels
     bool panelsDivided_ = false;     // the user has moved the splitter
     TunerPanel* tuner_ = nullptr;
+    // A rethinning on its way, and whether the reference changed again meanwhile.
+    QThread* rethin_ = nullptr;
+    bool rethinAgain_ = false;
+    bool catchUpQueued_ = false;
+    // Counts the data shown, so that a rethinning of data shown no longer is dropped.
+    std::size_t shownGeneration_ = 0;
+    // A Save Table on its way.
+    struct TableSave;
+    std::unique_ptr<TableSave> tableSave_;
 };
 
 }  // namespace lumavex::ui

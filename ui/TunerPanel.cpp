@@ -292,9 +292,23 @@ void TunerPanel::searchFinished() {
     showIntervals();
 }
 
-void TunerPanel::setSweep(std::shared_ptr<const CompactSweep> sweep) {
+void TunerPanel::setSweep(std::shared_ptr<const CompactSweep> sweep, bool startLater) {
     sweep_ = std::move(sweep);
+    if (startLater && !quiet_ && sweep_ != nullptr &&
+        sweep_->rows() * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells) {
+        stopSearch();
+        intervals_.clear();
+        searchWaits_ = true;
+        showIntervals();
+        return;
+    }
     search();
+}
+
+void TunerPanel::startWaitingSearch() {
+    if (searchWaits_) {
+        search();
+    }
 }
 
 TunerRange TunerPanel::range() const {
@@ -347,6 +361,7 @@ void TunerPanel::search() {
     if (quiet_) {
         return;
     }
+    searchWaits_ = false;
     stopSearch();
     const TunerRange chosen = range();
     intervals_.clear();

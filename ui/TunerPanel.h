@@ -58,8 +58,11 @@ class TunerPanel final : public QGroupBox {
 
     void setEvents(TunerPanelEvents events) { events_ = std::move(events); }
 
-    // A new sweep to judge; the range stays as it is.
-    void setSweep(std::shared_ptr<const CompactSweep> sweep);
+    // A new sweep to judge; the range stays as it is. With `startLater`, the search of a sweep
+    // that is searched beside the window waits for startWaitingSearch() (or for a new range):
+    // the plot window starts it once it has drawn the sweep, so the two do not share the cores.
+    void setSweep(std::shared_ptr<const CompactSweep> sweep, bool startLater = false);
+    void startWaitingSearch();
 
     // The range in the controls (with the loss limit and the balun ratio), and setting them
     // (one search, not one per control). A balun ratio that cannot be read is not a number,
@@ -80,7 +83,7 @@ class TunerPanel final : public QGroupBox {
     const std::vector<GoodInterval>& intervals() const { return intervals_; }
     // Whether the runs of a large sweep are being searched for beside the window: the list fills
     // when they are found. A new sweep or range stops the search and starts another.
-    bool searching() const { return search_ != nullptr; }
+    bool searching() const { return search_ != nullptr || searchWaits_; }
     // Picks a run of the list, as a click on it does.
     void pick(int index);
 
@@ -107,7 +110,8 @@ class TunerPanel final : public QGroupBox {
     std::shared_ptr<const CompactSweep> sweep_;
     std::vector<GoodInterval> intervals_;
     TunerPanelEvents events_;
-    bool quiet_ = false;  // while setRange fills the controls
+    bool quiet_ = false;        // while setRange fills the controls
+    bool searchWaits_ = false;  // for startWaitingSearch()
     LengthUnit unit_ = LengthUnit::Metres;
 
     QComboBox* form_ = nullptr;

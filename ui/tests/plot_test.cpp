@@ -15,10 +15,12 @@
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "WindowFixture.h"
 #include "lumavex/fields/Messages.h"
+#include "lumavex/format/Table.h"
 #include "lumavex/sweep/Thinning.h"
 #include "ui/PlotWindow.h"
 #include "ui/TypingLimit.h"
@@ -73,6 +75,18 @@ QStringList mismatches(const QLineSeries& series, const std::vector<double>& len
 double drawn(double value) {
     const volatile float single = static_cast<float>(value);
     return single;
+}
+
+// Two slots of 150,001 rows: more cells than the window thins or saves on its own thread.
+SweepResult largeSweep() {
+    SweepRequest request;
+    request.line = CableLine{50.0, 0.66, 0.5497, 0.0074};
+    request.loads[0] = SlotLoad{50, -25, 14250000};
+    request.loads[3] = SlotLoad{12, 345, 28500000};
+    request.startM = 1.0;
+    request.stepM = 0.0001;
+    request.stopM = 16.0;
+    return collectSweep(request, *countSweepRows(1.0, 16.0, 0.0001));
 }
 
 // A plot window on its own, with the small sweep.
@@ -749,6 +763,112 @@ class PlotTest : public QObject {
         open.dialogs.saveAnswer.clear();
         open.window.saveImage();
         QCOMPARE(open.dialogs.messages.size(), std::size_t{2});
+    }
+
+    // A new reference on a large sweep is thinned on a worker thread: meanwhile the window keeps
+    // (and reads out) the previous numbers; then the view holds what a fresh thinning of the new
+    // numbers gives, also after two quick changes.
+    void aNewReferenceIsThinnedBesideTheWindow() {
+        WorkFolder folder;
+        ScriptedDialogs dialogs;
+        PlotWindow window(nullptr, dialogs, folder.path());
+        window.setSweep(largeSweep(), QStringLiteral("Example Coax"));
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const struct {
+            PlotTab tab;
+            std::vector<double> references;  // set one after the other
+        } cases[] = {
+            {PlotTab::Swr, {75.0}}, {PlotTab::Smith, {60.0, 90.0}}, {PlotTab::Swr, {30.0}}};
+        for (const auto& c : cases) {
+            window.showTab(c.tab);
+            const std::shared_ptr<const PlotData> before = window.data();
+            window.moveReadoutTo(1000, 1);
+            const QString readout = window.readoutText();
+            for (const double ohms : c.references) {
+                window.setReference(ohms);
+            }
+            QVERIFY(window.rethinning());
+            QCOMPARE(window.data(), before);
+            window.moveReadoutTo(1000, 1);
+            QCOMPARE(window.readoutText(), readout);
+            QTRY_VERIFY_WITH_TIMEOUT(!window.rethinning(), 120000);
+            const std::shared_ptr<const PlotData> data = window.data();
+            QCOMPARE(data->referenceOhms, c.references.back());
+            if (c.tab == PlotTab::Swr) {
+                LengthPlotView& view = window.lengthView(LengthPlotKind::Swr);
+                const auto [columns, zoom] = view.thinningWanted();
+                const LengthThinning fresh =
+                    thinLengthView(*data, LengthPlotKind::Swr, columns, zoom);
+                QCOMPARE(fresh.series.size(), data->traces.size());
+                for (std::size_t t = 0; t < data->traces.size(); ++t) {
+                    const QList<QPointF> points = view.traceSeries(t).first->points();
+                    const std::vector<ChartSample>& samples = fresh.series[t].samples;
+                    QCOMPARE(static_cast<std::size_t>(points.size()), samples.size());
+                    for (std::size_t i = 0; i < samples.size(); ++i) {
+                        const QPointF p = points[static_cast<qsizetype>(i)];
+                        QCOMPARE(p.x(), data->lengths()[fresh.firstRow + samples[i].row]);
+                        QCOMPARE(p.y(), samples[i].value);
+                    }
+                }
+            } else {
+                const SmithChartView& smith = window.smithView();
+                const std::vector<ThinnedPath> fresh =
+                    thinSmithChart(*data, smith.thinningRadius());
+                for (std::size_t t = 0; t < data->traces.size(); ++t) {
+                    QVERIFY(smith.drawnRows(t) == fresh[t].rows);
+                }
+            }
+        }
+    }
+
+    // Save Table of a large sweep runs on a worker thread with its progress: a Cancel leaves the
+    // file as it was and nothing beside it; a whole save writes the bytes of `table`.
+    void aLargeTableIsSavedBesideTheWindow() {
+        WorkFolder folder;
+        ScriptedDialogs dialogs;
+        PlotWindow window(nullptr, dialogs, folder.path());
+        window.setSweep(largeSweep(), QStringLiteral("Example Coax"));
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setReference(75.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.rethinning(), 120000);
+        folder.write("large.csv", "previous\n");
+        const auto entries = [&folder] {
+            QStringList names;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+                names << fromPath(entry.path().filename());
+            }
+            names.sort();
+            return names;
+        };
+        const QStringList before = entries();
+        dialogs.saveAnswer = fromPath(folder.file("large.csv"));
+
+        window.saveTable();
+        QVERIFY(window.savingTable());
+        QVERIFY(window.tableProgress() != nullptr);
+        window.cancelTableSave();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.savingTable(), 120000);
+        QCOMPARE(window.statusText(), QStringLiteral("Cancelled"));
+        QVERIFY(folder.read("large.csv") == "previous\n");
+        QCOMPARE(entries(), before);
+
+        window.saveTable();
+        QVERIFY(window.savingTable());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.savingTable(), 120000);
+        QVERIFY(dialogs.messages.empty());
+        QCOMPARE(window.statusText(), QStringLiteral("Saved: ") + dialogs.saveAnswer);
+        const CompactSweep& sweep = *window.data()->sweep;
+        std::string expected;
+        QVERIFY(writeTable(sweep.request(), sweep.rows(), 75.0, [&expected](std::string_view text) {
+            expected += text;
+            return true;
+        }));
+        QVERIFY(folder.read("large.csv") == expected);
+        QCOMPARE(entries(), before);
     }
 
     void saveTableWritesTheHeadlessToolsTable_data() {

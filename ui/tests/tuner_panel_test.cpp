@@ -274,8 +274,9 @@ class TunerPanelTest : public QObject {
         LengthPlotView& impedance = open.window.lengthView(LengthPlotKind::Impedance);
         LengthPlotView& swr = open.window.lengthView(LengthPlotKind::Swr);
         LengthPlotView& loss = open.window.lengthView(LengthPlotKind::Loss);
-        const auto valueAxisTitle = [](LengthPlotView& view) {
-            return view.chart()->axes(Qt::Vertical).front()->titleText();
+        // Through the window, which brings a hidden view up to date first.
+        const auto valueAxisTitle = [&open](LengthPlotKind kind) {
+            return open.window.lengthView(kind).chart()->axes(Qt::Vertical).front()->titleText();
         };
 
         // A box through a 4:1 balun: R and X lines at four times the tuner's, at the line's end.
@@ -329,7 +330,7 @@ class TunerPanelTest : public QObject {
         open.panel().setRange(range);
         QCOMPARE(swr.limitLines().values, std::vector<double>{10.0});
         QVERIFY(impedance.limitLines().values.empty());
-        QCOMPARE(valueAxisTitle(swr),
+        QCOMPARE(valueAxisTitle(LengthPlotKind::Swr),
                  QStringLiteral("SWR of Zin/4 (through the 4:1 balun) against 50 \u03A9"));
         // Drawn from the single-precision impedance the plot keeps; the read-out's full numbers.
         const std::shared_ptr<const PlotData> data = open.window.data();
@@ -352,7 +353,7 @@ class TunerPanelTest : public QObject {
 
         open.window.setReference(75.0);
         QVERIFY(swr.limitLines().values.empty());
-        QCOMPARE(valueAxisTitle(swr), QStringLiteral("SWR against 75 \u03A9"));
+        QCOMPARE(valueAxisTitle(LengthPlotKind::Swr), QStringLiteral("SWR against 75 \u03A9"));
         QCOMPARE(open.window.data()->swrBalunRatio, 1.0);
         QVERIFY(open.window.smithView().rangeMark().circle.has_value());
         QCOMPARE(loss.limitLines().values, std::vector<double>{3.0});

@@ -31,9 +31,11 @@ void appendShortest(std::string& out, double value);
 void appendTableRows(std::string& out, const SweepRequest& request, double referenceOhms,
                      const SweepBlock& block, LengthUnit unit = LengthUnit::Metres);
 
-// Sweeps and writes the whole table, header first, to `sink`. False when the sink failed.
+// Sweeps and writes the whole table, header first, to `sink`. False when the sink failed or
+// `control` stopped the sweep (the table is then incomplete).
 bool writeTable(const SweepRequest& request, std::size_t rows, double referenceOhms,
-                const TextSink& sink, LengthUnit unit = LengthUnit::Metres);
+                const TextSink& sink, LengthUnit unit = LengthUnit::Metres,
+                const SweepControl& control = {});
 
 // The length finder's table: one line per good interval, in the order given; the slots are
 // counted from 1 as the window shows them. The worst slot's value is its SWR or margin at the

@@ -3,6 +3,7 @@
 #include <array>
 #include <complex>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "lumavex/line/LineModel.h"
 #include "lumavex/line/Smith.h"
 #include "lumavex/sweep/Sweep.h"
+#include "lumavex/sweep/Thinning.h"
 
 // A sweep kept whole for the views that draw it, in a quarter of the memory of the line model's
 // full numbers: each row's input impedance in single precision (8 bytes a row and slot), the total
@@ -38,10 +40,15 @@ class CompactSweep {
 
     // Keeps a block that carries the line model's numbers; blocks come in row order from row 0.
     void append(const SweepBlock& block);
+    // append() in two steps, so that most of the work is done on the sweep's workers: fill() keeps
+    // a block's impedances, on any thread and in any order (blocks write rows of their own), and
+    // keepLoss() then its loss, block by block in row order.
+    void fill(const SweepBlock& block);
+    void keepLoss(const SweepBlock& block);
 
     const SweepRequest& request() const { return request_; }
-    std::size_t rows() const { return lengths_.size(); }
-    std::span<const double> lengths() const { return lengths_; }
+    std::size_t rows() const { return rows_; }
+    std::span<const double> lengths() const { return {lengths_.get(), rows_}; }
     // The loaded slots, in slot order: trace t is slot slotOf(t) (0 for F 1).
     std::size_t traces() const { return traces_.size(); }
     int slotOf(std::size_t trace) const { return traces_[trace].slot; }
@@ -51,6 +58,14 @@ class CompactSweep {
     // impedance and loss, as drawn.
     void values(std::size_t trace, DrawnQuantity quantity, double referenceOhms, double balunRatio,
                 std::size_t firstRow, std::span<double> out) const;
+    // The same thinned for a view: the rows from `firstRow` on cut into the columns of `split`
+    // (whose rows count from `firstRow`), with the samples decimateColumns keeps of values(), read
+    // straight from the kept numbers. The SWR's extremes are found by |reflection coefficient|
+    // squared, which orders the rows as the SWR does without a square root, and the SWR itself
+    // is worked out only for the rows kept.
+    DecimatedSeries thinned(std::size_t trace, DrawnQuantity quantity, double referenceOhms,
+                            double balunRatio, std::size_t firstRow, const ColumnSplit& split,
+                            ValueLimits limits = {}) const;
     // The Smith chart's points of a trace against `referenceOhms`, for the rows from `firstRow` on.
     void chartPath(std::size_t trace, double referenceOhms, std::size_t firstRow,
                    std::span<ChartPoint> out) const;
@@ -77,18 +92,24 @@ class CompactSweep {
         int slot = 0;
         LineAtFrequency line;
         std::complex<double> load;
-        std::vector<float> zinR;
-        std::vector<float> zinX;
+        // One for each row of the sweep, written by fill().
+        std::unique_ptr<float[]> zinR;
+        std::unique_ptr<float[]> zinX;
         // Empty while every row so far had the first row's total loss (every row of a cable
         // without loss data, say).
         std::vector<float> totalLossDb;
         double firstTotalLossDb = 0.0;
     };
 
-    void appendRows(std::size_t count, const std::array<std::vector<LinePoint>, kSlotCount>& slots);
+    void fillRows(std::size_t firstRow, std::size_t count,
+                  const std::array<std::vector<LinePoint>, kSlotCount>& slots);
+    void keepLossRows(std::size_t count,
+                      const std::array<std::vector<LinePoint>, kSlotCount>& slots);
 
     SweepRequest request_;
-    std::vector<double> lengths_;
+    // One for each row, written by fill() (the sweep's lengths, from its blocks).
+    std::unique_ptr<double[]> lengths_;
+    std::size_t rows_ = 0;
     std::vector<Trace> traces_;
     std::size_t appended_ = 0;
 };

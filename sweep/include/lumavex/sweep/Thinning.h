@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <span>
@@ -75,6 +77,15 @@ std::array<DecimatedSeries, 2> decimateColumns(const ColumnSplit& split,
 DecimatedSeries decimateColumns(std::span<const double> xs, std::span<const double> values,
                                 std::size_t columns, ValueLimits limits = {});
 
+// The same over values worked out a row at a time: `keyAt(row)` orders the rows of a column
+// (its extremes are found by it; NaN: the row has no value) and `valueAt(row)` is what a kept row
+// is drawn at, a non-decreasing function of its key. A key cheaper than the value (the SWR's
+// |reflection coefficient| squared, say) is computed for every row, the value only for the few
+// kept.
+template <typename KeyAt, typename ValueAt>
+DecimatedSeries decimateColumnsBy(const ColumnSplit& split, KeyAt keyAt, ValueAt valueAt,
+                                  ValueLimits limits = {});
+
 // The rows of a chart path worth drawing when `tolerance` is the size of a pixel: the first and
 // the last row, and every row at least `tolerance` away from the row kept before it. Rows with a
 // coordinate that is not finite are left out.
@@ -104,5 +115,100 @@ NearestPoint nearestPathRow(std::span<const ChartPoint> path, std::span<const st
 // The same for a path kept only at the rows drawn: `drawn[i]` is the point of row `rows[i]`.
 NearestPoint nearestDrawnRow(std::span<const ChartPoint> drawn, std::span<const std::size_t> rows,
                              ChartPoint target);
+
+// --- How decimateColumnsBy thins one column ------------------------------------------------
+
+namespace thinning {
+
+// The first and last row with a value of a column and the rows of its smallest and largest
+// key; first == end when the column has no value at all.
+struct ColumnExtremes {
+    std::size_t first;
+    std::size_t last;
+    std::size_t lowRow;
+    std::size_t highRow;
+};
+
+// Kept out of line: inlined into its caller, GCC 12 keeps the running extremes in memory.
+template <typename KeyAt>
+[[gnu::noinline]] ColumnExtremes columnExtremes(std::size_t begin, std::size_t end, KeyAt keyAt) {
+    ColumnExtremes column{begin, begin, begin, begin};
+    while (column.first < end && std::isnan(keyAt(column.first))) {
+        ++column.first;
+    }
+    if (column.first == end) {
+        column.first = end;
+        return column;
+    }
+    std::size_t last = end - 1;
+    while (std::isnan(keyAt(last))) {
+        --last;
+    }
+    // Comparisons with NaN are false, so rows without a value are passed over here without a
+    // test of their own. Plain locals and selects keep the loop in registers.
+    std::size_t lowRow = column.first;
+    std::size_t highRow = column.first;
+    double low = keyAt(column.first);
+    double high = low;
+    for (std::size_t row = column.first + 1; row <= last; ++row) {
+        const double key = keyAt(row);
+        const bool below = key < low;
+        const bool above = key > high;
+        low = below ? key : low;
+        lowRow = below ? row : lowRow;
+        high = above ? key : high;
+        highRow = above ? row : highRow;
+    }
+    column.last = last;
+    column.lowRow = lowRow;
+    column.highRow = highRow;
+    return column;
+}
+
+// Appends one column's samples in row order; clamping keeps the order of values, so the
+// extremes are found unclamped and clamped when they are kept.
+template <typename KeyAt, typename ValueAt>
+void decimateColumn(std::size_t begin, std::size_t end, KeyAt keyAt, ValueAt valueAt,
+                    ValueLimits limits, DecimatedSeries& series) {
+    const ColumnExtremes column = columnExtremes(begin, end, keyAt);
+    if (column.first == end) {
+        return;
+    }
+    const auto clamped = [&limits](double value) {
+        return std::clamp(value, limits.low, limits.high);
+    };
+    std::size_t kept[] = {column.first, column.lowRow, column.highRow, column.last};
+    std::sort(std::begin(kept), std::end(kept));
+    double low = 0.0;
+    double high = 0.0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (k == 0 || kept[k] != kept[k - 1]) {
+            const double value = valueAt(kept[k]);
+            series.samples.push_back({kept[k], clamped(value)});
+            if (kept[k] == column.lowRow) {
+                low = value;
+            }
+            if (kept[k] == column.highRow) {
+                high = value;
+            }
+        }
+    }
+    series.low = std::min(series.low, clamped(low));
+    series.high = std::max(series.high, clamped(high));
+}
+
+}  // namespace thinning
+
+template <typename KeyAt, typename ValueAt>
+DecimatedSeries decimateColumnsBy(const ColumnSplit& split, KeyAt keyAt, ValueAt valueAt,
+                                  ValueLimits limits) {
+    DecimatedSeries series;
+    series.samples.reserve(split.starts.size() * 4);
+    for (std::size_t c = 0; c < split.starts.size(); ++c) {
+        const std::size_t end = c + 1 < split.starts.size() ? split.starts[c + 1] : split.rows;
+        thinning::decimateColumn(split.starts[c], end, keyAt, valueAt, limits, series);
+    }
+    return series;
+}
 
 }  // namespace lumavex
