@@ -144,6 +144,11 @@ class FrequencyChart final : public QChartView {
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
         chart()->legend()->setAlignment(Qt::AlignTop);
+        // Drawn as the plot window's views are: square, edge to edge, in the desktop's colours.
+        setFrameShape(QFrame::NoFrame);
+        chart()->setBackgroundRoundness(0);
+        chart()->setMargins(QMargins(4, 4, 8, 4));
+        applyPalette();
         setMinimumSize(320, 240);
     }
 
@@ -172,7 +177,7 @@ class FrequencyChart final : public QChartView {
     void renderTo(QPainter& painter, QSize size) const {
         FrequencyChart copy(kind_);
         copy.setAttribute(Qt::WA_DontShowOnScreen);
-        copy.setPalette(palette());
+        copy.setPalette(ownPalette(palette()));
         copy.setFont(font());
         copy.unit_ = unit_;
         copy.resize(size);
@@ -186,6 +191,13 @@ class FrequencyChart final : public QChartView {
     }
 
   protected:
+    void changeEvent(QEvent* event) override {
+        QChartView::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange) {
+            rebuild();  // the traces' colours follow the palette too
+        }
+    }
+
     void mouseMoveEvent(QMouseEvent* event) override {
         QChartView::mouseMoveEvent(event);
         if (events_.hovered) {
@@ -329,6 +341,7 @@ class FrequencyChart final : public QChartView {
             high_ = linear->max();
         }
 
+        applyPalette();
         marker_ = new QLineSeries;
         QPen pen(palette().color(QPalette::Text), 1.0, Qt::DotLine);
         marker_->setPen(pen);
@@ -337,6 +350,27 @@ class FrequencyChart final : public QChartView {
         marker_->attachAxis(yAxis_);
         chart.legend()->markers(marker_).constFirst()->setVisible(false);
         placeMarker();
+    }
+
+    void applyPalette() {
+        const QColor base = palette().color(QPalette::Base);
+        const QColor text = palette().color(QPalette::Text);
+        const auto faded = [&text](int alpha) {
+            QColor colour = text;
+            colour.setAlpha(alpha);
+            return colour;
+        };
+        setBackgroundBrush(base);
+        chart()->setBackgroundBrush(base);
+        chart()->setBackgroundPen(Qt::NoPen);
+        chart()->legend()->setLabelColor(text);
+        for (QAbstractAxis* axis : chart()->axes()) {
+            axis->setLabelsColor(text);
+            axis->setTitleBrush(text);
+            axis->setLinePenColor(faded(160));
+            axis->setGridLineColor(faded(50));
+            axis->setMinorGridLineColor(faded(22));
+        }
     }
 
     // A dotted line across the view at the read-out's frequency.

@@ -123,20 +123,6 @@ QColor withAlpha(QColor colour, int alpha) {
     return colour;
 }
 
-// A palette with every colour set on its own: handed to a widget without a parent, an inherited
-// palette would give way to the program's default one.
-QPalette ownPalette(const QPalette& inherited) {
-    QPalette own;
-    for (int group = 0; group < QPalette::NColorGroups; ++group) {
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto colourGroup = static_cast<QPalette::ColorGroup>(group);
-            const auto colourRole = static_cast<QPalette::ColorRole>(role);
-            own.setBrush(colourGroup, colourRole, inherited.brush(colourGroup, colourRole));
-        }
-    }
-    return own;
-}
-
 // A read-out marker that shows on any trace colour, the black one and the yellow one included: a
 // ring of the background around a ring of the text colour. The pinned point is filled with its
 // trace's colour; the transient one under the pointer is an open ring of it.
@@ -185,6 +171,18 @@ bool isClick(QPoint pressed, QPoint released) {
 }
 
 }  // namespace
+
+QPalette ownPalette(const QPalette& inherited) {
+    QPalette own;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourGroup = static_cast<QPalette::ColorGroup>(group);
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            own.setBrush(colourGroup, colourRole, inherited.brush(colourGroup, colourRole));
+        }
+    }
+    return own;
+}
 
 QPen limitPen(const QPalette& palette) {
     QPen pen(withAlpha(palette.color(QPalette::Text), 230), 1.5, Qt::DashDotLine);

@@ -61,6 +61,10 @@ struct SmithRangeMark {
     QString name;
 };
 
+// A palette with every colour set on its own: handed to a widget without a parent (a copy of a
+// view that renders a picture), an inherited palette would give way to the program's default one.
+QPalette ownPalette(const QPalette& inherited);
+
 // The pen of a tuner's limits on every view: the palette's text colour, so it shows on a light
 // and a dark desktop, dashed and dotted, unlike any trace.
 QPen limitPen(const QPalette& palette);

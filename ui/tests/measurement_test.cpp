@@ -186,6 +186,24 @@ class MeasurementTest : public QObject {
             const QSize shown = view->chartView(MeasurementTab::Impedance).size();
             QCOMPARE(image.width(), std::max(800, shown.width()) * 2);
         }
+        // On a dark desktop the picture is dark too, edge to edge.
+        QPalette dark = view->palette();
+        const QColor base(30, 32, 36);
+        for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window}) {
+            dark.setColor(role, base);
+        }
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText}) {
+            dark.setColor(role, QColor(230, 230, 230));
+        }
+        view->setPalette(dark);
+        view->showTab(MeasurementTab::Impedance);
+        const QImage darkImage = view->currentImage();
+        for (const QPoint corner :
+             {QPoint(1, 1), QPoint(darkImage.width() - 2, darkImage.height() - 2),
+              QPoint(1, darkImage.height() - 2)}) {
+            QCOMPARE(darkImage.pixelColor(corner), base);
+        }
+
         const QString svgPath = fromPath(open.folder.file("view.SVG"));
         open.dialogs.saveAnswer = svgPath;
         view->saveImage();
