@@ -185,7 +185,14 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     connect(saveTable, &QPushButton::clicked, this, [this] { this->saveTable(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { this->close(); });
+    // Esc stops a Save Table that runs, and otherwise closes the window.
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (savingTable()) {
+            cancelTableSave();
+        } else {
+            this->close();
+        }
+    });
 
     readoutLabel_ = new QLabel;
     readoutLabel_->setTextFormat(Qt::PlainText);
@@ -889,6 +896,7 @@ void PlotWindow::saveTable() {
                                                .arg(static_cast<qulonglong>(tableSave_->rows)));
     };
     connect(save->progress, &QProgressDialog::canceled, this, [this] { cancelTableSave(); });
+    connect(save->progress, &QDialog::rejected, this, [this] { cancelTableSave(); });  // Esc
     save->poll = new QTimer(this);
     connect(save->poll, &QTimer::timeout, this, showProgress);
     tableSave_ = std::move(save);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QSet>
 #include <QSvgRenderer>
@@ -823,8 +824,8 @@ class PlotTest : public QObject {
         }
     }
 
-    // Save Table of a large sweep runs on a worker thread with its progress: a Cancel leaves the
-    // file as it was and nothing beside it; a whole save writes the bytes of `table`.
+    // Save Table of a large sweep runs on a worker thread with its progress: Esc cancels it and
+    // leaves the file as it was and nothing beside it; a whole save writes the bytes of `table`.
     void aLargeTableIsSavedBesideTheWindow() {
         WorkFolder folder;
         ScriptedDialogs dialogs;
@@ -850,7 +851,11 @@ class PlotTest : public QObject {
         window.saveTable();
         QVERIFY(window.savingTable());
         QVERIFY(window.tableProgress() != nullptr);
-        window.cancelTableSave();
+        // Esc in the window stops the save and leaves the window open.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(window.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!window.savingTable(), 120000);
         QCOMPARE(window.statusText(), QStringLiteral("Cancelled"));
         QVERIFY(folder.read("large.csv") == "previous\n");
