@@ -44,8 +44,10 @@ namespace {
 // Halvings of one piece of a path at most: 2^-30 of a piece is far below a pixel.
 constexpr int kMaxHalvings = 30;
 
-double chordLength(ChartPoint a, ChartPoint b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
+double chordSquared(ChartPoint a, ChartPoint b) {
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return dx * dx + dy * dy;
 }
 
 bool isFinitePoint(ChartPoint p) {
@@ -66,7 +68,7 @@ struct PathRefiner {
     const LineAtFrequency& line;
     std::complex<double> load;
     double referenceOhms;
-    double maxChord;
+    double maxChordSquared;
     std::size_t budget;
     std::vector<PathSample>& out;
 
@@ -76,7 +78,8 @@ struct PathRefiner {
 
     // Adds the points strictly between `a` and `b` until no chord is longer than maxChord.
     void refine(const PathSample& a, const PathSample& b, int halvings) {
-        if (budget == 0 || halvings >= kMaxHalvings || chordLength(a.point, b.point) <= maxChord) {
+        if (budget == 0 || halvings >= kMaxHalvings ||
+            chordSquared(a.point, b.point) <= maxChordSquared) {
             return;
         }
         const PathSample middle = sampleAt((a.lengthM + b.lengthM) / 2.0);
@@ -98,20 +101,33 @@ struct PathRefiner {
 void appendPathBetween(const LineAtFrequency& line, std::complex<double> load, double referenceOhms,
                        PathSample from, PathSample to, double maxChord, std::size_t maxPoints,
                        std::vector<PathSample>& out) {
+    LinePath(line, load, referenceOhms).appendBetween(from, to, maxChord, maxPoints, out);
+}
+
+LinePath::LinePath(const LineAtFrequency& line, std::complex<double> load, double referenceOhms)
+    : line_(line), load_(load), referenceOhms_(referenceOhms) {
+    // The quarter turns of Γ against Z0 per metre, counted on the chart of the reference: the
+    // map from one chart to the other stretches an arc by at most `stretch_`.
+    const double a = std::abs((line.z0 - referenceOhms) / (line.z0 + referenceOhms));
+    stretch_ = (1.0 + a) / std::max(1e-12, 1.0 - a);
+    quarterTurnsPerMetre_ = 2.0 * std::abs(line.gamma.imag()) * stretch_ / (std::numbers::pi / 2.0);
+}
+
+void LinePath::appendBetween(PathSample from, PathSample to, double maxChord, std::size_t maxPoints,
+                             std::vector<PathSample>& out) const {
     if (maxPoints == 0 || !(maxChord > 0.0) || !isFinitePoint(from.point) ||
         !isFinitePoint(to.point)) {
         return;
     }
-    // The quarter turns of Γ against Z0 between the two lengths, counted on the chart of the
-    // reference: the map from one chart to the other stretches an arc by at most `stretch`.
-    const std::complex<double> a = (line.z0 - referenceOhms) / (line.z0 + referenceOhms);
-    const double stretch = (1.0 + std::abs(a)) / std::max(1e-12, 1.0 - std::abs(a));
-    const double turn = 2.0 * std::abs(line.gamma.imag()) * std::abs(to.lengthM - from.lengthM);
-    const double quarterTurns = turn * stretch / (std::numbers::pi / 2.0);
-    const double chord = chordLength(from.point, to.point);
-    if (!std::isfinite(quarterTurns) || (quarterTurns <= 1.0 && chord <= maxChord)) {
+    const double quarterTurns = quarterTurnsPerMetre_ * std::abs(to.lengthM - from.lengthM);
+    const bool shortChord = chordSquared(from.point, to.point) <= maxChord * maxChord;
+    if (!std::isfinite(quarterTurns) || (quarterTurns <= 1.0 && shortChord)) {
         return;
     }
+    const LineAtFrequency& line = line_;
+    const std::complex<double> load = load_;
+    const double referenceOhms = referenceOhms_;
+    const double stretch = stretch_;
     std::size_t pieces = 1;
     if (quarterTurns > 1.0) {
         // A path whose whole turn fits in a chord needs no cut: a load near Z0.
@@ -120,11 +136,11 @@ void appendPathBetween(const LineAtFrequency& line, std::complex<double> load, d
         if (2.0 * radius * stretch > maxChord) {
             pieces = static_cast<std::size_t>(
                 std::min(std::ceil(quarterTurns), static_cast<double>(maxPoints) + 1.0));
-        } else if (chord <= maxChord) {
+        } else if (shortChord) {
             return;
         }
     }
-    PathRefiner refiner{line, load, referenceOhms, maxChord, maxPoints, out};
+    PathRefiner refiner{line, load, referenceOhms, maxChord * maxChord, maxPoints, out};
     PathSample previous = from;
     for (std::size_t k = 1; k <= pieces; ++k) {
         const PathSample next =

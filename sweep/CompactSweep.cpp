@@ -194,12 +194,15 @@ std::vector<ChartPoint> CompactSweep::smoothPath(std::size_t trace, double refer
     std::vector<ChartPoint> drawn;
     drawn.reserve(points.size());
     std::vector<PathSample> between;
+    const LinePath path(kept.line, kept.load, referenceOhms);
+    const double maxChordSquared = maxChord * maxChord;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (k > 0 && maxAdded > 0) {
             PathSample from{lengths_[rows[k - 1]], points[k - 1]};
             const PathSample to{lengths_[rows[k]], points[k]};
-            if (rows[k] > rows[k - 1] + 1 &&
-                std::hypot(to.point.x - from.point.x, to.point.y - from.point.y) > maxChord) {
+            const double dx = to.point.x - from.point.x;
+            const double dy = to.point.y - from.point.y;
+            if (rows[k] > rows[k - 1] + 1 && dx * dx + dy * dy > maxChordSquared) {
                 // The rows left out lie near the first; the path leaves them after the last.
                 const std::size_t before = rows[k] - 1;
                 ChartPoint last;
@@ -211,8 +214,7 @@ std::vector<ChartPoint> CompactSweep::smoothPath(std::size_t trace, double refer
                 }
             }
             between.clear();
-            appendPathBetween(kept.line, kept.load, referenceOhms, from, to, maxChord, maxAdded,
-                              between);
+            path.appendBetween(from, to, maxChord, maxAdded, between);
             maxAdded -= between.size();
             for (const PathSample& sample : between) {
                 drawn.push_back(sample.point);

@@ -81,6 +81,21 @@ void appendPathBetween(const LineAtFrequency& line, std::complex<double> load, d
                        PathSample from, PathSample to, double maxChord, std::size_t maxPoints,
                        std::vector<PathSample>& out);
 
+// The same for many pieces of one line's path, with what they share worked out once.
+class LinePath {
+  public:
+    LinePath(const LineAtFrequency& line, std::complex<double> load, double referenceOhms);
+    void appendBetween(PathSample from, PathSample to, double maxChord, std::size_t maxPoints,
+                       std::vector<PathSample>& out) const;
+
+  private:
+    LineAtFrequency line_;
+    std::complex<double> load_;
+    double referenceOhms_;
+    double stretch_;               // of an arc from the chart of Z0 to that of the reference
+    double quarterTurnsPerMetre_;  // on the chart of the reference, at most
+};
+
 // The SWR of each row's input impedance against `referenceOhms` (standingWaveRatio). With a
 // `balunRatio` N other than 1 it is the SWR of Zin / N, what a tuner sees through an ideal N:1
 // balun, worked out the same way as the length finder's judgement so that the numbers agree.
