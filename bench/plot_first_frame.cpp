@@ -3,7 +3,7 @@
 // the same folder. Then, with the plot open, the reference switch on the SWR view (its new numbers
 // made off the window's thread, until they are drawn) and `recalculations` presses of F9 (each
 // writes the report and renews the plot), so that the process's peak memory, read by /usr/bin/time,
-// covers repeated recalculation too.
+// covers repeated recalculation too. Between them, Save Table (into the folder, removed after).
 //   plot_first_frame FOLDER [RECALCULATIONS]
 // Prints one line per step: its name, its wall time in seconds and the process's peak memory so
 // far in kB.
@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -35,6 +36,10 @@ class QuietDialogs final : public UserDialogs {
         std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());
     }
     QString chooseConfigFile(QWidget*, FileChoice, const QString&) override { return {}; }
+    // Save Table's file.
+    QString chooseSaveFile(QWidget*, SaveChoice, const QString& suggestion) override {
+        return suggestion;
+    }
     bool openViewer(const QString&) override { return true; }
 };
 
@@ -144,6 +149,18 @@ int main(int argc, char** argv) {
             }
             drawFrame(*plot);
             report("reference", clock);
+
+            // Save Table: its start, until the window's thread is free again (the table is
+            // written beside it, with its progress), then the whole table.
+            clock.restart();
+            plot->saveTable();
+            report("table-start", clock);
+            while (plot->savingTable()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents |
+                                                QEventLoop::WaitForMoreEvents);
+            }
+            report("table", clock);
+            std::filesystem::remove(std::filesystem::path(argv[1]) / "lumavex-table.csv");
 
             for (int i = 0; i < recalculations; ++i) {
                 clock.restart();

@@ -87,14 +87,18 @@ printf '%-60s %12s\n' "peak memory table lossless / lossy [MB] (target <= 100)" 
 printf '%-60s %12s\n' "lumavex-cli report, default 281 rows [ms]" "$(awk -v u="${time[small]}" 'BEGIN { printf "%.1f", u / 1000 }')"
 
 # The window on the same 1,000,000 x 8 folder, against the report of that folder: from a press of
-# Plot to the plot window's first drawn frame (sweep included), the switch of the reference, and
+# Plot to the plot window's first drawn frame (sweep included), the switch of the reference, Save
+# Table (its start: until the window is free again; and the whole table), and
 # the peak memory of the whole program over Plot and three recalculations with the plot open.
 frame="$top/build-bench/bin/plot_first_frame"
 : >"$work/plot.txt"; : >"$work/reference.txt"; : >"$work/find.txt"
+: >"$work/tablestart.txt"; : >"$work/tablesave.txt"
 for _ in $(seq "$runs"); do
     QT_QPA_PLATFORM=offscreen "$frame" "$work/large" >"$work/frame.txt"
     awk '$1 == "plot" { print $2 }' "$work/frame.txt" >>"$work/plot.txt"
     awk '$1 == "reference" { print $2 }' "$work/frame.txt" >>"$work/reference.txt"
+    awk '$1 == "table-start" { print $2 }' "$work/frame.txt" >>"$work/tablestart.txt"
+    awk '$1 == "table" { print $2 }' "$work/frame.txt" >>"$work/tablesave.txt"
     read -r seconds _ < <(measure "$cli" find --dir "$work/large")
     echo "$seconds" >>"$work/find.txt"
 done
@@ -102,8 +106,13 @@ read -r _ plotkb < <(QT_QPA_PLATFORM=offscreen measure "$frame" "$work/large" 3)
 plot=$(median <"$work/plot.txt")
 reference=$(median <"$work/reference.txt")
 find=$(median <"$work/find.txt")
+tablestart=$(median <"$work/tablestart.txt")
+tablesave=$(median <"$work/tablesave.txt")
 printf '%-60s %12s\n' "window: Plot to first drawn frame, $rows x 8 [s]" "$plot"
 printf '%-60s %12s\n' "ratio Plot / lossless report (target <= 2)" "$(ratio "$plot" "${time[report]}")"
+printf '%-60s %12s\n' "window: switch of the SWR reference, until drawn [s]" "$reference"
 printf '%-60s %12s\n' "ratio reference switch / report (target <= 0.25)" "$(ratio "$reference" "${time[report]}")"
+printf '%-60s %12s\n' "window: Save Table, its start / the whole table [s]" "$tablestart / $tablesave"
+printf '%-60s %12s\n' "ratio Save Table's start / report (target <= 0.25)" "$(ratio "$tablestart" "${time[report]}")"
 printf '%-60s %12s\n' "ratio lumavex-cli find / report (target <= 2)" "$(ratio "$find" "${time[report]}")"
 printf '%-60s %12s\n' "peak memory, Plot and 3 recalculations [MB] (target <= 250)" "$(mb "$plotkb")"
