@@ -655,11 +655,18 @@ class PlotTest : public QObject {
     void plotAreasLineUpAcrossTabs() {
         OpenPlot open;
         QVERIFY(open.shown);
+        // A tab's plot area once its layout has settled (two looks a while apart agree).
         const auto edges = [&open](PlotTab tab) {
             open.window.showTab(tab);
-            QCoreApplication::processEvents();
-            const QRectF area =
-                open.window.lengthView(static_cast<LengthPlotKind>(tab)).chart()->plotArea();
+            const QChart& chart = *open.window.lengthView(static_cast<LengthPlotKind>(tab)).chart();
+            QRectF area = chart.plotArea();
+            for (int tries = 0; tries < 50; ++tries) {
+                QTest::qWait(20);
+                if (chart.plotArea() == area) {
+                    break;
+                }
+                area = chart.plotArea();
+            }
             return std::pair(area.left(), area.right());
         };
         const auto check = [&](const char* when) {
