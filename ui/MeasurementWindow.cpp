@@ -334,8 +334,11 @@ class FrequencyChart final : public QChartView {
             high_ += room;
         }
         yAxis_->setRange(low_, high_);
-        xAxis_->applyNiceNumbers();
+        // The frequency axis spans the file's band exactly: rounding it outwards would leave an
+        // empty stretch below the lowest frequency (0 to 3 MHz for a 3 to 15 MHz sweep).
+        xAxis_->setLabelFormat(QStringLiteral("%g"));
         if (auto* linear = qobject_cast<QValueAxis*>(yAxis_)) {
+            linear->setLabelFormat(QStringLiteral("%g"));
             linear->applyNiceNumbers();
             low_ = linear->min();
             high_ = linear->max();
