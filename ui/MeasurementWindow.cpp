@@ -1045,21 +1045,14 @@ QString MeasurementWindow::imageCaption() const {
 }
 
 CaptionedView MeasurementWindow::captionedView() const {
-    CaptionedView view;
-    view.title = windowTitle();
-    view.caption = imageCaption();
-    view.viewSize = tabs_->currentWidget()->size();
-    view.font = font();
-    view.palette = palette();
-    view.dotsPerInch = logicalDpiY();
-    view.paintView = [this](QPainter& painter, QSize size) {
-        if (currentTab() == MeasurementTab::Smith) {
-            smith_->renderTo(painter, size);
-        } else {
-            static_cast<const FrequencyChart&>(*tabs_->currentWidget()).renderTo(painter, size);
-        }
-    };
-    return view;
+    return windowPicture(
+        *this, *tabs_->currentWidget(), imageCaption(), [this](QPainter& painter, QSize size) {
+            if (currentTab() == MeasurementTab::Smith) {
+                smith_->renderTo(painter, size);
+            } else {
+                static_cast<const FrequencyChart&>(*tabs_->currentWidget()).renderTo(painter, size);
+            }
+        });
 }
 
 QImage MeasurementWindow::currentImage() const {

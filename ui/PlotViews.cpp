@@ -170,6 +170,16 @@ bool isClick(QPoint pressed, QPoint released) {
     return (released - pressed).manhattanLength() <= kClickSlackPx;
 }
 
+// A view drawn afresh into an image of `size` pixels on its Base colour (renderTo()).
+template <typename View>
+QImage renderedImage(const View& view, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(view.palette().color(QPalette::Base));
+    QPainter painter(&image);
+    view.renderTo(painter, size);
+    return image;
+}
+
 }  // namespace
 
 QPalette ownPalette(const QPalette& inherited) {
@@ -1068,11 +1078,7 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
 }
 
 QImage LengthPlotView::renderImage(QSize size) const {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(palette().color(QPalette::Base));
-    QPainter painter(&image);
-    renderTo(painter, size);
-    return image;
+    return renderedImage(*this, size);
 }
 
 void LengthPlotView::renderTo(QPainter& painter, QSize size) const {
@@ -1779,11 +1785,7 @@ void SmithChartView::keyPressEvent(QKeyEvent* event) {
 }
 
 QImage SmithChartView::renderImage(QSize size) const {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(palette().color(QPalette::Base));
-    QPainter painter(&image);
-    renderTo(painter, size);
-    return image;
+    return renderedImage(*this, size);
 }
 
 void SmithChartView::renderTo(QPainter& painter, QSize size) const {

@@ -770,21 +770,14 @@ QString PlotWindow::imageCaption() const {
 }
 
 CaptionedView PlotWindow::captionedView() const {
-    CaptionedView view;
-    view.title = windowTitle();
-    view.caption = imageCaption();
-    view.viewSize = currentView().size();
-    view.font = font();
-    view.palette = palette();
-    view.dotsPerInch = logicalDpiY();
-    view.paintView = [this](QPainter& painter, QSize size) {
-        if (currentTab() == PlotTab::Smith) {
-            smith_->renderTo(painter, size);
-        } else {
-            static_cast<const LengthPlotView&>(currentView()).renderTo(painter, size);
-        }
-    };
-    return view;
+    return windowPicture(
+        *this, currentView(), imageCaption(), [this](QPainter& painter, QSize size) {
+            if (currentTab() == PlotTab::Smith) {
+                smith_->renderTo(painter, size);
+            } else {
+                static_cast<const LengthPlotView&>(currentView()).renderTo(painter, size);
+            }
+        });
 }
 
 QImage PlotWindow::currentImage() const {

@@ -3,9 +3,11 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "lumavex/files/TextFile.h"
 #include "ui/TextBridge.h"
@@ -33,6 +35,19 @@ void paintCaptioned(const CaptionedView& view, QPainter& painter, QSize size, in
 }
 
 }  // namespace
+
+CaptionedView windowPicture(const QWidget& window, const QWidget& shown, QString caption,
+                            std::function<void(QPainter& painter, QSize size)> paintView) {
+    CaptionedView view;
+    view.title = window.windowTitle();
+    view.caption = std::move(caption);
+    view.viewSize = shown.size();
+    view.font = window.font();
+    view.palette = window.palette();
+    view.dotsPerInch = window.logicalDpiY();
+    view.paintView = std::move(paintView);
+    return view;
+}
 
 QSize captionedSize(const CaptionedView& view, double ratio, int* captionHeight) {
     // The view's proportions at no less than the minimum width, in the view's units.

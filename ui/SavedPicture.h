@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPainter;
+class QWidget;
 
 // A view's picture as Save Image writes it, in the plot window and in the measurement view
 // alike: the view drawn afresh under a caption, as a PNG at a device-pixel ratio (text and lines
@@ -31,6 +32,11 @@ struct CaptionedView {
     // Draws the view at the painter's origin in `size` units of it.
     std::function<void(QPainter& painter, QSize size)> paintView;
 };
+
+// The picture of `shown`, drawn by `paintView`, as `window` shows it: the window's title, font,
+// palette and screen resolution.
+CaptionedView windowPicture(const QWidget& window, const QWidget& shown, QString caption,
+                            std::function<void(QPainter& painter, QSize size)> paintView);
 
 // The picture's size in the view's units, for a PNG of `ratio`: the view's proportions, at least
 // kPictureMinWidth pixels wide, and the caption's lines above it (their height in
