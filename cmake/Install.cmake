@@ -13,7 +13,6 @@ include(GNUInstallDirs)
 
 set(LUMAVEX_APP_ID io.lumavex.Lumavex)
 set(LUMAVEX_DATA_DIR ${CMAKE_INSTALL_DATADIR}/lumavex)
-set(LUMAVEX_LAUNCHER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/lumavex)
 
 install(TARGETS lumavex-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/QARNITH_TL.TXT DESTINATION ${LUMAVEX_DATA_DIR})
@@ -51,16 +50,18 @@ endif()
 
 install(TARGETS lumavex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The launcher and the menu entry name installed paths, so they are written for this prefix.
+# The launcher and the menu entry name installed paths, so cmake/InstallLauncher.cmake writes
+# them when they are installed, for that install's prefix.
 # The entry is lumavex.desktop, after the program file: the name desktops look for when they
 # match a window (its Wayland app id, its X11 class "lumavex", "Lumavex") to its entry.
-configure_file(${PROJECT_SOURCE_DIR}/data/lumavex-desktop.in
-               ${PROJECT_BINARY_DIR}/data/lumavex-desktop @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/data/lumavex.desktop.in
-               ${PROJECT_BINARY_DIR}/data/lumavex.desktop @ONLY)
-install(PROGRAMS ${PROJECT_BINARY_DIR}/data/lumavex-desktop DESTINATION ${LUMAVEX_LAUNCHER_DIR})
-install(FILES ${PROJECT_BINARY_DIR}/data/lumavex.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(CODE "
+    set(LUMAVEX_SOURCE_DATA [[${PROJECT_SOURCE_DIR}/data]])
+    set(LUMAVEX_GENERATED [[${PROJECT_BINARY_DIR}/data/install]])
+    set(LUMAVEX_LAYOUT_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
+    set(LUMAVEX_LAYOUT_DATADIR [[${CMAKE_INSTALL_DATADIR}]])
+    set(LUMAVEX_LAYOUT_LIBEXECDIR [[${CMAKE_INSTALL_LIBEXECDIR}]])
+    include([[${PROJECT_SOURCE_DIR}/cmake/InstallLauncher.cmake]])
+")
 # The release in the AppStream description is this build: project()'s version, and the date of
 # the build (or of SOURCE_DATE_EPOCH, for a reproducible package).
 string(TIMESTAMP LUMAVEX_BUILD_DATE "%Y-%m-%d" UTC)

@@ -32,7 +32,6 @@ done
 [ "${#missing[@]}" -eq 0 ] && exit 0
 
 echo "Installing Debian packages: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+here="$(dirname "$0")"
+"$here/as-root.sh" apt-get update -qq
+"$here/as-root.sh" apt-get install -y -qq --no-install-recommends "${missing[@]}"
