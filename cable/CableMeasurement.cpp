@@ -183,21 +183,26 @@ CableResult<MeasuredCable> withBranches(std::vector<Principal> raw, double spaci
                                advice);
         }
     } else {
-        // The straight line a + b f through the phases less alpha l, by least squares.
+        // The straight line a + b f through the phases less alpha l, by least squares (about
+        // the mean frequency, so that a narrow band high up keeps its digits).
         const double n = static_cast<double>(raw.size());
-        double sf = 0.0, sp = 0.0, sff = 0.0, sfp = 0.0;
         std::vector<double> reduced(raw.size());
+        double meanF = 0.0;
+        double meanP = 0.0;
         for (std::size_t i = 0; i < raw.size(); ++i) {
-            const double f = raw[i].frequencyHz;
             reduced[i] = phase[i] - raw[i].gammaLength.real();
-            sf += f;
-            sp += reduced[i];
-            sff += f * f;
-            sfp += f * reduced[i];
+            meanF += raw[i].frequencyHz / n;
+            meanP += reduced[i] / n;
         }
-        const double meanF = sf / n;
-        const double b = (sfp - sf * sp / n) / (sff - sf * meanF);
-        const double a = sp / n - b * meanF;
+        double sff = 0.0;
+        double sfp = 0.0;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            const double df = raw[i].frequencyHz - meanF;
+            sff += df * df;
+            sfp += df * (reduced[i] - meanP);
+        }
+        const double b = sfp / sff;
+        const double a = meanP - b * meanF;
         if (!(std::abs(a) <= doubt)) {
             return refusal(CableProblem::BranchAmbiguous,
                            "the line's phase over the band does not extrapolate to 0 at 0 Hz (it "
