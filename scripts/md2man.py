@@ -119,7 +119,8 @@ def convert(source):
 
     def flush():
         if paragraph:
-            out.append(".PP")
+            if not out[-1].startswith((".SH", ".SS")):
+                out.append(".PP")
             out.extend(roff_lines(inline(" ".join(paragraph))))
             paragraph.clear()
 
@@ -152,7 +153,7 @@ def convert(source):
                 body, i = [text[4:] for text in lines[i:end]], end
             while body and not body[-1].strip():
                 body.pop()
-            out += [".PP", ".RS 4", ".nf"]
+            out += ([] if out[-1].startswith((".SH", ".SS")) else [".PP"]) + [".RS 4", ".nf"]
             out += [r"\&" + escape(text, code=True) for text in body]
             out += [".fi", ".RE"]
         elif stripped.startswith("|"):
@@ -185,11 +186,14 @@ def convert(source):
             paragraph.append(stripped)
             i += 1
     flush()
-    # The first paragraph of NAME is "name - what it is": groff's \- there, as man(7) asks.
-    for j, text in enumerate(out):
-        if text == '.SH "NAME"' and j + 2 < len(out):
-            out[j + 2] = out[j + 2].replace(" - ", r" \- ", 1)
-            break
+    # The first paragraph of NAME is "name - what it is": minus signs there, as man(7) asks.
+    if '.SH "NAME"' in out:
+        j = out.index('.SH "NAME"') + 1
+        while j < len(out) and out[j].startswith("."):
+            j += 1
+        if j < len(out) and " - " in out[j]:
+            names, what = out[j].split(" - ", 1)
+            out[j] = names.replace("-", r"\-") + r" \- " + what
     return "\n".join(out) + "\n"
 
 
