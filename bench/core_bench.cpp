@@ -120,7 +120,7 @@ BENCHMARK(saveConfigurationFile)->Unit(benchmark::kMicrosecond);
 
 void loadConfigurationFile(benchmark::State& bench) {
     const auto file = std::filesystem::temp_directory_path() / "lumavex-bench-load.ini";
-    saveConfiguration(AppState{}, file);
+    (void)saveConfiguration(AppState{}, file);
     for (auto _ : bench) {
         AppState state;
         benchmark::DoNotOptimize(loadConfiguration(state, file));
@@ -287,9 +287,9 @@ void touchstoneTransform(benchmark::State& bench) {
     const CableLine ladder553{395.0, 0.902, 0.1911, 0.0, 299792500.0};
     std::size_t bytes = 0;
     for (auto _ : bench) {
-        const TouchstoneResult read = readTouchstone(file, "bench.s1p");
+        const Result<TouchstoneData> read = readTouchstone(file, "bench.s1p");
         const std::vector<TransformedPoint> result =
-            transformMeasurement(ladder553, read.points, MeasuredAt::Shack, 20.0);
+            transformMeasurement(ladder553, read->points, MeasuredAt::Shack, 20.0);
         bytes = 0;
         writeTransformTable(result, 50.0, [&bytes](std::string_view piece) {
             bytes += piece.size();

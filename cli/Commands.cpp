@@ -120,8 +120,8 @@ std::vector<std::string> closestCables(const AppState& stored, std::string_view 
 int openWorkingSet(const Options& options, AppState& stored, bool warn) {
     // Each of the folder's files is read once, for the checks, the warnings and the state.
     const FolderFiles files = readFolder(options.dir);
-    if (const std::optional<std::string> problem = folderProblem(files, !options.noIni)) {
-        return refuse(*problem);
+    if (const Result<> usable = checkFolder(files, !options.noIni); !usable) {
+        return refuse(usable.problem().message);
     }
     startUp(stored, files, !options.noIni);
     std::optional<std::string> cableSelText;
@@ -147,8 +147,8 @@ int openWorkingSet(const Options& options, AppState& stored, bool warn) {
     } else if (!options.noIni) {
         ProfileLines ini;
         std::string text;
-        if (files.configuration.text) {
-            ini.readText(*files.configuration.text);
+        if (files.configuration) {
+            ini.readText(*files.configuration);
             if (ini.getString("Cable_Sel", text)) {
                 cableSelText = text;
             }

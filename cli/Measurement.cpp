@@ -76,13 +76,15 @@ std::optional<Measured> measuredOptions(const Options& options, bool lengthRequi
     return out;
 }
 
-// The measurement file, or the refusal's message.
-std::optional<std::string> readMeasurement(const Options& options, TouchstoneResult& file) {
-    file = loadTouchstone(std::filesystem::path(*options.touchstone));
-    if (!file.ok()) {
-        return "ERROR: " + file.error;
+// The measurement file; the refusal's message begins "ERROR: ".
+Result<TouchstoneData> readMeasurement(const Options& options) {
+    Result<TouchstoneData> file = loadTouchstone(std::filesystem::path(*options.touchstone));
+    if (!file) {
+        Problem problem = file.problem();
+        problem.message = "ERROR: " + problem.message;
+        return problem;
     }
-    return std::nullopt;
+    return file;
 }
 
 // A band as LOW-HIGH in MHz.
@@ -142,12 +144,12 @@ int transform(const Options& options) {
     if (!cableDataValid(state.cable)) {
         return refuse(kInvalidCableData);
     }
-    TouchstoneResult file;
-    if (const std::optional<std::string> refused = readMeasurement(options, file)) {
-        return refuse(*refused);
+    const Result<TouchstoneData> file = readMeasurement(options);
+    if (!file) {
+        return refuse(file.problem().message);
     }
     const std::vector<TransformedPoint> points =
-        transformMeasurement(cableLine(state.cable), file.points, measured->at, measured->lengthM);
+        transformMeasurement(cableLine(state.cable), file->points, measured->at, measured->lengthM);
 
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
     Output output(kind, path);
@@ -213,15 +215,15 @@ int findOverBands(const Options& options, const TunerRange& range, RunOrder orde
     if (!status.completed()) {
         return refuse(status.message);
     }
-    TouchstoneResult file;
-    if (const std::optional<std::string> refused = readMeasurement(options, file)) {
-        return refuse(*refused);
+    const Result<TouchstoneData> file = readMeasurement(options);
+    if (!file) {
+        return refuse(file.problem().message);
     }
     const CableLine line = prepared.request.line;
     std::vector<ImpedancePoint> feedPoints;
-    feedPoints.reserve(file.points.size());
+    feedPoints.reserve(file->points.size());
     for (const TransformedPoint& point :
-         transformMeasurement(line, file.points, measured->at, measured->lengthM)) {
+         transformMeasurement(line, file->points, measured->at, measured->lengthM)) {
         feedPoints.push_back({point.frequencyHz, point.feedPoint});
     }
     const MeasuredBands measuredBands(line, feedPoints, bands);

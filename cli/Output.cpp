@@ -77,11 +77,11 @@ bool Output::write(std::string_view text) {
 bool Output::finish(bool written) {
     switch (kind_) {
         case Kind::OwnReport:
-            return report_->finish(written);
+            return written && report_->finish().ok();
         case Kind::Device:
             return file_ && std::fclose(file_.release()) == 0 && written;
         case Kind::UserFile:
-            return written && replacement_->commit();
+            return written && replacement_->commit().ok();
         default:
             if (std::fflush(stdout) != 0 && writeError_ == 0) {
                 writeError_ = errno;
@@ -94,12 +94,10 @@ std::string Output::failure() const {
     if (writeError_ != 0) {
         return fileWriteMessage("standard output", platform::errorText(writeError_));
     }
-    const FileProblem* problem = report_        ? &report_->problem()
-                                 : replacement_ ? &replacement_->problem()
-                                                : nullptr;
-    if (problem != nullptr) {
-        if (std::string named = fileProblemMessage(*problem); !named.empty()) {
-            return named;
+    if ((report_ && report_->failed()) || (replacement_ && replacement_->failed())) {
+        const Problem& problem = report_ ? report_->problem() : replacement_->problem();
+        if (!problem.message.empty()) {
+            return problem.message;
         }
     }
     std::string message(kFileOpen);

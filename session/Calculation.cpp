@@ -95,11 +95,8 @@ CalculationStatus calculate(AppState& state, const FieldInputs& inputs,
         return {CalculationResult::NotEnoughMemory,
                 notEnoughMemoryMessage(prepared.rows, loadedSlots(prepared.request))};
     }
-    if (!file.finish(written)) {
-        const FileProblem& problem = file.problem();
-        return {CalculationResult::ReportNotWritten, problem.kind == FileProblem::Kind::Write
-                                                         ? fileProblemMessage(problem)
-                                                         : std::string(kFileOpen)};
+    if (const Result<> finished = written ? file.finish() : Result<>(file.problem()); !finished) {
+        return {CalculationResult::ReportNotWritten, finished.problem().messageOr(kFileOpen)};
     }
     if (keep != nullptr) {
         *keep = std::move(result);
@@ -252,12 +249,10 @@ CalculationOutcome runCalculationJob(CalculationJob job, const SweepControl& con
     if (control.stop.stop_requested()) {
         return cancelled();  // the unfinished report goes with its writer
     }
-    if (!file.finish(written)) {
-        const FileProblem& problem = file.problem();
+    if (const Result<> finished = written ? file.finish() : Result<>(file.problem()); !finished) {
         outcome.sweep = CompactSweep();
         outcome.status = {CalculationResult::ReportNotWritten,
-                          problem.kind == FileProblem::Kind::Write ? fileProblemMessage(problem)
-                                                                   : std::string(kFileOpen)};
+                          finished.problem().messageOr(kFileOpen)};
     }
     return outcome;
 }

@@ -88,7 +88,7 @@ TEST(HostileFiles, PipesAndDevicesAreRefusedWithoutWaiting) {
     FolderFiles files = readFolder(folder.path());
     EXPECT_EQ(startUpProblems(files),
               std::vector<std::string>{"ERROR: Cannot read " + ini.string()});
-    EXPECT_EQ(folderProblem(files), "ERROR: Cannot read " + ini.string());
+    EXPECT_EQ(checkFolder(files).problem().message, "ERROR: Cannot read " + ini.string());
     EXPECT_EQ(openedIn(files).cableCount, 1) << "the catalogue is still read";
 
     std::filesystem::remove(ini);
@@ -96,7 +96,8 @@ TEST(HostileFiles, PipesAndDevicesAreRefusedWithoutWaiting) {
     std::filesystem::remove(catalogue);
     std::filesystem::create_symlink("/dev/zero", catalogue);
     files = readFolder(folder.path());
-    EXPECT_EQ(folderProblem(files), "ERROR: No cable catalogue: " + catalogue.string());
+    EXPECT_EQ(checkFolder(files).problem().message,
+              "ERROR: No cable catalogue: " + catalogue.string());
 }
 #endif
 

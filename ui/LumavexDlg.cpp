@@ -786,11 +786,10 @@ void CLumavexDlg::OnLoadConfig() {
     if (path.isEmpty()) {
         return;
     }
-    if (const FileProblem problem = loadConfigurationFile(state_, toPath(path))) {
+    if (const Result<> loaded = loadConfigurationFile(state_, toPath(path)); !loaded) {
         // A link or a size is named as such; every other problem keeps its short message.
-        const std::string named = fileProblemMessage(problem);
         dialogs_.showMessage(this, MessageKind::Error,
-                             named.empty() ? qtext(kFileLoad) : systemText(named));
+                             systemText(loaded.problem().messageOr(kFileLoad)));
         return;
     }
     // The loaded texts are brought into the form the fields show at start-up.
@@ -863,17 +862,18 @@ void CLumavexDlg::done(int result) {
 bool CLumavexDlg::saveBeforeClosing() {
     std::filesystem::path file = folder_ / kConfigFileName;
     bool attempt = true;
-    FileProblem problem;
+    std::string problem;
     for (;;) {
         if (attempt) {
-            problem = saveWorkingSet(state_, file);
-            if (!problem) {
+            const Result<> saved = saveWorkingSet(state_, file);
+            if (saved) {
                 return true;
             }
+            problem = saved.problem().message;
         }
         attempt = true;
         const OverrideCursor arrow(Qt::ArrowCursor);
-        switch (dialogs_.askAfterFailedSave(this, systemText(saveProblemMessage(problem)))) {
+        switch (dialogs_.askAfterFailedSave(this, systemText(problem))) {
             case FailedSaveChoice::Retry:
                 break;
             case FailedSaveChoice::SaveAs: {
