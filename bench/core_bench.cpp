@@ -96,7 +96,8 @@ void sweepAndReport(benchmark::State& bench) {
     inputs.slotTexts.load = {"10000+j10000", "50-j25",   "75",    "100+j100",
                              "200-j50",      "0+j99999", "99999", "12-j345"};
     for (auto _ : bench) {
-        benchmark::DoNotOptimize(runCalculation(state, inputs, report));
+        ReportFile file(report);
+        benchmark::DoNotOptimize(runCalculation(prepareCalculation(state, inputs), &file));
     }
     bench.counters["rows"] = double(rows);
     bench.SetBytesProcessed(std::int64_t(bench.iterations()) *
@@ -247,8 +248,9 @@ void hostileFilesThroughTheWindow(benchmark::State& bench) {
                                   std::filesystem::copy_options::overwrite_existing);
         bench.ResumeTiming();
         AppState state = openedIn(work.path());
+        ReportFile file(work.path() / "Z_QARNITH_RESULT.TXT");
         benchmark::DoNotOptimize(
-            runCalculation(state, untouchedInputs(state), work.path() / "Z_QARNITH_RESULT.TXT"));
+            runCalculation(prepareCalculation(state, untouchedInputs(state)), &file));
         benchmark::DoNotOptimize(saveOnExit(state, work.path()));
     }
     constexpr const char* kLabels[] = {"a 50 MB configuration", "NUL bytes and endless lines",
@@ -268,8 +270,9 @@ void calculateRefusingASweep(benchmark::State& bench) {
     folder.write("QARNITH.INI", "Cable_Start=-1e99\nCable_Step=0.05\nCable_Stop=15.0\n");
     AppState state = openedIn(folder.path());
     for (auto _ : bench) {
+        ReportFile file(folder.path() / "Z_QARNITH_RESULT.TXT");
         benchmark::DoNotOptimize(
-            runCalculation(state, untouchedInputs(state), folder.path() / "Z_QARNITH_RESULT.TXT"));
+            runCalculation(prepareCalculation(state, untouchedInputs(state)), &file));
     }
 }
 BENCHMARK(calculateRefusingASweep)->Unit(benchmark::kMicrosecond);

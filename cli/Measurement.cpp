@@ -153,13 +153,13 @@ int transform(const Options& options) {
 
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
     Output output(kind, path);
-    if (!output.opened()) {
-        return refuse(output.failure());
+    if (const Result<> opened = output.open(); !opened) {
+        return refuse(opened.problem().message);
     }
+    // A write the output refuses is named when the output is finished.
     const TextSink sink = [&output](std::string_view text) { return output.write(text); };
-    bool written = false;
     if (format == "csv") {
-        written = writeTransformTable(points, reference, sink);
+        writeTransformTable(points, reference, sink);
     } else {
         std::string lengthText;
         appendShortest(lengthText, measured->lengthM);
@@ -169,10 +169,10 @@ int transform(const Options& options) {
                  ? " measured at the antenna, at the shack end of "
                  : " measured at the shack end, at the antenna through ") +
             lengthText + " m of " + state.cable.name;
-        written = writeTouchstone(points, reference, comment, sink);
+        writeTouchstone(points, reference, comment, sink);
     }
-    if (!output.finish(written)) {
-        return refuse(output.failure());
+    if (const Result<> finished = output.finish(); !finished) {
+        return refuse(finished.problem().message);
     }
     return 0;
 }
@@ -210,11 +210,11 @@ int findOverBands(const Options& options, const TunerRange& range, RunOrder orde
         return refuse(kInvalidCableData);
     }
     // The lengths of the working set's sweep, checked as the window checks them.
-    PreparedSweep prepared;
-    const CalculationStatus status = prepareCalculation(state, untouchedInputs(state), prepared);
-    if (!status.completed()) {
-        return refuse(status.message);
+    const CalculationRequest request = prepareCalculation(state, untouchedInputs(state));
+    if (!request.sweep) {
+        return refuse(request.sweep.problem().message);
     }
+    const PreparedSweep& prepared = *request.sweep;
     const Result<TouchstoneData> file = readMeasurement(options);
     if (!file) {
         return refuse(file.problem().message);
@@ -238,9 +238,8 @@ int findOverBands(const Options& options, const TunerRange& range, RunOrder orde
     std::vector<GoodInterval> runs = findGoodIntervals(measuredBands, lengths, range);
     orderGoodIntervals(runs, order, range.form);
     appendGoodIntervalRows(text, runs, unit);
-    Output output(Output::Kind::StandardOutput, {});
-    if (!output.finish(output.write(text))) {
-        return refuse(output.failure());
+    if (!printToStandardOutput(text)) {
+        return 1;
     }
     return 0;
 }

@@ -422,14 +422,4 @@ Result<> replaceFile(const std::filesystem::path& path, std::string_view content
     return writer.commit();
 }
 
-ReportFileWriter::ReportFileWriter(std::filesystem::path path, WriteFault fault)
-    : writer_(std::move(path), WriteOptions{.links = TargetLinks::Replace,
-                                            .fault = fault,
-                                            .anonymous = true,
-                                            .durable = false}) {}
-
-Result<> ReportFileWriter::finish() {
-    return writer_.commit();
-}
-
 }  // namespace lumavex

@@ -142,29 +142,31 @@ namespace {
 // reads them only once it has ended, and the rows done at any time.
 struct CalculationResults {
     std::atomic<std::size_t> rowsDone = 0;
-    CalculationOutcome outcome;
+    std::optional<Result<CompactSweep>> outcome;
     std::shared_ptr<const PlotData> plot;
     bool outOfMemory = false;
 };
 
-// The work of a calculation, on whichever thread runs it: the sweep, the report and, for a plot,
-// the views' numbers against `reference` (nothing: the cable's Zo), the SWR through the balun of
-// the plot's tuner range where that range asks for it.
-void runCalculationWork(CalculationJob job, const SweepControl& control,
-                        std::optional<double> reference, const TunerRange& range,
-                        CalculationResults& results) {
+// The work of a calculation, on whichever thread runs it: the one Calculate into the report at
+// `report` (none for Plot) and, for a plot, the views' numbers against `reference` (nothing: the
+// cable's Zo), the SWR through the balun of the plot's tuner range where that range asks for it.
+void runCalculationWork(CalculationRequest request, const std::filesystem::path& report,
+                        const SweepControl& control, std::optional<double> reference,
+                        const TunerRange& range, CalculationResults& results) {
     try {
-        const bool keep = job.keepSweep;
-        const double zo = job.prepared.request.line.zo;
-        results.outcome = runCalculationJob(std::move(job), control);
-        if (keep && results.outcome.status.completed()) {
-            auto sweep = std::make_shared<const CompactSweep>(std::move(results.outcome.sweep));
+        const bool keep = request.keepSweep;
+        const double zo = request.sweep ? request.sweep->request.line.zo : 0.0;
+        ReportFile file(report);
+        results.outcome =
+            runCalculation(std::move(request), report.empty() ? nullptr : &file, control);
+        if (keep && *results.outcome) {
+            auto sweep = std::make_shared<const CompactSweep>(std::move(**results.outcome));
             const double ohms = reference.value_or(zo);
             results.plot =
                 makePlotData(std::move(sweep), ohms, rangeMarks(range, ohms).swrBalunRatio);
         }
     } catch (const std::bad_alloc&) {
-        results.outcome = CalculationOutcome{};
+        results.outcome.reset();
         results.plot.reset();
         results.outOfMemory = true;
     }
@@ -416,37 +418,35 @@ void CLumavexDlg::calculate(bool plot) {
     const std::filesystem::path report = folder_ / kReportFileName;
     // The whole sweep's numbers are kept only for a plot that shows them.
     const bool plotting = plot || (plotWindow_ != nullptr && plotWindow_->isVisible());
-    PreparedSweep prepared;
-    const CalculationStatus status = prepareCalculation(state_, fieldInputs(), prepared);
+    CalculationRequest request = prepareCalculation(state_, fieldInputs());
     // A missing sweep parameter is refused before the fields are read back; every other answer
     // comes after, when the state holds the frequencies the calculation took from them.
-    if (status.result != CalculationResult::ParameterMissing) {
+    const bool parameterMissing =
+        !request.sweep && request.sweep.problem().kind == ProblemKind::ParameterMissing;
+    if (!parameterMissing) {
         showUsedFrequencies();
     }
-    if (!status.completed()) {
-        if (!plot) {
-            // A refused Calculate leaves no report, as it always has.
-            std::error_code ignored;
-            std::filesystem::remove(report, ignored);
-        }
-        showError(status.message);
-        if (status.result == CalculationResult::ParameterMissing) {
+    if (!request.sweep) {
+        // Calculate's refusal leaves no report; Plot writes none.
+        ReportFile file(report);
+        const Result<CompactSweep> refused =
+            runCalculation(std::move(request), plot ? nullptr : &file);
+        showError(refused.problem().message);
+        if (parameterMissing) {
             markEmptySweepFields();
         }
         return;
     }
 
     auto running = std::make_unique<RunningCalculation>();
-    running->rows = prepared.rows;
-    running->loadedSlots = static_cast<std::size_t>(
-        std::count_if(prepared.request.loads.begin(), prepared.request.loads.end(),
-                      [](const std::optional<SlotLoad>& load) { return load.has_value(); }));
+    running->rows = request.sweep->rows;
+    running->loadedSlots = static_cast<std::size_t>(loadedSlots(request.sweep->request));
     running->plot = plot;
     running->plotting = plotting;
     running->cableName = qtext(state_.cable.name);
     running->report = report;
-    CalculationJob job{std::move(prepared), reportHeader(state_),
-                       plot ? std::filesystem::path() : report, plotting};
+    request.keepSweep = plotting;
+    const std::filesystem::path reportFile = plot ? std::filesystem::path() : report;
     const std::optional<double> reference = plotWindow_ != nullptr
                                                 ? plotWindow_->chosenReference()
                                                 : std::optional<double>(kDefaultReferenceOhms);
@@ -455,7 +455,7 @@ void CLumavexDlg::calculate(bool plot) {
         plotWindow_ != nullptr ? plotWindow_->tunerPanel().range() : TunerRange{};
 
     if (running->rows * std::max<std::size_t>(running->loadedSlots, 1) <= kThreadedCells) {
-        runCalculationWork(std::move(job), {}, reference, range, *running->results);
+        runCalculationWork(std::move(request), reportFile, {}, reference, range, *running->results);
         running_ = std::move(running);
         finishCalculation();
         return;
@@ -465,10 +465,10 @@ void CLumavexDlg::calculate(bool plot) {
     // The work is held apart from the thread, so that the window can still do it itself when the
     // system starts no thread.
     auto work = std::make_shared<std::function<void()>>(
-        [results = run.results, job = std::move(job), stop = run.stop.get_token(), reference,
-         range]() mutable {
+        [results = run.results, request = std::move(request), reportFile,
+         stop = run.stop.get_token(), reference, range]() mutable {
             CalculationResults& shared = *results;
-            runCalculationWork(std::move(job),
+            runCalculationWork(std::move(request), reportFile,
                                {stop,
                                 [&shared](std::size_t rowsDone) {
                                     shared.rowsDone.store(rowsDone, std::memory_order_relaxed);
@@ -586,8 +586,8 @@ void CLumavexDlg::finishCalculation() {
                 .arg(static_cast<qulonglong>(run->loadedSlots)));
         return;
     }
-    CalculationOutcome& outcome = results.outcome;
-    if (outcome.status.result == CalculationResult::Cancelled) {
+    const Result<CompactSweep>& outcome = *results.outcome;
+    if (!outcome && outcome.problem().kind == ProblemKind::Cancelled) {
         if (run->plotting && plotWindow_ != nullptr && plotWindow_->isVisible()) {
             plotWindow_->showNote(qtext(kCancelled));
         } else {
@@ -596,8 +596,8 @@ void CLumavexDlg::finishCalculation() {
         }
         return;
     }
-    if (!outcome.status.completed()) {
-        showError(outcome.status.message);
+    if (!outcome) {
+        showError(outcome.problem().message);
         return;
     }
     if (run->plotting && results.plot != nullptr) {

@@ -159,26 +159,4 @@ class ReplacingWriter {
 Result<> replaceFile(const std::filesystem::path& path, std::string_view content,
                      WriteFault fault = WriteFault::None);
 
-// The program's own report file, written anew: the caller removed the old one before the work
-// started. The report is written without a name and put in place whole (a ReplacingWriter with
-// TargetLinks::Replace), so a link or file planted at its name meanwhile is replaced, never
-// followed, and a report that could not be written whole never appears. The window and the
-// headless tool both write their report through it.
-class ReportFileWriter {
-  public:
-    explicit ReportFileWriter(std::filesystem::path path, WriteFault fault = WriteFault::None);
-
-    bool opened() const { return writer_.ok(); }
-    bool write(std::string_view text) { return writer_.write(text); }
-    // Puts the complete report in place. The problem, with no new report there, when it or any
-    // write failed.
-    Result<> finish();
-    bool failed() const { return writer_.failed(); }
-    // Why the report could not be opened or written, once it failed.
-    const Problem& problem() const { return writer_.problem(); }
-
-  private:
-    ReplacingWriter writer_;
-};
-
 }  // namespace lumavex
