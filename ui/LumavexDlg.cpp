@@ -12,14 +12,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <limits>
-#include <new>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -42,6 +38,7 @@
 #include "ui/DialogBuilder.h"
 #include "ui/DialogTemplates.h"
 #include "ui/FieldMark.h"
+#include "ui/LongWork.h"
 #include "ui/MeasurementWindow.h"
 #include "ui/PlotWindow.h"
 #include "ui/ProgramIcon.h"
@@ -76,16 +73,6 @@ constexpr CommandWiring kCommands[] = {
     {kMeasurementButton, &CLumavexDlg::OnMeasurement},
 };
 
-// Shows one cursor over the whole program for as long as it lives. Qt's override cursor does
-// not go away by itself, so every way out of a handler must end it: a scope does.
-class OverrideCursor {
-  public:
-    explicit OverrideCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
-    ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
-    OverrideCursor(const OverrideCursor&) = delete;
-    OverrideCursor& operator=(const OverrideCursor&) = delete;
-};
-
 // Marks the window busy for as long as it lives, as a calculation does.
 class BusyScope {
   public:
@@ -101,9 +88,8 @@ class BusyScope {
 // Sweeps of more cells than this (rows times loaded slots) run on a worker thread with a progress
 // box; smaller ones take milliseconds and run at once, with the window waiting, as they always did.
 constexpr std::size_t kThreadedCells = 200'000;
-// After this long a running calculation shows its progress box; it polls the rows done this often.
+// After this long a running calculation shows its progress box.
 constexpr int kProgressDelayMs = 300;
-constexpr int kProgressPollMs = 100;
 
 // Delays after showing at which the frame is looked at again, for window managers that report
 // their frame only a while after the window has appeared.
@@ -138,53 +124,40 @@ QRect placeOnItsScreen(const FrameRect& stored) {
 
 namespace {
 
-// What a calculation's thread hands back. The thread writes the results before it ends; the window
-// reads them only once it has ended, and the rows done at any time.
+// What a calculation hands back to the window: written by the work, read once it has finished.
 struct CalculationResults {
-    std::atomic<std::size_t> rowsDone = 0;
-    CalculationOutcome outcome;
+    std::optional<Result<CompactSweep>> outcome;
     std::shared_ptr<const PlotData> plot;
-    bool outOfMemory = false;
 };
 
-// The work of a calculation, on whichever thread runs it: the sweep, the report and, for a plot,
-// the views' numbers against `reference` (nothing: the cable's Zo), the SWR through the balun of
-// the plot's tuner range where that range asks for it.
-void runCalculationWork(CalculationJob job, const SweepControl& control,
-                        std::optional<double> reference, const TunerRange& range,
-                        CalculationResults& results) {
-    try {
-        const bool keep = job.keepSweep;
-        const double zo = job.prepared.request.line.zo;
-        results.outcome = runCalculationJob(std::move(job), control);
-        if (keep && results.outcome.status.completed()) {
-            auto sweep = std::make_shared<const CompactSweep>(std::move(results.outcome.sweep));
-            const double ohms = reference.value_or(zo);
-            results.plot =
-                makePlotData(std::move(sweep), ohms, rangeMarks(range, ohms).swrBalunRatio);
-        }
-    } catch (const std::bad_alloc&) {
-        results.outcome = CalculationOutcome{};
-        results.plot.reset();
-        results.outOfMemory = true;
+// The work of a calculation, on whichever thread runs it: the one Calculate into the report at
+// `report` (none for Plot) and, for a plot, the views' numbers against `reference` (nothing: the
+// cable's Zo), the SWR through the balun of the plot's tuner range where that range asks for it.
+void runCalculationWork(CalculationRequest request, const std::filesystem::path& report,
+                        const SweepControl& control, std::optional<double> reference,
+                        const TunerRange& range, CalculationResults& results) {
+    const bool keep = request.keepSweep;
+    const double zo = request.sweep ? request.sweep->request.line.zo : 0.0;
+    ReportFile file(report);
+    results.outcome = runCalculation(std::move(request), report.empty() ? nullptr : &file, control);
+    if (keep && *results.outcome) {
+        auto sweep = std::make_shared<const CompactSweep>(std::move(**results.outcome));
+        const double ohms = reference.value_or(zo);
+        results.plot = makePlotData(std::move(sweep), ohms, rangeMarks(range, ohms).swrBalunRatio);
     }
 }
 
 }  // namespace
 
-// A calculation on its way, and how the window follows it.
+// A calculation on its way: what the window does with its results once it has finished.
 struct CLumavexDlg::RunningCalculation {
     std::shared_ptr<CalculationResults> results = std::make_shared<CalculationResults>();
-    std::stop_source stop;
     std::size_t rows = 0;
     std::size_t loadedSlots = 0;
     bool plot = false;      // Plot: no report, the plot window raised
     bool plotting = false;  // the plot window gets the sweep
     QString cableName;
     std::filesystem::path report;
-    QThread* thread = nullptr;  // nothing when it ran on the window's thread
-    QProgressDialog* progress = nullptr;
-    QTimer* poll = nullptr;
 };
 
 FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available) {
@@ -245,6 +218,9 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
     fieldNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     focusFollower_ = connect(qApp, &QApplication::focusChanged, this,
                              [this](QWidget*, QWidget* now) { showFieldNote(now); });
+
+    calculation_ = new LongWork(this);
+    connect(calculation_, &LongWork::finished, this, [this] { finishCalculation(); });
 
     for (const CommandWiring& command : kCommands) {
         connect(control<QPushButton>(*this, command.id), &QPushButton::clicked, this,
@@ -412,131 +388,81 @@ void CLumavexDlg::calculate(bool plot) {
         return;
     }
     const BusyScope preparing(busy_);
-    const OverrideCursor wait(Qt::WaitCursor);
+    const CursorScope wait;
     const std::filesystem::path report = folder_ / kReportFileName;
     // The whole sweep's numbers are kept only for a plot that shows them.
     const bool plotting = plot || (plotWindow_ != nullptr && plotWindow_->isVisible());
-    PreparedSweep prepared;
-    const CalculationStatus status = prepareCalculation(state_, fieldInputs(), prepared);
+    CalculationRequest request = prepareCalculation(state_, fieldInputs());
     // A missing sweep parameter is refused before the fields are read back; every other answer
     // comes after, when the state holds the frequencies the calculation took from them.
-    if (status.result != CalculationResult::ParameterMissing) {
+    const bool parameterMissing =
+        !request.sweep && request.sweep.problem().kind == ProblemKind::ParameterMissing;
+    if (!parameterMissing) {
         showUsedFrequencies();
     }
-    if (!status.completed()) {
-        if (!plot) {
-            // A refused Calculate leaves no report, as it always has.
-            std::error_code ignored;
-            std::filesystem::remove(report, ignored);
-        }
-        showError(status.message);
-        if (status.result == CalculationResult::ParameterMissing) {
+    if (!request.sweep) {
+        // Calculate's refusal leaves no report; Plot writes none.
+        ReportFile file(report);
+        const Result<CompactSweep> refused =
+            runCalculation(std::move(request), plot ? nullptr : &file);
+        showError(refused.problem().message);
+        if (parameterMissing) {
             markEmptySweepFields();
         }
         return;
     }
 
     auto running = std::make_unique<RunningCalculation>();
-    running->rows = prepared.rows;
-    running->loadedSlots = static_cast<std::size_t>(
-        std::count_if(prepared.request.loads.begin(), prepared.request.loads.end(),
-                      [](const std::optional<SlotLoad>& load) { return load.has_value(); }));
+    running->rows = request.sweep->rows;
+    running->loadedSlots = static_cast<std::size_t>(loadedSlots(request.sweep->request));
     running->plot = plot;
     running->plotting = plotting;
     running->cableName = qtext(state_.cable.name);
     running->report = report;
-    CalculationJob job{std::move(prepared), reportHeader(state_),
-                       plot ? std::filesystem::path() : report, plotting};
+    request.keepSweep = plotting;
+    const std::filesystem::path reportFile = plot ? std::filesystem::path() : report;
     const std::optional<double> reference = plotWindow_ != nullptr
                                                 ? plotWindow_->chosenReference()
                                                 : std::optional<double>(kDefaultReferenceOhms);
     // The plot's tuner range, for the SWR it shows through a balun (the default range has none).
     const TunerRange range =
         plotWindow_ != nullptr ? plotWindow_->tunerPanel().range() : TunerRange{};
-
-    if (running->rows * std::max<std::size_t>(running->loadedSlots, 1) <= kThreadedCells) {
-        runCalculationWork(std::move(job), {}, reference, range, *running->results);
-        running_ = std::move(running);
-        finishCalculation();
+    const bool large =
+        running->rows * std::max<std::size_t>(running->loadedSlots, 1) > kThreadedCells;
+    const std::size_t rows = running->rows;
+    // Only the request, plain values and the results go to the work; it touches no widget.
+    LongWork::Work work = [results = running->results, request = std::move(request), reportFile,
+                           reference, range](const WorkControl& control) mutable {
+        runCalculationWork(std::move(request), reportFile, control.sweepControl(), reference, range,
+                           *results);
+    };
+    running_ = std::move(running);
+    if (!large) {
+        calculation_->runHere(std::move(work));
         return;
     }
-
-    RunningCalculation& run = *running;
-    // The work is held apart from the thread, so that the window can still do it itself when the
-    // system starts no thread.
-    auto work = std::make_shared<std::function<void()>>(
-        [results = run.results, job = std::move(job), stop = run.stop.get_token(), reference,
-         range]() mutable {
-            CalculationResults& shared = *results;
-            runCalculationWork(std::move(job),
-                               {stop,
-                                [&shared](std::size_t rowsDone) {
-                                    shared.rowsDone.store(rowsDone, std::memory_order_relaxed);
-                                }},
-                               reference, range, shared);
-        });
-    run.thread = QThread::create([work] { (*work)(); });
-    connect(run.thread, &QThread::finished, this, [this] { finishCalculation(); });
-
-    run.progress = new QProgressDialog(this);
-    run.progress->setWindowTitle(QStringLiteral("Lumavex"));
-    run.progress->setWindowModality(Qt::NonModal);
-    run.progress->setAutoClose(false);
-    run.progress->setAutoReset(false);
-    // Shown by the timer below, not by the box's own guess of the time left.
-    run.progress->setMinimumDuration(std::numeric_limits<int>::max());
-    run.progress->setRange(
-        0, static_cast<int>(std::min<std::size_t>(
-               run.rows, static_cast<std::size_t>(std::numeric_limits<int>::max()))));
-    run.progress->setValue(0);
-    const QString verb = plot ? QStringLiteral("Plotting") : QStringLiteral("Calculating");
-    const auto showProgress = [this, verb] {
-        if (running_ == nullptr || running_->progress == nullptr) {
-            return;
-        }
-        const std::size_t done = running_->results->rowsDone.load(std::memory_order_relaxed);
-        running_->progress->setValue(static_cast<int>(done));
-        if (!running_->stop.stop_requested()) {
-            running_->progress->setLabelText(QStringLiteral("%1: %L2 of %L3 rows")
-                                                 .arg(verb)
-                                                 .arg(static_cast<qulonglong>(done))
-                                                 .arg(static_cast<qulonglong>(running_->rows)));
-        }
-    };
-    showProgress();
-    connect(run.progress, &QProgressDialog::canceled, this, [this] { cancelCalculation(); });
-    connect(run.progress, &QDialog::rejected, this, [this] { cancelCalculation(); });
-    run.poll = new QTimer(this);
-    connect(run.poll, &QTimer::timeout, this, showProgress);
-    run.poll->start(kProgressPollMs);
-    QTimer::singleShot(kProgressDelayMs, run.progress,
-                       [progress = run.progress] { progress->show(); });
-
-    running_ = std::move(running);
     enableCommands(false);
-    if (!refuseCalculationThreadsForTesting) {
-        run.thread->start();
-    }
-    // A thread the system would not start (out of threads or memory) has neither run nor ended;
-    // the window then does the work itself, waiting as for a small sweep.
-    if (!run.thread->isRunning() && !run.thread->isFinished()) {
-        (*work)();
-        finishCalculation();
-    }
+    const QString verb = plot ? QStringLiteral("Plotting") : QStringLiteral("Calculating");
+    calculation_->start(
+        std::move(work),
+        ProgressBox{rows, kProgressDelayMs, [verb](std::size_t done, std::size_t all) {
+                        return QStringLiteral("%1: %L2 of %L3 rows")
+                            .arg(verb)
+                            .arg(static_cast<qulonglong>(done))
+                            .arg(static_cast<qulonglong>(all));
+                    }});
 }
 
 void CLumavexDlg::cancelCalculation() {
-    if (running_ == nullptr) {
-        return;
-    }
-    running_->stop.request_stop();
-    if (running_->progress != nullptr) {
-        running_->progress->setLabelText(QStringLiteral("Cancelling\u2026"));
-    }
+    calculation_->cancel();
 }
 
 QProgressDialog* CLumavexDlg::progressDialog() const {
-    return running_ != nullptr ? running_->progress : nullptr;
+    return calculation_->progressBox();
+}
+
+bool CLumavexDlg::calculationRunning() const {
+    return calculation_->running();
 }
 
 void CLumavexDlg::enableCommands(bool enabled) {
@@ -547,17 +473,8 @@ void CLumavexDlg::enableCommands(bool enabled) {
 
 // Ends a running calculation without showing anything: the window is going.
 void CLumavexDlg::abandonCalculation() {
-    if (running_ == nullptr) {
-        return;
-    }
-    const std::unique_ptr<RunningCalculation> run = std::move(running_);
-    run->stop.request_stop();
-    if (run->thread != nullptr) {
-        run->thread->wait();
-        delete run->thread;
-    }
-    delete run->progress;
-    delete run->poll;
+    calculation_->abandon();
+    running_.reset();
 }
 
 void CLumavexDlg::finishCalculation() {
@@ -565,20 +482,12 @@ void CLumavexDlg::finishCalculation() {
         return;  // abandoned while its end was on its way
     }
     const std::unique_ptr<RunningCalculation> run = std::move(running_);
-    if (run->thread != nullptr) {
-        run->thread->wait();
-        run->thread->deleteLater();
-        run->progress->hide();
-        run->progress->deleteLater();
-        run->poll->stop();
-        run->poll->deleteLater();
-        enableCommands(true);
-    }
+    enableCommands(true);
     CalculationResults& results = *run->results;
     // The boxes that follow still count as the calculation: F9 in them is refused.
     const BusyScope busy(busy_);
-    if (results.outOfMemory) {
-        const OverrideCursor arrow(Qt::ArrowCursor);
+    if (calculation_->outOfMemory()) {
+        const CursorScope arrow(Qt::ArrowCursor);
         dialogs_.showMessage(
             this, MessageKind::Error,
             QStringLiteral("Not enough memory for this sweep (%L1 rows \u00D7 %2 slots)")
@@ -586,18 +495,18 @@ void CLumavexDlg::finishCalculation() {
                 .arg(static_cast<qulonglong>(run->loadedSlots)));
         return;
     }
-    CalculationOutcome& outcome = results.outcome;
-    if (outcome.status.result == CalculationResult::Cancelled) {
+    const Result<CompactSweep>& outcome = *results.outcome;
+    if (!outcome && outcome.problem().kind == ProblemKind::Cancelled) {
         if (run->plotting && plotWindow_ != nullptr && plotWindow_->isVisible()) {
             plotWindow_->showNote(qtext(kCancelled));
         } else {
-            const OverrideCursor arrow(Qt::ArrowCursor);
+            const CursorScope arrow(Qt::ArrowCursor);
             dialogs_.showMessage(this, MessageKind::Information, qtext(kCancelled));
         }
         return;
     }
-    if (!outcome.status.completed()) {
-        showError(outcome.status.message);
+    if (!outcome) {
+        showError(outcome.problem().message);
         return;
     }
     if (run->plotting && results.plot != nullptr) {
@@ -786,11 +695,10 @@ void CLumavexDlg::OnLoadConfig() {
     if (path.isEmpty()) {
         return;
     }
-    if (const FileProblem problem = loadConfigurationFile(state_, toPath(path))) {
+    if (const Result<> loaded = loadConfigurationFile(state_, toPath(path)); !loaded) {
         // A link or a size is named as such; every other problem keeps its short message.
-        const std::string named = fileProblemMessage(problem);
         dialogs_.showMessage(this, MessageKind::Error,
-                             named.empty() ? qtext(kFileLoad) : systemText(named));
+                             systemText(loaded.problem().messageOr(kFileLoad)));
         return;
     }
     // The loaded texts are brought into the form the fields show at start-up.
@@ -863,17 +771,18 @@ void CLumavexDlg::done(int result) {
 bool CLumavexDlg::saveBeforeClosing() {
     std::filesystem::path file = folder_ / kConfigFileName;
     bool attempt = true;
-    FileProblem problem;
+    std::string problem;
     for (;;) {
         if (attempt) {
-            problem = saveWorkingSet(state_, file);
-            if (!problem) {
+            const Result<> saved = saveWorkingSet(state_, file);
+            if (saved) {
                 return true;
             }
+            problem = saved.problem().message;
         }
         attempt = true;
-        const OverrideCursor arrow(Qt::ArrowCursor);
-        switch (dialogs_.askAfterFailedSave(this, systemText(saveProblemMessage(problem)))) {
+        const CursorScope arrow(Qt::ArrowCursor);
+        switch (dialogs_.askAfterFailedSave(this, systemText(problem))) {
             case FailedSaveChoice::Retry:
                 break;
             case FailedSaveChoice::SaveAs: {
@@ -896,7 +805,7 @@ bool CLumavexDlg::saveBeforeClosing() {
 
 void CLumavexDlg::reject() {
     // Esc while a calculation runs stops the calculation, not the program.
-    if (running_ != nullptr) {
+    if (calculationRunning()) {
         cancelCalculation();
         return;
     }
@@ -927,7 +836,7 @@ SlotTexts CLumavexDlg::slotFieldTexts() const {
 
 void CLumavexDlg::showError(std::string_view message) {
     // The box gets the normal pointer; the wait cursor returns when it closes.
-    const OverrideCursor arrow(Qt::ArrowCursor);
+    const CursorScope arrow(Qt::ArrowCursor);
     dialogs_.showMessage(this, MessageKind::Error, qtext(message));
 }
 
@@ -939,7 +848,7 @@ void CLumavexDlg::reportWritten(const std::filesystem::path& reportPath) {
     }
     const QString shown = fromPath(full);
     if (!dialogs_.openViewer(shown)) {
-        const OverrideCursor arrow(Qt::ArrowCursor);
+        const CursorScope arrow(Qt::ArrowCursor);
         dialogs_.showMessage(this, MessageKind::Information, qtext(kNoViewer) + shown);
     }
 }

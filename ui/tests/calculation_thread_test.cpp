@@ -19,6 +19,7 @@
 #include "lumavex/format/Report.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/sweep/Sweep.h"
+#include "ui/LongWork.h"
 #include "ui/PlotWindow.h"
 #include "ui/TypingLimit.h"
 
@@ -168,9 +169,8 @@ class CalculationThreadTest : public QObject {
         writeFolder(folder);
         AppState state;
         ScriptedDialogs dialogs;
-        CLumavexDlg::refuseCalculationThreadsForTesting = true;
-        const auto restore =
-            qScopeGuard([] { CLumavexDlg::refuseCalculationThreadsForTesting = false; });
+        LongWork::refuseThreadsForTesting = true;
+        const auto restore = qScopeGuard([] { LongWork::refuseThreadsForTesting = false; });
         runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
             askForLargeSweep(window);
             window.OnCalculate();
@@ -199,9 +199,10 @@ class CalculationThreadTest : public QObject {
             QVERIFY(window.plotWindow() != nullptr);
             const CompactSweep& shown = *window.plotWindow()->data()->sweep;
 
-            PreparedSweep prepared;
             AppState copy = state;
-            QVERIFY(prepareCalculation(copy, window.fieldInputs(), prepared).completed());
+            const CalculationRequest request = prepareCalculation(copy, window.fieldInputs());
+            QVERIFY(request.sweep.ok());
+            const PreparedSweep& prepared = *request.sweep;
             const SweepResult expected = collectSweep(prepared.request, prepared.rows);
             QCOMPARE(shown.rows(), *countSweepRows(0.0, 99.9, 0.0005));
             QVERIFY(std::ranges::equal(shown.lengths(), expected.lengths));
