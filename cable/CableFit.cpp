@@ -319,8 +319,9 @@ bool finite(const Parameters& p) {
 
 }  // namespace
 
-CableResult<FittedCable> fitCable(const MeasuredCable& m) {
-    const CableRefusal noFit{CableProblem::NotALine, "no catalogue record fits the measurement"};
+Result<FittedCable> fitCable(const MeasuredCable& m) {
+    const Problem noFit =
+        failure(ProblemKind::NotALine, "no catalogue record fits the measurement");
     if (m.points.empty()) {
         return noFit;
     }

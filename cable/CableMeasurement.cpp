@@ -63,50 +63,45 @@ Principal principal(double frequencyHz, const Reading& base, double m, int input
             std::sqrt(0.5 * gammaSquares) / kNudge};
 }
 
-CableRefusal refusal(CableProblem problem, std::string message) {
-    return {problem, std::move(message)};
-}
-
-std::optional<CableRefusal> lineProblem(const LineUnderTest& line) {
+std::optional<Problem> lineProblem(const LineUnderTest& line) {
     if (!(line.lengthM > 0.0) || !std::isfinite(line.lengthM)) {
-        return refusal(CableProblem::BadInput, "the line's length must be above 0 m");
+        return failure(ProblemKind::BadValue, "the line's length must be above 0 m");
     }
     if (!(line.velocityFactorGuess > 0.0) || !(line.velocityFactorGuess <= 1.0)) {
-        return refusal(CableProblem::BadInput,
+        return failure(ProblemKind::BadValue,
                        "the velocity factor guess must lie above 0 and at most 1");
     }
     if (!(line.speedOfLight > 0.0) || !std::isfinite(line.speedOfLight)) {
-        return refusal(CableProblem::BadInput, "the speed of light must be above 0 m/s");
+        return failure(ProblemKind::BadValue, "the speed of light must be above 0 m/s");
     }
     return std::nullopt;
 }
 
 // The one-port's frequencies rise above 0 Hz, its impedances are finite, and none reflects more
 // than a passive load can.
-std::optional<CableRefusal> onePortProblem(const OnePortMeasurement& m, const std::string& what) {
+std::optional<Problem> onePortProblem(const OnePortMeasurement& m, const std::string& what) {
     if (!(m.referenceOhms > 0.0) || !std::isfinite(m.referenceOhms)) {
-        return refusal(CableProblem::BadInput,
-                       what + "'s reference resistance must be above 0 ohm");
+        return failure(ProblemKind::BadValue, what + "'s reference resistance must be above 0 ohm");
     }
     std::vector<double> frequencies;
     frequencies.reserve(m.points.size());
     for (const ImpedancePoint& p : m.points) {
         frequencies.push_back(p.frequencyHz);
     }
-    if (std::optional<CableRefusal> problem = risingFrequenciesProblem(frequencies, what)) {
+    if (std::optional<Problem> problem = risingFrequenciesProblem(frequencies, what)) {
         return problem;
     }
     for (const ImpedancePoint& p : m.points) {
         const std::string at = " at " + refusalFrequency(p.frequencyHz);
         if (!finite(p.impedance)) {
-            return refusal(CableProblem::BadInput, what + " is not a finite impedance" + at);
+            return failure(ProblemKind::BadValue, what + " is not a finite impedance" + at);
         }
         const double reflection =
             std::abs((p.impedance - m.referenceOhms) / (p.impedance + m.referenceOhms));
         if (!(reflection <= 1.0 + kPassiveTolerance)) {
-            return refusal(CableProblem::NotPassive, what + " reflects more than it receives" + at +
-                                                         " (|S11| = " + refusalNumber(reflection) +
-                                                         ")");
+            return failure(ProblemKind::NotPassive, what + " reflects more than it receives" + at +
+                                                        " (|S11| = " + refusalNumber(reflection) +
+                                                        ")");
         }
     }
     return std::nullopt;
@@ -114,10 +109,10 @@ std::optional<CableRefusal> onePortProblem(const OnePortMeasurement& m, const st
 
 // A passive line's Z0 = sqrt(Z' / Y') has a phase within 45 degrees of 0 (Z' and Y' both lie in
 // the first quadrant), reached at DC; noise on a point near DC may carry it a little further.
-std::optional<CableRefusal> z0Problem(Complex z0, double frequencyHz, const std::string& what) {
+std::optional<Problem> z0Problem(Complex z0, double frequencyHz, const std::string& what) {
     if (!(z0.real() > 0.0) || !finite(z0) ||
         !(std::abs(std::arg(z0)) <= kLargestZ0PhaseDegrees * kPi / 180.0)) {
-        return refusal(CableProblem::NotALine,
+        return failure(ProblemKind::NotALine,
                        what + " at " + refusalFrequency(frequencyHz) +
                            " fit no uniform line (the phase of Z0 lies beyond " +
                            refusalNumber(kLargestZ0PhaseDegrees) + " degrees)");
@@ -125,11 +120,11 @@ std::optional<CableRefusal> z0Problem(Complex z0, double frequencyHz, const std:
     return std::nullopt;
 }
 
-std::optional<CableRefusal> carrierProblem(double magnitude, double frequencyHz,
-                                           const std::string& wave, const std::string& advice,
-                                           CableProblem problem = CableProblem::TooLossy) {
+std::optional<Problem> carrierProblem(double magnitude, double frequencyHz, const std::string& wave,
+                                      const std::string& advice,
+                                      ProblemKind problem = ProblemKind::TooLossy) {
     if (!(magnitude >= kMinimumCarrier)) {
-        return refusal(problem, wave + " at " + refusalFrequency(frequencyHz) + " is " +
+        return failure(problem, wave + " at " + refusalFrequency(frequencyHz) + " is " +
                                     refusalNumber(magnitude) + ", under " +
                                     refusalNumber(kMinimumCarrier) + ": " + advice);
     }
@@ -141,8 +136,8 @@ double degrees(double radians) {
 }
 
 // Picks the branch of every point (see the header), checks it, and gives the points.
-CableResult<MeasuredCable> withBranches(std::vector<Principal> raw, double spacing,
-                                        const LineUnderTest& line, MeasuredCable cable) {
+Result<MeasuredCable> withBranches(std::vector<Principal> raw, double spacing,
+                                   const LineUnderTest& line, MeasuredCable cable) {
     const double guessSlope =
         2.0 * kPi * line.lengthM / (line.velocityFactorGuess * line.speedOfLight);  // rad/Hz
     std::vector<double> phase(raw.size());
@@ -162,7 +157,7 @@ CableResult<MeasuredCable> withBranches(std::vector<Principal> raw, double spaci
 
     const double longest = *std::max_element(phase.begin(), phase.end());
     if (!(degrees(longest) >= kShortestElectricalLengthDegrees)) {
-        return refusal(CableProblem::TooShort,
+        return failure(ProblemKind::TooShort,
                        "the line is too short to resolve: its electrical length reaches only " +
                            refusalNumber(degrees(longest)) + " degrees, under " +
                            refusalNumber(kShortestElectricalLengthDegrees) +
@@ -175,7 +170,7 @@ CableResult<MeasuredCable> withBranches(std::vector<Principal> raw, double spaci
     if (raw.size() == 1) {
         const double off = std::abs(phase[0] - guessSlope * raw[0].frequencyHz);
         if (off > doubt) {
-            return refusal(CableProblem::BranchAmbiguous,
+            return failure(ProblemKind::BranchAmbiguous,
                            "the line's phase at " + refusalFrequency(raw[0].frequencyHz) +
                                " lies " + refusalNumber(degrees(off)) +
                                " degrees from the velocity factor guess's, too far to pick its "
@@ -204,7 +199,7 @@ CableResult<MeasuredCable> withBranches(std::vector<Principal> raw, double spaci
         const double b = sfp / sff;
         const double a = meanP - b * meanF;
         if (!(std::abs(a) <= doubt)) {
-            return refusal(CableProblem::BranchAmbiguous,
+            return failure(ProblemKind::BranchAmbiguous,
                            "the line's phase over the band does not extrapolate to 0 at 0 Hz (it "
                            "misses by " +
                                refusalNumber(degrees(std::abs(a))) +
@@ -213,7 +208,7 @@ CableResult<MeasuredCable> withBranches(std::vector<Principal> raw, double spaci
         for (std::size_t i = 0; i < raw.size(); ++i) {
             const double off = std::abs(reduced[i] - a - b * raw[i].frequencyHz);
             if (!(off <= doubt)) {
-                return refusal(CableProblem::BranchAmbiguous,
+                return failure(ProblemKind::BranchAmbiguous,
                                "the line's phase at " + refusalFrequency(raw[i].frequencyHz) +
                                    " jumps " + refusalNumber(degrees(off)) +
                                    " degrees off the band's straight line, so its branch is in "
@@ -248,20 +243,20 @@ CablePoint cablePoint(const LineAtFrequency& line, double frequencyHz, double sp
     return p;
 }
 
-CableResult<MeasuredCable> characterizeOpenShort(const OnePortMeasurement& open,
-                                                 const OnePortMeasurement& shorted,
-                                                 const LineUnderTest& line) {
-    if (std::optional<CableRefusal> problem = lineProblem(line)) {
+Result<MeasuredCable> characterizeOpenShort(const OnePortMeasurement& open,
+                                            const OnePortMeasurement& shorted,
+                                            const LineUnderTest& line) {
+    if (std::optional<Problem> problem = lineProblem(line)) {
         return *problem;
     }
-    if (std::optional<CableRefusal> problem = onePortProblem(open, "the open")) {
+    if (std::optional<Problem> problem = onePortProblem(open, "the open")) {
         return *problem;
     }
-    if (std::optional<CableRefusal> problem = onePortProblem(shorted, "the short")) {
+    if (std::optional<Problem> problem = onePortProblem(shorted, "the short")) {
         return *problem;
     }
     if (open.points.size() != shorted.points.size()) {
-        return refusal(CableProblem::MismatchedFrequencies,
+        return failure(ProblemKind::MismatchedFrequencies,
                        "the open and the short hold different numbers of points (" +
                            std::to_string(open.points.size()) + " and " +
                            std::to_string(shorted.points.size()) + ")");
@@ -272,7 +267,7 @@ CableResult<MeasuredCable> characterizeOpenShort(const OnePortMeasurement& open,
         const double f = open.points[i].frequencyHz;
         const double g = shorted.points[i].frequencyHz;
         if (std::abs(f - g) > 1e-9 * f) {
-            return refusal(CableProblem::MismatchedFrequencies,
+            return failure(ProblemKind::MismatchedFrequencies,
                            "the open and the short differ in frequency at point " +
                                std::to_string(i + 1) + " (" + refusalFrequency(f) + " against " +
                                refusalFrequency(g) + ")");
@@ -285,10 +280,10 @@ CableResult<MeasuredCable> characterizeOpenShort(const OnePortMeasurement& open,
             return Reading{z0, (z0 - sc) / (z0 + sc)};
         };
         const Reading base = read(zoc, zsc);
-        if (std::optional<CableRefusal> problem = z0Problem(base.z0, f, "the open and the short")) {
+        if (std::optional<Problem> problem = z0Problem(base.z0, f, "the open and the short")) {
             return *problem;
         }
-        if (std::optional<CableRefusal> problem =
+        if (std::optional<Problem> problem =
                 carrierProblem(std::abs(base.w), f, "the open's reflection from the far end",
                                "the line is too lossy for open and short; measure a shorter "
                                "piece, or the line as a two-port")) {
@@ -302,13 +297,12 @@ CableResult<MeasuredCable> characterizeOpenShort(const OnePortMeasurement& open,
     return withBranches(std::move(raw), kPi, line, MeasuredCable{});
 }
 
-CableResult<MeasuredCable> characterizeTwoPort(const TwoPortLine& twoPort,
-                                               const LineUnderTest& line) {
-    if (std::optional<CableRefusal> problem = lineProblem(line)) {
+Result<MeasuredCable> characterizeTwoPort(const TwoPortLine& twoPort, const LineUnderTest& line) {
+    if (std::optional<Problem> problem = lineProblem(line)) {
         return *problem;
     }
     if (twoPort.points.empty()) {
-        return refusal(CableProblem::MismatchedFrequencies, "the two-port holds no points");
+        return failure(ProblemKind::MismatchedFrequencies, "the two-port holds no points");
     }
     std::vector<Principal> raw;
     raw.reserve(twoPort.points.size());
@@ -321,11 +315,11 @@ CableResult<MeasuredCable> characterizeTwoPort(const TwoPortLine& twoPort,
     };
     for (const TwoPortPoint& p : twoPort.points) {
         const Reading base = read(p);
-        if (std::optional<CableRefusal> problem =
+        if (std::optional<Problem> problem =
                 z0Problem(base.z0, p.frequencyHz, "the two-port's parameters")) {
             return *problem;
         }
-        if (std::optional<CableRefusal> problem =
+        if (std::optional<Problem> problem =
                 carrierProblem(std::abs(base.w), p.frequencyHz, "the wave through the line",
                                "the line is too lossy; measure a shorter piece")) {
             return *problem;
@@ -354,20 +348,19 @@ CableResult<MeasuredCable> characterizeTwoPort(const TwoPortLine& twoPort,
     return withBranches(std::move(raw), 2.0 * kPi, line, std::move(cable));
 }
 
-CableResult<MeasuredCable> characterizeKnownLoad(const OnePortMeasurement& input, double loadOhms,
-                                                 const CableLine& assumed,
-                                                 const LineUnderTest& line) {
-    if (std::optional<CableRefusal> problem = lineProblem(line)) {
+Result<MeasuredCable> characterizeKnownLoad(const OnePortMeasurement& input, double loadOhms,
+                                            const CableLine& assumed, const LineUnderTest& line) {
+    if (std::optional<Problem> problem = lineProblem(line)) {
         return *problem;
     }
     if (!(loadOhms >= 0.0) || !std::isfinite(loadOhms)) {
-        return refusal(CableProblem::BadInput, "the load's resistance must be 0 ohm or more");
+        return failure(ProblemKind::BadValue, "the load's resistance must be 0 ohm or more");
     }
     if (!(assumed.zo > 0.0) || !std::isfinite(assumed.zo) || !(assumed.velocityFactor > 0.0)) {
-        return refusal(CableProblem::BadInput,
+        return failure(ProblemKind::BadValue,
                        "the assumed line needs a Zo and a velocity factor above 0");
     }
-    if (std::optional<CableRefusal> problem = onePortProblem(input, "the measurement")) {
+    if (std::optional<Problem> problem = onePortProblem(input, "the measurement")) {
         return *problem;
     }
     std::vector<Principal> raw;
@@ -375,18 +368,18 @@ CableResult<MeasuredCable> characterizeKnownLoad(const OnePortMeasurement& input
     for (const ImpedancePoint& p : input.points) {
         const Complex z0 = lineAtFrequency(assumed, p.frequencyHz).z0;
         const Complex fromLoad = (loadOhms - z0) / (loadOhms + z0);
-        if (std::optional<CableRefusal> problem =
+        if (std::optional<Problem> problem =
                 carrierProblem(std::abs(fromLoad), p.frequencyHz, "the load's reflection",
                                "the load lies too near the line's impedance; choose one further "
                                "from it",
-                               CableProblem::LoadMatched)) {
+                               ProblemKind::LoadMatched)) {
             return *problem;
         }
         const auto read = [&](Complex zin) {
             return Reading{z0, (zin - z0) / (zin + z0) / fromLoad};
         };
         const Reading base = read(p.impedance);
-        if (std::optional<CableRefusal> problem =
+        if (std::optional<Problem> problem =
                 carrierProblem(std::abs(base.w * fromLoad), p.frequencyHz,
                                "the load's reflection through the line",
                                "the line is too lossy, or the load too near its impedance")) {

@@ -76,18 +76,17 @@ AbcdMatrix interpolated(const AbcdMatrix& low, const AbcdMatrix& high, double u)
 
 }  // namespace
 
-CableResult<TwoPortLine> twoPortLine(std::span<const TwoPortPoint> points, double referenceOhms) {
+Result<TwoPortLine> twoPortLine(std::span<const TwoPortPoint> points, double referenceOhms) {
     if (!(referenceOhms > 0.0) || !std::isfinite(referenceOhms)) {
-        return CableRefusal{CableProblem::BadInput,
-                            "the two-port's reference resistance must be above 0 ohm"};
+        return failure(ProblemKind::BadValue,
+                       "the two-port's reference resistance must be above 0 ohm");
     }
     std::vector<double> frequencies;
     frequencies.reserve(points.size());
     for (const TwoPortPoint& p : points) {
         frequencies.push_back(p.frequencyHz);
     }
-    if (std::optional<CableRefusal> problem =
-            risingFrequenciesProblem(frequencies, "the two-port")) {
+    if (std::optional<Problem> problem = risingFrequenciesProblem(frequencies, "the two-port")) {
         return *problem;
     }
     TwoPortLine line{{points.begin(), points.end()}, referenceOhms, false};
@@ -101,27 +100,27 @@ CableResult<TwoPortLine> twoPortLine(std::span<const TwoPortPoint> points, doubl
         }
         const std::string at = " at " + refusalFrequency(p.frequencyHz);
         if (!finite(p.s11) || !finite(p.s21) || !finite(p.s12) || !finite(p.s22)) {
-            return CableRefusal{CableProblem::BadInput,
-                                "the two-port's parameters are not finite numbers" + at};
+            return failure(ProblemKind::BadValue,
+                           "the two-port's parameters are not finite numbers" + at);
         }
         const double largest =
             std::max({std::abs(p.s11), std::abs(p.s21), std::abs(p.s12), std::abs(p.s22)});
         if (largest > 1.0 + kPassiveTolerance) {
-            return CableRefusal{CableProblem::NotPassive,
-                                "the two-port gives out more than it receives" + at +
-                                    " (|S| = " + refusalNumber(largest) + ")"};
+            return failure(ProblemKind::NotPassive, "the two-port gives out more than it receives" +
+                                                        at + " (|S| = " + refusalNumber(largest) +
+                                                        ")");
         }
         if (std::abs(p.s21) < kMinimumCarrier) {
-            return CableRefusal{CableProblem::NoTransmission,
-                                "the two-port passes almost nothing" + at +
-                                    " (|S21| = " + refusalNumber(std::abs(p.s21)) + ", under " +
-                                    refusalNumber(kMinimumCarrier) + ")"};
+            return failure(ProblemKind::NoTransmission,
+                           "the two-port passes almost nothing" + at +
+                               " (|S21| = " + refusalNumber(std::abs(p.s21)) + ", under " +
+                               refusalNumber(kMinimumCarrier) + ")");
         }
     }
     return line;
 }
 
-CableResult<TwoPortPoint> twoPortLineAt(const TwoPortLine& line, double frequencyHz) {
+Result<TwoPortPoint> twoPortLineAt(const TwoPortLine& line, double frequencyHz) {
     const std::vector<TwoPortPoint>& points = line.points;
     const auto above =
         std::upper_bound(points.begin(), points.end(), frequencyHz,
@@ -134,10 +133,10 @@ CableResult<TwoPortPoint> twoPortLineAt(const TwoPortLine& line, double frequenc
         return *above;
     }
     if (above == points.begin() || above == points.end() || !std::isfinite(frequencyHz)) {
-        return CableRefusal{CableProblem::OutsideBand,
-                            refusalFrequency(frequencyHz) + " lies outside the line's points (" +
-                                refusalFrequency(points.front().frequencyHz) + " to " +
-                                refusalFrequency(points.back().frequencyHz) + ")"};
+        return failure(ProblemKind::OutsideBand,
+                       refusalFrequency(frequencyHz) + " lies outside the line's points (" +
+                           refusalFrequency(points.front().frequencyHz) + " to " +
+                           refusalFrequency(points.back().frequencyHz) + ")");
     }
     const TwoPortPoint& low = *(above - 1);
     const TwoPortPoint& high = *above;
@@ -147,17 +146,19 @@ CableResult<TwoPortPoint> twoPortLineAt(const TwoPortLine& line, double frequenc
         interpolated(abcdFromScattering(low, r), abcdFromScattering(high, r), u), r, frequencyHz);
 }
 
-CableResult<std::vector<TransformedPoint>> transformThroughLine(
-    const TwoPortLine& line, std::span<const ImpedancePoint> points, MeasuredAt at) {
+Result<std::vector<TransformedPoint>> transformThroughLine(const TwoPortLine& line,
+                                                           std::span<const ImpedancePoint> points,
+                                                           MeasuredAt at) {
     std::vector<TransformedPoint> out;
     out.reserve(points.size());
     for (const ImpedancePoint& point : points) {
-        CableResult<TwoPortPoint> s = twoPortLineAt(line, point.frequencyHz);
+        const Result<TwoPortPoint> s = twoPortLineAt(line, point.frequencyHz);
         if (!s.ok()) {
-            s.refusal.message = "the measurement's " + s.refusal.message;
-            return s.refusal;
+            Problem outside = s.problem();
+            outside.message = "the measurement's " + outside.message;
+            return outside;
         }
-        const AbcdMatrix m = abcdFromScattering(*s.value, line.referenceOhms);
+        const AbcdMatrix m = abcdFromScattering(*s, line.referenceOhms);
         TransformedPoint t;
         t.frequencyHz = point.frequencyHz;
         t.measured = point.impedance;

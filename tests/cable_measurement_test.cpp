@@ -48,26 +48,25 @@ const MeasuredLine kLines[] = {
     {"100 m, 27 turns of phase", {50.0, 0.84, 0.6, 0.006, kC}, 100.0, 1.8e6, 54e6, 201},
 };
 
-CableResult<MeasuredCable> byOpenShort(const MeasuredLine& m, double noise = 0.0) {
+Result<MeasuredCable> byOpenShort(const MeasuredLine& m, double noise = 0.0) {
     const OpenAndShort files =
         openAndShortOf(m.cable, m.lengthM, sweptFrequencies(m.lowHz, m.highHz, m.points), noise);
     return characterizeOpenShort({files.open}, {files.shorted}, {m.lengthM, m.velocityFactorGuess});
 }
 
-CableResult<MeasuredCable> byTwoPort(const MeasuredLine& m, double noise = 0.0,
-                                     bool halfFile = false) {
-    const CableResult<TwoPortLine> twoPort =
+Result<MeasuredCable> byTwoPort(const MeasuredLine& m, double noise = 0.0, bool halfFile = false) {
+    const Result<TwoPortLine> twoPort =
         twoPortLine(twoPortOf(m.cable, m.lengthM, sweptFrequencies(m.lowHz, m.highHz, m.points),
                               noise, halfFile),
                     50.0);
     if (!twoPort.ok()) {
-        return twoPort.refusal;
+        return twoPort.problem();
     }
-    return characterizeTwoPort(*twoPort.value, {m.lengthM, m.velocityFactorGuess});
+    return characterizeTwoPort(*twoPort, {m.lengthM, m.velocityFactorGuess});
 }
 
-CableResult<MeasuredCable> byKnownLoad(const MeasuredLine& m, double loadOhms,
-                                       const CableLine& assumed, double noise = 0.0) {
+Result<MeasuredCable> byKnownLoad(const MeasuredLine& m, double loadOhms, const CableLine& assumed,
+                                  double noise = 0.0) {
     const std::vector<ImpedancePoint> input =
         inputOf(m.cable, m.lengthM, loadOhms, sweptFrequencies(m.lowHz, m.highHz, m.points), noise);
     return characterizeKnownLoad({input}, loadOhms, assumed, {m.lengthM, m.velocityFactorGuess});
@@ -97,24 +96,24 @@ void expectRecord(const FittedCable& fitted, const CableLine& cable) {
 TEST(CableMeasurement, ModelMadeLinesGiveTheirConstantsAndRecordInEveryWay) {
     for (const MeasuredLine& m : kLines) {
         SCOPED_TRACE(m.name);
-        const CableResult<MeasuredCable> ways[] = {
+        const Result<MeasuredCable> ways[] = {
             byOpenShort(m),
             byTwoPort(m),
             byTwoPort(m, 0.0, true),
             byKnownLoad(m, 0.0, m.cable),
             byKnownLoad(m, 3.0 * m.cable.zo, m.cable),
         };
-        for (const CableResult<MeasuredCable>& way : ways) {
-            ASSERT_TRUE(way.ok()) << way.refusal.message;
-            expectModelConstants(*way.value, m.cable);
-            const CableResult<FittedCable> fitted = fitCable(*way.value);
-            ASSERT_TRUE(fitted.ok()) << fitted.refusal.message;
-            expectRecord(*fitted.value, m.cable);
+        for (const Result<MeasuredCable>& way : ways) {
+            ASSERT_TRUE(way.ok()) << way.problem().message;
+            expectModelConstants(*way, m.cable);
+            const Result<FittedCable> fitted = fitCable(*way);
+            ASSERT_TRUE(fitted.ok()) << fitted.problem().message;
+            expectRecord(*fitted, m.cable);
         }
-        EXPECT_FALSE(ways[1].value->symmetryAssumed);
-        EXPECT_TRUE(ways[2].value->symmetryAssumed);
-        EXPECT_FALSE(ways[0].value->lossIsRough());
-        EXPECT_TRUE(ways[3].value->lossIsRough());
+        EXPECT_FALSE(ways[1]->symmetryAssumed);
+        EXPECT_TRUE(ways[2]->symmetryAssumed);
+        EXPECT_FALSE(ways[0]->lossIsRough());
+        EXPECT_TRUE(ways[3]->lossIsRough());
     }
 }
 
@@ -130,11 +129,10 @@ TEST(CableMeasurement, LosslessOpenAndShortGiveZoAndTheTangent) {
         open.push_back({f, {0.0, -zo / std::tan(betaLength)}});
         shorted.push_back({f, {0.0, zo * std::tan(betaLength)}});
     }
-    const CableResult<MeasuredCable> measured =
-        characterizeOpenShort({open}, {shorted}, {length, 0.75});
-    ASSERT_TRUE(measured.ok()) << measured.refusal.message;
+    const Result<MeasuredCable> measured = characterizeOpenShort({open}, {shorted}, {length, 0.75});
+    ASSERT_TRUE(measured.ok()) << measured.problem().message;
     for (std::size_t i = 0; i < open.size(); ++i) {
-        const CablePoint& p = measured.value->points[i];
+        const CablePoint& p = measured->points[i];
         EXPECT_NEAR(p.z0.real(), zo, 1e-9 * zo);
         EXPECT_NEAR(p.z0.imag(), 0.0, 1e-9 * zo);
         EXPECT_NEAR(p.gamma.real(), 0.0, 1e-12);
@@ -142,11 +140,11 @@ TEST(CableMeasurement, LosslessOpenAndShortGiveZoAndTheTangent) {
         const double tangent = shorted[i].impedance.imag() / zo;
         EXPECT_NEAR(std::tan(p.gamma.imag() * length), tangent, 1e-9 * (1.0 + std::abs(tangent)));
     }
-    const CableResult<FittedCable> fitted = fitCable(*measured.value);
+    const Result<FittedCable> fitted = fitCable(*measured);
     ASSERT_TRUE(fitted.ok());
-    EXPECT_NEAR(fitted.value->cable.zo, zo, 1e-6 * zo);
-    EXPECT_NEAR(fitted.value->cable.velocityFactor, vf, 1e-9);
-    EXPECT_LT(fitted.value->cable.k1 + fitted.value->cable.k2 + fitted.value->cable.k0, 1e-9);
+    EXPECT_NEAR(fitted->cable.zo, zo, 1e-6 * zo);
+    EXPECT_NEAR(fitted->cable.velocityFactor, vf, 1e-9);
+    EXPECT_LT(fitted->cable.k1 + fitted->cable.k2 + fitted->cable.k0, 1e-9);
 }
 
 // The largest relative difference between two lines' matched loss and velocity factor at the
@@ -184,17 +182,17 @@ TEST(CableMeasurement, NoisyMeasurementsFitTheLineWithinFivePerCent) {
     for (const MeasuredLine& m : kNoisyLines) {
         SCOPED_TRACE(m.name);
         const std::vector<double> band = sweptFrequencies(m.lowHz, m.highHz, m.points);
-        const CableResult<MeasuredCable> ways[] = {byOpenShort(m, 1e-3), byTwoPort(m, 1e-3),
-                                                   byTwoPort(m, 1e-3, true)};
+        const Result<MeasuredCable> ways[] = {byOpenShort(m, 1e-3), byTwoPort(m, 1e-3),
+                                              byTwoPort(m, 1e-3, true)};
         std::vector<CableLine> fits;
-        for (const CableResult<MeasuredCable>& way : ways) {
-            ASSERT_TRUE(way.ok()) << way.refusal.message;
-            const CableResult<FittedCable> fitted = fitCable(*way.value);
-            ASSERT_TRUE(fitted.ok()) << fitted.refusal.message;
-            const Disagreement d = disagreement(fitted.value->cable, m.cable, band);
+        for (const Result<MeasuredCable>& way : ways) {
+            ASSERT_TRUE(way.ok()) << way.problem().message;
+            const Result<FittedCable> fitted = fitCable(*way);
+            ASSERT_TRUE(fitted.ok()) << fitted.problem().message;
+            const Disagreement d = disagreement(fitted->cable, m.cable, band);
             EXPECT_LT(d.loss, 0.05);
             EXPECT_LT(d.velocity, 5e-3);
-            fits.push_back(fitted.value->cable);
+            fits.push_back(fitted->cable);
         }
         // Open and short agree with the two-port.
         EXPECT_LT(disagreement(fits[0], fits[1], band).loss, 0.05);
@@ -209,14 +207,14 @@ TEST(CableMeasurement, ShortAndWideBandFitsAgreeWhereTheyOverlap) {
     CableLine fits[2];
     const std::vector<double> bands[] = {sweptFrequencies(1e6, 30e6, 101), narrow};
     for (int i = 0; i < 2; ++i) {
-        const CableResult<TwoPortLine> twoPort =
+        const Result<TwoPortLine> twoPort =
             twoPortLine(twoPortOf(rg213, 40.0, bands[i], 1e-3, true), 50.0);
         ASSERT_TRUE(twoPort.ok());
-        const CableResult<MeasuredCable> measured = characterizeTwoPort(*twoPort.value, {40.0});
-        ASSERT_TRUE(measured.ok()) << measured.refusal.message;
-        const CableResult<FittedCable> fitted = fitCable(*measured.value);
+        const Result<MeasuredCable> measured = characterizeTwoPort(*twoPort, {40.0});
+        ASSERT_TRUE(measured.ok()) << measured.problem().message;
+        const Result<FittedCable> fitted = fitCable(*measured);
         ASSERT_TRUE(fitted.ok());
-        fits[i] = fitted.value->cable;
+        fits[i] = fitted->cable;
     }
     EXPECT_LT(disagreement(fits[0], fits[1], narrow).loss, 0.05);
     EXPECT_LT(disagreement(fits[1], rg213, narrow).loss, 0.05);
@@ -227,14 +225,14 @@ TEST(CableMeasurement, KnownLoadGivesTheVelocityWellAndTheLossRoughly) {
     const MeasuredLine& m = kLines[0];
     const CableLine assumed{52.0, 0.66, 0.0, 0.0, kC};
     for (const double load : {0.0, 10.0, 200.0}) {
-        const CableResult<MeasuredCable> measured = byKnownLoad(m, load, assumed);
-        ASSERT_TRUE(measured.ok()) << measured.refusal.message;
-        EXPECT_TRUE(measured.value->lossIsRough());
-        const CableResult<FittedCable> fitted = fitCable(*measured.value);
+        const Result<MeasuredCable> measured = byKnownLoad(m, load, assumed);
+        ASSERT_TRUE(measured.ok()) << measured.problem().message;
+        EXPECT_TRUE(measured->lossIsRough());
+        const Result<FittedCable> fitted = fitCable(*measured);
         ASSERT_TRUE(fitted.ok());
-        EXPECT_EQ(fitted.value->cable.zo, 52.0);
-        const Disagreement d = disagreement(fitted.value->cable, m.cable,
-                                            sweptFrequencies(m.lowHz, m.highHz, m.points));
+        EXPECT_EQ(fitted->cable.zo, 52.0);
+        const Disagreement d =
+            disagreement(fitted->cable, m.cable, sweptFrequencies(m.lowHz, m.highHz, m.points));
         EXPECT_LT(d.velocity, 0.01) << load << " ohm";
         EXPECT_LT(d.loss, 0.5) << load << " ohm";
     }
@@ -251,11 +249,11 @@ TEST(CableMeasurement, HostileMeasurementsAreRefusedByName) {
     };
     const auto twoPort = [&](std::vector<TwoPortPoint> points, double length = 30.0,
                              double guess = kDefaultVelocityFactorGuess) {
-        const CableResult<TwoPortLine> checked = twoPortLine(points, 50.0);
+        const Result<TwoPortLine> checked = twoPortLine(points, 50.0);
         if (!checked.ok()) {
-            return CableResult<MeasuredCable>(checked.refusal);
+            return Result<MeasuredCable>(checked.problem());
         }
-        return characterizeTwoPort(*checked.value, {length, guess});
+        return characterizeTwoPort(*checked, {length, guess});
     };
     const auto changed = [](std::vector<ImpedancePoint> points, std::size_t i, ImpedancePoint p) {
         points[i] = p;
@@ -276,61 +274,60 @@ TEST(CableMeasurement, HostileMeasurementsAreRefusedByName) {
 
     const struct {
         const char* name;
-        CableResult<MeasuredCable> result;
-        CableProblem problem;
+        Result<MeasuredCable> result;
+        ProblemKind kind;
         const char* says;
     } cases[] = {
         {"open and short of different lengths", openShort(files.open, fewer),
-         CableProblem::MismatchedFrequencies, "(41 and 40)"},
+         ProblemKind::MismatchedFrequencies, "(41 and 40)"},
         {"open and short on different frequencies",
          openShort(files.open,
                    changed(files.shorted, 9, {hf[9] + 1e3, files.shorted[9].impedance})),
-         CableProblem::MismatchedFrequencies, "at point 10"},
+         ProblemKind::MismatchedFrequencies, "at point 10"},
         {"frequencies that fall", openShort(swapped, files.shorted),
-         CableProblem::MismatchedFrequencies, "at point 5"},
+         ProblemKind::MismatchedFrequencies, "at point 5"},
         {"an open with |S11| above 1",
          openShort(changed(files.open, 6, {hf[6], {-5.0, 120.0}}), files.shorted),
-         CableProblem::NotPassive, "reflects more than it receives at"},
+         ProblemKind::NotPassive, "reflects more than it receives at"},
         {"a short that is not a finite impedance",
          openShort(files.open, changed(files.shorted, 0, {hf[0], {INFINITY, 0.0}})),
-         CableProblem::BadInput, "not a finite impedance"},
+         ProblemKind::BadValue, "not a finite impedance"},
         {"an open and a short no line gives",
          openShort(changed(files.open, 2, {hf[2], {0.0, 100.0}}),
                    changed(files.shorted, 2, {hf[2], {0.0, 50.0}})),
-         CableProblem::NotALine, "the phase of Z0"},
-        {"a two-port that passes nothing", twoPort(nothingThrough), CableProblem::NoTransmission,
+         ProblemKind::NotALine, "the phase of Z0"},
+        {"a two-port that passes nothing", twoPort(nothingThrough), ProblemKind::NoTransmission,
          "|S21| = 0,"},
-        {"a two-port with gain", twoPort(gain), CableProblem::NotPassive, "more than it receives"},
-        {"a two-port no line gives", twoPort(notALine), CableProblem::NotALine, "the phase of Z0"},
+        {"a two-port with gain", twoPort(gain), ProblemKind::NotPassive, "more than it receives"},
+        {"a two-port no line gives", twoPort(notALine), ProblemKind::NotALine, "the phase of Z0"},
         {"1 cm: half a degree at 30 MHz", twoPort(twoPortOf(rg58, 0.01, hf), 0.01),
-         CableProblem::TooShort, "0.55"},
+         ProblemKind::TooShort, "0.55"},
         {"open and short through 60 dB of line",
          [&] {
              const OpenAndShort lossy = openAndShortOf(rg174, 200.0, hf);
              return openShort(lossy.open, lossy.shorted, {200.0});
          }(),
-         CableProblem::TooLossy, "a two-port"},
+         ProblemKind::TooLossy, "a two-port"},
         {"a guess that picks the branch half a turn off",
          twoPort(twoPortOf({50.0, 0.84, 0.6, 0.006, kC}, 100.0, sweptFrequencies(1.8e6, 54e6, 201)),
                  100.0, 0.42),
-         CableProblem::BranchAmbiguous, "extrapolate to 0"},
+         ProblemKind::BranchAmbiguous, "extrapolate to 0"},
         {"one frequency and a guess 30 % off",
-         twoPort(twoPortOf(rg58, 30.0, {14.2e6}), 30.0, 0.66 / 1.3), CableProblem::BranchAmbiguous,
+         twoPort(twoPortOf(rg58, 30.0, {14.2e6}), 30.0, 0.66 / 1.3), ProblemKind::BranchAmbiguous,
          "from the velocity factor guess"},
         {"a known load at the line's impedance",
          characterizeKnownLoad({inputOf(rg58, 30.0, 50.0, hf)}, 50.0, {50.0, 0.66}, {30.0}),
-         CableProblem::LoadMatched, "too near"},
-        {"no length", openShort(files.open, files.shorted, {0.0}), CableProblem::BadInput,
-         "length"},
+         ProblemKind::LoadMatched, "too near"},
+        {"no length", openShort(files.open, files.shorted, {0.0}), ProblemKind::BadValue, "length"},
         {"a velocity factor guess above 1", openShort(files.open, files.shorted, {30.0, 1.2}),
-         CableProblem::BadInput, "guess"},
+         ProblemKind::BadValue, "guess"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.result.ok());
-        EXPECT_EQ(c.result.refusal.problem, c.problem) << c.result.refusal.message;
-        EXPECT_NE(c.result.refusal.message.find(c.says), std::string::npos)
-            << c.result.refusal.message;
+        EXPECT_EQ(c.result.problem().kind, c.kind) << c.result.problem().message;
+        EXPECT_NE(c.result.problem().message.find(c.says), std::string::npos)
+            << c.result.problem().message;
     }
 }
 
@@ -338,21 +335,21 @@ TEST(CableMeasurement, LimitsLetThroughWhatTheyShould) {
     const CableLine rg58{50.0, 0.66, 1.4166, 0.01604, kC};
     const std::vector<double> hf = sweptFrequencies(1.8e6, 30e6, 41);
     // 2 cm reach 1.1 degrees at 30 MHz.
-    const CableResult<TwoPortLine> shortPiece = twoPortLine(twoPortOf(rg58, 0.02, hf), 50.0);
-    EXPECT_TRUE(characterizeTwoPort(*shortPiece.value, {0.02}).ok());
+    const Result<TwoPortLine> shortPiece = twoPortLine(twoPortOf(rg58, 0.02, hf), 50.0);
+    EXPECT_TRUE(characterizeTwoPort(*shortPiece, {0.02}).ok());
     // 200 m of RG-174 lose 30 dB at 30 MHz: too much for open and short, not for a two-port.
-    const CableResult<TwoPortLine> lossy =
+    const Result<TwoPortLine> lossy =
         twoPortLine(twoPortOf({50.0, 0.66, 2.7774, 0.0, kC}, 200.0, hf), 50.0);
-    ASSERT_TRUE(lossy.ok()) << lossy.refusal.message;
-    EXPECT_TRUE(characterizeTwoPort(*lossy.value, {200.0}).ok());
+    ASSERT_TRUE(lossy.ok()) << lossy.problem().message;
+    EXPECT_TRUE(characterizeTwoPort(*lossy, {200.0}).ok());
     // A lossless line's open read 0.5 % above 1, as an analyser may.
     OpenAndShort lossless = openAndShortOf({50.0, 0.66, 0.0, 0.0, kC}, 30.0, hf);
     const Complex s = (lossless.open[4].impedance - 50.0) / (lossless.open[4].impedance + 50.0);
     lossless.open[4].impedance = 50.0 * (1.0 + 1.005 * s) / (1.0 - 1.005 * s);
     EXPECT_TRUE(characterizeOpenShort({lossless.open}, {lossless.shorted}, {30.0}).ok());
     // One frequency and a guess 10 % off.
-    const CableResult<TwoPortLine> one = twoPortLine(twoPortOf(rg58, 30.0, {14.2e6}), 50.0);
-    EXPECT_TRUE(characterizeTwoPort(*one.value, {30.0, 0.66 / 1.1}).ok());
+    const Result<TwoPortLine> one = twoPortLine(twoPortOf(rg58, 30.0, {14.2e6}), 50.0);
+    EXPECT_TRUE(characterizeTwoPort(*one, {30.0, 0.66 / 1.1}).ok());
 }
 
 }  // namespace

@@ -43,19 +43,19 @@ TEST(TwoPortLine, ThroughTheLinesTwoPortIsThroughTheCableAndLength) {
     const std::vector<ImpedancePoint> measured = measurementAt(band);
     for (const auto& l : lines) {
         for (const bool halfFile : {false, true}) {
-            const CableResult<TwoPortLine> line =
+            const Result<TwoPortLine> line =
                 twoPortLine(twoPortOf(l.cable, l.lengthM, band, 0.0, halfFile), 50.0);
-            ASSERT_TRUE(line.ok()) << line.refusal.message;
-            EXPECT_EQ(line.value->symmetryAssumed, halfFile);
+            ASSERT_TRUE(line.ok()) << line.problem().message;
+            EXPECT_EQ(line->symmetryAssumed, halfFile);
             for (const MeasuredAt at : {MeasuredAt::Shack, MeasuredAt::Antenna}) {
-                const CableResult<std::vector<TransformedPoint>> through =
-                    transformThroughLine(*line.value, measured, at);
-                ASSERT_TRUE(through.ok()) << through.refusal.message;
+                const Result<std::vector<TransformedPoint>> through =
+                    transformThroughLine(*line, measured, at);
+                ASSERT_TRUE(through.ok()) << through.problem().message;
                 const std::vector<TransformedPoint> expected =
                     transformMeasurement(l.cable, measured, at, l.lengthM);
-                ASSERT_EQ(through.value->size(), expected.size());
+                ASSERT_EQ(through->size(), expected.size());
                 for (std::size_t i = 0; i < expected.size(); ++i) {
-                    const TransformedPoint& got = (*through.value)[i];
+                    const TransformedPoint& got = (*through)[i];
                     EXPECT_EQ(got.frequencyHz, expected[i].frequencyHz);
                     EXPECT_EQ(got.measured, expected[i].measured);
                     EXPECT_LT(relativeError(got.result, expected[i].result), 1e-9)
@@ -77,51 +77,51 @@ TEST(TwoPortLine, BetweenItsPointsTheLineIsInterpolated) {
     // A lossless line at its own Zo: S21 turns in proportion to the frequency at constant
     // magnitude, which the interpolation carries exactly, even 2.4 rad apart.
     const CableLine matched{50.0, 0.66, 0.0, 0.0, kC};
-    const CableResult<TwoPortLine> coarse =
+    const Result<TwoPortLine> coarse =
         twoPortLine(twoPortOf(matched, 10.0, sweptFrequencies(1e6, 31e6, 7)), 50.0);
     ASSERT_TRUE(coarse.ok());
     const std::vector<double> between = sweptFrequencies(1.3e6, 30.7e6, 40);
     const std::vector<ImpedancePoint> measured = measurementAt(between);
-    const CableResult<std::vector<TransformedPoint>> through =
-        transformThroughLine(*coarse.value, measured, MeasuredAt::Shack);
+    const Result<std::vector<TransformedPoint>> through =
+        transformThroughLine(*coarse, measured, MeasuredAt::Shack);
     ASSERT_TRUE(through.ok());
     const std::vector<TransformedPoint> expected =
         transformMeasurement(matched, measured, MeasuredAt::Shack, 10.0);
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_LT(relativeError((*through.value)[i].result, expected[i].result), 1e-9) << i;
+        EXPECT_LT(relativeError((*through)[i].result, expected[i].result), 1e-9) << i;
     }
 
     // RG-58 as an analyser sweeps it, 101 points over HF: between its points within 1e-4.
     const CableLine rg58{50.0, 0.66, 1.4166, 0.01604, kC};
-    const CableResult<TwoPortLine> swept =
+    const Result<TwoPortLine> swept =
         twoPortLine(twoPortOf(rg58, 10.0, sweptFrequencies(1e6, 31e6, 101)), 50.0);
     ASSERT_TRUE(swept.ok());
-    const CableResult<std::vector<TransformedPoint>> lossy =
-        transformThroughLine(*swept.value, measured, MeasuredAt::Shack);
+    const Result<std::vector<TransformedPoint>> lossy =
+        transformThroughLine(*swept, measured, MeasuredAt::Shack);
     ASSERT_TRUE(lossy.ok());
     const std::vector<TransformedPoint> lossyExpected =
         transformMeasurement(rg58, measured, MeasuredAt::Shack, 10.0);
     for (std::size_t i = 0; i < lossyExpected.size(); ++i) {
-        EXPECT_LT(relativeError((*lossy.value)[i].result, lossyExpected[i].result), 1e-4) << i;
+        EXPECT_LT(relativeError((*lossy)[i].result, lossyExpected[i].result), 1e-4) << i;
     }
 }
 
 TEST(TwoPortLine, FrequenciesOutsideTheLinesPointsAreRefused) {
-    const CableResult<TwoPortLine> line = twoPortLine(
+    const Result<TwoPortLine> line = twoPortLine(
         twoPortOf({50.0, 0.66, 1.4166, 0.01604, kC}, 10.0, sweptFrequencies(3e6, 15e6, 13)), 50.0);
     ASSERT_TRUE(line.ok());
     // The first and last points themselves, also as a unit conversion rounds them.
-    EXPECT_TRUE(twoPortLineAt(*line.value, 3e6).ok());
-    EXPECT_TRUE(twoPortLineAt(*line.value, 15e6 * (1.0 + 1e-12)).ok());
+    EXPECT_TRUE(twoPortLineAt(*line, 3e6).ok());
+    EXPECT_TRUE(twoPortLineAt(*line, 15e6 * (1.0 + 1e-12)).ok());
     for (const double f : {2.99e6, 15.01e6, 0.0}) {
-        const CableResult<std::vector<TransformedPoint>> through = transformThroughLine(
-            *line.value, std::vector<ImpedancePoint>{{7e6, {50.0, 0.0}}, {f, {50.0, 0.0}}},
+        const Result<std::vector<TransformedPoint>> through = transformThroughLine(
+            *line, std::vector<ImpedancePoint>{{7e6, {50.0, 0.0}}, {f, {50.0, 0.0}}},
             MeasuredAt::Shack);
         ASSERT_FALSE(through.ok()) << f;
-        EXPECT_EQ(through.refusal.problem, CableProblem::OutsideBand);
-        EXPECT_NE(through.refusal.message.find("outside the line's points (3 MHz to 15 MHz)"),
+        EXPECT_EQ(through.problem().kind, ProblemKind::OutsideBand);
+        EXPECT_NE(through.problem().message.find("outside the line's points (3 MHz to 15 MHz)"),
                   std::string::npos)
-            << through.refusal.message;
+            << through.problem().message;
     }
 }
 

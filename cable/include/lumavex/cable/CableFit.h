@@ -37,6 +37,6 @@ struct FittedCable {
 };
 
 // NotALine when the search ends in numbers that are not finite.
-CableResult<FittedCable> fitCable(const MeasuredCable& measured);
+Result<FittedCable> fitCable(const MeasuredCable& measured);
 
 }  // namespace lumavex

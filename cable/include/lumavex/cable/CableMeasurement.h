@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "lumavex/cable/CableRefusal.h"
+#include "lumavex/cable/CableLimits.h"
 #include "lumavex/cable/TwoPortLine.h"
 #include "lumavex/line/LineModel.h"
 #include "lumavex/line/Measurement.h"
@@ -47,7 +47,7 @@
 // the points so far. From gamma: matched loss dB/Np alpha 100 dB/100 m, VF = 2 pi f / (beta c).
 //
 // What is refused, and why (a refusal names the first frequency where it happens; the limits
-// are in CableRefusal.h):
+// are in CableLimits.h):
 // - A reflection or transmission above 1 + kPassiveTolerance: no passive line gives it.
 // - A wave that carries the line's constants under kMinimumCarrier: |W| for open and short,
 //   |S21| and |W| for a two-port, |GL| and |Gin| for a known load.
@@ -109,17 +109,15 @@ struct MeasuredCable {
     bool lossIsRough() const { return way == CableWay::KnownLoad; }
 };
 
-CableResult<MeasuredCable> characterizeOpenShort(const OnePortMeasurement& open,
-                                                 const OnePortMeasurement& shorted,
-                                                 const LineUnderTest& line);
+Result<MeasuredCable> characterizeOpenShort(const OnePortMeasurement& open,
+                                            const OnePortMeasurement& shorted,
+                                            const LineUnderTest& line);
 
-CableResult<MeasuredCable> characterizeTwoPort(const TwoPortLine& twoPort,
-                                               const LineUnderTest& line);
+Result<MeasuredCable> characterizeTwoPort(const TwoPortLine& twoPort, const LineUnderTest& line);
 
 // `assumed` gives Z0 at each frequency: a catalogue cable's line model, or a cable without loss
 // (CableLine{zo, ...}) for a real Zo.
-CableResult<MeasuredCable> characterizeKnownLoad(const OnePortMeasurement& input, double loadOhms,
-                                                 const CableLine& assumed,
-                                                 const LineUnderTest& line);
+Result<MeasuredCable> characterizeKnownLoad(const OnePortMeasurement& input, double loadOhms,
+                                            const CableLine& assumed, const LineUnderTest& line);
 
 }  // namespace lumavex

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "lumavex/cable/CableRefusal.h"
+#include "lumavex/cable/CableLimits.h"
 #include "lumavex/line/Measurement.h"
 #include "lumavex/line/TwoPort.h"
 
@@ -40,15 +40,16 @@ struct TwoPortLine {
 // Checks a two-port measurement (frequencies rising above 0 Hz, finite parameters, no
 // reflection or transmission above 1 + kPassiveTolerance, |S21| at least kMinimumCarrier) and
 // fills in S12 and S22 when the file leaves both at 0.
-CableResult<TwoPortLine> twoPortLine(std::span<const TwoPortPoint> points, double referenceOhms);
+Result<TwoPortLine> twoPortLine(std::span<const TwoPortPoint> points, double referenceOhms);
 
 // The line's scattering parameters at `frequencyHz`: a point of the file, or interpolated
 // between two. OutsideBand beyond the file's first and last points.
-CableResult<TwoPortPoint> twoPortLineAt(const TwoPortLine& line, double frequencyHz);
+Result<TwoPortPoint> twoPortLineAt(const TwoPortLine& line, double frequencyHz);
 
 // Every measured point carried through the line, in order; refused as a whole when a point's
 // frequency lies outside the line's points.
-CableResult<std::vector<TransformedPoint>> transformThroughLine(
-    const TwoPortLine& line, std::span<const ImpedancePoint> points, MeasuredAt at);
+Result<std::vector<TransformedPoint>> transformThroughLine(const TwoPortLine& line,
+                                                           std::span<const ImpedancePoint> points,
+                                                           MeasuredAt at);
 
 }  // namespace lumavex

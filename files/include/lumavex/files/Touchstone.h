@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lumavex/fields/Problem.h"
+#include "lumavex/line/Problem.h"
 #include "lumavex/line/Measurement.h"
 
 // Measurement files in the Touchstone format, version 1.x, as antenna analysers and vector

@@ -3,10 +3,13 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <utility>
 
-// What a cable measurement refuses, and why: every function of this library that can refuse a
-// measurement returns a CableResult, which holds either the value or the refusal.
+#include "lumavex/line/Problem.h"
+
+// The limits beyond which a cable measurement is refused, and why they lie where they do. Every
+// function of this library that can refuse returns a Result whose Problem names the refusal
+// (ProblemKind: MismatchedFrequencies, NotPassive, ... OutsideBand) and says it in a sentence
+// without "ERROR:", naming the frequency where there is one.
 
 namespace lumavex {
 
@@ -29,34 +32,6 @@ inline constexpr double kMinimumCarrier = 10.0 * kAnalyserNoise;
 // error is about 1e-3 / (beta l): 6 % at 1 degree, no better than a catalogue's nominal figure.
 inline constexpr double kShortestElectricalLengthDegrees = 1.0;
 
-enum class CableProblem {
-    BadInput,               // a length, a velocity factor or a load that is not usable
-    MismatchedFrequencies,  // the files' frequencies differ, are not increasing or not above 0
-    NotPassive,             // a reflection or transmission above 1
-    NotALine,               // numbers no uniform passive line can give (the phase of Z0)
-    NoTransmission,         // a two-port that passes nothing (S21 = 0)
-    TooLossy,               // the wave that carries the line's constants is lost in the noise
-    LoadMatched,            // a known load too near the line's impedance to reflect
-    TooShort,               // the line's electrical length is too small to resolve
-    BranchAmbiguous,        // the phase cannot be told to within a branch
-    OutsideBand,            // a frequency outside a measured line's points
-};
-
-struct CableRefusal {
-    CableProblem problem = CableProblem::BadInput;
-    std::string message;  // a sentence without "ERROR:", naming the frequency where there is one
-};
-
-template <typename T>
-struct CableResult {
-    std::optional<T> value;
-    CableRefusal refusal;  // when there is no value
-
-    CableResult(T v) : value(std::move(v)) {}
-    CableResult(CableRefusal r) : refusal(std::move(r)) {}
-    bool ok() const { return value.has_value(); }
-};
-
 // A number for a refusal's message: at most six significant digits, without idle zeros, the
 // same in every locale ("14.2", "0.004").
 std::string refusalNumber(double value);
@@ -66,7 +41,7 @@ std::string refusalFrequency(double frequencyHz);
 
 // The refusal of frequencies that do not rise from point to point above 0 Hz, or of no points
 // at all; `what` names the file ("the open").
-std::optional<CableRefusal> risingFrequenciesProblem(std::span<const double> frequenciesHz,
-                                                     const std::string& what);
+std::optional<Problem> risingFrequenciesProblem(std::span<const double> frequenciesHz,
+                                                const std::string& what);
 
 }  // namespace lumavex

@@ -1,4 +1,4 @@
-#include "lumavex/cable/CableRefusal.h"
+#include "lumavex/cable/CableLimits.h"
 
 #include <charconv>
 #include <cmath>
@@ -16,19 +16,18 @@ std::string refusalFrequency(double frequencyHz) {
     return refusalNumber(frequencyHz / 1e6) + " MHz";
 }
 
-std::optional<CableRefusal> risingFrequenciesProblem(std::span<const double> frequenciesHz,
-                                                     const std::string& what) {
+std::optional<Problem> risingFrequenciesProblem(std::span<const double> frequenciesHz,
+                                                const std::string& what) {
     if (frequenciesHz.empty()) {
-        return CableRefusal{CableProblem::MismatchedFrequencies, what + " holds no points"};
+        return failure(ProblemKind::MismatchedFrequencies, what + " holds no points");
     }
     double previous = 0.0;
     for (std::size_t i = 0; i < frequenciesHz.size(); ++i) {
         const double f = frequenciesHz[i];
         if (!std::isfinite(f) || !(f > previous)) {
-            return CableRefusal{CableProblem::MismatchedFrequencies,
-                                what + "'s frequencies must rise from point to point above 0 Hz (" +
-                                    refusalFrequency(f) + " at point " + std::to_string(i + 1) +
-                                    ")"};
+            return failure(ProblemKind::MismatchedFrequencies,
+                           what + "'s frequencies must rise from point to point above 0 Hz (" +
+                               refusalFrequency(f) + " at point " + std::to_string(i + 1) + ")");
         }
         previous = f;
     }
