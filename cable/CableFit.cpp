@@ -344,11 +344,9 @@ Result<FittedCable> fitCable(const MeasuredCable& m) {
     if (!finite(p)) {
         return noFit;
     }
-    // Schwarz's criterion: a loss term stays only if it lowers the cost by more than half the
-    // logarithm of the number of residuals (G. Schwarz, "Estimating the Dimension of a Model",
-    // Ann. Statist. 6, pp. 461-464, 1978). So noise is not fitted by a DC term on a band that
-    // never reaches where it shows, and a narrow band keeps one term instead of three that
-    // trade off against each other.
+    // A loss term stays only if it lowers the cost by more than half the logarithm of the number
+    // of residuals (G. Schwarz, "Estimating the Dimension of a Model", Ann. Statist. 6,
+    // pp. 461-464, 1978).
     const double share =
         0.5 * std::log(static_cast<double>(m.points.size() * search.residualsPerPoint()));
     double cost = search.cost(p);

@@ -45,10 +45,17 @@
 // frequency is the one nearest to 2 pi f l / (VFg c); from there the phase is unwrapped upwards,
 // each point taking the branch nearest to the previous point's phase carried on by the slope of
 // the points so far. From gamma: matched loss dB/Np alpha 100 dB/100 m, VF = 2 pi f / (beta c).
+// Each point also carries how far its Z0 and gamma move for a noise of 1 on the S-parameters it
+// was read from (worked out by nudging each part of each parameter), by which the fit weighs it:
+// near a resonance of a mismatched line, or where the carrying wave is weak, a point says less.
 //
 // What is refused, and why (a refusal names the first frequency where it happens; the limits
 // are in CableLimits.h):
+// - Frequencies that do not rise above 0 Hz, or an open and a short on different ones (to
+//   1e-9, so that MHz and Hz files agree).
 // - A reflection or transmission above 1 + kPassiveTolerance: no passive line gives it.
+// - A Z0 whose phase lies beyond 60 degrees: a passive line's lies within 45 (Z' and Y' both in
+//   the first quadrant), reached near DC, where noise may carry a point a little beyond.
 // - A wave that carries the line's constants under kMinimumCarrier: |W| for open and short,
 //   |S21| and |W| for a two-port, |GL| and |Gin| for a known load.
 // - An electrical length beta l under kShortestElectricalLengthDegrees at every frequency.
