@@ -40,7 +40,7 @@ TEST(CountSweepRows, UsesTheSameRepeatedAddition) {
 // Row k of the line model, the table, the plot and the finder is at Start + k Step; the report
 // keeps the lengths made by adding Step row after row, and with them its bytes. Both have the
 // rows countSweepRows counts.
-TEST(SweepLengths, OneMultiplicationForTheViewsRepeatedAdditionForTheReport) {
+TEST(SweepLengths, DecimalForTheViewsRepeatedAdditionForTheReport) {
     const std::size_t rows = *countSweepRows(1.0, 60.0, 0.05);
     const std::vector<double> exact = sweepLengths(1.0, 0.05, rows);
     const std::vector<double> summed = reportLengths(1.0, 0.05, rows);
@@ -48,10 +48,11 @@ TEST(SweepLengths, OneMultiplicationForTheViewsRepeatedAdditionForTheReport) {
     ASSERT_EQ(summed.size(), rows);
     double sum = 1.0;
     for (std::size_t k = 0; k < rows; ++k) {
-        EXPECT_EQ(exact[k], 1.0 + static_cast<double>(k) * 0.05) << k;
+        EXPECT_EQ(exact[k], static_cast<double>(100 + 5 * k) / 100.0) << k;
         EXPECT_EQ(summed[k], sum) << k;
         sum += 0.05;
     }
+    EXPECT_EQ(exact[14], 1.7);  // 1.0 + 14 * 0.05 is 1.7000000000000002
     EXPECT_EQ(exact[1065], 54.25);
     EXPECT_EQ(summed[1065], 54.249999999999055);
 
