@@ -95,31 +95,6 @@ constexpr int kProgressDelayMs = 300;
 // their frame only a while after the window has appeared.
 constexpr int kFrameChecksMs[] = {50, 250, 1000};
 
-// The free area of the screen that holds the rectangle's centre, else of the main screen, and
-// the rectangle placed on it. The stored numbers may be anything: they are added in 64 bits, and
-// only the placed rectangle, which lies on a screen, becomes a QRect.
-QRect placeOnItsScreen(const FrameRect& stored) {
-    const std::int64_t centreX = std::int64_t{stored.x} + stored.width / 2;
-    const std::int64_t centreY = std::int64_t{stored.y} + stored.height / 2;
-    const auto fitsInt = [](std::int64_t value) {
-        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
-    };
-    QScreen* screen = fitsInt(centreX) && fitsInt(centreY)
-                          ? QGuiApplication::screenAt(
-                                QPoint(static_cast<int>(centreX), static_cast<int>(centreY)))
-                          : nullptr;
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
-    }
-    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
-    if (area.isEmpty()) {
-        return QRect(0, 0, 0, 0);  // no screen at all: the window cannot show anyway
-    }
-    const FrameRect placed =
-        placeOnScreen(stored, {area.x(), area.y(), area.width(), area.height()});
-    return QRect(placed.x, placed.y, placed.width, placed.height);
-}
-
 }  // namespace
 
 namespace {
@@ -158,47 +133,6 @@ struct CLumavexDlg::RunningCalculation {
     QString cableName;
     std::filesystem::path report;
 };
-
-FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available) {
-    if (available.width < 1 || available.height < 1) {
-        return stored;
-    }
-    // Each axis on its own: the length is cut to the area's, then the start is moved just far
-    // enough for the whole length to lie inside. A rectangle already inside meets both bounds.
-    const auto axis = [](std::int32_t start, std::int32_t length, std::int32_t areaStart,
-                         std::int32_t areaLength) {
-        const std::int32_t fitted = std::clamp(length, std::int32_t{1}, areaLength);
-        const std::int64_t lastStart = std::int64_t{areaStart} + areaLength - fitted;
-        const auto moved =
-            static_cast<std::int32_t>(std::clamp<std::int64_t>(start, areaStart, lastStart));
-        return std::pair{moved, fitted};
-    };
-    const auto [x, width] = axis(stored.x, stored.width, available.x, available.width);
-    const auto [y, height] = axis(stored.y, stored.height, available.y, available.height);
-    return {x, y, width, height};
-}
-
-FrameRect placeBeside(const FrameRect& owner, std::int32_t width, std::int32_t height,
-                      std::int32_t minWidth, const FrameRect& available) {
-    constexpr std::int64_t kGap = 8;
-    const std::int64_t right =
-        std::int64_t{available.x} + available.width - (std::int64_t{owner.x} + owner.width + kGap);
-    const std::int64_t left = std::int64_t{owner.x} - kGap - available.x;
-    const std::int64_t room = std::max(right, left);
-    const bool onRight = width <= right || (width > left && right >= left);
-    if (room < std::min<std::int64_t>(width, minWidth)) {
-        return placeOnScreen({static_cast<std::int32_t>(std::int64_t{owner.x} + owner.width + kGap),
-                              owner.y, width, height},
-                             available);
-    }
-    const auto fitted = static_cast<std::int32_t>(std::min<std::int64_t>(width, room));
-    const std::int64_t x = onRight ? std::int64_t{owner.x} + owner.width + kGap
-                                   : std::int64_t{owner.x} - kGap - fitted;
-    // The height and the top as placeOnScreen makes them; x is already on the screen.
-    const FrameRect placed =
-        placeOnScreen({static_cast<std::int32_t>(x), owner.y, fitted, height}, available);
-    return {static_cast<std::int32_t>(x), placed.y, fitted, placed.height};
-}
 
 CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem::path folder)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -573,16 +507,9 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
     // Beside the main window on its screen, so that neither hides the other; placed once its
     // texts are in (the cable's Zo widens its controls), no narrower than it can be, so that
     // showing it does not widen it past the screen's edge.
-    if (const QScreen* screen = this->screen(); opening && screen != nullptr) {
-        const QRect owner = frameGeometry();
-        const QRect area = screen->availableGeometry();
+    if (opening) {
         const int minWidth = plotWindow_->minimumSizeHint().width();
-        const FrameRect at =
-            placeBeside({owner.x(), owner.y(), owner.width(), owner.height()},
-                        std::max(plotWindow_->width(), minWidth), plotWindow_->height(), minWidth,
-                        {area.x(), area.y(), area.width(), area.height()});
-        plotWindow_->resize(at.width, at.height);
-        plotWindow_->move(at.x, at.y);
+        openBeside(*plotWindow_, *this, std::max(plotWindow_->width(), minWidth));
     }
     if (raise) {
         plotWindow_->show();
@@ -612,16 +539,7 @@ void CLumavexDlg::OnMeasurement() {
             return useMeasurementAtSlots(feedPoints);
         });
         // Beside the main window on its screen, as the plot window opens.
-        if (const QScreen* screen = this->screen()) {
-            const QRect owner = frameGeometry();
-            const QRect area = screen->availableGeometry();
-            const FrameRect at = placeBeside(
-                {owner.x(), owner.y(), owner.width(), owner.height()}, measurementWindow_->width(),
-                measurementWindow_->height(), measurementWindow_->minimumSizeHint().width(),
-                {area.x(), area.y(), area.width(), area.height()});
-            measurementWindow_->resize(at.width, at.height);
-            measurementWindow_->move(at.x, at.y);
-        }
+        openBeside(*measurementWindow_, *this, measurementWindow_->width());
     }
     showMeasurementCable();
     // The length the line was measured through starts as the sweep's Start.

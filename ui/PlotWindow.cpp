@@ -32,31 +32,10 @@ namespace lumavex::ui {
 
 namespace {
 
-// The tabs in their order, with the name their exported image is suggested under.
-struct TabEntry {
-    PlotTab tab;
-    const char* title;
-    const char* fileName;
-};
-
-constexpr TabEntry kTabs[] = {
-    {PlotTab::Impedance, "&Impedance", "lumavex-impedance.png"},
-    {PlotTab::Swr, "&SWR", "lumavex-swr.png"},
-    {PlotTab::Loss, "&Loss", "lumavex-loss.png"},
-    {PlotTab::Smith, "S&mith chart", "lumavex-smith.png"},
-};
-
 constexpr const char* kTableFileName = "lumavex-table.csv";
 
 // Rows a Page Up or Page Down moves the read-out: a hundredth of the sweep.
 constexpr std::size_t kPageFraction = 100;
-
-QString ohmsText(double value, int decimals) {
-    if (std::isinf(value)) {
-        return value > 0 ? QStringLiteral("\u221E") : QStringLiteral("\u2212\u221E");
-    }
-    return QString::number(value, 'f', decimals);
-}
 
 QString ohmsName(double value) {
     return QString::number(value, 'g', 6);
@@ -115,8 +94,8 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     loss_ = new LengthPlotView(LengthPlotKind::Loss);
     smith_ = new SmithChartView;
     QWidget* const views[] = {impedance_, swr_, loss_, smith_};
-    for (std::size_t i = 0; i < std::size(kTabs); ++i) {
-        tabs_->addTab(views[i], QString::fromLatin1(kTabs[i].title));
+    for (std::size_t i = 0; i < std::size(kViewTabs); ++i) {
+        tabs_->addTab(views[i], QString::fromLatin1(kViewTabs[i].title));
     }
     alignPlotAreas({impedance_, swr_, loss_});
     const ViewEvents events{
@@ -145,8 +124,8 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     connect(fitTuner_, &QPushButton::clicked, this, [this] { fitToTunerRange(); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         currentView().setFocus();
-        fit_->setEnabled(currentTab() != PlotTab::Smith);
-        fitTuner_->setEnabled(currentTab() != PlotTab::Smith);
+        fit_->setEnabled(currentTab() != ViewTab::Smith);
+        fitTuner_->setEnabled(currentTab() != ViewTab::Smith);
     });
 
     zoChoice_ = new QRadioButton(QStringLiteral("Cable &Zo"));
@@ -279,16 +258,6 @@ void PlotWindow::setLengthUnit(LengthUnit unit) {
     showReadout();
 }
 
-void PlotWindow::setSweep(const SweepResult& sweep, const QString& cableName) {
-    setWindowTitle(QStringLiteral("Lumavex Plot - %1").arg(cableName));
-    cableName_ = cableName;
-    sweep_ = std::make_shared<const CompactSweep>(sweep);
-    zoChoice_->setText(
-        QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request().line.zo, 0, 'g', 6));
-    rebuildData();
-    searchAfterDrawing();
-}
-
 void PlotWindow::setPlotData(std::shared_ptr<const PlotData> data, const QString& cableName) {
     setWindowTitle(QStringLiteral("Lumavex Plot - %1").arg(cableName));
     cableName_ = cableName;
@@ -390,8 +359,8 @@ void PlotWindow::rebuildData() {
     std::shared_ptr<const PlotData> data =
         makePlotData(sweep_, chosenReference().value_or(sweep_->request().line.zo),
                      rangeMarksNow().swrBalunRatio);
-    const PlotTab tab = currentTab();
-    if (isVisible() && (tab == PlotTab::Swr || tab == PlotTab::Smith) &&
+    const ViewTab tab = currentTab();
+    if (isVisible() && (tab == ViewTab::Swr || tab == ViewTab::Smith) &&
         sweep_->rows() * sweep_->traces() > kThreadedRethinCells) {
         startRethin(std::move(data), tab);
         return;
@@ -400,7 +369,7 @@ void PlotWindow::rebuildData() {
     showData(std::move(data));
 }
 
-void PlotWindow::startRethin(std::shared_ptr<const PlotData> data, PlotTab tab) {
+void PlotWindow::startRethin(std::shared_ptr<const PlotData> data, ViewTab tab) {
     rethin_ = std::make_unique<Rethin>();
     rethin_->data = data;
     rethin_->generation = shownGeneration_;
@@ -409,7 +378,7 @@ void PlotWindow::startRethin(std::shared_ptr<const PlotData> data, PlotTab tab) 
     // Only the data and plain numbers go to the work; it touches no widget.
     rethinWork_->start([thinned = rethin_->thinned, data = std::move(data), tab, columns, zoom,
                         radius = rethin_->radius](const WorkControl&) {
-        if (tab == PlotTab::Swr) {
+        if (tab == ViewTab::Swr) {
             thinned->swr = thinLengthView(*data, LengthPlotKind::Swr, columns, zoom);
         } else {
             thinned->smith = thinSmithChart(*data, radius);
@@ -566,10 +535,10 @@ QString PlotWindow::pointText(const Readout& readout) const {
     return QStringLiteral(
                "%1    Length %2    R %3 \u03A9    X %4%5 \u03A9    %8 %6    "
                "Loss %7 dB")
-        .arg(traceCaption(*data_, trace), length, ohmsText(point.zinR, 1), sign,
-             ohmsText(std::abs(point.zinX), 1),
-             ohmsText(data_->shownSwr(point.zinR, point.zinX), 2), ohmsText(point.totalLossDb, 3),
-             swr);
+        .arg(traceCaption(*data_, trace), length, decimalText(point.zinR, 1), sign,
+             decimalText(std::abs(point.zinX), 1),
+             decimalText(data_->shownSwr(point.zinR, point.zinX), 2),
+             decimalText(point.totalLossDb, 3), swr);
 }
 
 void PlotWindow::showReadout() {
@@ -669,12 +638,12 @@ void PlotWindow::addSidePanel(QWidget* panel) {
     viewsRow_->setStretchFactor(viewsRow_->indexOf(panel), 0);
 }
 
-void PlotWindow::showTab(PlotTab tab) {
+void PlotWindow::showTab(ViewTab tab) {
     tabs_->setCurrentIndex(static_cast<int>(tab));
 }
 
-PlotTab PlotWindow::currentTab() const {
-    return static_cast<PlotTab>(tabs_->currentIndex());
+ViewTab PlotWindow::currentTab() const {
+    return static_cast<ViewTab>(tabs_->currentIndex());
 }
 
 LengthPlotView& PlotWindow::lengthView(LengthPlotKind kind) const {
@@ -689,7 +658,7 @@ LengthPlotView& PlotWindow::lengthView(LengthPlotKind kind) const {
 }
 
 void PlotWindow::fitView() {
-    if (currentTab() != PlotTab::Smith) {
+    if (currentTab() != ViewTab::Smith) {
         static_cast<LengthPlotView&>(currentView()).fit();
     }
 }
@@ -701,15 +670,15 @@ void PlotWindow::fitToTunerRange() {
     }
     // At the line's end, where the view's impedances are.
     const ImpedanceRegion region = lineEndRegion(range);
-    if (currentTab() == PlotTab::Impedance) {
+    if (currentTab() == ViewTab::Impedance) {
         // R and X of the region, with the zero line, and a little room around them.
         const double low = -region.xMax;
         const double high = std::max(region.rMax, region.xMax);
         const double room = (high - low) * 0.05;
         impedance_->setValueRange(low - room, high + room);
-    } else if (currentTab() == PlotTab::Swr && range.form == TunerRange::Form::Swr) {
+    } else if (currentTab() == ViewTab::Swr && range.form == TunerRange::Form::Swr) {
         swr_->setValueRange(1.0, range.maxSwr * 1.25);
-    } else if (currentTab() == PlotTab::Loss && range.hasLossLimit()) {
+    } else if (currentTab() == ViewTab::Loss && range.hasLossLimit()) {
         loss_->setValueRange(0.0, std::max(range.maxLossDb * 1.25, 0.1));
     }
 }
@@ -744,7 +713,7 @@ QString PlotWindow::imageCaption() const {
 CaptionedView PlotWindow::captionedView() const {
     return windowPicture(
         *this, currentView(), imageCaption(), [this](QPainter& painter, QSize size) {
-            if (currentTab() == PlotTab::Smith) {
+            if (currentTab() == ViewTab::Smith) {
                 smith_->renderTo(painter, size);
             } else {
                 static_cast<const LengthPlotView&>(currentView()).renderTo(painter, size);
@@ -761,8 +730,7 @@ QByteArray PlotWindow::currentSvg() const {
 }
 
 void PlotWindow::saveImage() {
-    const QString suggestion =
-        fromPath(folder_ / kTabs[static_cast<std::size_t>(currentTab())].fileName);
+    const QString suggestion = fromPath(folder_ / tabImageName(currentTab(), "lumavex-"));
     const QString path = dialogs_.chooseSaveFile(this, SaveChoice::Picture, suggestion);
     if (path.isEmpty()) {
         return;

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
-#include "lumavex/sweep/Sweep.h"
+#include "ui/LengthPlotView.h"
 #include "ui/PlotData.h"
-#include "ui/PlotViews.h"
 #include "ui/SavedPicture.h"
+#include "ui/SmithChartView.h"
 #include "ui/TunerPanel.h"
 #include "ui/UserDialogs.h"
+#include "ui/ViewTabs.h"
 
 class QBoxLayout;
 class QSplitter;
@@ -45,8 +46,6 @@ inline constexpr int kPlotImageMinWidth = kPictureMinWidth;
 // text and lines are drawn as much larger, so they read as they do on the screen.
 inline constexpr double kPlotImageRatio = kPictureRatio;
 
-enum class PlotTab { Impedance, Swr, Loss, Smith };
-
 class PlotWindow final : public QWidget {
   public:
     // Files are suggested in `folder`; boxes and file dialogs go through `dialogs`.
@@ -55,10 +54,9 @@ class PlotWindow final : public QWidget {
     PlotWindow(const PlotWindow&) = delete;
     PlotWindow& operator=(const PlotWindow&) = delete;
 
-    // Shows a new sweep of the cable `cableName`. The read-out keeps its row where it can.
-    void setSweep(const SweepResult& sweep, const QString& cableName);
-    // The same with the views' numbers already made (on a worker thread, say) for a reference;
-    // they are made again here only when the window's reference has changed since.
+    // Shows a new sweep of the cable `cableName`, with the views' numbers made (on a worker
+    // thread, say) for a reference; they are made again here when the window's reference differs.
+    // The read-out keeps its row where it can.
     void setPlotData(std::shared_ptr<const PlotData> data, const QString& cableName);
     std::shared_ptr<const PlotData> data() const { return data_; }
     // The reference chosen for the SWR and the Smith chart: the cable's Zo (nothing) or ohms.
@@ -102,8 +100,8 @@ class PlotWindow final : public QWidget {
     // range set here holds for the session, over new sweeps and closing and opening the plot.
     TunerPanel& tunerPanel() const { return *tuner_; }
 
-    void showTab(PlotTab tab);
-    PlotTab currentTab() const;
+    void showTab(ViewTab tab);
+    ViewTab currentTab() const;
     // A view, brought up to date first: a hidden view draws new data only when it is shown.
     LengthPlotView& lengthView(LengthPlotKind kind) const;
     SmithChartView& smithView() const {
@@ -148,7 +146,7 @@ class PlotWindow final : public QWidget {
     void placeSidePanels();
     void rebuildData();
     // New numbers for the SWR or the Smith chart, thinned on a worker thread.
-    void startRethin(std::shared_ptr<const PlotData> data, PlotTab tab);
+    void startRethin(std::shared_ptr<const PlotData> data, ViewTab tab);
     // `swrReady` and `smithReady` are the two views' thinnings of `data` made elsewhere (the
     // chart's for `smithRadius`).
     void showData(std::shared_ptr<const PlotData> data,

@@ -24,6 +24,7 @@
 #include "lumavex/format/LengthText.h"
 #include "lumavex/sweep/Thinning.h"
 #include "ui/LongWork.h"
+#include "ui/PlotText.h"
 #include "ui/TextBridge.h"
 
 namespace lumavex::ui {
@@ -84,23 +85,16 @@ QString balunText(double ratio) {
     return QStringLiteral("%1:1").arg(QString::number(ratio, 'g', 10));
 }
 
-QString number(double value, int decimals) {
-    if (std::isinf(value)) {
-        return value > 0 ? QStringLiteral("\u221E") : QStringLiteral("\u2212\u221E");
-    }
-    return QString::number(value, 'f', decimals);
-}
-
 // "SWR 3.20" or "margin 0.88": a slot's value against the range.
 QString judgementText(TunerRange::Form form, double value) {
-    return form == TunerRange::Form::Swr ? QStringLiteral("SWR %1").arg(number(value, 2))
-                                         : QStringLiteral("margin %1").arg(number(value, 2));
+    return form == TunerRange::Form::Swr ? QStringLiteral("SWR %1").arg(decimalText(value, 2))
+                                         : QStringLiteral("margin %1").arg(decimalText(value, 2));
 }
 
 // "3.48 dB"
 QString lossText(double lossDb) {
     return QStringLiteral("%1 dB").arg(std::isnan(lossDb) ? QStringLiteral("?")
-                                                          : number(lossDb, 2));
+                                                          : decimalText(lossDb, 2));
 }
 
 // "F2 7.100 MHz"
@@ -484,11 +478,9 @@ QString TunerPanel::impedancesText() const {
         const int slot = sweep_->slotOf(trace);
         const LinePoint point = sweep_->exactPoint(trace, interval.bestRow);
         const SlotJudgement judged = judgeImpedance(point.zinR, point.zinX, chosen);
-        lines << QStringLiteral("%1: %2 %3 j%4 \u03A9, %5, loss %6")
-                     .arg(slotName(*sweep_, slot), number(point.zinR, 1),
-                          point.zinX < 0 ? QStringLiteral("\u2212") : QStringLiteral("+"),
-                          number(std::abs(point.zinX), 1), judgementText(chosen.form, judged.value),
-                          lossText(point.totalLossDb));
+        lines << QStringLiteral("%1: %2, %3, loss %4")
+                     .arg(slotName(*sweep_, slot), impedanceText({point.zinR, point.zinX}),
+                          judgementText(chosen.form, judged.value), lossText(point.totalLossDb));
     }
     return lines.join(QLatin1Char('\n'));
 }

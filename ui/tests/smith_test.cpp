@@ -13,7 +13,8 @@
 
 #include "lumavex/line/Smith.h"
 #include "lumavex/sweep/CompactSweep.h"
-#include "ui/PlotViews.h"
+#include "ui/LengthPlotView.h"
+#include "ui/SmithChartView.h"
 
 namespace lumavex::ui::testing {
 

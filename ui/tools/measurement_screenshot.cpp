@@ -63,11 +63,11 @@ int main(int argc, char* argv[]) {
             if (MeasurementWindow* window = view()) {
                 window->waitForWork();
                 window->resize(1100, 760);
-                window->showTab(MeasurementTab::Smith);
+                window->showTab(ViewTab::Smith);
                 window->useAtSlots();
                 // The read-out at 7.1 MHz.
                 if (window->data() != nullptr) {
-                    window->moveReadoutTo(lumavex::nearestRow(window->data()->megahertz, 7.1));
+                    window->moveReadoutTo(lumavex::nearestRow(window->data()->megahertz(), 7.1));
                 }
             }
         },
