@@ -1,4 +1,4 @@
-#include "ui/ChartStyle.h"
+#include "lumavex/ui/ChartStyle.h"
 
 #include <QChart>
 #include <QChartView>

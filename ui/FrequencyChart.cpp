@@ -1,4 +1,4 @@
-#include "ui/FrequencyChart.h"
+#include "lumavex/ui/FrequencyChart.h"
 
 #include <QChart>
 #include <QLegend>
@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "lumavex/sweep/Thinning.h"
-#include "ui/ChartStyle.h"
+#include "lumavex/ui/ChartStyle.h"
 
 namespace lumavex::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/LengthPlotView.h"
+#include "lumavex/ui/LengthPlotView.h"
 
 #include <QGraphicsLayout>
 #include <QLineSeries>
@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "lumavex/format/LengthText.h"
-#include "ui/PlotText.h"
-#include "ui/TextBridge.h"
+#include "lumavex/ui/PlotText.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/LengthPlotView.h"
+#include "lumavex/ui/LengthPlotView.h"
 
 // How a length view answers the pointer, the wheel and the keys: the point under the pointer,
 // a click that pins it, zoom and pan.

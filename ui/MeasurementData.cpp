@@ -1,9 +1,9 @@
-#include "ui/MeasurementData.h"
+#include "lumavex/ui/MeasurementData.h"
 
 #include <utility>
 
 #include "lumavex/format/LengthText.h"
-#include "ui/TextBridge.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/MeasurementWindow.h"
+#include "lumavex/ui/MeasurementWindow.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -32,12 +32,12 @@
 #include "lumavex/format/Table.h"
 #include "lumavex/line/LineModel.h"
 #include "lumavex/line/Smith.h"
-#include "ui/FrequencyChart.h"
-#include "ui/LongWork.h"
-#include "ui/PlotText.h"
-#include "ui/SmithChartView.h"
-#include "ui/TextBridge.h"
-#include "ui/UserSettings.h"
+#include "lumavex/ui/FrequencyChart.h"
+#include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/PlotText.h"
+#include "lumavex/ui/SmithChartView.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserSettings.h"
 
 namespace lumavex::ui {
 
@@ -129,6 +129,36 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     work_ = new LongWork(this);
     connect(work_, &LongWork::finished, this, [this] { finishJob(); });
 
+    QVBoxLayout* choiceRows = buildChoices();
+    buildViews();
+    QHBoxLayout* buttons = buildButtons();
+    readoutLabel_ = new QLabel;
+    readoutLabel_->setTextFormat(Qt::PlainText);
+    readoutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    hoverLabel_ = new QLabel;
+    hoverLabel_->setTextFormat(Qt::PlainText);
+    slotNote_ = new QLabel;
+    slotNote_->setTextFormat(Qt::PlainText);
+    slotNote_->setWordWrap(true);
+    statusLabel_ = new QLabel;
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choiceRows);
+    layout->addWidget(tabs_, 1);
+    layout->addWidget(readoutLabel_);
+    layout->addWidget(hoverLabel_);
+    layout->addWidget(slotNote_);
+    layout->addLayout(buttons);
+    layout->addWidget(statusLabel_);
+    // Lengths in the unit the user chose last in the plot window.
+    setLengthUnit(storedLengthUnit());
+    showReadout();
+}
+
+// The file, where it was measured, the line's length and cable, and the reference, in rows.
+QVBoxLayout* MeasurementWindow::buildChoices() {
     fileLabel_ = new QLabel;
     fileLabel_->setTextFormat(Qt::PlainText);
     auto* open = new QPushButton(QStringLiteral("O&pen\u2026"));
@@ -168,6 +198,31 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     auto* referenceLabel = new QLabel(QStringLiteral("SWR and Smith chart against &reference:"));
     referenceLabel->setBuddy(reference_);
 
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(fileLabel_, 1);
+    fileRow->addWidget(open);
+    auto* lineRow = new QHBoxLayout;
+    lineRow->addWidget(new QLabel(QStringLiteral("Measured at the")));
+    lineRow->addWidget(atAntenna_);
+    lineRow->addWidget(atShack_);
+    lineRow->addSpacing(12);
+    lineRow->addWidget(lengthLabel_);
+    lineRow->addWidget(length_);
+    lineRow->addSpacing(12);
+    lineRow->addWidget(cableLabel_, 1);
+    auto* referenceRow = new QHBoxLayout;
+    referenceRow->addWidget(referenceLabel);
+    referenceRow->addWidget(reference_);
+    referenceRow->addStretch(1);
+    auto* rows = new QVBoxLayout;
+    rows->addLayout(fileRow);
+    rows->addLayout(lineRow);
+    rows->addLayout(referenceRow);
+    return rows;
+}
+
+// The four views on their tabs, telling the window of the point under the pointer.
+void MeasurementWindow::buildViews() {
     tabs_ = new QTabWidget;
     const FrequencyChart::Events events{
         [this](std::optional<std::size_t> point) { setHover(point); },
@@ -191,19 +246,10 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     tabs_->addTab(smith_, QString::fromLatin1(viewTab(ViewTab::Smith).title));
     connect(tabs_, &QTabWidget::currentChanged, this,
             [this] { tabs_->currentWidget()->setFocus(); });
+}
 
-    readoutLabel_ = new QLabel;
-    readoutLabel_->setTextFormat(Qt::PlainText);
-    readoutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    hoverLabel_ = new QLabel;
-    hoverLabel_->setTextFormat(Qt::PlainText);
-    slotNote_ = new QLabel;
-    slotNote_->setTextFormat(Qt::PlainText);
-    slotNote_->setWordWrap(true);
-    statusLabel_ = new QLabel;
-    statusLabel_->setTextFormat(Qt::PlainText);
-    statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
+// The commands that need a measurement, and Close.
+QHBoxLayout* MeasurementWindow::buildButtons() {
     actions_[0] = new QPushButton(QStringLiteral("&Use at the slots"));
     actions_[0]->setToolTip(
         QStringLiteral("Writes the antenna's feed-point impedance at each loaded slot's frequency "
@@ -223,22 +269,6 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { this->close(); });
 
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(fileLabel_, 1);
-    fileRow->addWidget(open);
-    auto* lineRow = new QHBoxLayout;
-    lineRow->addWidget(new QLabel(QStringLiteral("Measured at the")));
-    lineRow->addWidget(atAntenna_);
-    lineRow->addWidget(atShack_);
-    lineRow->addSpacing(12);
-    lineRow->addWidget(lengthLabel_);
-    lineRow->addWidget(length_);
-    lineRow->addSpacing(12);
-    lineRow->addWidget(cableLabel_, 1);
-    auto* referenceRow = new QHBoxLayout;
-    referenceRow->addWidget(referenceLabel);
-    referenceRow->addWidget(reference_);
-    referenceRow->addStretch(1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* action : actions_) {
         buttons->addWidget(action);
@@ -246,19 +276,7 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     buttons->addStretch(1);
     buttons->addWidget(close);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fileRow);
-    layout->addLayout(lineRow);
-    layout->addLayout(referenceRow);
-    layout->addWidget(tabs_, 1);
-    layout->addWidget(readoutLabel_);
-    layout->addWidget(hoverLabel_);
-    layout->addWidget(slotNote_);
-    layout->addLayout(buttons);
-    layout->addWidget(statusLabel_);
-    // Lengths in the unit the user chose last in the plot window.
-    setLengthUnit(storedLengthUnit());
-    showReadout();
+    return buttons;
 }
 
 MeasurementWindow::~MeasurementWindow() {

@@ -1,10 +1,10 @@
-#include "ui/PlotData.h"
+#include "lumavex/ui/PlotData.h"
 
 #include "lumavex/fields/FrequencyText.h"
 
 #include <utility>
 
-#include "ui/TextBridge.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 

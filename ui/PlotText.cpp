@@ -1,4 +1,4 @@
-#include "ui/PlotText.h"
+#include "lumavex/ui/PlotText.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ui/PlotWindow.h"
+#include "lumavex/ui/PlotWindow.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -23,16 +23,14 @@
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/LengthText.h"
 #include "lumavex/format/Table.h"
-#include "ui/LongWork.h"
-#include "ui/PlotText.h"
-#include "ui/TextBridge.h"
-#include "ui/UserSettings.h"
+#include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/PlotText.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserSettings.h"
 
 namespace lumavex::ui {
 
 namespace {
-
-constexpr const char* kTableFileName = "lumavex-table.csv";
 
 // Rows a Page Up or Page Down moves the read-out: a hundredth of the sweep.
 constexpr std::size_t kPageFraction = 100;
@@ -53,18 +51,12 @@ QString boxName(const ImpedanceRegion& box, double balunRatio, const QString& se
 }
 
 // The SWR or the Smith chart of a sweep of more cells (rows times traces) than this is thinned
-// against a new reference on a worker thread.
-constexpr std::size_t kThreadedRethinCells = 200'000;
+// against a new reference on a worker thread (and its Save Table is written on one).
+constexpr std::size_t kThreadedRethinCells = kThreadedPlotCells;
 // The longest the tuner panel's search of a new sweep waits for the window to draw it.
 constexpr int kTunerSearchWaitMs = 1000;
 
 }  // namespace
-
-// A Save Table on its way: where it goes, and whether the work saved it.
-struct PlotWindow::TableSave {
-    QString path;
-    std::shared_ptr<bool> saved = std::make_shared<bool>(false);
-};
 
 // A rethinning on its way: the data it thins, what it made, and for which data shown.
 struct PlotWindow::Rethin {
@@ -88,6 +80,18 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     rethinWork_ = new LongWork(this);
     connect(rethinWork_, &LongWork::finished, this, [this] { finishRethin(); });
 
+    buildViews();
+    buildReferenceChoice();
+    QHBoxLayout* controls = buildControlsRow();
+    QHBoxLayout* statusRow = buildStatusRow();
+    layOut(controls, statusRow);
+    buildTunerPanel();
+    setLengthUnit(storedLengthUnit());
+    showReadout();
+}
+
+// The four views on their tabs, telling the window of the point under the pointer.
+void PlotWindow::buildViews() {
     tabs_ = new QTabWidget;
     impedance_ = new LengthPlotView(LengthPlotKind::Impedance);
     swr_ = new LengthPlotView(LengthPlotKind::Swr);
@@ -112,22 +116,10 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
         view->setEvents(events);
     }
     smith_->setEvents(events);
-    fit_ = new QPushButton(QStringLiteral("&Fit"));
-    fit_->setToolTip(
-        QStringLiteral("The whole sweep (Home). Wheel: zoom, drag: pan, "
-                       "Shift+drag: zoom to a box, + and -: zoom, Shift+arrows: pan"));
-    fitTuner_ = new QPushButton(QStringLiteral("Fit to tuner ra&nge"));
-    fitTuner_->setToolTip(
-        QStringLiteral("The value axis shows the impedances the tuner's range "
-                       "lets through, its SWR limit or the loss limit"));
-    connect(fit_, &QPushButton::clicked, this, [this] { fitView(); });
-    connect(fitTuner_, &QPushButton::clicked, this, [this] { fitToTunerRange(); });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
-        currentView().setFocus();
-        fit_->setEnabled(currentTab() != ViewTab::Smith);
-        fitTuner_->setEnabled(currentTab() != ViewTab::Smith);
-    });
+}
 
+// The reference of the SWR and the Smith chart: the cable's Zo or a resistance.
+void PlotWindow::buildReferenceChoice() {
     zoChoice_ = new QRadioButton(QStringLiteral("Cable &Zo"));
     ohmsChoice_ = new QRadioButton(QStringLiteral("&Resistance"));
     ohmsChoice_->setChecked(true);
@@ -148,6 +140,25 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
         }
     });
     connect(ohms_, &QDoubleSpinBox::valueChanged, this, [this] { rebuildData(); });
+}
+
+// The reference, the zoom buttons and the commands, in one row under the views.
+QHBoxLayout* PlotWindow::buildControlsRow() {
+    fit_ = new QPushButton(QStringLiteral("&Fit"));
+    fit_->setToolTip(
+        QStringLiteral("The whole sweep (Home). Wheel: zoom, drag: pan, "
+                       "Shift+drag: zoom to a box, + and -: zoom, Shift+arrows: pan"));
+    fitTuner_ = new QPushButton(QStringLiteral("Fit to tuner ra&nge"));
+    fitTuner_->setToolTip(
+        QStringLiteral("The value axis shows the impedances the tuner's range "
+                       "lets through, its SWR limit or the loss limit"));
+    connect(fit_, &QPushButton::clicked, this, [this] { fitView(); });
+    connect(fitTuner_, &QPushButton::clicked, this, [this] { fitToTunerRange(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        currentView().setFocus();
+        fit_->setEnabled(currentTab() != ViewTab::Smith);
+        fitTuner_->setEnabled(currentTab() != ViewTab::Smith);
+    });
 
     auto* saveImage = new QPushButton(QStringLiteral("Save Ima&ge\u2026"));
     auto* saveTable = new QPushButton(QStringLiteral("Save &Table\u2026"));
@@ -165,6 +176,23 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
         }
     });
 
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("SWR and Smith chart against:")));
+    controls->addWidget(zoChoice_);
+    controls->addWidget(ohmsChoice_);
+    controls->addWidget(ohms_);
+    controls->addStretch(1);
+    controls->addWidget(fit_);
+    controls->addWidget(fitTuner_);
+    controls->addWidget(saveImage);
+    controls->addWidget(saveTable);
+    controls->addWidget(close);
+
+    return controls;
+}
+
+// The unit of the lengths and the line that says what the last save did.
+QHBoxLayout* PlotWindow::buildStatusRow() {
     readoutLabel_ = new QLabel;
     readoutLabel_->setTextFormat(Qt::PlainText);
     readoutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -193,18 +221,15 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
         }
     });
 
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("SWR and Smith chart against:")));
-    controls->addWidget(zoChoice_);
-    controls->addWidget(ohmsChoice_);
-    controls->addWidget(ohms_);
-    controls->addStretch(1);
-    controls->addWidget(fit_);
-    controls->addWidget(fitTuner_);
-    controls->addWidget(saveImage);
-    controls->addWidget(saveTable);
-    controls->addWidget(close);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(unitsLabel);
+    statusRow->addWidget(units_);
+    statusRow->addSpacing(12);
+    statusRow->addWidget(statusLabel_, 1);
+    return statusRow;
+}
 
+void PlotWindow::layOut(QHBoxLayout* controls, QHBoxLayout* statusRow) {
     // The views and the side panels share a splitter, so that a panel can be narrowed or folded
     // away (drag its edge to the side) and the views get the room.
     viewsRow_ = new QSplitter(Qt::Horizontal);
@@ -218,13 +243,12 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     layout->addWidget(readoutLabel_);
     layout->addWidget(hoverLabel_);
     layout->addLayout(controls);
-    auto* statusRow = new QHBoxLayout;
-    statusRow->addWidget(unitsLabel);
-    statusRow->addWidget(units_);
-    statusRow->addSpacing(12);
-    statusRow->addWidget(statusLabel_, 1);
     layout->addLayout(statusRow);
+}
 
+// The tuner's range beside the views: its good runs shade the length views, and a run picked in
+// its list moves the read-out to the run's best length.
+void PlotWindow::buildTunerPanel() {
     tuner_ = new TunerPanel;
     tuner_->setEvents(TunerPanelEvents{
         [this](std::vector<LengthInterval> good) {
@@ -243,8 +267,6 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
             moveReadoutTo(interval.bestRow, trace);
         }});
     addSidePanel(tuner_);
-    setLengthUnit(storedLengthUnit());
-    showReadout();
 }
 
 void PlotWindow::setLengthUnit(LengthUnit unit) {
@@ -685,142 +707,6 @@ void PlotWindow::fitToTunerRange() {
 
 QWidget& PlotWindow::currentView() const {
     return *tabs_->currentWidget();
-}
-
-QString PlotWindow::imageCaption() const {
-    if (sweep_ == nullptr || data_ == nullptr) {
-        return readoutText();
-    }
-    const CableLine& line = sweep_->request().line;
-    const std::span<const double> lengths = data_->lengths();
-    const QString sweep = lengths.empty() ? QStringLiteral("no lengths")
-                                          : qtext(sweepLengthsText(lengths.front(), lengths.back(),
-                                                                   sweep_->request().stepM, unit_));
-    const QString reference = chosenReference()
-                                  ? QStringLiteral("%1 \u03A9").arg(data_->referenceOhms, 0, 'g', 6)
-                                  : QStringLiteral("the cable's Zo");
-    QString caption = QStringLiteral("%1 (Zo %2 \u03A9, VF %3), %4; SWR against %5")
-                          .arg(cableName_)
-                          .arg(line.zo, 0, 'g', 6)
-                          .arg(line.velocityFactor, 0, 'g', 6)
-                          .arg(sweep, reference);
-    if (readout_ && !data_->traces.empty()) {
-        caption += QStringLiteral("\nPinned: ") + readoutText();
-    }
-    return caption;
-}
-
-CaptionedView PlotWindow::captionedView() const {
-    return windowPicture(
-        *this, currentView(), imageCaption(), [this](QPainter& painter, QSize size) {
-            if (currentTab() == ViewTab::Smith) {
-                smith_->renderTo(painter, size);
-            } else {
-                static_cast<const LengthPlotView&>(currentView()).renderTo(painter, size);
-            }
-        });
-}
-
-QImage PlotWindow::currentImage() const {
-    return captionedImage(captionedView(), imageRatio_);
-}
-
-QByteArray PlotWindow::currentSvg() const {
-    return captionedSvg(captionedView(), imageRatio_);
-}
-
-void PlotWindow::saveImage() {
-    const QString suggestion = fromPath(folder_ / tabImageName(currentTab(), "lumavex-"));
-    const QString path = dialogs_.chooseSaveFile(this, SaveChoice::Picture, suggestion);
-    if (path.isEmpty()) {
-        return;
-    }
-    bool saved = false;
-    {
-        const CursorScope wait;
-        saved = writePicture(path, pictureBytes(captionedView(), path, imageRatio_));
-    }
-    if (!saved) {
-        statusLabel_->clear();
-        dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotImageFailed) + path);
-        return;
-    }
-    statusLabel_->setText(QStringLiteral("Saved: ") + path);
-}
-
-namespace {
-
-// The table of `sweep` against `referenceOhms` in `unit`, into the file at `path`, which is
-// replaced only by the complete new table.
-bool writeTableFile(const CompactSweep& sweep, double referenceOhms, LengthUnit unit,
-                    const std::filesystem::path& path, const SweepControl& control) {
-    ReplacingWriter file(path);
-    return file.ok() &&
-           writeTable(
-               sweep.request(), sweep.rows(), referenceOhms,
-               [&file](std::string_view text) { return file.write(text); }, unit, control) &&
-           !control.stop.stop_requested() && file.commit();
-}
-
-}  // namespace
-
-void PlotWindow::saveTable() {
-    if (sweep_ == nullptr || data_ == nullptr || savingTable()) {
-        return;
-    }
-    const QString path =
-        dialogs_.chooseSaveFile(this, SaveChoice::Table, fromPath(folder_ / kTableFileName));
-    if (path.isEmpty()) {
-        return;
-    }
-    tableSave_ = std::make_unique<TableSave>();
-    tableSave_->path = path;
-    // Only the sweep, plain numbers and the result go to the work; it touches no widget.
-    LongWork::Work work = [saved = tableSave_->saved, sweep = sweep_,
-                           reference = data_->referenceOhms, unit = unit_,
-                           target = toPath(path)](const WorkControl& control) {
-        *saved = writeTableFile(*sweep, reference, unit, target, control.sweepControl());
-    };
-    if (sweep_->rows() * sweep_->traces() <= kThreadedRethinCells) {
-        const CursorScope wait;
-        tableWork_->runHere(std::move(work));
-        return;
-    }
-    statusLabel_->setText(QStringLiteral("Saving: ") + path);
-    tableWork_->start(std::move(work),
-                      ProgressBox{sweep_->rows(), 0, [](std::size_t done, std::size_t rows) {
-                                      return QStringLiteral("Saving the table: %L1 of %L2 rows")
-                                          .arg(static_cast<qulonglong>(done))
-                                          .arg(static_cast<qulonglong>(rows));
-                                  }});
-}
-
-bool PlotWindow::savingTable() const {
-    return tableWork_->running();
-}
-
-QProgressDialog* PlotWindow::tableProgress() const {
-    return tableWork_->progressBox();
-}
-
-void PlotWindow::cancelTableSave() {
-    tableWork_->cancel();
-}
-
-void PlotWindow::finishTableSave() {
-    const std::unique_ptr<TableSave> done = std::move(tableSave_);
-    if (done == nullptr) {
-        return;
-    }
-    // A Cancel that came after the last row was written is too late: the table is saved.
-    if (*done->saved) {
-        statusLabel_->setText(QStringLiteral("Saved: ") + done->path);
-    } else if (tableWork_->stopRequested()) {
-        statusLabel_->setText(QStringLiteral("Cancelled"));
-    } else {
-        statusLabel_->clear();
-        dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotTableFailed) + done->path);
-    }
 }
 
 }  // namespace lumavex::ui

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/SmithChartView.h"
+#include "lumavex/ui/SmithChartView.h"
 
 // Where the Smith chart puts its circle and its texts: the grid's labels, the legend and the
 // first-point markers, each kept clear of the others.

@@ -1,4 +1,4 @@
-#include "ui/SmithChartView.h"
+#include "lumavex/ui/SmithChartView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,8 +9,8 @@
 #include <limits>
 
 #include "lumavex/format/LengthText.h"
-#include "ui/PlotText.h"
-#include "ui/TextBridge.h"
+#include "lumavex/ui/PlotText.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 

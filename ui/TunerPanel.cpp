@@ -1,4 +1,4 @@
-#include "ui/TunerPanel.h"
+#include "lumavex/ui/TunerPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,9 +23,9 @@
 #include "lumavex/fields/FrequencyText.h"
 #include "lumavex/format/LengthText.h"
 #include "lumavex/sweep/Thinning.h"
-#include "ui/LongWork.h"
-#include "ui/PlotText.h"
-#include "ui/TextBridge.h"
+#include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/PlotText.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 
@@ -110,6 +110,25 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     searchWork_ = new LongWork(this);
     connect(searchWork_, &LongWork::finished, this, [this] { searchFinished(); });
 
+    buildRangeForms();
+    QFormLayout* limits = buildLimits();
+    buildRunList();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(form_);
+    layout->addWidget(values_);
+    layout->addLayout(limits);
+    layout->addWidget(message_);
+    layout->addWidget(listLabel_);
+    layout->addWidget(list_, 1);
+    layout->addWidget(impedances_);
+    // Wide enough for a run's line; the views keep the rest of the window.
+    setMinimumWidth(260);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    search();
+}
+
+// The range's two forms, an SWR limit against a resistance or a box of R and |X|, on one stack.
+void TunerPanel::buildRangeForms() {
     form_ = new QComboBox;
     form_->addItem(QStringLiteral("SWR at most"));
     form_->addItem(QStringLiteral("R and X box"));
@@ -145,7 +164,10 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
         search();
     });
     showValues(0);
+}
 
+// The loss limit, the balun and the order of the runs.
+QFormLayout* TunerPanel::buildLimits() {
     // The loss limit, off at first; its value waits, greyed, until it is switched on.
     lossLimited_ = new QCheckBox(QStringLiteral("Loss &at most:"));
     maxLoss_ = new QDoubleSpinBox;
@@ -192,6 +214,11 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     limits->addRow(balunLabel, balun_);
     limits->addRow(orderLabel, order_);
 
+    return limits;
+}
+
+// What the search found: a note, the runs, and the impedances at the picked run's best length.
+void TunerPanel::buildRunList() {
     message_ = new QLabel;
     message_->setWordWrap(true);
     message_->setTextFormat(Qt::PlainText);
@@ -209,19 +236,6 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     impedances_->setTextFormat(Qt::PlainText);
     impedances_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     impedances_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(form_);
-    layout->addWidget(values_);
-    layout->addLayout(limits);
-    layout->addWidget(message_);
-    layout->addWidget(listLabel_);
-    layout->addWidget(list_, 1);
-    layout->addWidget(impedances_);
-    // Wide enough for a run's line; the views keep the rest of the window.
-    setMinimumWidth(260);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    search();
 }
 
 QSize TunerPanel::sizeHint() const {

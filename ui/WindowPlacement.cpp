@@ -1,4 +1,4 @@
-#include "ui/WindowPlacement.h"
+#include "lumavex/ui/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

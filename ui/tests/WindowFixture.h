@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "lumavex/fields/AppState.h"
-#include "ui/DialogBuilder.h"
-#include "ui/DialogTemplates.h"
-#include "ui/LumavexApp.h"
-#include "ui/LumavexDlg.h"
-#include "ui/PlotData.h"
-#include "ui/PlotWindow.h"
-#include "ui/TextBridge.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/DialogBuilder.h"
+#include "lumavex/ui/DialogTemplates.h"
+#include "lumavex/ui/LumavexApp.h"
+#include "lumavex/ui/LumavexDlg.h"
+#include "lumavex/ui/PlotData.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserDialogs.h"
 
 // What the window tests share: a working folder, dialogs that a test answers in place of a
 // person, and a way to run the whole program while a script drives its window.

@@ -17,9 +17,9 @@
 #include "lumavex/line/Measurement.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
-#include "ui/MeasurementWindow.h"
-#include "ui/PlotWindow.h"
-#include "ui/UserSettings.h"
+#include "lumavex/ui/MeasurementWindow.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/UserSettings.h"
 
 namespace lumavex::ui::testing {
 

@@ -23,9 +23,9 @@
 #include "lumavex/fields/Messages.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/sweep/Thinning.h"
-#include "ui/PlotWindow.h"
-#include "ui/TypingLimit.h"
-#include "ui/UserSettings.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/TypingLimit.h"
+#include "lumavex/ui/UserSettings.h"
 
 // Declared before any test data column uses them, as C++ requires.
 Q_DECLARE_METATYPE(lumavex::ui::ViewTab)

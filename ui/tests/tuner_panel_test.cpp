@@ -13,8 +13,8 @@
 #include "WindowFixture.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/sweep/TunerRange.h"
-#include "ui/PlotWindow.h"
-#include "ui/TypingLimit.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/TypingLimit.h"
 
 // Declared before any test data column uses them, as C++ requires.
 Q_DECLARE_METATYPE(lumavex::SlotLoad)

@@ -13,11 +13,11 @@
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/sweep/Thinning.h"
-#include "ui/LumavexApp.h"
-#include "ui/MeasurementWindow.h"
-#include "ui/ProgramIcon.h"
-#include "ui/TextBridge.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/LumavexApp.h"
+#include "lumavex/ui/MeasurementWindow.h"
+#include "lumavex/ui/ProgramIcon.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserDialogs.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "lumavex/fields/AppState.h"
 #include "lumavex/sweep/Thinning.h"
 #include "lumavex/sweep/TunerRange.h"
-#include "ui/LumavexApp.h"
-#include "ui/PlotWindow.h"
-#include "ui/ProgramIcon.h"
-#include "ui/TextBridge.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/LumavexApp.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/ProgramIcon.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserDialogs.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "lumavex/fields/AppState.h"
 #include "lumavex/line/Measurement.h"
 #include "lumavex/session/Calculation.h"
-#include "ui/UserDialogs.h"
-#include "ui/WindowPlacement.h"
+#include "lumavex/ui/UserDialogs.h"
+#include "lumavex/ui/WindowPlacement.h"
 
 class QComboBox;
 class QLabel;

@@ -10,7 +10,7 @@
 #include "lumavex/line/Measurement.h"
 #include "lumavex/sweep/FrequencyView.h"
 #include "lumavex/sweep/MeasuredSlots.h"
-#include "ui/SmithChartView.h"
+#include "lumavex/ui/SmithChartView.h"
 
 // What the measurement view shows of one file for one choice of end, length, cable and
 // reference, and the words its parts share.

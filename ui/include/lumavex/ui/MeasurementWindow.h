@@ -16,12 +16,14 @@
 #include "lumavex/line/LengthUnit.h"
 #include "lumavex/line/Measurement.h"
 #include "lumavex/sweep/MeasuredSlots.h"
-#include "ui/MeasurementData.h"
-#include "ui/SavedPicture.h"
-#include "ui/UserDialogs.h"
-#include "ui/ViewTabs.h"
+#include "lumavex/ui/MeasurementData.h"
+#include "lumavex/ui/SavedPicture.h"
+#include "lumavex/ui/UserDialogs.h"
+#include "lumavex/ui/ViewTabs.h"
 
 class QChartView;
+class QHBoxLayout;
+class QVBoxLayout;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -118,6 +120,11 @@ class MeasurementWindow final : public QWidget {
     void saveTouchstone();
 
   private:
+    // The constructor's steps, in order.
+    QVBoxLayout* buildChoices();
+    void buildViews();
+    QHBoxLayout* buildButtons();
+
     struct Job;
     struct Running;
     void recompute();

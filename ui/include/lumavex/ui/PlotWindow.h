@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
-#include "ui/LengthPlotView.h"
-#include "ui/PlotData.h"
-#include "ui/SavedPicture.h"
-#include "ui/SmithChartView.h"
-#include "ui/TunerPanel.h"
-#include "ui/UserDialogs.h"
-#include "ui/ViewTabs.h"
+#include "lumavex/ui/LengthPlotView.h"
+#include "lumavex/ui/PlotData.h"
+#include "lumavex/ui/SavedPicture.h"
+#include "lumavex/ui/SmithChartView.h"
+#include "lumavex/ui/TunerPanel.h"
+#include "lumavex/ui/UserDialogs.h"
+#include "lumavex/ui/ViewTabs.h"
 
 class QBoxLayout;
+class QHBoxLayout;
 class QSplitter;
 class QPainter;
 class QComboBox;
@@ -45,6 +46,8 @@ inline constexpr int kPlotImageMinWidth = kPictureMinWidth;
 // Save Image's device-pixel ratio: the image has this many pixels for each of the view's, and its
 // text and lines are drawn as much larger, so they read as they do on the screen.
 inline constexpr double kPlotImageRatio = kPictureRatio;
+// A sweep of more cells (rows times traces) than this is rethinned and saved on a worker thread.
+inline constexpr std::size_t kThreadedPlotCells = 200'000;
 
 class PlotWindow final : public QWidget {
   public:
@@ -139,6 +142,14 @@ class PlotWindow final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The constructor's steps, in order.
+    void buildViews();
+    void buildReferenceChoice();
+    QHBoxLayout* buildControlsRow();
+    QHBoxLayout* buildStatusRow();
+    void layOut(QHBoxLayout* controls, QHBoxLayout* statusRow);
+    void buildTunerPanel();
+
     void searchAfterDrawing();
     void catchUpHiddenViews();
     void finishTableSave();
@@ -202,7 +213,11 @@ class PlotWindow final : public QWidget {
     std::size_t shownGeneration_ = 0;
     // A Save Table on its way.
     LongWork* tableWork_ = nullptr;
-    struct TableSave;
+    // Where it goes, and whether the work saved it.
+    struct TableSave {
+        QString path;
+        std::shared_ptr<bool> saved = std::make_shared<bool>(false);
+    };
     std::unique_ptr<TableSave> tableSave_;
 };
 

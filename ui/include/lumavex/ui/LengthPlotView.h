@@ -15,8 +15,8 @@
 
 #include "lumavex/line/LengthUnit.h"
 #include "lumavex/sweep/Thinning.h"
-#include "ui/ChartStyle.h"
-#include "ui/PlotData.h"
+#include "lumavex/ui/ChartStyle.h"
+#include "lumavex/ui/PlotData.h"
 
 class QLineSeries;
 class QValueAxis;

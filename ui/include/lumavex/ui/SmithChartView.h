@@ -17,8 +17,8 @@
 
 #include "lumavex/line/LengthUnit.h"
 #include "lumavex/line/Smith.h"
-#include "ui/ChartStyle.h"
-#include "ui/PlotData.h"
+#include "lumavex/ui/ChartStyle.h"
+#include "lumavex/ui/PlotData.h"
 
 // The Smith chart of the plot window (each loaded slot's path over the sweep's lengths) and of
 // the measurement view (the measured and the resulting impedance over the file's frequencies):

@@ -10,8 +10,8 @@
 
 #include "lumavex/line/LengthUnit.h"
 #include "lumavex/sweep/FrequencyView.h"
-#include "ui/MeasurementData.h"
-#include "ui/ViewTabs.h"
+#include "lumavex/ui/MeasurementData.h"
+#include "lumavex/ui/ViewTabs.h"
 
 class QAbstractAxis;
 class QLineSeries;

@@ -10,7 +10,7 @@
 #include "lumavex/sweep/CompactSweep.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/sweep/Thinning.h"
-#include "ui/ChartStyle.h"
+#include "lumavex/ui/ChartStyle.h"
 
 // What the plot window's views draw: one sweep in compact form and the reference its SWR and
 // Smith chart are against. The views ask the sweep for the numbers of the rows they draw, so a

@@ -3,7 +3,7 @@
 #include <QString>
 #include <complex>
 
-#include "ui/PlotData.h"
+#include "lumavex/ui/PlotData.h"
 
 // How the windows name a trace and a number: the slot number goes with the frequency, so two
 // slots at the same frequency are told apart in the legends and the read-out.
