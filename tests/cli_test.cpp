@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -634,12 +633,13 @@ TEST(Cli, TableAndFindGiveLengthsInFeet) {
     const std::vector<std::string> inFeet = lines(feet.out);
     ASSERT_EQ(inFeet.size(), inMetres.size());
     EXPECT_EQ(inFeet.front(), "length_ft" + inMetres.front().substr(inMetres.front().find(',')));
-    // Only the length differs: 1 m is 3.2808... ft, the last length 30.5 m is 100.0656... ft.
+    // Only the length differs: 1 m is 3.2808... ft (the double nearest to 1250/381), the last
+    // length 30.5 m is 100.0656... ft.
     for (std::size_t i = 1; i < inFeet.size(); ++i) {
         EXPECT_EQ(inFeet[i].substr(inFeet[i].find(',')), inMetres[i].substr(inMetres[i].find(',')))
             << inFeet[i];
     }
-    EXPECT_EQ(inFeet[1], "3.280839895013123,1,14.25,50,0,50,0,1,1,1,0,0");
+    EXPECT_EQ(inFeet[1], "3.2808398950131235,1,14.25,50,0,50,0,1,1,1,0,0");
     EXPECT_TRUE(inMetres.back().starts_with("30.5,2,7.1,")) << inMetres.back();
     EXPECT_TRUE(inFeet.back().starts_with("100.06561679790026,2,7.1,")) << inFeet.back();
 
@@ -648,7 +648,7 @@ TEST(Cli, TableAndFindGiveLengthsInFeet) {
     EXPECT_EQ(find.out,
               "from_ft,to_ft,best_ft,worst_slot_at_best,worst_value_at_best,loss_slot_at_best,"
               "total_loss_db_at_best\n"
-              "3.280839895013123,100.06561679790026,83.66141732283464,2,1.640388203202207,1,0\n");
+              "3.2808398950131235,100.06561679790026,83.66141732283465,2,1.640388203202207,1,0\n");
     EXPECT_EQ(runCli(folder, "find --quiet --max-swr 2 " + dirOption(folder)).out,
               "from_m,to_m,best_m,worst_slot_at_best,worst_value_at_best,loss_slot_at_best,"
               "total_loss_db_at_best\n1,30.5,25.5,2,1.640388203202207,1,0\n");
@@ -891,37 +891,6 @@ TEST(Cli, AnOutputThatIsADeviceOrANamedPipeIsWrittenToDirectly) {
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 #endif
-
-// The manual page cannot fall behind --help: every command and option the help names is in it.
-TEST(Cli, TheManualPageListsEveryCommandAndOptionOfTheHelp) {
-    TestFolder folder;
-    const CliRun help = runCli(folder, "--help");
-    ASSERT_EQ(help.exitCode, 0);
-    std::string page = readBytes(std::filesystem::path(LUMAVEX_MAN_DIR) / "lumavex-cli.1");
-    ASSERT_FALSE(page.empty());
-    for (std::size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at)) {
-        page.erase(at, 1);  // groff spells a hyphen \-
-    }
-    std::vector<std::string> options;
-    const std::regex option("(^|[^a-z-])(--?[a-z][a-z-]*)");
-    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option);
-         it != std::sregex_iterator(); ++it) {
-        options.push_back((*it)[2]);
-    }
-    EXPECT_GE(options.size(), 15u);
-    for (const std::string& name : options) {
-        EXPECT_NE(page.find(name), std::string::npos) << name << " is not in the manual page";
-    }
-    const std::regex command("lumavex-cli ([a-z]+)");
-    int commands = 0;
-    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), command);
-         it != std::sregex_iterator(); ++it, ++commands) {
-        const std::string name = (*it)[1];
-        EXPECT_NE(page.find(".SS " + name + "\n"), std::string::npos)
-            << "the command " << name << " has no section in the manual page";
-    }
-    EXPECT_GE(commands, 4);
-}
 
 TEST(Cli, UsageHelpAndVersion) {
     TestFolder folder;

@@ -95,21 +95,22 @@ namespace {
 
 // What a calculation hands back to the window: written by the work, read once it has finished.
 struct CalculationResults {
-    CalculationOutcome outcome;
+    std::optional<Result<CompactSweep>> outcome;
     std::shared_ptr<const PlotData> plot;
 };
 
-// The work of a calculation, on whichever thread runs it: the sweep, the report and, for a plot,
-// the views' numbers against `reference` (nothing: the cable's Zo), the SWR through the balun of
-// the plot's tuner range where that range asks for it.
-void runCalculationWork(CalculationJob job, const SweepControl& control,
-                        std::optional<double> reference, const TunerRange& range,
-                        CalculationResults& results) {
-    const bool keep = job.keepSweep;
-    const double zo = job.prepared.request.line.zo;
-    results.outcome = runCalculationJob(std::move(job), control);
-    if (keep && results.outcome.status.completed()) {
-        auto sweep = std::make_shared<const CompactSweep>(std::move(results.outcome.sweep));
+// The work of a calculation, on whichever thread runs it: the one Calculate into the report at
+// `report` (none for Plot) and, for a plot, the views' numbers against `reference` (nothing: the
+// cable's Zo), the SWR through the balun of the plot's tuner range where that range asks for it.
+void runCalculationWork(CalculationRequest request, const std::filesystem::path& report,
+                        const SweepControl& control, std::optional<double> reference,
+                        const TunerRange& range, CalculationResults& results) {
+    const bool keep = request.keepSweep;
+    const double zo = request.sweep ? request.sweep->request.line.zo : 0.0;
+    ReportFile file(report);
+    results.outcome = runCalculation(std::move(request), report.empty() ? nullptr : &file, control);
+    if (keep && *results.outcome) {
+        auto sweep = std::make_shared<const CompactSweep>(std::move(**results.outcome));
         const double ohms = reference.value_or(zo);
         results.plot = makePlotData(std::move(sweep), ohms, rangeMarks(range, ohms).swrBalunRatio);
     }
@@ -242,37 +243,35 @@ void CLumavexDlg::calculate(bool plot) {
     const std::filesystem::path report = folder_ / kReportFileName;
     // The whole sweep's numbers are kept only for a plot that shows them.
     const bool plotting = plot || (plotWindow_ != nullptr && plotWindow_->isVisible());
-    PreparedSweep prepared;
-    const CalculationStatus status = prepareCalculation(state_, fieldInputs(), prepared);
+    CalculationRequest request = prepareCalculation(state_, fieldInputs());
     // A missing sweep parameter is refused before the fields are read back; every other answer
     // comes after, when the state holds the frequencies the calculation took from them.
-    if (status.result != CalculationResult::ParameterMissing) {
+    const bool parameterMissing =
+        !request.sweep && request.sweep.problem().kind == ProblemKind::ParameterMissing;
+    if (!parameterMissing) {
         showUsedFrequencies();
     }
-    if (!status.completed()) {
-        if (!plot) {
-            // A refused Calculate leaves no report, as it always has.
-            std::error_code ignored;
-            std::filesystem::remove(report, ignored);
-        }
-        showError(status.message);
-        if (status.result == CalculationResult::ParameterMissing) {
+    if (!request.sweep) {
+        // Calculate's refusal leaves no report; Plot writes none.
+        ReportFile file(report);
+        const Result<CompactSweep> refused =
+            runCalculation(std::move(request), plot ? nullptr : &file);
+        showError(refused.problem().message);
+        if (parameterMissing) {
             markEmptySweepFields();
         }
         return;
     }
 
     auto running = std::make_unique<RunningCalculation>();
-    running->rows = prepared.rows;
-    running->loadedSlots = static_cast<std::size_t>(
-        std::count_if(prepared.request.loads.begin(), prepared.request.loads.end(),
-                      [](const std::optional<SlotLoad>& load) { return load.has_value(); }));
+    running->rows = request.sweep->rows;
+    running->loadedSlots = static_cast<std::size_t>(loadedSlots(request.sweep->request));
     running->plot = plot;
     running->plotting = plotting;
     running->cableName = qtext(state_.cable.name);
     running->report = report;
-    CalculationJob job{std::move(prepared), reportHeader(state_),
-                       plot ? std::filesystem::path() : report, plotting};
+    request.keepSweep = plotting;
+    const std::filesystem::path reportFile = plot ? std::filesystem::path() : report;
     const std::optional<double> reference = plotWindow_ != nullptr
                                                 ? plotWindow_->chosenReference()
                                                 : std::optional<double>(kDefaultReferenceOhms);
@@ -282,10 +281,11 @@ void CLumavexDlg::calculate(bool plot) {
     const bool large =
         running->rows * std::max<std::size_t>(running->loadedSlots, 1) > kThreadedCells;
     const std::size_t rows = running->rows;
-    // Only the job, plain values and the results go to the work; it touches no widget.
-    LongWork::Work work = [results = running->results, job = std::move(job), reference,
-                           range](const WorkControl& control) mutable {
-        runCalculationWork(std::move(job), control.sweepControl(), reference, range, *results);
+    // Only the request, plain values and the results go to the work; it touches no widget.
+    LongWork::Work work = [results = running->results, request = std::move(request), reportFile,
+                           reference, range](const WorkControl& control) mutable {
+        runCalculationWork(std::move(request), reportFile, control.sweepControl(), reference, range,
+                           *results);
     };
     running_ = std::move(running);
     if (!large) {
@@ -346,8 +346,8 @@ void CLumavexDlg::finishCalculation() {
                 .arg(static_cast<qulonglong>(run->loadedSlots)));
         return;
     }
-    CalculationOutcome& outcome = results.outcome;
-    if (outcome.status.result == CalculationResult::Cancelled) {
+    const Result<CompactSweep>& outcome = *results.outcome;
+    if (!outcome && outcome.problem().kind == ProblemKind::Cancelled) {
         if (run->plotting && plotWindow_ != nullptr && plotWindow_->isVisible()) {
             plotWindow_->showNote(qtext(kCancelled));
         } else {
@@ -356,8 +356,8 @@ void CLumavexDlg::finishCalculation() {
         }
         return;
     }
-    if (!outcome.status.completed()) {
-        showError(outcome.status.message);
+    if (!outcome) {
+        showError(outcome.problem().message);
         return;
     }
     if (run->plotting && results.plot != nullptr) {
@@ -491,11 +491,10 @@ void CLumavexDlg::OnLoadConfig() {
     if (path.isEmpty()) {
         return;
     }
-    if (const FileProblem problem = loadConfigurationFile(state_, toPath(path))) {
+    if (const Result<> loaded = loadConfigurationFile(state_, toPath(path)); !loaded) {
         // A link or a size is named as such; every other problem keeps its short message.
-        const std::string named = fileProblemMessage(problem);
         dialogs_.showMessage(this, MessageKind::Error,
-                             named.empty() ? qtext(kFileLoad) : systemText(named));
+                             systemText(loaded.problem().messageOr(kFileLoad)));
         return;
     }
     // The loaded texts are brought into the form the fields show at start-up.
@@ -568,17 +567,18 @@ void CLumavexDlg::done(int result) {
 bool CLumavexDlg::saveBeforeClosing() {
     std::filesystem::path file = folder_ / kConfigFileName;
     bool attempt = true;
-    FileProblem problem;
+    std::string problem;
     for (;;) {
         if (attempt) {
-            problem = saveWorkingSet(state_, file);
-            if (!problem) {
+            const Result<> saved = saveWorkingSet(state_, file);
+            if (saved) {
                 return true;
             }
+            problem = saved.problem().message;
         }
         attempt = true;
         const CursorScope arrow(Qt::ArrowCursor);
-        switch (dialogs_.askAfterFailedSave(this, systemText(saveProblemMessage(problem)))) {
+        switch (dialogs_.askAfterFailedSave(this, systemText(problem))) {
             case FailedSaveChoice::Retry:
                 break;
             case FailedSaveChoice::SaveAs: {

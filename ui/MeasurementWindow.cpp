@@ -90,13 +90,13 @@ JobOutcome runJob(const JobType& job) {
         data->fileName = job.fileName;
         data->points = job.points;
         if (data->points == nullptr) {
-            TouchstoneResult file = loadTouchstone(job.file);
-            if (!file.ok()) {
-                return {nullptr, systemText(file.error)};
+            Result<TouchstoneData> file = loadTouchstone(job.file);
+            if (!file) {
+                return {nullptr, systemText(file.problem().message)};
             }
-            count = file.points.size();
+            count = file->points.size();
             data->points =
-                std::make_shared<const std::vector<ImpedancePoint>>(std::move(file.points));
+                std::make_shared<const std::vector<ImpedancePoint>>(std::move(file->points));
         }
         data->at = job.at;
         data->lengthM = job.lengthM;

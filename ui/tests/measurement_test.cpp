@@ -77,13 +77,13 @@ struct OpenWindow {
 // The file's points carried as lumavex-cli transform carries them.
 std::vector<TransformedPoint> expectedPoints(const OpenWindow& open, std::string_view name,
                                              MeasuredAt at, double lengthM) {
-    const TouchstoneResult file = loadTouchstone(open.folder.file(name));
+    const Result<TouchstoneData> file = loadTouchstone(open.folder.file(name));
     CableRecord cable;
     cable.zo = 50.0;
     cable.velocityFactor = 0.66;
     cable.k1 = 0.5497;
     cable.k2 = 0.0074;
-    return transformMeasurement(cableLine(cable), file.points, at, lengthM);
+    return transformMeasurement(cableLine(cable), file->points, at, lengthM);
 }
 
 }  // namespace
@@ -141,11 +141,11 @@ class MeasurementTest : public QObject {
         // Save Touchstone writes the result, which reads back as the result.
         open.dialogs.saveAnswer = fromPath(open.folder.file("result.s1p"));
         view->saveTouchstone();
-        const TouchstoneResult back = loadTouchstone(open.folder.file("result.s1p"));
-        QVERIFY2(back.ok(), back.error.c_str());
-        QCOMPARE(back.points.size(), expected.size());
+        const Result<TouchstoneData> back = loadTouchstone(open.folder.file("result.s1p"));
+        QVERIFY2(back.ok(), back.ok() ? "" : back.problem().message.c_str());
+        QCOMPARE(back->points.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            QVERIFY(std::abs(back.points[i].impedance - expected[i].result) <
+            QVERIFY(std::abs(back->points[i].impedance - expected[i].result) <
                     1e-9 * std::abs(expected[i].result));
         }
         QVERIFY(view->statusText().startsWith(QStringLiteral("Saved: ")));
