@@ -446,8 +446,11 @@ int info(const Options& options) {
     const std::optional<FrequencyInfo> text =
         frequencyInfo(options.operands.front(), state.cable.velocityFactor, state.dipoleFactor,
                       kSpeedOfLight, cableLoss(state.cable));
-    if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
-        std::cerr << *warning << '\n';
+    for (const std::optional<std::string>& warning :
+         {lossFieldWarning(state.cable), frequencyWarning(options.operands.front())}) {
+        if (warning) {
+            std::cerr << *warning << '\n';
+        }
     }
     if (!text) {
         return 0;  // an empty field shows no box
