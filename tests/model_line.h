@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "lumavex/line/LineEnds.h"
 #include "lumavex/line/LineModel.h"
-#include "lumavex/line/Measurement.h"
 #include "lumavex/line/TwoPort.h"
 
 // Measurements of a line made by the line model itself, with or without an analyser's noise.

@@ -1,4 +1,4 @@
-#include "ui/LumavexDlg.h"
+#include "lumavex/ui/LumavexDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,11 +10,9 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -34,25 +32,21 @@
 #include "lumavex/format/FrequencyInfo.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/session/Startup.h"
-#include "ui/AboutDlg.h"
-#include "ui/DialogBuilder.h"
-#include "ui/DialogTemplates.h"
-#include "ui/FieldMark.h"
-#include "ui/LongWork.h"
-#include "ui/MeasurementWindow.h"
-#include "ui/PlotWindow.h"
-#include "ui/ProgramIcon.h"
-#include "ui/TextBridge.h"
-#include "ui/TypingLimit.h"
-#include "ui/UserSettings.h"
+#include "lumavex/ui/AboutDlg.h"
+#include "lumavex/ui/DialogBuilder.h"
+#include "lumavex/ui/DialogTemplates.h"
+#include "lumavex/ui/FieldMark.h"
+#include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/MeasurementWindow.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/ProgramIcon.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/TypingLimit.h"
+#include "lumavex/ui/UserSettings.h"
 
 namespace lumavex::ui {
 
 namespace {
-
-// Shown in the cable list in place of a name when the catalogue gives none: %1 is the
-// catalogue's file name, %2 the folder it is read from.
-constexpr std::string_view kNoCables = "No cables: put %1 in %2";
 
 // Shown when the report was written but the desktop found nothing to open it with.
 constexpr std::string_view kNoViewer =
@@ -95,31 +89,6 @@ constexpr int kProgressDelayMs = 300;
 // their frame only a while after the window has appeared.
 constexpr int kFrameChecksMs[] = {50, 250, 1000};
 
-// The free area of the screen that holds the rectangle's centre, else of the main screen, and
-// the rectangle placed on it. The stored numbers may be anything: they are added in 64 bits, and
-// only the placed rectangle, which lies on a screen, becomes a QRect.
-QRect placeOnItsScreen(const FrameRect& stored) {
-    const std::int64_t centreX = std::int64_t{stored.x} + stored.width / 2;
-    const std::int64_t centreY = std::int64_t{stored.y} + stored.height / 2;
-    const auto fitsInt = [](std::int64_t value) {
-        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
-    };
-    QScreen* screen = fitsInt(centreX) && fitsInt(centreY)
-                          ? QGuiApplication::screenAt(
-                                QPoint(static_cast<int>(centreX), static_cast<int>(centreY)))
-                          : nullptr;
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
-    }
-    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
-    if (area.isEmpty()) {
-        return QRect(0, 0, 0, 0);  // no screen at all: the window cannot show anyway
-    }
-    const FrameRect placed =
-        placeOnScreen(stored, {area.x(), area.y(), area.width(), area.height()});
-    return QRect(placed.x, placed.y, placed.width, placed.height);
-}
-
 }  // namespace
 
 namespace {
@@ -159,47 +128,6 @@ struct CLumavexDlg::RunningCalculation {
     QString cableName;
     std::filesystem::path report;
 };
-
-FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available) {
-    if (available.width < 1 || available.height < 1) {
-        return stored;
-    }
-    // Each axis on its own: the length is cut to the area's, then the start is moved just far
-    // enough for the whole length to lie inside. A rectangle already inside meets both bounds.
-    const auto axis = [](std::int32_t start, std::int32_t length, std::int32_t areaStart,
-                         std::int32_t areaLength) {
-        const std::int32_t fitted = std::clamp(length, std::int32_t{1}, areaLength);
-        const std::int64_t lastStart = std::int64_t{areaStart} + areaLength - fitted;
-        const auto moved =
-            static_cast<std::int32_t>(std::clamp<std::int64_t>(start, areaStart, lastStart));
-        return std::pair{moved, fitted};
-    };
-    const auto [x, width] = axis(stored.x, stored.width, available.x, available.width);
-    const auto [y, height] = axis(stored.y, stored.height, available.y, available.height);
-    return {x, y, width, height};
-}
-
-FrameRect placeBeside(const FrameRect& owner, std::int32_t width, std::int32_t height,
-                      std::int32_t minWidth, const FrameRect& available) {
-    constexpr std::int64_t kGap = 8;
-    const std::int64_t right =
-        std::int64_t{available.x} + available.width - (std::int64_t{owner.x} + owner.width + kGap);
-    const std::int64_t left = std::int64_t{owner.x} - kGap - available.x;
-    const std::int64_t room = std::max(right, left);
-    const bool onRight = width <= right || (width > left && right >= left);
-    if (room < std::min<std::int64_t>(width, minWidth)) {
-        return placeOnScreen({static_cast<std::int32_t>(std::int64_t{owner.x} + owner.width + kGap),
-                              owner.y, width, height},
-                             available);
-    }
-    const auto fitted = static_cast<std::int32_t>(std::min<std::int64_t>(width, room));
-    const std::int64_t x = onRight ? std::int64_t{owner.x} + owner.width + kGap
-                                   : std::int64_t{owner.x} - kGap - fitted;
-    // The height and the top as placeOnScreen makes them; x is already on the screen.
-    const FrameRect placed =
-        placeOnScreen({static_cast<std::int32_t>(x), owner.y, fitted, height}, available);
-    return {static_cast<std::int32_t>(x), placed.y, fitted, placed.height};
-}
 
 CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem::path folder)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -290,83 +218,6 @@ void CLumavexDlg::OnInitDialog() {
     parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
     showCableTexts();
     cableList().setFocus();
-}
-
-void CLumavexDlg::fillFields() {
-    clearFields();
-    const SlotTexts shown = shownSlotTexts(state_);
-    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
-        QLineEdit& frequency = editOf(kSlotControls[i].frequencyEdit);
-        setTypingLimit(frequency, static_cast<int>(kFrequencyFieldChars));
-        setProgramText(frequency, qtext(shown.freq[i]));
-    }
-    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
-        QLineEdit& load = editOf(kSlotControls[i].impedanceEdit);
-        setTypingLimit(load, static_cast<int>(kLoadFieldChars));
-        setProgramText(load, qtext(shown.load[i]));
-    }
-    const SweepTexts sweep = shownSweepTexts(state_);
-    const struct {
-        int id;
-        int limit;
-        const std::string& text;
-    } sweepFields[] = {
-        {kStartEdit, kStartFieldChars, sweep.start},
-        {kStepEdit, kStepFieldChars, sweep.step},
-        {kStopEdit, kStopFieldChars, sweep.stop},
-    };
-    for (const auto& field : sweepFields) {
-        setTypingLimit(editOf(field.id), field.limit);
-        setProgramText(editOf(field.id), qtext(field.text));
-    }
-}
-
-void CLumavexDlg::clearFields() {
-    for (const SlotControls& slot : kSlotControls) {
-        setProgramText(editOf(slot.frequencyEdit), QString());
-    }
-    for (const SlotControls& slot : kSlotControls) {
-        setProgramText(editOf(slot.impedanceEdit), QString());
-    }
-}
-
-void CLumavexDlg::fillCableCombo() {
-    QComboBox& list = cableList();
-    for (std::int32_t record = 1; record <= state_.cableCount; ++record) {
-        parseCableRecord(state_, record);
-        list.addItem(qtext(state_.cable.name));
-    }
-    if (state_.cableCount == 0) {
-        // A placeholder is no entry: it cannot be chosen and leaves the selection at -1, which
-        // the calculation and QARNITH.INI see as before.
-        const QString hint = qtext(kNoCables).arg(qtext(kCatalogueFileName),
-                                                  QDir::toNativeSeparators(fromPath(folder_)));
-        list.setPlaceholderText(hint);
-        list.setToolTip(hint);
-    }
-    list.setCurrentIndex(listSelection(state_));
-}
-
-void CLumavexDlg::showCableTexts() {
-    control<QLabel>(*this, kZoLabel)->setText(qtext(state_.cable.zoText));
-    control<QLabel>(*this, kVfLabel)->setText(qtext(state_.cable.vfText));
-    showCableLoss();
-}
-
-void CLumavexDlg::showCableLoss() {
-    const CableLoss loss = cableLoss(state_.cable);
-    QLabel* label = control<QLabel>(*this, kLossLabel);
-    // Per 100 m, or per 100 ft when the plot window's lengths are in feet.
-    label->setText(qtext(cableLossText(loss, slotFieldTexts(), storedLengthUnit())));
-    label->setToolTip(qtext(cableLossToolTip(loss)));
-}
-
-void CLumavexDlg::markSlot(std::size_t slot) {
-    QLineEdit& frequency = editOf(kSlotControls[slot].frequencyEdit);
-    QLineEdit& load = editOf(kSlotControls[slot].impedanceEdit);
-    const SlotReading reading = slotReading(latin1(frequency.text()), latin1(load.text()));
-    showFieldReading(frequency, reading.frequency);
-    showFieldReading(load, reading.load);
 }
 
 void CLumavexDlg::OnCalculate() {
@@ -517,45 +368,6 @@ void CLumavexDlg::finishCalculation() {
     }
 }
 
-void CLumavexDlg::showFieldNote(QWidget* focused) {
-    auto* edit = qobject_cast<QLineEdit*>(focused);
-    const bool marked =
-        edit != nullptr && edit->parentWidget() == this && edit->property(kMarkProperty).toBool();
-    fieldNote_->setText(marked ? edit->toolTip() : QString());
-}
-
-// After "Parameter missing": which fields are empty, marked, and the keys on the first of them.
-void CLumavexDlg::markEmptySweepFields() {
-    QLineEdit* first = nullptr;
-    for (const int id : {kStartEdit, kStepEdit, kStopEdit}) {
-        QLineEdit& edit = editOf(id);
-        if (edit.text().isEmpty()) {
-            markField(edit, QString::fromLatin1(kEmptySweepFieldReason));
-            first = first != nullptr ? first : &edit;
-        }
-    }
-    if (first != nullptr) {
-        first->setFocus(Qt::OtherFocusReason);
-        showFieldNote(first);
-    }
-}
-
-void CLumavexDlg::showUsedFrequencies() {
-    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
-        const std::string& used = state_.freqText[i];
-        // A text beginning with '-' is no frequency and stays as typed, so that the next
-        // read-back stores it again; a canonical one reads back as itself.
-        if (used.starts_with('-')) {
-            continue;
-        }
-        // Only a changed text is set: setting one moves the cursor and clears the undo history.
-        QLineEdit& frequency = editOf(kSlotControls[i].frequencyEdit);
-        if (frequency.text() != qtext(used)) {
-            setProgramText(frequency, qtext(used));
-        }
-    }
-}
-
 void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QString& cableName,
                            bool raise) {
     const bool opening = plotWindow_ == nullptr;
@@ -573,16 +385,9 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
     // Beside the main window on its screen, so that neither hides the other; placed once its
     // texts are in (the cable's Zo widens its controls), no narrower than it can be, so that
     // showing it does not widen it past the screen's edge.
-    if (const QScreen* screen = this->screen(); opening && screen != nullptr) {
-        const QRect owner = frameGeometry();
-        const QRect area = screen->availableGeometry();
+    if (opening) {
         const int minWidth = plotWindow_->minimumSizeHint().width();
-        const FrameRect at =
-            placeBeside({owner.x(), owner.y(), owner.width(), owner.height()},
-                        std::max(plotWindow_->width(), minWidth), plotWindow_->height(), minWidth,
-                        {area.x(), area.y(), area.width(), area.height()});
-        plotWindow_->resize(at.width, at.height);
-        plotWindow_->move(at.x, at.y);
+        openBeside(*plotWindow_, *this, std::max(plotWindow_->width(), minWidth));
     }
     if (raise) {
         plotWindow_->show();
@@ -612,16 +417,7 @@ void CLumavexDlg::OnMeasurement() {
             return useMeasurementAtSlots(feedPoints);
         });
         // Beside the main window on its screen, as the plot window opens.
-        if (const QScreen* screen = this->screen()) {
-            const QRect owner = frameGeometry();
-            const QRect area = screen->availableGeometry();
-            const FrameRect at = placeBeside(
-                {owner.x(), owner.y(), owner.width(), owner.height()}, measurementWindow_->width(),
-                measurementWindow_->height(), measurementWindow_->minimumSizeHint().width(),
-                {area.x(), area.y(), area.width(), area.height()});
-            measurementWindow_->resize(at.width, at.height);
-            measurementWindow_->move(at.x, at.y);
-        }
+        openBeside(*measurementWindow_, *this, measurementWindow_->width());
     }
     showMeasurementCable();
     // The length the line was measured through starts as the sweep's Start.
@@ -812,28 +608,6 @@ void CLumavexDlg::reject() {
     done(kCancelResult);
 }
 
-FieldInputs CLumavexDlg::fieldInputs() const {
-    return {sweepFieldTexts(), cableListSelection(), slotFieldTexts()};
-}
-
-SweepTexts CLumavexDlg::sweepFieldTexts() const {
-    return {latin1(editOf(kStartEdit).text()), latin1(editOf(kStepEdit).text()),
-            latin1(editOf(kStopEdit).text())};
-}
-
-std::int32_t CLumavexDlg::cableListSelection() const {
-    return cableList().currentIndex();
-}
-
-SlotTexts CLumavexDlg::slotFieldTexts() const {
-    SlotTexts texts;
-    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
-        texts.freq[i] = latin1(editOf(kSlotControls[i].frequencyEdit).text());
-        texts.load[i] = latin1(editOf(kSlotControls[i].impedanceEdit).text());
-    }
-    return texts;
-}
-
 void CLumavexDlg::showError(std::string_view message) {
     // The box gets the normal pointer; the wait cursor returns when it closes.
     const CursorScope arrow(Qt::ArrowCursor);
@@ -906,13 +680,5 @@ void CLumavexDlg::contextMenuEvent(QContextMenuEvent* event) {
     }
 }
 #endif
-
-QLineEdit& CLumavexDlg::editOf(int id) const {
-    return *control<QLineEdit>(*this, id);
-}
-
-QComboBox& CLumavexDlg::cableList() const {
-    return *control<QComboBox>(*this, kCableList);
-}
 
 }  // namespace lumavex::ui

@@ -19,9 +19,9 @@
 #include "lumavex/format/Report.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/sweep/Sweep.h"
-#include "ui/LongWork.h"
-#include "ui/PlotWindow.h"
-#include "ui/TypingLimit.h"
+#include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/TypingLimit.h"
 
 namespace lumavex::ui::testing {
 

@@ -6,8 +6,8 @@
 
 #include "lumavex/cable/CableLimits.h"
 #include "lumavex/cable/TwoPortLine.h"
+#include "lumavex/line/LineEnds.h"
 #include "lumavex/line/LineModel.h"
-#include "lumavex/line/Measurement.h"
 
 // A feed line's own constants measured over frequency, in one of three ways:
 //

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lumavex/cable/CableLimits.h"
-#include "lumavex/line/Measurement.h"
+#include "lumavex/line/LineEnds.h"
 #include "lumavex/line/TwoPort.h"
 
 // A feed line measured as a two-port, port 1 at the analyser's (the shack's) end and port 2 at
