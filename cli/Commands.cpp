@@ -13,8 +13,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "Measurement.h"
 #include "Output.h"
+#include "TouchstoneCommands.h"
 #include "Warnings.h"
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/FieldReading.h"
@@ -95,7 +95,7 @@ std::vector<std::string> closestCables(const AppState& stored, std::string_view 
         return row[b.size()];
     };
     std::vector<std::pair<std::size_t, std::string>> ranked;
-    for (std::int32_t i = 0; i < stored.cableCount; ++i) {
+    for (std::int32_t i = 0; i < stored.cableCount(); ++i) {
         std::string candidate = cableNameAt(stored, i);
         ranked.emplace_back(distance(name, candidate), std::move(candidate));
     }
@@ -128,7 +128,7 @@ int openWorkingSet(const Options& options, AppState& stored, bool warn) {
     if (options.cable) {
         std::int32_t found = -1;
         TextList::Reader records(stored.cableLines);
-        for (std::int32_t i = 0; i < stored.cableCount && found < 0; ++i) {
+        for (std::int32_t i = 0; i < stored.cableCount() && found < 0; ++i) {
             const std::string_view record = records.next();
             if (record.substr(0, record.find(';')) == *options.cable) {
                 found = i;
@@ -319,37 +319,17 @@ bool findLimits(const Options& options, TunerRange& range, RunOrder& order, std:
     return true;
 }
 
-// The problem with find's options given to another command: the option by name for the balun,
-// the loss limit and the order.
-std::string findOptionsProblem(const Options& options) {
-    if (options.balun) {
-        return "--balun is for find";
-    }
-    if (options.maxLoss) {
-        return "--max-loss is for find";
-    }
-    if (options.sort) {
-        return "--sort is for find";
-    }
-    return "the range options are for find";
-}
-
 std::string unexpected(const std::string& operand) {
     return "unexpected argument " + operand;
 }
 
 constexpr std::string_view kMeasurementOptionsAre =
-    "--touchstone, --at, --length, --band and --format are for transform and find --touchstone";
+    "--at, --length and --band are for find with --touchstone";
 
 // report: the sweep as the report, to DIR/Z_QARNITH_RESULT.TXT or --output.
 int report(const Options& options) {
-    if (anyMeasurementOption(options)) {
-        return badUsage(kMeasurementOptionsAre);
-    }
-    if (!options.operands.empty() || options.reference || options.anyFindOption()) {
-        return badUsage(!options.operands.empty() ? unexpected(options.operands.front())
-                        : options.reference       ? "--reference is for table and find"
-                                                  : findOptionsProblem(options));
+    if (!options.operands.empty()) {
+        return badUsage(unexpected(options.operands.front()));
     }
     const auto [kind, path] =
         outputOf(options.output, Output::Kind::OwnReport, options.dir / kReportFileName);
@@ -358,12 +338,8 @@ int report(const Options& options) {
 
 // table: the sweep as CSV, to standard output or --output.
 int table(const Options& options) {
-    if (anyMeasurementOption(options)) {
-        return badUsage(kMeasurementOptionsAre);
-    }
-    if (!options.operands.empty() || options.anyFindOption()) {
-        return badUsage(!options.operands.empty() ? unexpected(options.operands.front())
-                                                  : findOptionsProblem(options));
+    if (!options.operands.empty()) {
+        return badUsage(unexpected(options.operands.front()));
     }
     double reference = kDefaultReferenceOhms;
     if (options.reference) {
@@ -387,10 +363,8 @@ int table(const Options& options) {
 
 // find: the runs of good lengths for a tuner's range, to standard output.
 int find(const Options& options) {
-    if (!options.operands.empty() || options.output) {
-        return badUsage(!options.operands.empty()
-                            ? unexpected(options.operands.front())
-                            : "find writes to standard output; --output is for report and table");
+    if (!options.operands.empty()) {
+        return badUsage(unexpected(options.operands.front()));
     }
     std::string problem;
     std::optional<TunerRange> range = tunerRange(options, problem);
@@ -398,18 +372,18 @@ int find(const Options& options) {
     if (!range || !findLimits(options, *range, order, problem)) {
         return badUsage(problem);
     }
-    if (options.touchstone) {
-        return findOverBands(options, *range, order);
-    }
-    if (anyMeasurementOption(options)) {
-        return badUsage(kMeasurementOptionsAre);
-    }
     const std::string info = range->form == TunerRange::Form::Swr
                                  ? "reference " + numberText(range->referenceOhms) +
                                        " ohms, SWR at most " + numberText(range->maxSwr)
                                  : "R from " + numberText(range->rMin) + " to " +
                                        numberText(range->rMax) + " ohms, |X| at most " +
                                        numberText(range->xMax) + " ohms";
+    if (options.touchstone) {
+        return findOverBands(options, *range, order, info);
+    }
+    if (anyMeasurementOption(options)) {
+        return badUsage(kMeasurementOptionsAre);
+    }
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
     return calculateInto(options, Output::Kind::StandardOutput, {}, info,
                          [range = *range, order, unit](const PreparedSweep& prepared,
@@ -421,16 +395,9 @@ int find(const Options& options) {
 
 // info: the information text for a frequency as typed.
 int info(const Options& options) {
-    if (anyMeasurementOption(options)) {
-        return badUsage(kMeasurementOptionsAre);
-    }
     const std::size_t operands = options.operands.size();
-    if (operands != 1 || options.output || options.reference || options.anyFindOption()) {
-        const bool findLimit = options.balun || options.maxLoss || options.sort;
-        return badUsage(findLimit       ? findOptionsProblem(options)
-                        : operands == 0 ? "info needs a FREQUENCY"
-                        : operands > 1  ? unexpected(options.operands[1])
-                                        : "info takes only --dir and the working set options");
+    if (operands != 1) {
+        return badUsage(operands == 0 ? "info needs a FREQUENCY" : unexpected(options.operands[1]));
     }
     if (options.operands.front().empty()) {
         return badUsage("the FREQUENCY is empty");
@@ -446,8 +413,11 @@ int info(const Options& options) {
     const std::optional<FrequencyInfo> text =
         frequencyInfo(options.operands.front(), state.cable.velocityFactor, state.dipoleFactor,
                       kSpeedOfLight, cableLoss(state.cable));
-    if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
-        std::cerr << *warning << '\n';
+    for (const std::optional<std::string>& warning :
+         {lossFieldWarning(state.cable), frequencyWarning(options.operands.front())}) {
+        if (warning) {
+            std::cerr << *warning << '\n';
+        }
     }
     if (!text) {
         return 0;  // an empty field shows no box
@@ -489,8 +459,8 @@ int runCommand(const Options& options) {
         return badUsage(options.command.empty() ? "no command"
                                                 : "unknown command " + options.command);
     }
-    if (options.feet && command->run != table && command->run != find) {
-        return badUsage("--feet is for table and find");
+    if (const std::optional<std::string> problem = optionNotTaken(options)) {
+        return badUsage(*problem);
     }
     return command->run(options);
 }

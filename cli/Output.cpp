@@ -42,7 +42,11 @@ Result<> Output::open() {
             return {};
         case Kind::Device:
             file_ = openFile(path_, "wb");
-            return file_ ? Result<>() : failure(std::nullopt);
+            if (!file_) {
+                openError_ = errno;
+                return failure(std::nullopt);
+            }
+            return {};
         case Kind::UserFile:
             replacement_.emplace(path_);
             return replacement_->ok() ? Result<>() : failure(replacement_->problem());
@@ -58,6 +62,9 @@ bool Output::write(std::string_view text) {
             break;
         case Kind::Device:
             done = file_ && std::fwrite(text.data(), 1, text.size(), file_.get()) == text.size();
+            if (!done && writeError_ == 0) {
+                writeError_ = errno;
+            }
             break;
         case Kind::UserFile:
             done = replacement_->write(text);
@@ -81,7 +88,11 @@ Result<> Output::finish() {
             }
             return {};
         case Kind::Device: {
+            // A device takes the bytes into its buffer; a full one says so when it is closed.
             const bool closed = file_ && std::fclose(file_.release()) == 0;
+            if (!closed && writeError_ == 0) {
+                writeError_ = errno;
+            }
             return closed && written_ ? Result<>() : failure(std::nullopt);
         }
         case Kind::UserFile:
@@ -117,7 +128,9 @@ Problem Output::failure(std::optional<Problem> underlying) const {
         return problem;
     };
     if (writeError_ != 0) {
-        return named(fileWriteMessage("standard output", platform::errorText(writeError_)));
+        return named(
+            fileWriteMessage(kind_ == Kind::StandardOutput ? "standard output" : quoted(path_),
+                             platform::errorText(writeError_)));
     }
     // A failed write or close, and a link of another user, are named as such.
     if (underlying && (underlying->kind == ProblemKind::WriteFailed ||
@@ -135,6 +148,10 @@ Problem Output::failure(std::optional<Problem> underlying) const {
         message += " is a folder";
     } else if (!parent.empty() && !std::filesystem::is_directory(parent, error)) {
         message += ": the folder " + quoted(parent) + " does not exist";
+    } else if (underlying && !underlying->reason.empty()) {
+        message += ": " + underlying->reason;
+    } else if (openError_ != 0) {
+        message += ": " + platform::errorText(openError_);
     }
     return named(std::move(message));
 }

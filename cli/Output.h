@@ -27,8 +27,9 @@ class Output final : public ReportSink {
 
     Output(Kind kind, std::filesystem::path path);
 
-    // Each problem's message names the output: "ERROR: File open: <path>[: why]" for one that
-    // cannot be opened, "ERROR: File write: <path>: <reason>" once a write or close failed.
+    // Each problem's message names the output and why: "ERROR: File open: <path>: <reason>" for
+    // one that cannot be opened, "ERROR: File write: <path>: <reason>" once a write or close
+    // failed (a full device, a full disk, a closed pipe).
     Result<> open() override;
     bool write(std::string_view text) override;
     Result<> finish() override;
@@ -42,7 +43,8 @@ class Output final : public ReportSink {
     std::optional<ReportFile> report_;
     FileHandle file_;  // a device or named pipe
     std::optional<ReplacingWriter> replacement_;
-    int writeError_ = 0;   // the first failed write's error number, on standard output
+    int openError_ = 0;    // why a device or named pipe could not be opened
+    int writeError_ = 0;   // the first failed write's error number, on standard output or a device
     bool written_ = true;  // every write so far went through
 };
 

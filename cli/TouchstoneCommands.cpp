@@ -1,8 +1,9 @@
-#include "Measurement.h"
+#include "TouchstoneCommands.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,13 +11,14 @@
 
 #include "Commands.h"
 #include "Output.h"
+#include "Warnings.h"
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/Messages.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/Touchstone.h"
-#include "lumavex/format/MeasurementTable.h"
 #include "lumavex/format/Table.h"
-#include "lumavex/line/Measurement.h"
+#include "lumavex/format/TransformText.h"
+#include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/sweep/MeasuredBands.h"
 
@@ -109,11 +111,8 @@ bool anyMeasurementOption(const Options& options) {
 }
 
 int transform(const Options& options) {
-    if (!options.operands.empty() || options.anyFindOption() || !options.bands.empty()) {
-        return badUsage(!options.operands.empty()
-                            ? "unexpected argument " + options.operands.front()
-                            : std::string(options.bands.empty() ? "the range options" : "--band") +
-                                  " are for find");
+    if (!options.operands.empty()) {
+        return badUsage("unexpected argument " + options.operands.front());
     }
     if (!options.touchstone) {
         return badUsage("transform needs --touchstone FILE");
@@ -177,10 +176,8 @@ int transform(const Options& options) {
     return 0;
 }
 
-int findOverBands(const Options& options, const TunerRange& range, RunOrder order) {
-    if (options.format) {
-        return badUsage("--format is for transform");
-    }
+int findOverBands(const Options& options, const TunerRange& range, RunOrder order,
+                  const std::string& info) {
     std::string problem;
     const bool shack = options.at && *options.at == "shack";
     const std::optional<Measured> measured = measuredOptions(options, shack, problem);
@@ -230,6 +227,13 @@ int findOverBands(const Options& options, const TunerRange& range, RunOrder orde
     if (const int empty = measuredBands.emptyBand(); empty != kNoSlot) {
         return refuse("ERROR: --band " + options.bands[static_cast<std::size_t>(empty)] +
                       " holds no point of " + quoted(std::filesystem::path(*options.touchstone)));
+    }
+    // What the runs depend on besides the file, as find over the slots says it.
+    if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
+        std::cerr << *warning << '\n';
+    }
+    if (!options.quiet) {
+        std::cerr << "info: cable '" << state.cable.name << "', " << info << '\n';
     }
     const std::vector<double> lengths =
         sweepLengths(prepared.request.startM, prepared.request.stepM, prepared.rows);
