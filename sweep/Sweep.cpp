@@ -78,7 +78,7 @@ class SweepPlan {
                 out.reserve(count);
                 if (plan.lossless) {
                     for (const double length : block.reportLengths) {
-                        out.push_back(plan.lossless->inputImpedance(length));
+                        out.push_back(plan.lossless->reportImpedance(length));
                     }
                 } else {
                     // The line model at the report's lengths: where a length is the same in both
