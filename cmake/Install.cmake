@@ -24,20 +24,26 @@ if(WIN32 OR APPLE)
     return()
 endif()
 
-# Manual pages go in compressed, as the desktop systems' man readers expect them; -n keeps the
-# file name and time out, so the same page gives the same bytes.
+# The manual pages are made from their Markdown sources in docs/ (the command-line reference and
+# the window program's page) by scripts/md2man.py, so that the page and the document are one text,
+# and go in compressed, as the desktop systems' man readers expect them; -n keeps the file name
+# and time out, so the same page gives the same bytes.
 find_program(LUMAVEX_GZIP gzip REQUIRED)
-set(_lumavex_pages lumavex-cli.1)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(_lumavex_pages lumavex-cli)
 if(LUMAVEX_BUILD_UI)
-    list(APPEND _lumavex_pages lumavex.1)
+    list(APPEND _lumavex_pages lumavex)
 endif()
 set(_lumavex_compressed "")
 foreach(_page IN LISTS _lumavex_pages)
-    set(_out ${PROJECT_BINARY_DIR}/man/${_page}.gz)
+    set(_source ${PROJECT_SOURCE_DIR}/docs/${_page}.md)
+    set(_roff ${PROJECT_BINARY_DIR}/man/${_page}.1)
+    set(_out ${_roff}.gz)
     add_custom_command(OUTPUT ${_out}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-        COMMAND ${LUMAVEX_GZIP} -9nc ${PROJECT_SOURCE_DIR}/data/man/${_page} > ${_out}
-        DEPENDS ${PROJECT_SOURCE_DIR}/data/man/${_page}
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/md2man.py ${_source} ${_roff}
+        COMMAND ${LUMAVEX_GZIP} -9nc ${_roff} > ${_out}
+        DEPENDS ${_source} ${PROJECT_SOURCE_DIR}/scripts/md2man.py
         VERBATIM)
     list(APPEND _lumavex_compressed ${_out})
 endforeach()

@@ -52,7 +52,7 @@ LoadOnLine::LoadOnLine(std::int32_t resistance, std::int32_t reactance, std::int
     oneMinusR2X2_ = (1.0 - r_ * r_) - x_ * x_;
 }
 
-ReportImpedance LoadOnLine::inputImpedance(double length) const {
+ReportImpedance LoadOnLine::reportImpedance(double length) const {
     // Every step is one double operation in this order. The parts are truncated to whole ohms,
     // so a reordered or simplified expression changes printed results (a matched 450-ohm load
     // must read 449+j0 at 1.3 m, where (t*t + 1) * 450 / D falls a hair below 450).

@@ -2,7 +2,7 @@
 # Writes a picture of the main window, as it opens on the sample catalogue and the built-in
 # defaults, to docs/screenshot.png (or the file named), and, without --type, beside it three of the
 # plot window: plot-impedance.png and plot-smith.png, a doublet fed with ladder line on four
-# bands, and plot-tuner.png, the README's worked example of finding a feed-line length (and
+# bands, and plot-tuner.png, the worked example of finding a feed-line length (and
 # plot-feet.png, the same with the window's lengths in feet). Runs under a virtual X server, so it
 # works on a machine without a display; installs Xvfb when it is missing. The pictures come from
 # a Release build of their own (build-screenshot/) and from settings of their own, empty but for
@@ -10,7 +10,7 @@
 # another build folder's options change them.
 #   scripts/screenshot.sh [OUTPUT.png [--type CONTROL=TEXT]... [--tooltip CONTROL]]
 # --type first types TEXT into the edit numbered CONTROL; --tooltip shows that control's tooltip
-# in the picture. The README's picture of marked fields is made with
+# in the picture. The manual's picture of marked fields is made with
 #   scripts/screenshot.sh docs/marked-field.png --type 1017=14,2abc --type 1014=j50 --tooltip 1017
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -40,11 +40,11 @@ echo "Wrote $output"
 [ "$#" -eq 0 ] || exit 0
 # The plot: a 2 x 20 m doublet on Wireman 553 ladder line (the catalogue's first cable), with
 # feed-point impedances typical of such an antenna on 80, 40, 20 and 15 m. The working sets of
-# the pictures live in docs/plot-inputs/, so that the README can point at them.
+# the pictures live in docs/examples/, where the documents run their examples too.
 plots="$(dirname "$output")"
 mkdir -p "$folder/plot"
 cp "$top/data/QARNITH_TL.TXT" "$folder/plot/"
-cp "$top/docs/plot-inputs/four-bands/QARNITH.INI" "$folder/plot/"
+cp "$top/docs/examples/four-bands/QARNITH.INI" "$folder/plot/"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build/bin/lumavex-plot-screenshot" "$folder/plot" "$plots/plot-impedance.png" \
     "$plots/plot-smith.png"
@@ -54,7 +54,7 @@ echo "Wrote $plots/plot-impedance.png and $plots/plot-smith.png"
 # tuner's box of R from 10 to 2000 ohms and |X| up to 2000 ohms, and its fourth good run picked.
 mkdir -p "$folder/tuner"
 cp "$top/data/QARNITH_TL.TXT" "$folder/tuner/"
-cp "$top/docs/plot-inputs/doublet-tuner/QARNITH.INI" "$folder/tuner/"
+cp "$top/docs/examples/doublet/QARNITH.INI" "$folder/tuner/"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build/bin/lumavex-plot-screenshot" --tuner 10 2000 2000 4 "$folder/tuner" \
     "$plots/plot-tuner.png"
@@ -73,7 +73,7 @@ echo "Wrote $plots/plot-feet.png"
 # 20 m of Wireman 553, on the Smith chart, after "Use at the slots" (F4 lies outside the file).
 mkdir -p "$folder/measurement"
 cp "$top/data/QARNITH_TL.TXT" "$folder/measurement/"
-cp "$top/docs/plot-inputs/measurement/QARNITH.INI" "$folder/measurement/"
+cp "$top/docs/examples/measurement/QARNITH.INI" "$folder/measurement/"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build/bin/lumavex-measurement-screenshot" "$folder/measurement" \
     "$top/data/doublet-feedpoint.s1p" "$plots/measurement-view.png"

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "lumavex/line/Decimal.h"
+
 namespace lumavex {
 
 namespace {
@@ -76,7 +78,7 @@ class SweepPlan {
                 out.reserve(count);
                 if (plan.lossless) {
                     for (const double length : block.reportLengths) {
-                        out.push_back(plan.lossless->inputImpedance(length));
+                        out.push_back(plan.lossless->reportImpedance(length));
                     }
                 } else {
                     // The line model at the report's lengths: where a length is the same in both
@@ -128,6 +130,12 @@ std::optional<std::size_t> countSweepRows(double start, double stop, double step
 std::vector<double> sweepLengths(double start, double step, std::size_t rows) {
     std::vector<double> lengths;
     lengths.reserve(rows);
+    if (const std::optional<DecimalSteps> steps = decimalSteps(start, step, rows)) {
+        for (std::size_t row = 0; row < rows; ++row) {
+            lengths.push_back(steps->row(static_cast<std::int64_t>(row)));
+        }
+        return lengths;
+    }
     for (std::size_t row = 0; row < rows; ++row) {
         lengths.push_back(start + static_cast<double>(row) * step);
     }

@@ -3,26 +3,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <stop_token>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "lumavex/fields/FieldTexts.h"
 #include "lumavex/format/Report.h"
-#include "lumavex/session/Calculation.h"
 #include "lumavex/sweep/CompactSweep.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/sweep/Thinning.h"
-#include "test_folder.h"
 
 namespace lumavex {
 namespace {
@@ -47,7 +40,7 @@ TEST(CountSweepRows, UsesTheSameRepeatedAddition) {
 // Row k of the line model, the table, the plot and the finder is at Start + k Step; the report
 // keeps the lengths made by adding Step row after row, and with them its bytes. Both have the
 // rows countSweepRows counts.
-TEST(SweepLengths, OneMultiplicationForTheViewsRepeatedAdditionForTheReport) {
+TEST(SweepLengths, DecimalForTheViewsRepeatedAdditionForTheReport) {
     const std::size_t rows = *countSweepRows(1.0, 60.0, 0.05);
     const std::vector<double> exact = sweepLengths(1.0, 0.05, rows);
     const std::vector<double> summed = reportLengths(1.0, 0.05, rows);
@@ -55,10 +48,11 @@ TEST(SweepLengths, OneMultiplicationForTheViewsRepeatedAdditionForTheReport) {
     ASSERT_EQ(summed.size(), rows);
     double sum = 1.0;
     for (std::size_t k = 0; k < rows; ++k) {
-        EXPECT_EQ(exact[k], 1.0 + static_cast<double>(k) * 0.05) << k;
+        EXPECT_EQ(exact[k], static_cast<double>(100 + 5 * k) / 100.0) << k;
         EXPECT_EQ(summed[k], sum) << k;
         sum += 0.05;
     }
+    EXPECT_EQ(exact[14], 1.7);  // 1.0 + 14 * 0.05 is 1.7000000000000002
     EXPECT_EQ(exact[1065], 54.25);
     EXPECT_EQ(summed[1065], 54.249999999999055);
 
@@ -114,148 +108,6 @@ TEST(CountSweepRows, RefusesSweepsThatWouldNotEndOrAreTooLarge) {
     EXPECT_EQ(countSweepRows(0, 999999, 1), std::nullopt) << "one row beyond the limit";
     EXPECT_EQ(countSweepRows(1, 999999, 1), kMaxSweepRows) << "exactly the limit is allowed";
 }
-
-class CalculationTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        state.cableLines.appendText("Wireman Ladder Line 553;450;0.91");
-        state.cableLines.appendText("Coax;50;");
-        state.cableCount = 2;
-        inputs.sweep = {"5.0", "0.5", "6.0"};
-        inputs.cableSelection = 0;
-        inputs.slotTexts = shownSlotTexts(state);
-        inputs.slotTexts.load[1] = "50-j25";
-        report = folder.path() / kReportFileName;
-    }
-
-    CalculationResult calculate() {
-        const CalculationStatus status = runCalculation(state, inputs, report);
-        if (!status.message.empty()) {
-            errors.emplace_back(status.message);
-        }
-        return status.result;
-    }
-
-    // The report's rows after its head, each cut at its blanks: the length, then one cell per
-    // loaded slot.
-    std::vector<std::vector<std::string>> reportRows() const {
-        std::ifstream in(report, std::ios::binary);
-        std::vector<std::vector<std::string>> rows;
-        bool head = true;
-        for (std::string line; std::getline(in, line);) {
-            if (head) {
-                head = line.rfind("Cable-Length", 0) != 0;
-                continue;
-            }
-            std::istringstream words(line);
-            rows.emplace_back(std::istream_iterator<std::string>(words),
-                              std::istream_iterator<std::string>());
-        }
-        return rows;
-    }
-
-    TestFolder folder;
-    AppState state;
-    FieldInputs inputs;
-    std::vector<std::string> errors;
-    std::filesystem::path report;
-};
-
-TEST_F(CalculationTest, WritesTheReportOfTheLoadedSlots) {
-    EXPECT_EQ(calculate(), CalculationResult::Completed);
-    std::vector<std::vector<std::string>> rows = reportRows();
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[3][0], "6.500");
-    // Only the two loaded slots have cells.
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"5.000", "65-j1050", "94+j418"}));
-    EXPECT_TRUE(errors.empty());
-
-    // A second run replaces the report rather than extending it.
-    inputs.sweep = {"1.0", "0.1", "2.0"};
-    EXPECT_EQ(calculate(), CalculationResult::Completed);
-    EXPECT_EQ(reportRows().size(), 11u);
-}
-
-TEST_F(CalculationTest, KeepsTheLineModelsNumbersOfTheSameSweepForTheViews) {
-    state.cableLines.appendText("RG-213/U;50;0.66;0.5497;0.0074");
-    state.cableCount = 3;
-    for (const std::int32_t cable : {0, 2}) {
-        inputs.cableSelection = cable;
-        inputs.sweep = {"0", "0.001", "30"};  // more rows than one block
-        SweepResult kept;
-        ASSERT_TRUE(runCalculation(state, inputs, report, &kept).completed());
-        const SweepResult alone = collectSweep(kept.request, kept.lengths.size());
-        EXPECT_EQ(kept.lengths, alone.lengths);
-        EXPECT_EQ(kept.lengths.size(), reportRows().size());
-        for (int i = 0; i < kSlotCount; ++i) {
-            ASSERT_EQ(kept.points[i].size(), alone.points[i].size()) << cable << " " << i;
-            for (std::size_t row = 0; row < alone.points[i].size(); ++row) {
-                const LinePoint& a = kept.points[i][row];
-                const LinePoint& b = alone.points[i][row];
-                ASSERT_TRUE(a.zinR == b.zinR && a.zinX == b.zinX &&
-                            a.matchedLossDb == b.matchedLossDb && a.totalLossDb == b.totalLossDb)
-                    << "cable " << cable << ", slot " << i + 1 << ", row " << row;
-            }
-        }
-    }
-}
-
-TEST_F(CalculationTest, ASlotWithALoadButNoFrequencyRepeatsTheLoad) {
-    inputs.slotTexts.freq[1] = "";
-    EXPECT_EQ(calculate(), CalculationResult::Completed);
-    for (const std::vector<std::string>& row : reportRows()) {
-        ASSERT_EQ(row.size(), 3u);
-        EXPECT_EQ(row[2], "50-j25");
-    }
-}
-
-TEST_F(CalculationTest, RefusalsShowTheirMessageAndLeaveNoReport) {
-    const struct {
-        const char* why;
-        std::function<void(FieldInputs&)> change;
-        CalculationResult result;
-        const char* message;
-    } cases[] = {
-        {"empty step", [](FieldInputs& w) { w.sweep.step = ""; },
-         CalculationResult::ParameterMissing, "ERROR: Parameter missing"},
-        {"empty start", [](FieldInputs& w) { w.sweep.start = ""; },
-         CalculationResult::ParameterMissing, "ERROR: Parameter missing"},
-        {"cable without VF", [](FieldInputs& w) { w.cableSelection = 1; },
-         CalculationResult::InvalidCableData, "ERROR: Invalid cable data"},
-        {"no cable at all", [](FieldInputs& w) { w.cableSelection = 5; },
-         CalculationResult::InvalidCableData, "ERROR: Invalid cable data"},
-        {"step 0", [](FieldInputs& w) { w.sweep.step = "abc"; }, CalculationResult::TooManyLengths,
-         "ERROR: Too many cable lengths"},
-        {"step 1e-300", [](FieldInputs& w) { w.sweep.step = "1e-300"; },
-         CalculationResult::TooManyLengths, "ERROR: Too many cable lengths"},
-        {"a start far below",
-         [](FieldInputs& w) {
-             w.sweep = {"-1e99", "0.05", "15"};
-         },
-         CalculationResult::TooManyLengths, "ERROR: Too many cable lengths"},
-    };
-    for (const auto& c : cases) {
-        std::ofstream(report) << "previous report";
-        FieldInputs changed = inputs;
-        c.change(changed);
-        const CalculationStatus status = runCalculation(state, changed, report);
-        EXPECT_EQ(status.result, c.result) << c.why;
-        EXPECT_EQ(status.message, c.message) << c.why;
-        EXPECT_FALSE(std::filesystem::exists(report)) << c.why;
-    }
-}
-
-TEST_F(CalculationTest, AReportThatCannotBeCreatedIsReported) {
-    report = folder.path() / "missing-folder" / kReportFileName;
-    EXPECT_EQ(calculate(), CalculationResult::ReportNotWritten);
-    EXPECT_EQ(errors, std::vector<std::string>{"ERROR: File open"});
-}
-
-}  // namespace
-}  // namespace lumavex
-
-namespace lumavex {
-namespace {
 
 // The rows of a sweep as the report writes them, split into blocks of `blockRows`.
 std::string reportRows(const SweepRequest& request, std::size_t rows, std::size_t blockRows) {

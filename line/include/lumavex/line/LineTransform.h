@@ -55,12 +55,14 @@ class LoadOnLine {
     LoadOnLine(std::int32_t resistance, std::int32_t reactance, std::int32_t frequencyHz,
                const LineParameters& line);
 
-    // The input impedance over `length` metres, by the steps the report has always used.
-    ReportImpedance inputImpedance(double length) const;
+    // The input impedance over `length` metres of the lossless line, by the steps the report has
+    // always used (not the line model's inputImpedance, which takes the loss and the complex Z0
+    // into account).
+    ReportImpedance reportImpedance(double length) const;
 
     // The same as the report shows it (see writeReportImpedance).
     std::size_t write(double length, char* out) const {
-        return writeReportImpedance(inputImpedance(length), out);
+        return writeReportImpedance(reportImpedance(length), out);
     }
 
   private:

@@ -1,0 +1,93 @@
+#include "lumavex/format/TransformText.h"
+
+#include <cmath>
+
+#include "lumavex/format/Table.h"
+
+namespace lumavex {
+
+namespace {
+
+// Rows are handed to the sink in pieces of about this size.
+constexpr std::size_t kPieceChars = std::size_t{1} << 16;
+
+template <typename AppendOne>
+bool writeInPieces(std::string head, std::span<const TransformedPoint> points, const TextSink& sink,
+                   AppendOne&& appendOne) {
+    std::string out = std::move(head);
+    for (const TransformedPoint& point : points) {
+        appendOne(out, point);
+        if (out.size() >= kPieceChars) {
+            if (!sink(out)) {
+                return false;
+            }
+            out.clear();
+        }
+    }
+    return out.empty() || sink(out);
+}
+
+}  // namespace
+
+void appendTransformRows(std::string& out, std::span<const TransformedPoint> points,
+                         double referenceOhms) {
+    for (const TransformedPoint& point : points) {
+        appendShortest(out, point.frequencyHz / 1e6);
+        for (const double value :
+             {point.measured.real(), point.measured.imag(), point.result.real(),
+              point.result.imag(), standingWaveRatio(point.measured, referenceOhms),
+              standingWaveRatio(point.result, referenceOhms), point.totalLossDb}) {
+            out += ',';
+            appendShortest(out, value);
+        }
+        out += '\n';
+    }
+}
+
+bool writeTransformTable(std::span<const TransformedPoint> points, double referenceOhms,
+                         const TextSink& sink) {
+    return writeInPieces(std::string(kTransformHeader), points, sink,
+                         [referenceOhms](std::string& out, const TransformedPoint& point) {
+                             appendTransformRows(out, {&point, 1}, referenceOhms);
+                         });
+}
+
+std::string touchstoneHeader(double referenceOhms, std::string_view comment) {
+    std::string out;
+    while (!comment.empty()) {
+        const std::size_t end = comment.find('\n');
+        out += "! ";
+        out += comment.substr(0, end);
+        out += '\n';
+        comment.remove_prefix(end == std::string_view::npos ? comment.size() : end + 1);
+    }
+    out += "# MHz S RI R ";
+    appendShortest(out, referenceOhms);
+    out += '\n';
+    return out;
+}
+
+void appendTouchstonePoint(std::string& out, double frequencyHz, std::complex<double> impedance,
+                           double referenceOhms) {
+    std::complex<double> s{1.0, 0.0};
+    if (std::isfinite(impedance.real()) && std::isfinite(impedance.imag())) {
+        s = (impedance - referenceOhms) / (impedance + referenceOhms);
+    }
+    appendShortest(out, frequencyHz / 1e6);
+    out += ' ';
+    appendShortest(out, s.real());
+    out += ' ';
+    appendShortest(out, s.imag());
+    out += '\n';
+}
+
+bool writeTouchstone(std::span<const TransformedPoint> points, double referenceOhms,
+                     std::string_view comment, const TextSink& sink) {
+    return writeInPieces(touchstoneHeader(referenceOhms, comment), points, sink,
+                         [referenceOhms](std::string& out, const TransformedPoint& point) {
+                             appendTouchstonePoint(out, point.frequencyHz, point.result,
+                                                   referenceOhms);
+                         });
+}
+
+}  // namespace lumavex

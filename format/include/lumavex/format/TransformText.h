@@ -1,0 +1,43 @@
+#pragma once
+
+#include <complex>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "lumavex/format/Report.h"
+#include "lumavex/line/LineEnds.h"
+
+// A measurement carried along the line, as text: comma-separated values in the manner of the
+// sweep's table (lines ending in LF, numbers as the shortest text that reads back), or a
+// one-port Touchstone file of the result that other programs open.
+
+namespace lumavex {
+
+inline constexpr std::string_view kTransformHeader =
+    "frequency_mhz,measured_r_ohm,measured_x_ohm,result_r_ohm,result_x_ohm,swr_measured,"
+    "swr_result,total_loss_db\n";
+
+// One line per point: the SWR of the measured and the resulting impedance against
+// `referenceOhms`, and the line's total loss.
+void appendTransformRows(std::string& out, std::span<const TransformedPoint> points,
+                         double referenceOhms);
+
+// The header and every row, to `sink` in pieces. False when the sink failed.
+bool writeTransformTable(std::span<const TransformedPoint> points, double referenceOhms,
+                         const TextSink& sink);
+
+// A Touchstone one-port file's start: each line of `comment` as a "! " line, then the option
+// line "# MHz S RI R <referenceOhms>".
+std::string touchstoneHeader(double referenceOhms, std::string_view comment);
+
+// One data line: the frequency in MHz and S11 = (Z - R) / (Z + R) as real and imaginary part.
+// An impedance that is not finite is written as an open circuit, S11 = 1.
+void appendTouchstonePoint(std::string& out, double frequencyHz, std::complex<double> impedance,
+                           double referenceOhms);
+
+// The header and the result of every point, to `sink` in pieces. False when the sink failed.
+bool writeTouchstone(std::span<const TransformedPoint> points, double referenceOhms,
+                     std::string_view comment, const TextSink& sink);
+
+}  // namespace lumavex

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "lumavex/files/Touchstone.h"
+#include "lumavex/format/Table.h"
+#include "lumavex/format/TransformText.h"
+
+namespace lumavex {
+namespace {
+
+using Complex = std::complex<double>;
+
+const CableLine kRg213{50.0, 0.66, 0.5497, 0.0074, 299792500.0};
+
+TEST(MeasurementTable, CsvRowsAsTheSweepTableWritesThem) {
+    // A made-up point, so that every column shows where its number lands.
+    const std::vector<TransformedPoint> result{
+        {3.8e6, {100.0, 100.0}, {25.0, -0.5}, {100.0, 100.0}, 0.125}};
+    std::string text;
+    ASSERT_TRUE(writeTransformTable(result, 50.0, [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    }));
+    // The SWR columns are the line library's standingWaveRatio, as the sweep's table writes it.
+    std::string swr;
+    appendShortest(swr, standingWaveRatio({100.0, 100.0}, 50.0));
+    swr += ',';
+    appendShortest(swr, standingWaveRatio({25.0, -0.5}, 50.0));
+    EXPECT_EQ(text, std::string(kTransformHeader) + "3.8,100,100,25,-0.5," + swr + ",0.125\n");
+}
+
+TEST(MeasurementTable, TouchstoneReadsBackToTheResult) {
+    std::vector<ImpedancePoint> points;
+    for (int i = 0; i < 3000; ++i) {
+        points.push_back({1e6 + i * 1e4, {5.0 + i, 300.0 - 0.7 * i}});
+    }
+    points.push_back({40e6, {1e5, -2e4}});
+    for (const double reference : {50.0, 75.0, 450.0}) {
+        const std::vector<TransformedPoint> result =
+            transformMeasurement(kRg213, points, MeasuredAt::Shack, 17.3);
+        std::string text;
+        int pieces = 0;
+        ASSERT_TRUE(writeTouchstone(result, reference, "first line\nsecond line",
+                                    [&](std::string_view piece) {
+                                        text += piece;
+                                        ++pieces;
+                                        return true;
+                                    }));
+        EXPECT_GT(pieces, 1);
+        EXPECT_TRUE(text.starts_with("! first line\n! second line\n# MHz S RI R ")) << text;
+        const Result<TouchstoneData> back = readTouchstone(text, "result.s1p");
+        ASSERT_TRUE(back.ok()) << back.problem().message;
+        EXPECT_EQ(back->referenceOhms, reference);
+        ASSERT_EQ(back->points.size(), result.size());
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            EXPECT_DOUBLE_EQ(back->points[i].frequencyHz, result[i].frequencyHz);
+            EXPECT_LT(
+                std::abs(back->points[i].impedance - result[i].result) / std::abs(result[i].result),
+                1e-12)
+                << i;
+        }
+    }
+    // A sink that fails stops the writing.
+    const std::vector<TransformedPoint> one =
+        transformMeasurement(kRg213, points, MeasuredAt::Shack, 1.0);
+    EXPECT_FALSE(writeTouchstone(one, 50.0, "", [](std::string_view) { return false; }));
+}
+
+}  // namespace
+}  // namespace lumavex

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "lumavex/line/LengthUnit.h"
+#include "lumavex/line/LineEnds.h"
+#include "lumavex/sweep/MeasuredSlots.h"
+#include "lumavex/ui/MeasurementData.h"
+#include "lumavex/ui/SavedPicture.h"
+#include "lumavex/ui/UserDialogs.h"
+#include "lumavex/ui/ViewTabs.h"
+
+class QChartView;
+class QHBoxLayout;
+class QVBoxLayout;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+// The measurement view: a Touchstone file carried along the main window's cable, over frequency.
+// Where the file was measured (at the antenna, or at the shack end through the line) and the
+// line's length are chosen here; the tabs show R and X of the measured and the resulting
+// impedances, the SWR of both, the line's total loss and both on a Smith chart, with a read-out
+// of one frequency, exports of the picture, the table and the result as a Touchstone file, and
+// "Use at the slots", which puts the antenna's feed-point impedance into the main window's slots.
+// The window only shows: reading, carrying and interpolating are the core's.
+
+namespace lumavex::ui {
+
+class FrequencyChart;
+class LongWork;
+class SmithChartView;
+
+inline constexpr std::string_view kMeasurementImageFailed = "The image could not be saved as:\n";
+inline constexpr std::string_view kMeasurementTableFailed = "The table could not be saved as:\n";
+inline constexpr std::string_view kMeasurementTouchstoneFailed =
+    "The Touchstone file could not be saved as:\n";
+
+class MeasurementWindow final : public QWidget {
+  public:
+    // Writes the feed-point impedances into the owner's slots and says what each loaded slot got.
+    using SlotWriter = std::function<std::vector<SlotUse>(std::span<const ImpedancePoint>)>;
+
+    // Files are suggested in and opened from `folder`; boxes and file dialogs go through
+    // `dialogs`.
+    MeasurementWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::path folder);
+    // Waits for a worker that still runs.
+    ~MeasurementWindow() override;
+
+    // The line: the owner's selected cable. A change computes the view again.
+    void setCable(const CableLine& line, const QString& name);
+    // The length of the line in metres, whatever the unit the field shows it in.
+    void setLength(double metres);
+    // The unit of the length field and of the lengths the views and the saved image name. The
+    // window starts in the unit the user chose last (in the plot window).
+    void setLengthUnit(LengthUnit unit);
+    LengthUnit lengthUnit() const { return unit_; }
+    void setMeasuredAt(MeasuredAt at);
+    void setReference(double ohms);
+    void setSlotWriter(SlotWriter writer) { slotWriter_ = std::move(writer); }
+
+    // Reads a Touchstone file and shows it, on a worker thread when it is large. The window shows
+    // itself once the file is read; a file that cannot be read gets a box with the reader's
+    // message, and the window keeps what it showed.
+    void openFile(const std::filesystem::path& path);
+    // Asks for a file and opens it.
+    void chooseFile();
+    // Whether a worker is reading or computing.
+    bool busy() const { return running_ != nullptr; }
+    // Waits until the worker and any work queued behind it are done, and shows the result.
+    void waitForWork();
+
+    std::shared_ptr<const MeasurementData> data() const { return data_; }
+    double lengthM() const;
+    MeasuredAt measuredAt() const;
+    double referenceOhms() const;
+
+    void showTab(ViewTab tab);
+    ViewTab currentTab() const;
+    QChartView& chartView(ViewTab tab) const;
+
+    // The point of the read-out, by its index in the file, and its text.
+    std::optional<std::size_t> readoutPoint() const { return readout_; }
+    void moveReadoutTo(std::size_t point);
+    QString readoutText() const;
+    // The point under the pointer, while it is over a view, and its text.
+    std::optional<std::size_t> hoverPoint() const { return hover_; }
+    QString hoverText() const;
+    // What the last "Use at the slots" did, and what the last save did.
+    QString slotNoteText() const;
+    QString statusText() const;
+
+    void useAtSlots();
+    // The current view as Save Image writes it: under a caption (imageCaption()) as the plot
+    // window's, a PNG at the device-pixel ratio imageRatio() (kPictureRatio unless set) or an
+    // SVG picture.
+    QImage currentImage() const;
+    QByteArray currentSvg() const;
+    // The file, where it was measured, the line's length and cable, the reference, and the
+    // read-out's point.
+    QString imageCaption() const;
+    double imageRatio() const { return imageRatio_; }
+    void setImageRatio(double ratio) { imageRatio_ = ratio; }
+    // Save Image writes an SVG picture to a file named *.svg and a PNG image to any other.
+    void saveImage();
+    void saveTable();
+    void saveTouchstone();
+
+  private:
+    // The constructor's steps, in order.
+    QVBoxLayout* buildChoices();
+    void buildViews();
+    QHBoxLayout* buildButtons();
+
+    struct Job;
+    struct Running;
+    void recompute();
+    void start(std::unique_ptr<Job> job, bool aside);
+    void finishJob();
+    void showData(std::shared_ptr<const MeasurementData> measurement);
+    void showReadout();
+    void setHover(std::optional<std::size_t> point);
+    QString pointText(std::size_t point) const;
+    bool readoutKey(int key);
+    void showLengthField();
+    CaptionedView captionedView() const;
+    bool saveWith(SaveChoice choice, const QString& suggestion, std::string_view failed,
+                  const std::function<bool(const QString& path)>& write);
+
+    UserDialogs& dialogs_;
+    std::filesystem::path folder_;
+    SlotWriter slotWriter_;
+    std::optional<CableLine> line_;
+    QString cableName_;
+    std::shared_ptr<const MeasurementData> data_;
+    std::optional<std::size_t> readout_;
+    std::optional<std::size_t> hover_;
+    LongWork* work_ = nullptr;
+    std::unique_ptr<Running> running_;
+    // Asked for while the worker ran: a file to read, or the view to be computed again.
+    std::optional<std::filesystem::path> pendingFile_;
+    bool pendingRecompute_ = false;
+    double lengthM_ = 0.0;
+    LengthUnit unit_ = LengthUnit::Metres;
+    double imageRatio_ = kPictureRatio;
+
+    QLabel* fileLabel_ = nullptr;
+    QRadioButton* atAntenna_ = nullptr;
+    QRadioButton* atShack_ = nullptr;
+    QDoubleSpinBox* length_ = nullptr;
+    QLabel* lengthLabel_ = nullptr;
+    QLabel* cableLabel_ = nullptr;
+    QDoubleSpinBox* reference_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    std::array<FrequencyChart*, 3> charts_{};
+    SmithChartView* smith_ = nullptr;
+    QLabel* readoutLabel_ = nullptr;
+    QLabel* hoverLabel_ = nullptr;
+    QLabel* slotNote_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    std::array<QPushButton*, 4> actions_{};  // need a measurement: use, image, table, Touchstone
+};
+
+}  // namespace lumavex::ui
