@@ -13,6 +13,7 @@ using Complex = std::complex<double>;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 // The reflected wave at `distanceFromInputM` over the forward one: G e^(-2 gamma z), z from the
 // load.
@@ -110,7 +111,8 @@ void halfPeriodMaximum(const Oscillation& o, double crest, double low, double hi
         if (!(z > low && z < high)) {
             break;
         }
-        if (std::abs(step) <= 1e-13 * (high - low)) {
+        // Converged: the step is below 1e-13 of the half period, or of what z's digits can show.
+        if (std::abs(step) <= 1e-13 * (high - low) + 4.0 * kEpsilon * std::abs(z)) {
             converged = true;
             break;
         }
@@ -152,7 +154,9 @@ void halfPeriodMaximum(const Oscillation& o, double crest, double low, double hi
     double d = a + kGolden * (b - a);
     double fc = o.value(c);
     double fd = o.value(d);
-    while (b - a > 1e-13 * (to - from)) {
+    // 80 steps of 0.618 take the bracket far below 1e-13 of the half period, also where the
+    // positions' digits cannot get there.
+    for (int step = 0; step < 80 && b - a > 1e-13 * (to - from); ++step) {
         if (fc > fd) {
             b = d;
             d = c;
@@ -225,6 +229,9 @@ Oscillation oscillationOf(const LineWave& w, double phaseShift) {
 
 LinePeak peakOf(const LineWave& w, const Oscillation& o, double scale) {
     const Best b = highest(o);
+    if (!(scale < kInfinity)) {
+        return {kInfinity, w.lengthM - b.z};  // the line takes no power: no finite voltage
+    }
     return {scale * std::sqrt(b.value), w.lengthM - b.z};
 }
 

@@ -36,6 +36,7 @@ const Case kCases[] = {
     {"RG-58 into 12-j345", kRg58, 3.6e6, 30.0, {12.0, -345.0}},
     {"RG-58, long, at 50 MHz", kRg58, 50.1e6, 100.0, {25.0, 25.0}},
     {"RG-58 with a DC term, very low frequency", kRg58WithDc, 0.05e6, 300.0, {5.0, 40.0}},
+    {"RG-58 at 10 GHz: half waves of 10 mm, 10 m away", kRg58, 10e9, 10.0, {25.0, 40.0}},
     {"RG-58 into an open end", kRg58, 28.5e6, 12.3, {300000000.0, 0.0}},
     {"RG-58 into a short", kRg58, 10.1e6, 7.0, {0.0, 0.0}},
 };

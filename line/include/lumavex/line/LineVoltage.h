@@ -71,7 +71,7 @@ struct LinePeak {
 };
 
 // The highest |V| (volts peak) and |I| (amperes peak) between the input and the load, to 1e-9
-// relative or better.
+// relative or better; +infinity when the line takes no power.
 LinePeak highestVoltage(const LineWave& wave);
 LinePeak highestCurrent(const LineWave& wave);
 
