@@ -13,7 +13,6 @@ include(GNUInstallDirs)
 
 set(LUMAVEX_APP_ID io.lumavex.Lumavex)
 set(LUMAVEX_DATA_DIR ${CMAKE_INSTALL_DATADIR}/lumavex)
-set(LUMAVEX_LAUNCHER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/lumavex)
 
 install(TARGETS lumavex-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/QARNITH_TL.TXT DESTINATION ${LUMAVEX_DATA_DIR})
@@ -25,20 +24,26 @@ if(WIN32 OR APPLE)
     return()
 endif()
 
-# Manual pages go in compressed, as the desktop systems' man readers expect them; -n keeps the
-# file name and time out, so the same page gives the same bytes.
+# The manual pages are made from their Markdown sources in docs/ (the command-line reference and
+# the window program's page) by scripts/md2man.py, so that the page and the document are one text,
+# and go in compressed, as the desktop systems' man readers expect them; -n keeps the file name
+# and time out, so the same page gives the same bytes.
 find_program(LUMAVEX_GZIP gzip REQUIRED)
-set(_lumavex_pages lumavex-cli.1)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(_lumavex_pages lumavex-cli)
 if(LUMAVEX_BUILD_UI)
-    list(APPEND _lumavex_pages lumavex.1)
+    list(APPEND _lumavex_pages lumavex)
 endif()
 set(_lumavex_compressed "")
 foreach(_page IN LISTS _lumavex_pages)
-    set(_out ${PROJECT_BINARY_DIR}/man/${_page}.gz)
+    set(_source ${PROJECT_SOURCE_DIR}/docs/${_page}.md)
+    set(_roff ${PROJECT_BINARY_DIR}/man/${_page}.1)
+    set(_out ${_roff}.gz)
     add_custom_command(OUTPUT ${_out}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-        COMMAND ${LUMAVEX_GZIP} -9nc ${PROJECT_SOURCE_DIR}/data/man/${_page} > ${_out}
-        DEPENDS ${PROJECT_SOURCE_DIR}/data/man/${_page}
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/md2man.py ${_source} ${_roff}
+        COMMAND ${LUMAVEX_GZIP} -9nc ${_roff} > ${_out}
+        DEPENDS ${_source} ${PROJECT_SOURCE_DIR}/scripts/md2man.py
         VERBATIM)
     list(APPEND _lumavex_compressed ${_out})
 endforeach()
@@ -51,16 +56,18 @@ endif()
 
 install(TARGETS lumavex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The launcher and the menu entry name installed paths, so they are written for this prefix.
+# The launcher and the menu entry name installed paths, so cmake/InstallLauncher.cmake writes
+# them when they are installed, for that install's prefix.
 # The entry is lumavex.desktop, after the program file: the name desktops look for when they
 # match a window (its Wayland app id, its X11 class "lumavex", "Lumavex") to its entry.
-configure_file(${PROJECT_SOURCE_DIR}/data/lumavex-desktop.in
-               ${PROJECT_BINARY_DIR}/data/lumavex-desktop @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/data/lumavex.desktop.in
-               ${PROJECT_BINARY_DIR}/data/lumavex.desktop @ONLY)
-install(PROGRAMS ${PROJECT_BINARY_DIR}/data/lumavex-desktop DESTINATION ${LUMAVEX_LAUNCHER_DIR})
-install(FILES ${PROJECT_BINARY_DIR}/data/lumavex.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(CODE "
+    set(LUMAVEX_SOURCE_DATA [[${PROJECT_SOURCE_DIR}/data]])
+    set(LUMAVEX_GENERATED [[${PROJECT_BINARY_DIR}/data/install]])
+    set(LUMAVEX_LAYOUT_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
+    set(LUMAVEX_LAYOUT_DATADIR [[${CMAKE_INSTALL_DATADIR}]])
+    set(LUMAVEX_LAYOUT_LIBEXECDIR [[${CMAKE_INSTALL_LIBEXECDIR}]])
+    include([[${PROJECT_SOURCE_DIR}/cmake/InstallLauncher.cmake]])
+")
 # The release in the AppStream description is this build: project()'s version, and the date of
 # the build (or of SOURCE_DATE_EPOCH, for a reproducible package).
 string(TIMESTAMP LUMAVEX_BUILD_DATE "%Y-%m-%d" UTC)

@@ -12,8 +12,6 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 deb="$(ls "$top"/build-package/lumavex_*.deb)"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 failed=0
 check() {
@@ -30,7 +28,7 @@ check() {
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null
+"$top/scripts/as-root.sh" apt-get install -y -qq "$deb" >/dev/null
 dpkg-query -L lumavex >"$scratch/files"
 
 entry=/usr/share/applications/lumavex.desktop
@@ -69,7 +67,7 @@ check "lumavex-cli report in the working folder" \
     lumavex-cli report --dir "$folder" --output "$scratch/report.txt"
 check "man pages" test -s /usr/share/man/man1/lumavex.1.gz -a -s /usr/share/man/man1/lumavex-cli.1.gz
 
-DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq lumavex >/dev/null
+"$top/scripts/as-root.sh" apt-get remove -y -qq lumavex >/dev/null
 left_over() {
     local path status=0
     while read -r path; do

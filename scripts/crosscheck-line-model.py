@@ -1,25 +1,41 @@
 #!/usr/bin/python3
-"""Reference values for the lossy-line model, computed independently of the C++ code.
+"""Checks the lossy-line model against values computed independently of the C++ code.
 
 Z0 and gamma come from the line's series impedance Z' = Zint + j w L (Zint, the conductors'
 internal impedance, sqrt(Rdc^2 + 2j Rhf^2)) and shunt admittance Y' = G + j w C in numpy; the
-input impedance and the total loss
-come from scikit-rf's line functions (skrf.tlineFunctions.zl_2_zin and zl_2_total_loss, which
-take theta = gamma * l). The rows print as C++ initialisers for tests/line_model_test.cpp.
+input impedance and the total loss come from scikit-rf's line functions
+(skrf.tlineFunctions.zl_2_zin and zl_2_total_loss, which take theta = gamma * l) and the SWR
+from zl_2_swr. skrf's total loss is a power ratio P_in / P_load in natural units (1 for no loss);
+the program gives it in decibels, so the check takes 10 log10 of it.
 
-skrf's total loss is a power ratio P_in / P_load in natural units (1 for no loss); the program
-gives it in decibels, so the rows carry 10 log10 of it.
+Each case is run through `lumavex-cli table` (a catalogue of the case's cable in a scratch
+folder, the load in slot 1, the one length as the sweep) and its input impedance, matched and
+total loss and SWR against Zo are compared with the reference, to 1e-9 relative. Prints a PASS
+or FAIL line per case and exits with 1 when one disagrees, with 77 (a skipped test to ctest) when
+scikit-rf is not installed; `scripts/deps.sh test` installs Debian's python3-scikit-rf.
 
-Run with Debian's python3-scikit-rf:  /usr/bin/python3 scripts/crosscheck-line-model.py
+    /usr/bin/python3 scripts/crosscheck-line-model.py LUMAVEX_CLI
+    /usr/bin/python3 scripts/crosscheck-line-model.py --rows
+
+--rows prints the reference rows as C++ initialisers instead, as tests/line_model_test.cpp
+holds them (that test also takes the two cases whose loads a slot cannot hold).
 """
 import contextlib
+import csv
 import io
+import pathlib
+import subprocess
+import sys
+import tempfile
 
-import numpy as np
-
-with contextlib.redirect_stdout(io.StringIO()):  # skrf prints a note when matplotlib is missing
-    import skrf
-    from skrf import tlineFunctions as tf
+try:
+    with contextlib.redirect_stdout(io.StringIO()):  # skrf notes that matplotlib is missing
+        import numpy as np
+        import skrf
+        from skrf import tlineFunctions as tf
+except ImportError:
+    print("scikit-rf is not installed: skipped")
+    sys.exit(77)
 
 C = 299792500.0               # the program's speed of light, m/s
 DB_PER_NP = 20 * np.log10(np.e)
@@ -76,21 +92,103 @@ def line_constants(zo, vf, k1, k2, k0, f):
     return np.sqrt(series / shunt), np.sqrt(series * shunt)
 
 
-def main():
+def reference(case):
+    """The case's Z0, gamma, Zin, matched and total loss in dB and SWR against Zo."""
+    name, zo, vf, k1, k2, k0, f, l, zl = case
+    z0, gamma = line_constants(zo, vf, k1, k2, k0, f)
+    theta = gamma * l
+    zin = complex(tf.zl_2_zin(z0, zl, theta)[0])
+    total = 10 * np.log10(float(np.real(tf.zl_2_total_loss(z0, zl, theta))[0]))
+    matched = DB_PER_NP * gamma.real * l
+    swr = float(np.real(tf.zl_2_swr(zo, zin))[0])
+    return z0, gamma, zin, matched, total, swr
+
+
+def print_rows():
     print(f"// skrf {skrf.__version__}, numpy {np.__version__}")
     print("// {name, Zo, VF, k1, k2, k0, f Hz, l m, ZL R, ZL X,")
     print("//  Z0 re, Z0 im, gamma re, gamma im, Zin R, Zin X, matched dB, total dB, SWR in vs Zo}")
-    for name, zo, vf, k1, k2, k0, f, l, zl in CASES:
-        z0, gamma = line_constants(zo, vf, k1, k2, k0, f)
-        theta = gamma * l
-        zin = complex(tf.zl_2_zin(z0, zl, theta)[0])
-        total = 10 * np.log10(float(np.real(tf.zl_2_total_loss(z0, zl, theta))[0]))
-        matched = DB_PER_NP * gamma.real * l
-        swr = float(np.real(tf.zl_2_swr(zo, zin))[0])
+    for case in CASES:
+        name, zo, vf, k1, k2, k0, f, l, zl = case
+        z0, gamma, zin, matched, total, swr = reference(case)
         values = [zo, vf, k1, k2, k0, f, l, zl.real, zl.imag, z0.real, z0.imag, gamma.real,
                   gamma.imag, zin.real, zin.imag, matched, total, swr]
         print(f'{{"{name}",\n ' + ", ".join(f"{v:.17g}" for v in values) + "},")
 
 
+def slot_text(case):
+    """--slot's text for the case's frequency and load, or None where a slot cannot hold it (a
+    load of fractional ohms, or beyond the field's 99998 ohms)."""
+    name, zo, vf, k1, k2, k0, f, l, zl = case
+    r, x = zl.real, zl.imag
+    if r != int(r) or x != int(x) or abs(r) > 99998 or abs(x) > 99998:
+        return None
+    return f"1={f / 1e6:.3f},{int(r)}{'+' if x >= 0 else '-'}j{abs(int(x))}"
+
+
+def relative(value, expected):
+    """The difference relative to the expected value; a loss of a thousandth of a dB or less
+    counts as a thousandth, so a lossless line's rounding noise around 0 dB is no difference."""
+    return abs(value - expected) / max(abs(expected), 1e-3)
+
+
+def check(cli):
+    failures = checked = 0
+    with tempfile.TemporaryDirectory() as folder:
+        folder = pathlib.Path(folder)
+        for number, case in enumerate(CASES, 1):
+            name, zo, vf, k1, k2, k0, f, l, zl = case
+            slot = slot_text(case)
+            if slot is None:
+                print(f"---- {name}: the load does not fit a slot (line_model_test takes it)")
+                continue
+            cable = f"Case {number}"
+            (folder / "QARNITH_TL.TXT").write_text(
+                f"{cable};{zo!r};{vf!r};{k1!r};{k2!r};{k0!r}\r\n", encoding="ascii")
+            # Stop below Start: the sweep gives the one length Start.
+            run = subprocess.run([cli, "table", "--dir", str(folder), "--no-ini", "--quiet",
+                                  "--cable", cable, "--slot", slot, "--start", repr(l),
+                                  "--step", "1", "--stop", repr(l - 1)],
+                                 capture_output=True, text=True)
+            rows = list(csv.DictReader(io.StringIO(run.stdout)))
+            if run.returncode != 0 or len(rows) != 1:
+                print(f"FAIL {name}: lumavex-cli exited {run.returncode} with {len(rows)} rows"
+                      f" ({run.stderr.strip()})")
+                failures += 1
+                continue
+            row = rows[0]
+            z0, gamma, zin, matched, total, swr = reference(case)
+            got_zin = complex(float(row["zin_r_ohm"]), float(row["zin_x_ohm"]))
+            differences = {
+                "Zin": abs(got_zin - zin) / abs(zin),
+                "matched loss": relative(float(row["matched_loss_db"]), matched),
+                "total loss": relative(float(row["total_loss_db"]), total),
+                "SWR": relative(float(row["swr_input"]), swr),
+            }
+            worst = max(differences, key=differences.get)
+            ok = differences[worst] < 1e-9
+            checked += 1
+            failures += not ok
+            print(f"{'PASS' if ok else 'FAIL'} {name}: worst relative difference "
+                  f"{differences[worst]:.1e} ({worst})")
+            if not ok:
+                print(f"     lumavex-cli: Zin {got_zin:.12g}, matched {row['matched_loss_db']} dB,"
+                      f" total {row['total_loss_db']} dB, SWR {row['swr_input']}")
+                print(f"     reference:   Zin {zin:.12g}, matched {matched:.17g} dB, total "
+                      f"{total:.17g} dB, SWR {swr:.17g}")
+    print(f"{checked} cases checked against skrf {skrf.__version__}, {failures} disagree")
+    return 1 if failures or checked == 0 else 0
+
+
+def main():
+    if sys.argv[1:] == ["--rows"]:
+        print_rows()
+        return 0
+    if len(sys.argv) != 2 or sys.argv[1].startswith("-"):
+        print("usage: crosscheck-line-model.py LUMAVEX_CLI | --rows", file=sys.stderr)
+        return 2
+    return check(sys.argv[1])
+
+
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

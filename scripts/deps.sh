@@ -10,7 +10,7 @@
 #   scripts/deps.sh windows - the Windows cross-build with mingw-w64 and its tests under wine
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config)
+packages=(cmake g++ make pkg-config python3)
 case "${1:-}" in
     run) packages+=(qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev) ;;
     test) packages+=(qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales python3-scikit-rf) ;;
@@ -32,7 +32,6 @@ done
 [ "${#missing[@]}" -eq 0 ] && exit 0
 
 echo "Installing Debian packages: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+here="$(dirname "$0")"
+"$here/as-root.sh" apt-get update -qq
+"$here/as-root.sh" apt-get install -y -qq --no-install-recommends "${missing[@]}"

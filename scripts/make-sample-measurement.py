@@ -5,11 +5,11 @@ analyser connected there would save it.
 The feed point: the induced-EMF method for a thin centre-fed wire with a sinusoidal current in
 free space (C. A. Balanis, "Antenna Theory: Analysis and Design", 3rd ed., Wiley 2005, eqs.
 4-70 and 4-71, referred to the feed point by 1 / sin^2(k l / 2), with eta = 120 pi as there),
-for 40 m of 1.63 mm wire (AWG 14), the model of the README's worked example. The file has the
-layout of a NanoVNA's export: frequencies in Hz, S11 in RI against 50 ohm with nine decimals,
+for 40 m of 1.63 mm wire (AWG 14), the model of the doublet example in docs/lumavex-cli.md. The
+file has the layout of a NanoVNA's export: frequencies in Hz, S11 in RI against 50 ohm with nine decimals,
 401 points from 3 to 15 MHz.
 
-The script checks the model against the README's three impedances first.
+The script checks the model against that example's three impedances first.
 
 Run with Debian's python3-scipy:  /usr/bin/python3 scripts/make-sample-measurement.py
 """

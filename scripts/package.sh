@@ -3,12 +3,19 @@
 # for the prefix /usr with Debian's hardening flags, packed by CPack (dependencies from
 # dpkg-shlibdeps), then checked: the menu entry with desktop-file-validate, the AppStream
 # description with appstreamcli, the package with lintian (an error fails the script; warnings
-# are printed). Prints the path of the .deb. Install it with
-#   sudo apt install ./build-package/lumavex_*.deb
+# are printed). Prints the path of the .deb; with --install it then installs it with apt, with
+# the Qt libraries it needs (as root: directly in a root shell, through sudo otherwise).
+#   scripts/package.sh [--install]
 # scripts/check-package.sh installs it here, starts it and removes it again.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build-package"
+install=no
+case "${1:-}" in
+    "") ;;
+    --install) install=yes ;;
+    *) echo "usage: scripts/package.sh [--install]" >&2; exit 2 ;;
+esac
 
 "$top/scripts/deps.sh" run
 "$top/scripts/deps.sh" package
@@ -47,3 +54,7 @@ if grep -q '^E:' <<<"$lintian_output"; then
     exit 1
 fi
 echo "$deb"
+if [ "$install" = yes ]; then
+    "$top/scripts/as-root.sh" apt-get install -y -qq "$deb"
+    echo "Installed: lumavex and lumavex-cli are on the PATH; remove them with apt remove lumavex."
+fi

@@ -15,7 +15,7 @@ build="$(realpath -m "${BUILD:-$top/build-run}")"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display: this desktop program needs a graphical session (DISPLAY or WAYLAND_DISPLAY is not set)." >&2
     echo "On a machine without a screen, start it under a virtual X server:" >&2
-    echo "    apt-get install xvfb && xvfb-run -a scripts/run.sh" >&2
+    echo "    scripts/deps.sh x11 && xvfb-run -a scripts/run.sh" >&2
     exit 1
 fi
 

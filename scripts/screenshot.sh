@@ -2,12 +2,15 @@
 # Writes a picture of the main window, as it opens on the sample catalogue and the built-in
 # defaults, to docs/screenshot.png (or the file named), and, without --type, beside it three of the
 # plot window: plot-impedance.png and plot-smith.png, a doublet fed with ladder line on four
-# bands, and plot-tuner.png, the README's worked example of finding a feed-line length (and
-# plot-feet.png, the same with the window's lengths in feet). Runs under a virtual X server, so it works on a machine without a display; installs
-# Xvfb when it is missing.
+# bands, and plot-tuner.png, the worked example of finding a feed-line length (and
+# plot-feet.png, the same with the window's lengths in feet). Runs under a virtual X server, so it
+# works on a machine without a display; installs Xvfb when it is missing. The pictures come from
+# a Release build of their own (build-screenshot/) and from settings of their own, empty but for
+# what a picture sets, so neither the user's desktop settings (a Units choice of feet, say) nor
+# another build folder's options change them.
 #   scripts/screenshot.sh [OUTPUT.png [--type CONTROL=TEXT]... [--tooltip CONTROL]]
 # --type first types TEXT into the edit numbered CONTROL; --tooltip shows that control's tooltip
-# in the picture. The README's picture of marked fields is made with
+# in the picture. The manual's picture of marked fields is made with
 #   scripts/screenshot.sh docs/marked-field.png --type 1017=14,2abc --type 1014=j50 --tooltip 1017
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,47 +20,52 @@ shift || true
 "$top/scripts/deps.sh" run
 "$top/scripts/deps.sh" x11
 
-cmake -S "$top" -B "$top/build-run" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$top/build-run" -j"$(nproc)" --target lumavex-screenshot lumavex-plot-screenshot \
+build="$top/build-screenshot"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target lumavex-screenshot lumavex-plot-screenshot \
     lumavex-measurement-screenshot
 
 folder="$(mktemp -d)"
 trap 'rm -rf "$folder"' EXIT
+# Qt reads the desktop settings from XDG_CONFIG_HOME: an empty folder gives every picture the
+# program's first-start choices.
+mkdir -p "$folder/settings"
+export XDG_CONFIG_HOME="$folder/settings"
 cp "$top/data/QARNITH_TL.TXT" "$folder/"
 mkdir -p "$(dirname "$output")"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$top/build-run/bin/lumavex-screenshot" "$folder" "$output" "$@"
+    "$build/bin/lumavex-screenshot" "$folder" "$output" "$@"
 echo "Wrote $output"
 
 [ "$#" -eq 0 ] || exit 0
 # The plot: a 2 x 20 m doublet on Wireman 553 ladder line (the catalogue's first cable), with
 # feed-point impedances typical of such an antenna on 80, 40, 20 and 15 m. The working sets of
-# the pictures live in docs/plot-inputs/, so that the README can point at them.
+# the pictures live in docs/examples/, where the documents run their examples too.
 plots="$(dirname "$output")"
 mkdir -p "$folder/plot"
 cp "$top/data/QARNITH_TL.TXT" "$folder/plot/"
-cp "$top/docs/plot-inputs/four-bands/QARNITH.INI" "$folder/plot/"
+cp "$top/docs/examples/four-bands/QARNITH.INI" "$folder/plot/"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$top/build-run/bin/lumavex-plot-screenshot" "$folder/plot" "$plots/plot-impedance.png" \
+    "$build/bin/lumavex-plot-screenshot" "$folder/plot" "$plots/plot-impedance.png" \
     "$plots/plot-smith.png"
 echo "Wrote $plots/plot-impedance.png and $plots/plot-smith.png"
 
-# The README's worked example: a 2 x 20 m doublet on 80, 40 and 20 m, a tuner's box of R from 10
-# to 2000 ohms and |X| up to 2000 ohms, and its fourth good run (29.5 to 37 m) picked.
+# The worked example of finding a feed-line length: a 2 x 20 m doublet on 80, 40 and 20 m, a
+# tuner's box of R from 10 to 2000 ohms and |X| up to 2000 ohms, and its fourth good run picked.
 mkdir -p "$folder/tuner"
 cp "$top/data/QARNITH_TL.TXT" "$folder/tuner/"
-cp "$top/docs/plot-inputs/doublet-tuner/QARNITH.INI" "$folder/tuner/"
+cp "$top/docs/examples/doublet/QARNITH.INI" "$folder/tuner/"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$top/build-run/bin/lumavex-plot-screenshot" --tuner 10 2000 2000 4 "$folder/tuner" \
+    "$build/bin/lumavex-plot-screenshot" --tuner 10 2000 2000 4 "$folder/tuner" \
     "$plots/plot-tuner.png"
 echo "Wrote $plots/plot-tuner.png"
 
-# The same in feet: the plot window reads its unit from the user's settings, here a settings
-# folder of the picture's own, so the user's choice is neither used nor changed.
-mkdir -p "$folder/settings/Lumavex"
-printf '[plot]\nlengthUnit=ft\n' >"$folder/settings/Lumavex/Lumavex.conf"
-XDG_CONFIG_HOME="$folder/settings" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$top/build-run/bin/lumavex-plot-screenshot" --tuner 10 2000 2000 4 "$folder/tuner" \
+# The same in feet: the plot window reads its unit from the desktop settings, here a settings
+# folder of this picture's own.
+mkdir -p "$folder/feet-settings/Lumavex"
+printf '[plot]\nlengthUnit=ft\n' >"$folder/feet-settings/Lumavex/Lumavex.conf"
+XDG_CONFIG_HOME="$folder/feet-settings" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/bin/lumavex-plot-screenshot" --tuner 10 2000 2000 4 "$folder/tuner" \
     "$plots/plot-feet.png"
 echo "Wrote $plots/plot-feet.png"
 
@@ -65,8 +73,8 @@ echo "Wrote $plots/plot-feet.png"
 # 20 m of Wireman 553, on the Smith chart, after "Use at the slots" (F4 lies outside the file).
 mkdir -p "$folder/measurement"
 cp "$top/data/QARNITH_TL.TXT" "$folder/measurement/"
-cp "$top/docs/plot-inputs/measurement/QARNITH.INI" "$folder/measurement/"
+cp "$top/docs/examples/measurement/QARNITH.INI" "$folder/measurement/"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$top/build-run/bin/lumavex-measurement-screenshot" "$folder/measurement" \
+    "$build/bin/lumavex-measurement-screenshot" "$folder/measurement" \
     "$top/data/doublet-feedpoint.s1p" "$plots/measurement-view.png"
 echo "Wrote $plots/measurement-view.png"

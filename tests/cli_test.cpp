@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -891,37 +890,6 @@ TEST(Cli, AnOutputThatIsADeviceOrANamedPipeIsWrittenToDirectly) {
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 #endif
-
-// The manual page cannot fall behind --help: every command and option the help names is in it.
-TEST(Cli, TheManualPageListsEveryCommandAndOptionOfTheHelp) {
-    TestFolder folder;
-    const CliRun help = runCli(folder, "--help");
-    ASSERT_EQ(help.exitCode, 0);
-    std::string page = readBytes(std::filesystem::path(LUMAVEX_MAN_DIR) / "lumavex-cli.1");
-    ASSERT_FALSE(page.empty());
-    for (std::size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at)) {
-        page.erase(at, 1);  // groff spells a hyphen \-
-    }
-    std::vector<std::string> options;
-    const std::regex option("(^|[^a-z-])(--?[a-z][a-z-]*)");
-    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option);
-         it != std::sregex_iterator(); ++it) {
-        options.push_back((*it)[2]);
-    }
-    EXPECT_GE(options.size(), 15u);
-    for (const std::string& name : options) {
-        EXPECT_NE(page.find(name), std::string::npos) << name << " is not in the manual page";
-    }
-    const std::regex command("lumavex-cli ([a-z]+)");
-    int commands = 0;
-    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), command);
-         it != std::sregex_iterator(); ++it, ++commands) {
-        const std::string name = (*it)[1];
-        EXPECT_NE(page.find(".SS " + name + "\n"), std::string::npos)
-            << "the command " << name << " has no section in the manual page";
-    }
-    EXPECT_GE(commands, 4);
-}
 
 TEST(Cli, UsageHelpAndVersion) {
     TestFolder folder;

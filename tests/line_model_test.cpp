@@ -310,12 +310,12 @@ TEST(LineModel, ZeroHertzAndZeroLengthGiveTheLoad) {
     }
 }
 
-// Reference values from scripts/crosscheck-line-model.py: Z0 and gamma from Zint, L, G and C in
-// numpy, the input impedance and total loss from scikit-rf 0.15.4 (Debian python3-scikit-rf,
-// numpy 1.24.2), skrf.tlineFunctions.zl_2_zin and zl_2_total_loss with theta = gamma l. skrf
-// gives the total loss as the power ratio P_in / P_load (natural units, 1 for none); the
-// script converts it to dB as 10 log10 of the ratio, which is the program's positive-dB
-// convention. The SWR is skrf.tlineFunctions.zl_2_swr of Zin against the nominal Zo.
+// Reference values from scripts/crosscheck-line-model.py --rows: Z0 and gamma from Zint, L, G
+// and C in numpy, the input impedance and total loss from scikit-rf 0.15.4 (Debian
+// python3-scikit-rf, numpy 1.24.2), skrf.tlineFunctions.zl_2_zin and zl_2_total_loss with
+// theta = gamma l. skrf gives the total loss as the power ratio P_in / P_load (natural units, 1
+// for none); the script converts it to dB as 10 log10 of the ratio, which is the program's
+// positive-dB convention. The SWR is skrf.tlineFunctions.zl_2_swr of Zin against the nominal Zo.
 struct ReferenceCase {
     const char* name;
     double zo, vf, k1, k2, k0, frequencyHz, lengthM, loadR, loadX;

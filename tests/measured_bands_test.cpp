@@ -23,7 +23,7 @@ void expectSameIntervals(const std::vector<GoodInterval>& a, const std::vector<G
 }
 
 TEST(MeasuredBands, OnePointABandFindsWhatTheSlotsFind) {
-    // The README's doublet: three slots, or three bands of one measured point each.
+    // The documents' doublet: three slots, or three bands of one measured point each.
     SweepRequest request;
     request.line = kLadder553;
     request.loads[0] = SlotLoad{70, 19, 3'700'000};
@@ -44,7 +44,7 @@ TEST(MeasuredBands, OnePointABandFindsWhatTheSlotsFind) {
         const std::vector<GoodInterval> bySlots = findGoodIntervals(request, rows, range);
         expectSameIntervals(findGoodIntervals(measured, lengths, range), bySlots);
         if (range.form == TunerRange::Form::Box) {
-            EXPECT_EQ(bySlots.size(), 5u);  // the README's five runs
+            EXPECT_EQ(bySlots.size(), 5u);  // the documents' five runs
         }
     }
 }

@@ -12,14 +12,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <limits>
-#include <new>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -42,6 +38,7 @@
 #include "ui/DialogBuilder.h"
 #include "ui/DialogTemplates.h"
 #include "ui/FieldMark.h"
+#include "ui/LongWork.h"
 #include "ui/MeasurementWindow.h"
 #include "ui/PlotWindow.h"
 #include "ui/ProgramIcon.h"
@@ -76,16 +73,6 @@ constexpr CommandWiring kCommands[] = {
     {kMeasurementButton, &CLumavexDlg::OnMeasurement},
 };
 
-// Shows one cursor over the whole program for as long as it lives. Qt's override cursor does
-// not go away by itself, so every way out of a handler must end it: a scope does.
-class OverrideCursor {
-  public:
-    explicit OverrideCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
-    ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
-    OverrideCursor(const OverrideCursor&) = delete;
-    OverrideCursor& operator=(const OverrideCursor&) = delete;
-};
-
 // Marks the window busy for as long as it lives, as a calculation does.
 class BusyScope {
   public:
@@ -101,9 +88,8 @@ class BusyScope {
 // Sweeps of more cells than this (rows times loaded slots) run on a worker thread with a progress
 // box; smaller ones take milliseconds and run at once, with the window waiting, as they always did.
 constexpr std::size_t kThreadedCells = 200'000;
-// After this long a running calculation shows its progress box; it polls the rows done this often.
+// After this long a running calculation shows its progress box.
 constexpr int kProgressDelayMs = 300;
-constexpr int kProgressPollMs = 100;
 
 // Delays after showing at which the frame is looked at again, for window managers that report
 // their frame only a while after the window has appeared.
@@ -138,13 +124,10 @@ QRect placeOnItsScreen(const FrameRect& stored) {
 
 namespace {
 
-// What a calculation's thread hands back. The thread writes the results before it ends; the window
-// reads them only once it has ended, and the rows done at any time.
+// What a calculation hands back to the window: written by the work, read once it has finished.
 struct CalculationResults {
-    std::atomic<std::size_t> rowsDone = 0;
     CalculationOutcome outcome;
     std::shared_ptr<const PlotData> plot;
-    bool outOfMemory = false;
 };
 
 // The work of a calculation, on whichever thread runs it: the sweep, the report and, for a plot,
@@ -153,38 +136,27 @@ struct CalculationResults {
 void runCalculationWork(CalculationJob job, const SweepControl& control,
                         std::optional<double> reference, const TunerRange& range,
                         CalculationResults& results) {
-    try {
-        const bool keep = job.keepSweep;
-        const double zo = job.prepared.request.line.zo;
-        results.outcome = runCalculationJob(std::move(job), control);
-        if (keep && results.outcome.status.completed()) {
-            auto sweep = std::make_shared<const CompactSweep>(std::move(results.outcome.sweep));
-            const double ohms = reference.value_or(zo);
-            results.plot =
-                makePlotData(std::move(sweep), ohms, rangeMarks(range, ohms).swrBalunRatio);
-        }
-    } catch (const std::bad_alloc&) {
-        results.outcome = CalculationOutcome{};
-        results.plot.reset();
-        results.outOfMemory = true;
+    const bool keep = job.keepSweep;
+    const double zo = job.prepared.request.line.zo;
+    results.outcome = runCalculationJob(std::move(job), control);
+    if (keep && results.outcome.status.completed()) {
+        auto sweep = std::make_shared<const CompactSweep>(std::move(results.outcome.sweep));
+        const double ohms = reference.value_or(zo);
+        results.plot = makePlotData(std::move(sweep), ohms, rangeMarks(range, ohms).swrBalunRatio);
     }
 }
 
 }  // namespace
 
-// A calculation on its way, and how the window follows it.
+// A calculation on its way: what the window does with its results once it has finished.
 struct CLumavexDlg::RunningCalculation {
     std::shared_ptr<CalculationResults> results = std::make_shared<CalculationResults>();
-    std::stop_source stop;
     std::size_t rows = 0;
     std::size_t loadedSlots = 0;
     bool plot = false;      // Plot: no report, the plot window raised
     bool plotting = false;  // the plot window gets the sweep
     QString cableName;
     std::filesystem::path report;
-    QThread* thread = nullptr;  // nothing when it ran on the window's thread
-    QProgressDialog* progress = nullptr;
-    QTimer* poll = nullptr;
 };
 
 FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available) {
@@ -245,6 +217,9 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
     fieldNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     focusFollower_ = connect(qApp, &QApplication::focusChanged, this,
                              [this](QWidget*, QWidget* now) { showFieldNote(now); });
+
+    calculation_ = new LongWork(this);
+    connect(calculation_, &LongWork::finished, this, [this] { finishCalculation(); });
 
     for (const CommandWiring& command : kCommands) {
         connect(control<QPushButton>(*this, command.id), &QPushButton::clicked, this,
@@ -412,7 +387,7 @@ void CLumavexDlg::calculate(bool plot) {
         return;
     }
     const BusyScope preparing(busy_);
-    const OverrideCursor wait(Qt::WaitCursor);
+    const CursorScope wait;
     const std::filesystem::path report = folder_ / kReportFileName;
     // The whole sweep's numbers are kept only for a plot that shows them.
     const bool plotting = plot || (plotWindow_ != nullptr && plotWindow_->isVisible());
@@ -453,90 +428,41 @@ void CLumavexDlg::calculate(bool plot) {
     // The plot's tuner range, for the SWR it shows through a balun (the default range has none).
     const TunerRange range =
         plotWindow_ != nullptr ? plotWindow_->tunerPanel().range() : TunerRange{};
-
-    if (running->rows * std::max<std::size_t>(running->loadedSlots, 1) <= kThreadedCells) {
-        runCalculationWork(std::move(job), {}, reference, range, *running->results);
-        running_ = std::move(running);
-        finishCalculation();
+    const bool large =
+        running->rows * std::max<std::size_t>(running->loadedSlots, 1) > kThreadedCells;
+    const std::size_t rows = running->rows;
+    // Only the job, plain values and the results go to the work; it touches no widget.
+    LongWork::Work work = [results = running->results, job = std::move(job), reference,
+                           range](const WorkControl& control) mutable {
+        runCalculationWork(std::move(job), control.sweepControl(), reference, range, *results);
+    };
+    running_ = std::move(running);
+    if (!large) {
+        calculation_->runHere(std::move(work));
         return;
     }
-
-    RunningCalculation& run = *running;
-    // The work is held apart from the thread, so that the window can still do it itself when the
-    // system starts no thread.
-    auto work = std::make_shared<std::function<void()>>(
-        [results = run.results, job = std::move(job), stop = run.stop.get_token(), reference,
-         range]() mutable {
-            CalculationResults& shared = *results;
-            runCalculationWork(std::move(job),
-                               {stop,
-                                [&shared](std::size_t rowsDone) {
-                                    shared.rowsDone.store(rowsDone, std::memory_order_relaxed);
-                                }},
-                               reference, range, shared);
-        });
-    run.thread = QThread::create([work] { (*work)(); });
-    connect(run.thread, &QThread::finished, this, [this] { finishCalculation(); });
-
-    run.progress = new QProgressDialog(this);
-    run.progress->setWindowTitle(QStringLiteral("Lumavex"));
-    run.progress->setWindowModality(Qt::NonModal);
-    run.progress->setAutoClose(false);
-    run.progress->setAutoReset(false);
-    // Shown by the timer below, not by the box's own guess of the time left.
-    run.progress->setMinimumDuration(std::numeric_limits<int>::max());
-    run.progress->setRange(
-        0, static_cast<int>(std::min<std::size_t>(
-               run.rows, static_cast<std::size_t>(std::numeric_limits<int>::max()))));
-    run.progress->setValue(0);
-    const QString verb = plot ? QStringLiteral("Plotting") : QStringLiteral("Calculating");
-    const auto showProgress = [this, verb] {
-        if (running_ == nullptr || running_->progress == nullptr) {
-            return;
-        }
-        const std::size_t done = running_->results->rowsDone.load(std::memory_order_relaxed);
-        running_->progress->setValue(static_cast<int>(done));
-        if (!running_->stop.stop_requested()) {
-            running_->progress->setLabelText(QStringLiteral("%1: %L2 of %L3 rows")
-                                                 .arg(verb)
-                                                 .arg(static_cast<qulonglong>(done))
-                                                 .arg(static_cast<qulonglong>(running_->rows)));
-        }
-    };
-    showProgress();
-    connect(run.progress, &QProgressDialog::canceled, this, [this] { cancelCalculation(); });
-    connect(run.progress, &QDialog::rejected, this, [this] { cancelCalculation(); });
-    run.poll = new QTimer(this);
-    connect(run.poll, &QTimer::timeout, this, showProgress);
-    run.poll->start(kProgressPollMs);
-    QTimer::singleShot(kProgressDelayMs, run.progress,
-                       [progress = run.progress] { progress->show(); });
-
-    running_ = std::move(running);
     enableCommands(false);
-    if (!refuseCalculationThreadsForTesting) {
-        run.thread->start();
-    }
-    // A thread the system would not start (out of threads or memory) has neither run nor ended;
-    // the window then does the work itself, waiting as for a small sweep.
-    if (!run.thread->isRunning() && !run.thread->isFinished()) {
-        (*work)();
-        finishCalculation();
-    }
+    const QString verb = plot ? QStringLiteral("Plotting") : QStringLiteral("Calculating");
+    calculation_->start(
+        std::move(work),
+        ProgressBox{rows, kProgressDelayMs, [verb](std::size_t done, std::size_t all) {
+                        return QStringLiteral("%1: %L2 of %L3 rows")
+                            .arg(verb)
+                            .arg(static_cast<qulonglong>(done))
+                            .arg(static_cast<qulonglong>(all));
+                    }});
 }
 
 void CLumavexDlg::cancelCalculation() {
-    if (running_ == nullptr) {
-        return;
-    }
-    running_->stop.request_stop();
-    if (running_->progress != nullptr) {
-        running_->progress->setLabelText(QStringLiteral("Cancelling\u2026"));
-    }
+    calculation_->cancel();
 }
 
 QProgressDialog* CLumavexDlg::progressDialog() const {
-    return running_ != nullptr ? running_->progress : nullptr;
+    return calculation_->progressBox();
+}
+
+bool CLumavexDlg::calculationRunning() const {
+    return calculation_->running();
 }
 
 void CLumavexDlg::enableCommands(bool enabled) {
@@ -547,17 +473,8 @@ void CLumavexDlg::enableCommands(bool enabled) {
 
 // Ends a running calculation without showing anything: the window is going.
 void CLumavexDlg::abandonCalculation() {
-    if (running_ == nullptr) {
-        return;
-    }
-    const std::unique_ptr<RunningCalculation> run = std::move(running_);
-    run->stop.request_stop();
-    if (run->thread != nullptr) {
-        run->thread->wait();
-        delete run->thread;
-    }
-    delete run->progress;
-    delete run->poll;
+    calculation_->abandon();
+    running_.reset();
 }
 
 void CLumavexDlg::finishCalculation() {
@@ -565,20 +482,12 @@ void CLumavexDlg::finishCalculation() {
         return;  // abandoned while its end was on its way
     }
     const std::unique_ptr<RunningCalculation> run = std::move(running_);
-    if (run->thread != nullptr) {
-        run->thread->wait();
-        run->thread->deleteLater();
-        run->progress->hide();
-        run->progress->deleteLater();
-        run->poll->stop();
-        run->poll->deleteLater();
-        enableCommands(true);
-    }
+    enableCommands(true);
     CalculationResults& results = *run->results;
     // The boxes that follow still count as the calculation: F9 in them is refused.
     const BusyScope busy(busy_);
-    if (results.outOfMemory) {
-        const OverrideCursor arrow(Qt::ArrowCursor);
+    if (calculation_->outOfMemory()) {
+        const CursorScope arrow(Qt::ArrowCursor);
         dialogs_.showMessage(
             this, MessageKind::Error,
             QStringLiteral("Not enough memory for this sweep (%L1 rows \u00D7 %2 slots)")
@@ -591,7 +500,7 @@ void CLumavexDlg::finishCalculation() {
         if (run->plotting && plotWindow_ != nullptr && plotWindow_->isVisible()) {
             plotWindow_->showNote(qtext(kCancelled));
         } else {
-            const OverrideCursor arrow(Qt::ArrowCursor);
+            const CursorScope arrow(Qt::ArrowCursor);
             dialogs_.showMessage(this, MessageKind::Information, qtext(kCancelled));
         }
         return;
@@ -872,7 +781,7 @@ bool CLumavexDlg::saveBeforeClosing() {
             }
         }
         attempt = true;
-        const OverrideCursor arrow(Qt::ArrowCursor);
+        const CursorScope arrow(Qt::ArrowCursor);
         switch (dialogs_.askAfterFailedSave(this, systemText(saveProblemMessage(problem)))) {
             case FailedSaveChoice::Retry:
                 break;
@@ -896,7 +805,7 @@ bool CLumavexDlg::saveBeforeClosing() {
 
 void CLumavexDlg::reject() {
     // Esc while a calculation runs stops the calculation, not the program.
-    if (running_ != nullptr) {
+    if (calculationRunning()) {
         cancelCalculation();
         return;
     }
@@ -927,7 +836,7 @@ SlotTexts CLumavexDlg::slotFieldTexts() const {
 
 void CLumavexDlg::showError(std::string_view message) {
     // The box gets the normal pointer; the wait cursor returns when it closes.
-    const OverrideCursor arrow(Qt::ArrowCursor);
+    const CursorScope arrow(Qt::ArrowCursor);
     dialogs_.showMessage(this, MessageKind::Error, qtext(message));
 }
 
@@ -939,7 +848,7 @@ void CLumavexDlg::reportWritten(const std::filesystem::path& reportPath) {
     }
     const QString shown = fromPath(full);
     if (!dialogs_.openViewer(shown)) {
-        const OverrideCursor arrow(Qt::ArrowCursor);
+        const CursorScope arrow(Qt::ArrowCursor);
         dialogs_.showMessage(this, MessageKind::Information, qtext(kNoViewer) + shown);
     }
 }

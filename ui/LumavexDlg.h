@@ -43,6 +43,7 @@ FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available);
 FrameRect placeBeside(const FrameRect& owner, std::int32_t width, std::int32_t height,
                       std::int32_t minWidth, const FrameRect& available);
 
+class LongWork;
 class PlotWindow;
 class MeasurementWindow;
 struct PlotData;
@@ -75,7 +76,7 @@ class CLumavexDlg final : public QDialog {
     void reject() override;
 
     // Whether a calculation, or a box it shows, is running (on the window's thread or its own).
-    bool calculating() const { return busy_ || running_ != nullptr; }
+    bool calculating() const { return busy_ || calculationRunning(); }
 
     // What the controls hold.
     SweepTexts sweepFieldTexts() const;
@@ -90,13 +91,10 @@ class CLumavexDlg final : public QDialog {
 
     // A large calculation runs on a worker thread while the window stays in use; its progress
     // box appears after a moment. Cancel there, or Esc in this window, stops it.
-    bool calculationRunning() const { return running_ != nullptr; }
+    bool calculationRunning() const;
     void cancelCalculation();
     // The progress box of the running calculation (nothing when none runs).
     QProgressDialog* progressDialog() const;
-    // For tests: the calculation's thread is never started, as when the system has no thread to
-    // give; the window then does the work itself.
-    static inline bool refuseCalculationThreadsForTesting = false;
 
   protected:
     bool event(QEvent* event) override;
@@ -148,6 +146,8 @@ class CLumavexDlg final : public QDialog {
     bool framePending_ = false;
     PlotWindow* plotWindow_ = nullptr;
     MeasurementWindow* measurementWindow_ = nullptr;
+    // The calculation's long work, and what the window does with its results.
+    LongWork* calculation_ = nullptr;
     struct RunningCalculation;
     std::unique_ptr<RunningCalculation> running_;
 };

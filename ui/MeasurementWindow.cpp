@@ -1,6 +1,5 @@
 #include "ui/MeasurementWindow.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QChart>
@@ -18,7 +17,6 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QThread>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -34,6 +32,7 @@
 #include "lumavex/format/Table.h"
 #include "lumavex/line/LineModel.h"
 #include "lumavex/line/Smith.h"
+#include "ui/LongWork.h"
 #include "ui/PlotViews.h"
 #include "ui/TextBridge.h"
 #include "ui/UserSettings.h"
@@ -119,15 +118,6 @@ QString atText(MeasuredAt at) {
     return at == MeasuredAt::Antenna ? QStringLiteral("at the antenna")
                                      : QStringLiteral("at the shack end");
 }
-
-// Shows one cursor for as long as it lives.
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // One of the views over frequency, with Qt Charts: the series are the core's thinned samples.
 class FrequencyChart final : public QChartView {
@@ -518,10 +508,10 @@ JobOutcome runJob(const JobType& job) {
 
 }  // namespace
 
-// A job on a worker thread.
+// A job on its way: what the work hands back, and whether it runs beside the window.
 struct MeasurementWindow::Running {
-    QThread* thread = nullptr;
     std::shared_ptr<JobOutcome> outcome = std::make_shared<JobOutcome>();
+    bool aside = false;
 };
 
 MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
@@ -529,6 +519,8 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     : QWidget(owner, Qt::Window), dialogs_(dialogs), folder_(std::move(folder)) {
     setWindowTitle(QStringLiteral("Lumavex Measurement"));
     resize(960, 680);
+    work_ = new LongWork(this);
+    connect(work_, &LongWork::finished, this, [this] { finishJob(); });
 
     fileLabel_ = new QLabel;
     fileLabel_->setTextFormat(Qt::PlainText);
@@ -663,10 +655,7 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
 }
 
 MeasurementWindow::~MeasurementWindow() {
-    if (running_ != nullptr) {
-        running_->thread->wait();
-        delete running_->thread;
-    }
+    work_->abandon();
 }
 
 void MeasurementWindow::setCable(const CableLine& line, const QString& name) {
@@ -748,19 +737,8 @@ void MeasurementWindow::openFile(const std::filesystem::path& path) {
     job->referenceOhms = referenceOhms();
     if (large) {
         statusLabel_->setText(QStringLiteral("Reading %1\u2026").arg(job->fileName));
-        start(std::move(job));
-        return;
     }
-    const JobOutcome outcome = [&] {
-        const WaitCursor wait;
-        return runJob(*job);
-    }();
-    if (outcome.data == nullptr) {
-        dialogs_.showMessage(isVisible() ? this : parentWidget(), MessageKind::Error,
-                             outcome.error);
-        return;
-    }
-    showData(outcome.data);
+    start(std::move(job), large);
 }
 
 void MeasurementWindow::recompute() {
@@ -779,40 +757,36 @@ void MeasurementWindow::recompute() {
     job->at = measuredAt();
     job->lengthM = lengthM();
     job->referenceOhms = referenceOhms();
-    if (job->points->size() > kThreadedPoints) {
+    const bool large = job->points->size() > kThreadedPoints;
+    if (large) {
         statusLabel_->setText(QStringLiteral("Computing\u2026"));
-        start(std::move(job));
-        return;
     }
-    const JobOutcome outcome = runJob(*job);
-    if (outcome.data == nullptr) {
-        dialogs_.showMessage(this, MessageKind::Error, outcome.error);
-        return;
-    }
-    showData(outcome.data);
+    start(std::move(job), large);
 }
 
-void MeasurementWindow::start(std::unique_ptr<Job> job) {
-    auto running = std::make_unique<Running>();
-    running->thread = QThread::create(
-        [outcome = running->outcome, job = std::shared_ptr<const Job>(std::move(job))] {
-            *outcome = runJob(*job);
-        });
-    connect(running->thread, &QThread::finished, this, [this] { finishJob(); });
-    running_ = std::move(running);
-    running_->thread->start();
+void MeasurementWindow::start(std::unique_ptr<Job> job, bool aside) {
+    running_ = std::make_unique<Running>();
+    running_->aside = aside;
+    LongWork::Work work = [outcome = running_->outcome,
+                           job = std::shared_ptr<const Job>(std::move(job))](const WorkControl&) {
+        *outcome = runJob(*job);
+    };
+    if (aside) {
+        work_->start(std::move(work));
+    } else {
+        const CursorScope wait;
+        work_->runHere(std::move(work));
+    }
 }
 
 void MeasurementWindow::finishJob() {
-    if (running_ == nullptr) {
-        return;  // already taken by waitForWork
-    }
     const std::unique_ptr<Running> run = std::move(running_);
-    // Ended and waited for, so it goes at once: a finished signal still on its way finds nothing
-    // running and does nothing.
-    run->thread->wait();
-    delete run->thread;
-    statusLabel_->clear();
+    if (run == nullptr) {
+        return;
+    }
+    if (run->aside) {
+        statusLabel_->clear();
+    }
     const JobOutcome outcome = std::move(*run->outcome);
     if (outcome.data == nullptr) {
         dialogs_.showMessage(isVisible() ? this : parentWidget(), MessageKind::Error,
@@ -831,8 +805,8 @@ void MeasurementWindow::finishJob() {
 }
 
 void MeasurementWindow::waitForWork() {
-    while (running_ != nullptr) {
-        finishJob();
+    while (work_->running()) {
+        work_->finishNow();
     }
 }
 
@@ -1074,7 +1048,7 @@ bool MeasurementWindow::saveWith(SaveChoice choice, const QString& suggestion,
     }
     bool saved = false;
     {
-        const WaitCursor wait;
+        const CursorScope wait;
         saved = write(path);
     }
     if (!saved) {

@@ -38,6 +38,8 @@ class QTabWidget;
 
 namespace lumavex::ui {
 
+class LongWork;
+
 inline constexpr std::string_view kMeasurementImageFailed = "The image could not be saved as:\n";
 inline constexpr std::string_view kMeasurementTableFailed = "The table could not be saved as:\n";
 inline constexpr std::string_view kMeasurementTouchstoneFailed =
@@ -149,7 +151,7 @@ class MeasurementWindow final : public QWidget {
     struct Job;
     struct Running;
     void recompute();
-    void start(std::unique_ptr<Job> job);
+    void start(std::unique_ptr<Job> job, bool aside);
     void finishJob();
     void showData(std::shared_ptr<const MeasurementData> measurement);
     void showReadout();
@@ -169,6 +171,7 @@ class MeasurementWindow final : public QWidget {
     std::shared_ptr<const MeasurementData> data_;
     std::optional<std::size_t> readout_;
     std::optional<std::size_t> hover_;
+    LongWork* work_ = nullptr;
     std::unique_ptr<Running> running_;
     // Asked for while the worker ran: a file to read, or the view to be computed again.
     std::optional<std::filesystem::path> pendingFile_;

@@ -1,7 +1,6 @@
 #include "ui/PlotWindow.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -15,18 +14,16 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
-#include <stop_token>
 #include <utility>
 
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/LengthText.h"
 #include "lumavex/format/Table.h"
+#include "ui/LongWork.h"
 #include "ui/PlotText.h"
 #include "ui/TextBridge.h"
 #include "ui/UserSettings.h"
@@ -61,15 +58,6 @@ QString ohmsText(double value, int decimals) {
     return QString::number(value, 'f', decimals);
 }
 
-// Shows one cursor for as long as it lives.
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 QString ohmsName(double value) {
     return QString::number(value, 'g', 6);
 }
@@ -90,32 +78,36 @@ QString boxName(const ImpedanceRegion& box, double balunRatio, const QString& se
 constexpr std::size_t kThreadedRethinCells = 200'000;
 // The longest the tuner panel's search of a new sweep waits for the window to draw it.
 constexpr int kTunerSearchWaitMs = 1000;
-// How often Save Table's progress box shows the rows done.
-constexpr int kTableProgressPollMs = 100;
 
 }  // namespace
 
-// What Save Table's thread hands back: the thread writes them before it ends, the window reads
-// them once it has ended (and the rows done at any time).
-struct TableSaveResults {
-    std::atomic<std::size_t> rowsDone = 0;
-    bool saved = false;
+// A Save Table on its way: where it goes, and whether the work saved it.
+struct PlotWindow::TableSave {
+    QString path;
+    std::shared_ptr<bool> saved = std::make_shared<bool>(false);
 };
 
-struct PlotWindow::TableSave {
-    std::shared_ptr<TableSaveResults> results = std::make_shared<TableSaveResults>();
-    std::stop_source stop;
-    QString path;
-    std::size_t rows = 0;
-    QThread* thread = nullptr;
-    QProgressDialog* progress = nullptr;
-    QTimer* poll = nullptr;
+// A rethinning on its way: the data it thins, what it made, and for which data shown.
+struct PlotWindow::Rethin {
+    struct Thinned {
+        std::optional<LengthThinning> swr;
+        std::optional<std::vector<ThinnedPath>> smith;
+    };
+    std::shared_ptr<const PlotData> data;
+    std::shared_ptr<Thinned> thinned = std::make_shared<Thinned>();
+    std::size_t generation = 0;
+    double radius = 0.0;
 };
 
 PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::path folder)
     : QWidget(owner, Qt::Window), dialogs_(dialogs), folder_(std::move(folder)) {
     setWindowTitle(QStringLiteral("Lumavex Plot"));
     resize(960, 640);
+
+    tableWork_ = new LongWork(this);
+    connect(tableWork_, &LongWork::finished, this, [this] { finishTableSave(); });
+    rethinWork_ = new LongWork(this);
+    connect(rethinWork_, &LongWork::finished, this, [this] { finishRethin(); });
 
     tabs_ = new QTabWidget;
     impedance_ = new LengthPlotView(LengthPlotKind::Impedance);
@@ -381,24 +373,16 @@ std::optional<double> PlotWindow::chosenReference() const {
 }
 
 PlotWindow::~PlotWindow() {
-    if (tableSave_ != nullptr) {
-        // The window goes: the table is left as it was.
-        tableSave_->stop.request_stop();
-        tableSave_->thread->wait();
-        delete tableSave_->thread;
-        tableSave_.reset();
-    }
-    if (rethin_ != nullptr) {
-        rethin_->wait();
-        delete rethin_;
-    }
+    // The window goes: a table on its way is left as it was, and nothing more is shown.
+    tableWork_->abandon();
+    rethinWork_->abandon();
 }
 
 void PlotWindow::rebuildData() {
     if (sweep_ == nullptr) {
         return;
     }
-    if (rethin_ != nullptr) {
+    if (rethinning()) {
         // The running one is dropped when it ends and the newest choice is made then.
         rethinAgain_ = true;
         return;
@@ -412,52 +396,40 @@ void PlotWindow::rebuildData() {
         startRethin(std::move(data), tab);
         return;
     }
-    const WaitCursor wait;
+    const CursorScope wait;
     showData(std::move(data));
 }
 
 void PlotWindow::startRethin(std::shared_ptr<const PlotData> data, PlotTab tab) {
-    struct Thinned {
-        std::optional<LengthThinning> swr;
-        std::optional<std::vector<ThinnedPath>> smith;
-    };
-    auto thinned = std::make_shared<Thinned>();
+    rethin_ = std::make_unique<Rethin>();
+    rethin_->data = data;
+    rethin_->generation = shownGeneration_;
+    rethin_->radius = smith_->thinningRadius();
     const auto [columns, zoom] = swr_->thinningWanted();
-    const double radius = smith_->thinningRadius();
-    // Only the data and plain numbers go to the thread; it touches no widget.
-    auto work = [thinned, data, tab, columns, zoom, radius] {
+    // Only the data and plain numbers go to the work; it touches no widget.
+    rethinWork_->start([thinned = rethin_->thinned, data = std::move(data), tab, columns, zoom,
+                        radius = rethin_->radius](const WorkControl&) {
         if (tab == PlotTab::Swr) {
             thinned->swr = thinLengthView(*data, LengthPlotKind::Swr, columns, zoom);
         } else {
             thinned->smith = thinSmithChart(*data, radius);
         }
-    };
-    const std::size_t generation = shownGeneration_;
-    const auto finish = [this, thinned, data, generation, radius] {
-        if (rethinAgain_) {
-            rethinAgain_ = false;
-            rebuildData();
-            return;
-        }
-        if (generation == shownGeneration_) {
-            showData(data, std::move(thinned->swr), std::move(thinned->smith), radius);
-        }
-    };
-    rethin_ = QThread::create(work);
-    connect(rethin_, &QThread::finished, this, [this, finish] {
-        rethin_->wait();
-        delete rethin_;
-        rethin_ = nullptr;
-        finish();
     });
-    rethin_->start();
-    if (!rethin_->isRunning() && !rethin_->isFinished()) {
-        // No thread to be had: the window thins it itself.
-        delete rethin_;
-        rethin_ = nullptr;
-        const WaitCursor wait;
-        work();
-        finish();
+}
+
+void PlotWindow::finishRethin() {
+    const std::unique_ptr<Rethin> done = std::move(rethin_);
+    if (done == nullptr) {
+        return;
+    }
+    if (rethinAgain_) {
+        rethinAgain_ = false;
+        rebuildData();
+        return;
+    }
+    if (done->generation == shownGeneration_) {
+        showData(done->data, std::move(done->thinned->swr), std::move(done->thinned->smith),
+                 done->radius);
     }
 }
 
@@ -797,7 +769,7 @@ void PlotWindow::saveImage() {
     }
     bool saved = false;
     {
-        const WaitCursor wait;
+        const CursorScope wait;
         saved = writePicture(path, pictureBytes(captionedView(), path, imageRatio_));
     }
     if (!saved) {
@@ -825,7 +797,7 @@ bool writeTableFile(const CompactSweep& sweep, double referenceOhms, LengthUnit 
 }  // namespace
 
 void PlotWindow::saveTable() {
-    if (sweep_ == nullptr || data_ == nullptr || tableSave_ != nullptr) {
+    if (sweep_ == nullptr || data_ == nullptr || savingTable()) {
         return;
     }
     const QString path =
@@ -833,107 +805,49 @@ void PlotWindow::saveTable() {
     if (path.isEmpty()) {
         return;
     }
+    tableSave_ = std::make_unique<TableSave>();
+    tableSave_->path = path;
+    // Only the sweep, plain numbers and the result go to the work; it touches no widget.
+    LongWork::Work work = [saved = tableSave_->saved, sweep = sweep_,
+                           reference = data_->referenceOhms, unit = unit_,
+                           target = toPath(path)](const WorkControl& control) {
+        *saved = writeTableFile(*sweep, reference, unit, target, control.sweepControl());
+    };
     if (sweep_->rows() * sweep_->traces() <= kThreadedRethinCells) {
-        bool saved = false;
-        {
-            const WaitCursor wait;
-            saved = writeTableFile(*sweep_, data_->referenceOhms, unit_, toPath(path), {});
-        }
-        if (!saved) {
-            statusLabel_->clear();
-            dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotTableFailed) + path);
-            return;
-        }
-        statusLabel_->setText(QStringLiteral("Saved: ") + path);
+        const CursorScope wait;
+        tableWork_->runHere(std::move(work));
         return;
     }
-
-    auto save = std::make_unique<TableSave>();
-    save->path = path;
-    save->rows = sweep_->rows();
-    // Only the sweep, plain numbers and the results go to the thread; it touches no widget.
-    auto work = [results = save->results, sweep = sweep_, reference = data_->referenceOhms,
-                 unit = unit_, target = toPath(path), stop = save->stop.get_token()] {
-        TableSaveResults& shared = *results;
-        try {
-            shared.saved =
-                writeTableFile(*sweep, reference, unit, target,
-                               {stop, [&shared](std::size_t rowsDone) {
-                                    shared.rowsDone.store(rowsDone, std::memory_order_relaxed);
-                                }});
-        } catch (const std::bad_alloc&) {
-            shared.saved = false;
-        }
-    };
-    save->thread = QThread::create(work);
-    connect(save->thread, &QThread::finished, this, [this] { finishTableSave(); });
-    save->progress = new QProgressDialog(this);
-    save->progress->setWindowTitle(QStringLiteral("Lumavex"));
-    save->progress->setWindowModality(Qt::NonModal);
-    save->progress->setAutoClose(false);
-    save->progress->setAutoReset(false);
-    save->progress->setMinimumDuration(0);
-    save->progress->setRange(
-        0, static_cast<int>(std::min<std::size_t>(
-               save->rows, static_cast<std::size_t>(std::numeric_limits<int>::max()))));
-    save->progress->setValue(0);
-    const auto showProgress = [this] {
-        if (tableSave_ == nullptr || tableSave_->progress == nullptr ||
-            tableSave_->stop.stop_requested()) {
-            return;
-        }
-        const std::size_t done = tableSave_->results->rowsDone.load(std::memory_order_relaxed);
-        tableSave_->progress->setValue(static_cast<int>(done));
-        tableSave_->progress->setLabelText(QStringLiteral("Saving the table: %L1 of %L2 rows")
-                                               .arg(static_cast<qulonglong>(done))
-                                               .arg(static_cast<qulonglong>(tableSave_->rows)));
-    };
-    connect(save->progress, &QProgressDialog::canceled, this, [this] { cancelTableSave(); });
-    connect(save->progress, &QDialog::rejected, this, [this] { cancelTableSave(); });  // Esc
-    save->poll = new QTimer(this);
-    connect(save->poll, &QTimer::timeout, this, showProgress);
-    tableSave_ = std::move(save);
-    showProgress();
-    tableSave_->poll->start(kTableProgressPollMs);
     statusLabel_->setText(QStringLiteral("Saving: ") + path);
-    tableSave_->thread->start();
-    if (!tableSave_->thread->isRunning() && !tableSave_->thread->isFinished()) {
-        // No thread to be had: the window writes the table itself.
-        const WaitCursor wait;
-        work();
-        finishTableSave();
-        return;
-    }
-    tableSave_->progress->show();
+    tableWork_->start(std::move(work),
+                      ProgressBox{sweep_->rows(), 0, [](std::size_t done, std::size_t rows) {
+                                      return QStringLiteral("Saving the table: %L1 of %L2 rows")
+                                          .arg(static_cast<qulonglong>(done))
+                                          .arg(static_cast<qulonglong>(rows));
+                                  }});
+}
+
+bool PlotWindow::savingTable() const {
+    return tableWork_->running();
 }
 
 QProgressDialog* PlotWindow::tableProgress() const {
-    return tableSave_ != nullptr ? tableSave_->progress : nullptr;
+    return tableWork_->progressBox();
 }
 
 void PlotWindow::cancelTableSave() {
-    if (tableSave_ == nullptr) {
-        return;
-    }
-    tableSave_->stop.request_stop();
-    if (tableSave_->progress != nullptr) {
-        tableSave_->progress->setLabelText(QStringLiteral("Cancelling\u2026"));
-    }
+    tableWork_->cancel();
 }
 
 void PlotWindow::finishTableSave() {
-    if (tableSave_ == nullptr) {
+    const std::unique_ptr<TableSave> done = std::move(tableSave_);
+    if (done == nullptr) {
         return;
     }
-    const std::unique_ptr<TableSave> done = std::move(tableSave_);
-    done->thread->wait();
-    delete done->thread;
-    delete done->poll;
-    delete done->progress;
     // A Cancel that came after the last row was written is too late: the table is saved.
-    if (done->results->saved) {
+    if (*done->saved) {
         statusLabel_->setText(QStringLiteral("Saved: ") + done->path);
-    } else if (done->stop.stop_requested()) {
+    } else if (tableWork_->stopRequested()) {
         statusLabel_->setText(QStringLiteral("Cancelled"));
     } else {
         statusLabel_->clear();

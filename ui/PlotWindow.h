@@ -26,7 +26,6 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QThread;
 class QProgressDialog;
 
 // The plot window: the last sweep as Impedance, SWR and Loss against length and as a Smith
@@ -35,6 +34,8 @@ class QProgressDialog;
 // which hands it every sweep it calculates while it is open, and closes with it.
 
 namespace lumavex::ui {
+
+class LongWork;
 
 inline constexpr std::string_view kPlotImageFailed = "The image could not be saved as:\n";
 inline constexpr std::string_view kPlotTableFailed = "The table could not be saved as:\n";
@@ -130,7 +131,7 @@ class PlotWindow final : public QWidget {
     // Esc) in a progress box; the window stays in use, and a cancelled save leaves the file as
     // it was and says "Cancelled" under the buttons.
     void saveTable();
-    bool savingTable() const { return tableSave_ != nullptr; }
+    bool savingTable() const;
     QProgressDialog* tableProgress() const;
     void cancelTableSave();
 
@@ -143,6 +144,7 @@ class PlotWindow final : public QWidget {
     void searchAfterDrawing();
     void catchUpHiddenViews();
     void finishTableSave();
+    void finishRethin();
     void placeSidePanels();
     void rebuildData();
     // New numbers for the SWR or the Smith chart, thinned on a worker thread.
@@ -193,12 +195,15 @@ class PlotWindow final : public QWidget {
     bool panelsDivided_ = false;     // the user has moved the splitter
     TunerPanel* tuner_ = nullptr;
     // A rethinning on its way, and whether the reference changed again meanwhile.
-    QThread* rethin_ = nullptr;
+    LongWork* rethinWork_ = nullptr;
+    struct Rethin;
+    std::unique_ptr<Rethin> rethin_;
     bool rethinAgain_ = false;
     bool catchUpQueued_ = false;
     // Counts the data shown, so that a rethinning of data shown no longer is dropped.
     std::size_t shownGeneration_ = 0;
     // A Save Table on its way.
+    LongWork* tableWork_ = nullptr;
     struct TableSave;
     std::unique_ptr<TableSave> tableSave_;
 };

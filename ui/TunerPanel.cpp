@@ -12,19 +12,18 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <stop_token>
 #include <utility>
 
 #include "lumavex/fields/FrequencyText.h"
 #include "lumavex/format/LengthText.h"
 #include "lumavex/sweep/Thinning.h"
+#include "ui/LongWork.h"
 #include "ui/TextBridge.h"
 
 namespace lumavex::ui {
@@ -33,12 +32,11 @@ namespace lumavex::ui {
 // smaller one takes a few milliseconds and is searched at once.
 constexpr std::size_t kSearchedAsideCells = 200'000;
 
-// A search on its way. The thread writes `found` before it ends; the panel reads it only then.
+// A search on its way: its range, and the runs the work found (nothing when it was stopped).
 struct TunerPanel::Search {
-    std::stop_source stop;
     TunerRange range;
-    QThread* thread = nullptr;
-    std::optional<std::vector<GoodInterval>> found;
+    std::shared_ptr<std::optional<std::vector<GoodInterval>>> found =
+        std::make_shared<std::optional<std::vector<GoodInterval>>>();
 };
 
 namespace {
@@ -115,6 +113,9 @@ QString slotName(const CompactSweep& sweep, int slot) {
 }  // namespace
 
 TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range"), parent) {
+    searchWork_ = new LongWork(this);
+    connect(searchWork_, &LongWork::finished, this, [this] { searchFinished(); });
+
     form_ = new QComboBox;
     form_->addItem(QStringLiteral("SWR at most"));
     form_->addItem(QStringLiteral("R and X box"));
@@ -268,25 +269,18 @@ TunerPanel::~TunerPanel() {
 }
 
 void TunerPanel::stopSearch() {
-    if (search_ == nullptr) {
-        return;
-    }
     // The sweep stops after its block in hand: a wait of milliseconds.
-    search_->stop.request_stop();
-    search_->thread->wait();
-    delete search_->thread;
+    searchWork_->abandon();
     search_.reset();
 }
 
 void TunerPanel::searchFinished() {
-    if (search_ == nullptr) {
+    const std::unique_ptr<Search> done = std::move(search_);
+    if (done == nullptr) {
         return;
     }
-    search_->thread->wait();
-    search_->thread->deleteLater();
-    const std::unique_ptr<Search> done = std::move(search_);
-    if (done->found) {
-        intervals_ = std::move(*done->found);
+    if (*done->found) {
+        intervals_ = std::move(**done->found);
         orderGoodIntervals(intervals_, order(), done->range.form);
     }
     showIntervals();
@@ -369,22 +363,17 @@ void TunerPanel::search() {
         // From the sweep's full numbers, worked out again block by block: the runs and their
         // figures are those of `lumavex-cli find`, also at the edges of the range.
         if (sweep_->rows() * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells) {
-            auto search = std::make_unique<Search>();
-            search->range = chosen;
-            Search& started = *search;
-            started.thread = QThread::create(
-                [&started, sweep = sweep_, chosen, stop = started.stop.get_token()] {
-                    started.found =
-                        findGoodIntervals(sweep->request(), sweep->rows(), chosen, {stop, {}});
+            search_ = std::make_unique<Search>();
+            search_->range = chosen;
+            searchWork_->start(
+                [found = search_->found, sweep = sweep_, chosen](const WorkControl& control) {
+                    *found = findGoodIntervals(sweep->request(), sweep->rows(), chosen,
+                                               {control.stop(), {}});
                 });
-            connect(started.thread, &QThread::finished, this, [this, number = ++searches_] {
-                if (number == searches_) {
-                    searchFinished();
-                }
-            });
-            search_ = std::move(search);
-            started.thread->start();
-            showIntervals();
+            // Without a thread the window searched itself, and the runs are shown already.
+            if (searching()) {
+                showIntervals();
+            }
             return;
         }
         intervals_ = findGoodIntervals(sweep_->request(), sweep_->rows(), chosen);

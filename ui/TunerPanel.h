@@ -17,7 +17,6 @@ class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
-class QThread;
 
 // The plot window's "Tuner range" panel: the range a tuner can match (an SWR limit against a
 // resistance, or a box of R and |X| as tuner manuals state it), an optional limit on the line's
@@ -28,6 +27,8 @@ class QThread;
 // shading; it computes nothing itself.
 
 namespace lumavex::ui {
+
+class LongWork;
 
 // What the panel tells its window.
 struct TunerPanelEvents {
@@ -103,9 +104,9 @@ class TunerPanel final : public QGroupBox {
     void showPicked();
     QString runText(const GoodInterval& interval) const;
 
+    LongWork* searchWork_ = nullptr;
     struct Search;
     std::unique_ptr<Search> search_;
-    unsigned searches_ = 0;  // tells a finished search from one stopped since
 
     std::shared_ptr<const CompactSweep> sweep_;
     std::vector<GoodInterval> intervals_;

@@ -19,6 +19,7 @@
 #include "lumavex/format/Report.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/sweep/Sweep.h"
+#include "ui/LongWork.h"
 #include "ui/PlotWindow.h"
 #include "ui/TypingLimit.h"
 
@@ -168,9 +169,8 @@ class CalculationThreadTest : public QObject {
         writeFolder(folder);
         AppState state;
         ScriptedDialogs dialogs;
-        CLumavexDlg::refuseCalculationThreadsForTesting = true;
-        const auto restore =
-            qScopeGuard([] { CLumavexDlg::refuseCalculationThreadsForTesting = false; });
+        LongWork::refuseThreadsForTesting = true;
+        const auto restore = qScopeGuard([] { LongWork::refuseThreadsForTesting = false; });
         runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
             askForLargeSweep(window);
             window.OnCalculate();

@@ -1,7 +1,7 @@
 // lumavex-measurement-screenshot FOLDER MEASUREMENT.s1p OUTPUT.png
 //     Opens the program in FOLDER, opens MEASUREMENT.s1p in the measurement view (measured at the
 //     antenna, the line as long as the sweep's Start), uses it at the slots and saves the view
-//     with its Impedance tab, for the README.
+//     with its Impedance tab, for the manual.
 
 #include <QApplication>
 #include <QDir>

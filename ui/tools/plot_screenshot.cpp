@@ -1,6 +1,6 @@
 // lumavex-plot-screenshot FOLDER IMPEDANCE.png SMITH.png
 //     Opens the program in FOLDER, presses Plot and saves the plot window with its Impedance
-//     view and with its Smith chart, for the README.
+//     view and with its Smith chart, for the manual.
 // lumavex-plot-screenshot --tuner RMIN RMAX XMAX RUN FOLDER TUNER.png
 //     The same, with the tuner panel set to a box of R from RMIN to RMAX and |X| up to XMAX ohms
 //     and its good run number RUN (from 1) picked, on the Impedance view.
