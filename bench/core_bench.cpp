@@ -96,7 +96,8 @@ void sweepAndReport(benchmark::State& bench) {
     inputs.slotTexts.load = {"10000+j10000", "50-j25",   "75",    "100+j100",
                              "200-j50",      "0+j99999", "99999", "12-j345"};
     for (auto _ : bench) {
-        benchmark::DoNotOptimize(runCalculation(state, inputs, report));
+        ReportFile file(report);
+        benchmark::DoNotOptimize(runCalculation(prepareCalculation(state, inputs), &file));
     }
     bench.counters["rows"] = double(rows);
     bench.SetBytesProcessed(std::int64_t(bench.iterations()) *
@@ -120,7 +121,7 @@ BENCHMARK(saveConfigurationFile)->Unit(benchmark::kMicrosecond);
 
 void loadConfigurationFile(benchmark::State& bench) {
     const auto file = std::filesystem::temp_directory_path() / "lumavex-bench-load.ini";
-    saveConfiguration(AppState{}, file);
+    (void)saveConfiguration(AppState{}, file);
     for (auto _ : bench) {
         AppState state;
         benchmark::DoNotOptimize(loadConfiguration(state, file));
@@ -247,8 +248,9 @@ void hostileFilesThroughTheWindow(benchmark::State& bench) {
                                   std::filesystem::copy_options::overwrite_existing);
         bench.ResumeTiming();
         AppState state = openedIn(work.path());
+        ReportFile file(work.path() / "Z_QARNITH_RESULT.TXT");
         benchmark::DoNotOptimize(
-            runCalculation(state, untouchedInputs(state), work.path() / "Z_QARNITH_RESULT.TXT"));
+            runCalculation(prepareCalculation(state, untouchedInputs(state)), &file));
         benchmark::DoNotOptimize(saveOnExit(state, work.path()));
     }
     constexpr const char* kLabels[] = {"a 50 MB configuration", "NUL bytes and endless lines",
@@ -268,8 +270,9 @@ void calculateRefusingASweep(benchmark::State& bench) {
     folder.write("QARNITH.INI", "Cable_Start=-1e99\nCable_Step=0.05\nCable_Stop=15.0\n");
     AppState state = openedIn(folder.path());
     for (auto _ : bench) {
+        ReportFile file(folder.path() / "Z_QARNITH_RESULT.TXT");
         benchmark::DoNotOptimize(
-            runCalculation(state, untouchedInputs(state), folder.path() / "Z_QARNITH_RESULT.TXT"));
+            runCalculation(prepareCalculation(state, untouchedInputs(state)), &file));
     }
 }
 BENCHMARK(calculateRefusingASweep)->Unit(benchmark::kMicrosecond);
@@ -287,9 +290,9 @@ void touchstoneTransform(benchmark::State& bench) {
     const CableLine ladder553{395.0, 0.902, 0.1911, 0.0, 299792500.0};
     std::size_t bytes = 0;
     for (auto _ : bench) {
-        const TouchstoneResult read = readTouchstone(file, "bench.s1p");
+        const Result<TouchstoneData> read = readTouchstone(file, "bench.s1p");
         const std::vector<TransformedPoint> result =
-            transformMeasurement(ladder553, read.points, MeasuredAt::Shack, 20.0);
+            transformMeasurement(ladder553, read->points, MeasuredAt::Shack, 20.0);
         bytes = 0;
         writeTransformTable(result, 50.0, [&bytes](std::string_view piece) {
             bytes += piece.size();

@@ -120,8 +120,8 @@ std::vector<std::string> closestCables(const AppState& stored, std::string_view 
 int openWorkingSet(const Options& options, AppState& stored, bool warn) {
     // Each of the folder's files is read once, for the checks, the warnings and the state.
     const FolderFiles files = readFolder(options.dir);
-    if (const std::optional<std::string> problem = folderProblem(files, !options.noIni)) {
-        return refuse(*problem);
+    if (const Result<> usable = checkFolder(files, !options.noIni); !usable) {
+        return refuse(usable.problem().message);
     }
     startUp(stored, files, !options.noIni);
     std::optional<std::string> cableSelText;
@@ -147,8 +147,8 @@ int openWorkingSet(const Options& options, AppState& stored, bool warn) {
     } else if (!options.noIni) {
         ProfileLines ini;
         std::string text;
-        if (files.configuration.text) {
-            ini.readText(*files.configuration.text);
+        if (files.configuration) {
+            ini.readText(*files.configuration);
             if (ini.getString("Cable_Sel", text)) {
                 cableSelText = text;
             }
@@ -189,12 +189,24 @@ AppState openedOn(AppState stored) {
     return stored;
 }
 
-// Runs the sweep of the working set as the untouched window would and hands it to `write`, which
-// sends its text to the sink it is given. `info`, when given, follows the cable's name on the
-// info: line (what else the output depends on); --quiet leaves that line out.
-template <typename Write>
+// A Calculate's problem as a terminal shows it: the sign between the numbers of a sweep too
+// large for the memory is the UTF-8 one.
+std::string terminalText(const Problem& problem) {
+    std::string message = problem.message;
+    if (problem.kind == ProblemKind::NotEnoughMemory) {
+        if (const std::size_t times = message.find('\xD7'); times != std::string::npos) {
+            message.replace(times, 1, "\xC3\x97");
+        }
+    }
+    return message;
+}
+
+// Runs the sweep of the working set as the untouched window would, through the one Calculate,
+// and writes `text` of it (the report when empty) to the output. `info`, when given, follows the
+// cable's name on the info: line (what else the output depends on); --quiet leaves that line
+// out.
 int calculateInto(const Options& options, Output::Kind kind, const std::filesystem::path& path,
-                  const std::optional<std::string>& info, Write&& write) {
+                  const std::optional<std::string>& info, SweepText text = {}) {
     if (const std::optional<std::string> problem = workingSetProblem(options)) {
         return badUsage(*problem);
     }
@@ -202,46 +214,20 @@ int calculateInto(const Options& options, Output::Kind kind, const std::filesyst
     if (const int status = openWorkingSet(options, stored, true); status != 0) {
         return status;
     }
-    if (kind == Output::Kind::OwnReport) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);  // a refusal must not leave an old report
-    }
     AppState state = openedOn(std::move(stored));
-    PreparedSweep prepared;
-    const CalculationStatus status = prepareCalculation(state, untouchedInputs(state), prepared);
-    if (!status.completed()) {
-        return refuse(status.message);
+    CalculationRequest request = prepareCalculation(state, untouchedInputs(state));
+    if (request.sweep) {
+        if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
+            std::cerr << *warning << '\n';
+        }
+        if (info && !options.quiet) {
+            std::cerr << "info: cable '" << state.cable.name << "', " << *info << '\n';
+        }
     }
-    if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
-        std::cerr << *warning << '\n';
-    }
-    if (info && !options.quiet) {
-        std::cerr << "info: cable '" << state.cable.name << "', " << *info << '\n';
-    }
-
+    request.text = std::move(text);
     Output output(kind, path);
-    if (!output.opened()) {
-        return refuse(output.failure());
-    }
-    // The first write that fails ends the sweep: nothing after it could reach the output.
-    struct WriteStopped {};
-    bool written = false;
-    try {
-        written = write(state, prepared, [&output](std::string_view text) {
-            if (!output.write(text)) {
-                throw WriteStopped{};
-            }
-            return true;
-        });
-    } catch (const WriteStopped&) {
-        written = false;
-    } catch (const std::bad_alloc&) {
-        // The output's temporary file goes with it; a file the user named stays as it was.
-        return refuse(
-            notEnoughMemoryMessage(prepared.rows, loadedSlots(prepared.request), "\xC3\x97"));
-    }
-    if (!output.finish(written)) {
-        return refuse(output.failure());
+    if (const Result<CompactSweep> done = runCalculation(std::move(request), &output); !done) {
+        return refuse(terminalText(done.problem()));
     }
     return 0;
 }
@@ -333,55 +319,27 @@ bool findLimits(const Options& options, TunerRange& range, RunOrder& order, std:
     return true;
 }
 
-// The problem with find's options given to another command: the option by name for the balun,
-// the loss limit and the order.
-std::string findOptionsProblem(const Options& options) {
-    if (options.balun) {
-        return "--balun is for find";
-    }
-    if (options.maxLoss) {
-        return "--max-loss is for find";
-    }
-    if (options.sort) {
-        return "--sort is for find";
-    }
-    return "the range options are for find";
-}
-
 std::string unexpected(const std::string& operand) {
     return "unexpected argument " + operand;
 }
 
 constexpr std::string_view kMeasurementOptionsAre =
-    "--touchstone, --at, --length, --band and --format are for transform and find --touchstone";
+    "--at, --length and --band are for find with --touchstone";
 
 // report: the sweep as the report, to DIR/Z_QARNITH_RESULT.TXT or --output.
 int report(const Options& options) {
-    if (anyMeasurementOption(options)) {
-        return badUsage(kMeasurementOptionsAre);
-    }
-    if (!options.operands.empty() || options.reference || options.anyFindOption()) {
-        return badUsage(!options.operands.empty() ? unexpected(options.operands.front())
-                        : options.reference       ? "--reference is for table and find"
-                                                  : findOptionsProblem(options));
+    if (!options.operands.empty()) {
+        return badUsage(unexpected(options.operands.front()));
     }
     const auto [kind, path] =
         outputOf(options.output, Output::Kind::OwnReport, options.dir / kReportFileName);
-    return calculateInto(
-        options, kind, path, std::nullopt,
-        [](const AppState& state, const PreparedSweep& prepared, const TextSink& sink) {
-            return writeReport(reportHeader(state), prepared.request, prepared.rows, sink);
-        });
+    return calculateInto(options, kind, path, std::nullopt);
 }
 
 // table: the sweep as CSV, to standard output or --output.
 int table(const Options& options) {
-    if (anyMeasurementOption(options)) {
-        return badUsage(kMeasurementOptionsAre);
-    }
-    if (!options.operands.empty() || options.anyFindOption()) {
-        return badUsage(!options.operands.empty() ? unexpected(options.operands.front())
-                                                  : findOptionsProblem(options));
+    if (!options.operands.empty()) {
+        return badUsage(unexpected(options.operands.front()));
     }
     double reference = kDefaultReferenceOhms;
     if (options.reference) {
@@ -395,19 +353,18 @@ int table(const Options& options) {
     }
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
-    return calculateInto(
-        options, kind, path, "reference " + numberText(reference) + " ohms",
-        [reference, unit](const AppState&, const PreparedSweep& prepared, const TextSink& sink) {
-            return writeTable(prepared.request, prepared.rows, reference, sink, unit);
-        });
+    return calculateInto(options, kind, path, "reference " + numberText(reference) + " ohms",
+                         [reference, unit](const PreparedSweep& prepared, const TextSink& sink,
+                                           const SweepControl& control) {
+                             return writeTable(prepared.request, prepared.rows, reference, sink,
+                                               unit, control);
+                         });
 }
 
 // find: the runs of good lengths for a tuner's range, to standard output.
 int find(const Options& options) {
-    if (!options.operands.empty() || options.output) {
-        return badUsage(!options.operands.empty()
-                            ? unexpected(options.operands.front())
-                            : "find writes to standard output; --output is for report and table");
+    if (!options.operands.empty()) {
+        return badUsage(unexpected(options.operands.front()));
     }
     std::string problem;
     std::optional<TunerRange> range = tunerRange(options, problem);
@@ -415,39 +372,32 @@ int find(const Options& options) {
     if (!range || !findLimits(options, *range, order, problem)) {
         return badUsage(problem);
     }
-    if (options.touchstone) {
-        return findOverBands(options, *range, order);
-    }
-    if (anyMeasurementOption(options)) {
-        return badUsage(kMeasurementOptionsAre);
-    }
     const std::string info = range->form == TunerRange::Form::Swr
                                  ? "reference " + numberText(range->referenceOhms) +
                                        " ohms, SWR at most " + numberText(range->maxSwr)
                                  : "R from " + numberText(range->rMin) + " to " +
                                        numberText(range->rMax) + " ohms, |X| at most " +
                                        numberText(range->xMax) + " ohms";
+    if (options.touchstone) {
+        return findOverBands(options, *range, order, info);
+    }
+    if (anyMeasurementOption(options)) {
+        return badUsage(kMeasurementOptionsAre);
+    }
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
     return calculateInto(options, Output::Kind::StandardOutput, {}, info,
-                         [&range, order, unit](const AppState&, const PreparedSweep& prepared,
-                                               const TextSink& sink) {
-                             return writeGoodIntervals(prepared.request, prepared.rows, *range,
-                                                       sink, order, unit);
+                         [range = *range, order, unit](const PreparedSweep& prepared,
+                                                       const TextSink& sink, const SweepControl&) {
+                             return writeGoodIntervals(prepared.request, prepared.rows, range, sink,
+                                                       order, unit);
                          });
 }
 
 // info: the information text for a frequency as typed.
 int info(const Options& options) {
-    if (anyMeasurementOption(options)) {
-        return badUsage(kMeasurementOptionsAre);
-    }
     const std::size_t operands = options.operands.size();
-    if (operands != 1 || options.output || options.reference || options.anyFindOption()) {
-        const bool findLimit = options.balun || options.maxLoss || options.sort;
-        return badUsage(findLimit       ? findOptionsProblem(options)
-                        : operands == 0 ? "info needs a FREQUENCY"
-                        : operands > 1  ? unexpected(options.operands[1])
-                                        : "info takes only --dir and the working set options");
+    if (operands != 1) {
+        return badUsage(operands == 0 ? "info needs a FREQUENCY" : unexpected(options.operands[1]));
     }
     if (options.operands.front().empty()) {
         return badUsage("the FREQUENCY is empty");
@@ -463,8 +413,11 @@ int info(const Options& options) {
     const std::optional<FrequencyInfo> text =
         frequencyInfo(options.operands.front(), state.cable.velocityFactor, state.dipoleFactor,
                       kSpeedOfLight, cableLoss(state.cable));
-    if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
-        std::cerr << *warning << '\n';
+    for (const std::optional<std::string>& warning :
+         {lossFieldWarning(state.cable), frequencyWarning(options.operands.front())}) {
+        if (warning) {
+            std::cerr << *warning << '\n';
+        }
     }
     if (!text) {
         return 0;  // an empty field shows no box
@@ -506,8 +459,8 @@ int runCommand(const Options& options) {
         return badUsage(options.command.empty() ? "no command"
                                                 : "unknown command " + options.command);
     }
-    if (options.feet && command->run != table && command->run != find) {
-        return badUsage("--feet is for table and find");
+    if (const std::optional<std::string> problem = optionNotTaken(options)) {
+        return badUsage(*problem);
     }
     return command->run(options);
 }

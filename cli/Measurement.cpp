@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "Commands.h"
 #include "Output.h"
+#include "Warnings.h"
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/Messages.h"
 #include "lumavex/files/CableCatalogue.h"
@@ -76,13 +78,15 @@ std::optional<Measured> measuredOptions(const Options& options, bool lengthRequi
     return out;
 }
 
-// The measurement file, or the refusal's message.
-std::optional<std::string> readMeasurement(const Options& options, TouchstoneResult& file) {
-    file = loadTouchstone(std::filesystem::path(*options.touchstone));
-    if (!file.ok()) {
-        return "ERROR: " + file.error;
+// The measurement file; the refusal's message begins "ERROR: ".
+Result<TouchstoneData> readMeasurement(const Options& options) {
+    Result<TouchstoneData> file = loadTouchstone(std::filesystem::path(*options.touchstone));
+    if (!file) {
+        Problem problem = file.problem();
+        problem.message = "ERROR: " + problem.message;
+        return problem;
     }
-    return std::nullopt;
+    return file;
 }
 
 // A band as LOW-HIGH in MHz.
@@ -107,11 +111,8 @@ bool anyMeasurementOption(const Options& options) {
 }
 
 int transform(const Options& options) {
-    if (!options.operands.empty() || options.anyFindOption() || !options.bands.empty()) {
-        return badUsage(!options.operands.empty()
-                            ? "unexpected argument " + options.operands.front()
-                            : std::string(options.bands.empty() ? "the range options" : "--band") +
-                                  " are for find");
+    if (!options.operands.empty()) {
+        return badUsage("unexpected argument " + options.operands.front());
     }
     if (!options.touchstone) {
         return badUsage("transform needs --touchstone FILE");
@@ -142,22 +143,22 @@ int transform(const Options& options) {
     if (!cableDataValid(state.cable)) {
         return refuse(kInvalidCableData);
     }
-    TouchstoneResult file;
-    if (const std::optional<std::string> refused = readMeasurement(options, file)) {
-        return refuse(*refused);
+    const Result<TouchstoneData> file = readMeasurement(options);
+    if (!file) {
+        return refuse(file.problem().message);
     }
     const std::vector<TransformedPoint> points =
-        transformMeasurement(cableLine(state.cable), file.points, measured->at, measured->lengthM);
+        transformMeasurement(cableLine(state.cable), file->points, measured->at, measured->lengthM);
 
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
     Output output(kind, path);
-    if (!output.opened()) {
-        return refuse(output.failure());
+    if (const Result<> opened = output.open(); !opened) {
+        return refuse(opened.problem().message);
     }
+    // A write the output refuses is named when the output is finished.
     const TextSink sink = [&output](std::string_view text) { return output.write(text); };
-    bool written = false;
     if (format == "csv") {
-        written = writeTransformTable(points, reference, sink);
+        writeTransformTable(points, reference, sink);
     } else {
         std::string lengthText;
         appendShortest(lengthText, measured->lengthM);
@@ -167,18 +168,16 @@ int transform(const Options& options) {
                  ? " measured at the antenna, at the shack end of "
                  : " measured at the shack end, at the antenna through ") +
             lengthText + " m of " + state.cable.name;
-        written = writeTouchstone(points, reference, comment, sink);
+        writeTouchstone(points, reference, comment, sink);
     }
-    if (!output.finish(written)) {
-        return refuse(output.failure());
+    if (const Result<> finished = output.finish(); !finished) {
+        return refuse(finished.problem().message);
     }
     return 0;
 }
 
-int findOverBands(const Options& options, const TunerRange& range, RunOrder order) {
-    if (options.format) {
-        return badUsage("--format is for transform");
-    }
+int findOverBands(const Options& options, const TunerRange& range, RunOrder order,
+                  const std::string& info) {
     std::string problem;
     const bool shack = options.at && *options.at == "shack";
     const std::optional<Measured> measured = measuredOptions(options, shack, problem);
@@ -208,26 +207,33 @@ int findOverBands(const Options& options, const TunerRange& range, RunOrder orde
         return refuse(kInvalidCableData);
     }
     // The lengths of the working set's sweep, checked as the window checks them.
-    PreparedSweep prepared;
-    const CalculationStatus status = prepareCalculation(state, untouchedInputs(state), prepared);
-    if (!status.completed()) {
-        return refuse(status.message);
+    const CalculationRequest request = prepareCalculation(state, untouchedInputs(state));
+    if (!request.sweep) {
+        return refuse(request.sweep.problem().message);
     }
-    TouchstoneResult file;
-    if (const std::optional<std::string> refused = readMeasurement(options, file)) {
-        return refuse(*refused);
+    const PreparedSweep& prepared = *request.sweep;
+    const Result<TouchstoneData> file = readMeasurement(options);
+    if (!file) {
+        return refuse(file.problem().message);
     }
     const CableLine line = prepared.request.line;
     std::vector<ImpedancePoint> feedPoints;
-    feedPoints.reserve(file.points.size());
+    feedPoints.reserve(file->points.size());
     for (const TransformedPoint& point :
-         transformMeasurement(line, file.points, measured->at, measured->lengthM)) {
+         transformMeasurement(line, file->points, measured->at, measured->lengthM)) {
         feedPoints.push_back({point.frequencyHz, point.feedPoint});
     }
     const MeasuredBands measuredBands(line, feedPoints, bands);
     if (const int empty = measuredBands.emptyBand(); empty != kNoSlot) {
         return refuse("ERROR: --band " + options.bands[static_cast<std::size_t>(empty)] +
                       " holds no point of " + quoted(std::filesystem::path(*options.touchstone)));
+    }
+    // What the runs depend on besides the file, as find over the slots says it.
+    if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
+        std::cerr << *warning << '\n';
+    }
+    if (!options.quiet) {
+        std::cerr << "info: cable '" << state.cable.name << "', " << info << '\n';
     }
     const std::vector<double> lengths =
         sweepLengths(prepared.request.startM, prepared.request.stepM, prepared.rows);
@@ -236,9 +242,8 @@ int findOverBands(const Options& options, const TunerRange& range, RunOrder orde
     std::vector<GoodInterval> runs = findGoodIntervals(measuredBands, lengths, range);
     orderGoodIntervals(runs, order, range.form);
     appendGoodIntervalRows(text, runs, unit);
-    Output output(Output::Kind::StandardOutput, {});
-    if (!output.finish(output.write(text))) {
-        return refuse(output.failure());
+    if (!printToStandardOutput(text)) {
+        return 1;
     }
     return 0;
 }

@@ -85,39 +85,65 @@ constexpr std::string_view kHelp =
     "leaves it as it was. A device or named pipe is written to directly. Exit codes: 0 done,\n"
     "1 refused (the message is on standard error), 2 bad usage.\n";
 
-// Every option but --dir, and where each keeps what it is given: a value (the last one wins), a
-// list of values (--slot may be given once per slot) or a flag. A new option is one line here
-// and a member of Options; the commands that use it check and read it.
+// Every option but --dir, where each keeps what it is given (a value, the last one winning; a
+// list of values, as --slot may be given once per slot; or a flag) and the commands that take it.
+// A new option is one line here and a member of Options; the commands that use it check and read
+// it, and every other command refuses it.
 struct OptionEntry {
     std::string_view name;
+    std::string_view commands;  // the commands that take it, separated by spaces
     std::optional<std::string> Options::*value = nullptr;
     std::vector<std::string> Options::*list = nullptr;
     bool Options::*flag = nullptr;
 };
+constexpr std::string_view kEveryCommand = "report table find info transform";
 constexpr OptionEntry kOptions[] = {
-    {"--output", &Options::output},
-    {"--reference", &Options::reference},
-    {"--max-swr", &Options::maxSwr},
-    {"--r-min", &Options::rMin},
-    {"--r-max", &Options::rMax},
-    {"--x-max", &Options::xMax},
-    {"--cable", &Options::cable},
-    {"--slot", nullptr, &Options::slots},
-    {"--start", &Options::start},
-    {"--step", &Options::step},
-    {"--stop", &Options::stop},
-    {"--max-loss", &Options::maxLoss},
-    {"--sort", &Options::sort},
-    {"--balun", &Options::balun},
-    {"--touchstone", &Options::touchstone},
-    {"--at", &Options::at},
-    {"--length", &Options::length},
-    {"--format", &Options::format},
-    {"--band", nullptr, &Options::bands},
-    {"--no-ini", nullptr, nullptr, &Options::noIni},
-    {"--quiet", nullptr, nullptr, &Options::quiet},
-    {"--feet", nullptr, nullptr, &Options::feet},
+    {"--output", "report table transform", &Options::output},
+    {"--reference", "table find transform", &Options::reference},
+    {"--max-swr", "find", &Options::maxSwr},
+    {"--r-min", "find", &Options::rMin},
+    {"--r-max", "find", &Options::rMax},
+    {"--x-max", "find", &Options::xMax},
+    {"--cable", kEveryCommand, &Options::cable},
+    {"--slot", kEveryCommand, nullptr, &Options::slots},
+    {"--start", kEveryCommand, &Options::start},
+    {"--step", kEveryCommand, &Options::step},
+    {"--stop", kEveryCommand, &Options::stop},
+    {"--max-loss", "find", &Options::maxLoss},
+    {"--sort", "find", &Options::sort},
+    {"--balun", "find", &Options::balun},
+    {"--touchstone", "transform find", &Options::touchstone},
+    {"--at", "transform find", &Options::at},
+    {"--length", "transform find", &Options::length},
+    {"--format", "transform", &Options::format},
+    {"--band", "find", nullptr, &Options::bands},
+    {"--no-ini", kEveryCommand, nullptr, nullptr, &Options::noIni},
+    {"--quiet", "table find", nullptr, nullptr, &Options::quiet},
+    {"--feet", "table find", nullptr, nullptr, &Options::feet},
 };
+
+// The space-separated `commands` one by one.
+std::vector<std::string_view> commandsOf(std::string_view commands) {
+    std::vector<std::string_view> names;
+    while (!commands.empty()) {
+        const std::size_t space = commands.find(' ');
+        names.push_back(commands.substr(0, space));
+        commands =
+            space == std::string_view::npos ? std::string_view() : commands.substr(space + 1);
+    }
+    return names;
+}
+
+// "table find transform" as "table, find and transform".
+std::string commandList(std::string_view commands) {
+    const std::vector<std::string_view> names = commandsOf(commands);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
 
 // The entry of kOptions named `name`, or nullptr.
 const OptionEntry* optionNamed(std::string_view name) {
@@ -139,12 +165,16 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args,
             optionsEnded = true;
         } else if (option != nullptr && option->flag != nullptr) {
             options.*(option->flag) = true;
+            options.given.emplace_back(arg);
         } else if (!optionsEnded && (arg == "--dir" || option != nullptr)) {
             if (i + 1 >= args.size()) {
                 error.problem = "missing value for " + std::string(arg);
                 return std::nullopt;
             }
             std::string value(args[++i]);
+            if (option != nullptr) {
+                options.given.emplace_back(arg);
+            }
             if (option == nullptr) {
                 options.dir = value;
             } else if (option->list != nullptr) {
@@ -162,6 +192,19 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args,
         }
     }
     return options;
+}
+
+std::optional<std::string> optionNotTaken(const Options& options) {
+    for (const std::string& name : options.given) {
+        const OptionEntry* option = optionNamed(name);
+        const std::vector<std::string_view> takers =
+            option == nullptr ? std::vector<std::string_view>() : commandsOf(option->commands);
+        if (option != nullptr &&
+            std::find(takers.begin(), takers.end(), options.command) == takers.end()) {
+            return name + " is for " + commandList(option->commands) + ", not " + options.command;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::vector<SlotOption>> slotOptions(const Options& options, std::string& problem) {

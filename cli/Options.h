@@ -40,10 +40,7 @@ struct Options {
     std::optional<std::string> format;
     std::vector<std::string> bands;  // --band, as often as given
     std::vector<std::string> operands;
-
-    bool anyFindOption() const {
-        return maxSwr || rMin || rMax || xMax || maxLoss || sort || balun;
-    }
+    std::vector<std::string> given;  // the options given, by name, in their order (not --dir)
 };
 
 struct UsageError {
@@ -52,6 +49,10 @@ struct UsageError {
 
 // Reads the arguments after the program name; a problem names the argument it could not use.
 std::optional<Options> parseArguments(const std::vector<std::string_view>& args, UsageError& error);
+
+// The problem with the first option given that the command does not take ("--quiet is for table
+// and find, not report"), if there is one. Every command takes --dir and the working set options.
+std::optional<std::string> optionNotTaken(const Options& options);
 
 // A slot as --slot sets it: the texts as typed into the slot's two fields ("-" empties a field).
 struct SlotOption {

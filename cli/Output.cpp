@@ -27,84 +27,119 @@ void binaryStandardOutput() {
 
 }  // namespace
 
-Output::Output(Kind kind, std::filesystem::path path) : kind_(kind), path_(std::move(path)) {
+Output::Output(Kind kind, std::filesystem::path path) : kind_(kind), path_(std::move(path)) {}
+
+Result<> Output::open() {
     switch (kind_) {
         case Kind::StandardOutput:
             binaryStandardOutput();
-            break;
+            return {};
         case Kind::OwnReport:
             report_.emplace(path_);
-            break;
+            if (Result<> opened = report_->open(); !opened) {
+                return failure(opened.problem());
+            }
+            return {};
         case Kind::Device:
             file_ = openFile(path_, "wb");
-            break;
+            if (!file_) {
+                openError_ = errno;
+                return failure(std::nullopt);
+            }
+            return {};
         case Kind::UserFile:
             replacement_.emplace(path_);
-            break;
+            return replacement_->ok() ? Result<>() : failure(replacement_->problem());
     }
-}
-
-bool Output::opened() const {
-    switch (kind_) {
-        case Kind::OwnReport:
-            return report_->opened();
-        case Kind::Device:
-            return file_ != nullptr;
-        case Kind::UserFile:
-            return replacement_->ok();
-        default:
-            return true;
-    }
+    return {};
 }
 
 bool Output::write(std::string_view text) {
+    bool done = false;
     switch (kind_) {
         case Kind::OwnReport:
-            return report_->write(text);
+            done = report_->write(text);
+            break;
         case Kind::Device:
-            return file_ && std::fwrite(text.data(), 1, text.size(), file_.get()) == text.size();
-        case Kind::UserFile:
-            return replacement_->write(text);
-        default:
-            if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+            done = file_ && std::fwrite(text.data(), 1, text.size(), file_.get()) == text.size();
+            if (!done && writeError_ == 0) {
                 writeError_ = errno;
-                return false;
             }
-            return true;
+            break;
+        case Kind::UserFile:
+            done = replacement_->write(text);
+            break;
+        case Kind::StandardOutput:
+            done = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+            if (!done && writeError_ == 0) {
+                writeError_ = errno;
+            }
+            break;
     }
+    written_ = written_ && done;
+    return done;
 }
 
-bool Output::finish(bool written) {
+Result<> Output::finish() {
     switch (kind_) {
         case Kind::OwnReport:
-            return report_->finish(written);
-        case Kind::Device:
-            return file_ && std::fclose(file_.release()) == 0 && written;
+            if (Result<> finished = report_->finish(); !finished) {
+                return failure(finished.problem());
+            }
+            return {};
+        case Kind::Device: {
+            // A device takes the bytes into its buffer; a full one says so when it is closed.
+            const bool closed = file_ && std::fclose(file_.release()) == 0;
+            if (!closed && writeError_ == 0) {
+                writeError_ = errno;
+            }
+            return closed && written_ ? Result<>() : failure(std::nullopt);
+        }
         case Kind::UserFile:
-            return written && replacement_->commit();
-        default:
+            if (!written_) {
+                return failure(replacement_->problem());
+            }
+            if (Result<> committed = replacement_->commit(); !committed) {
+                return failure(committed.problem());
+            }
+            return {};
+        case Kind::StandardOutput:
             if (std::fflush(stdout) != 0 && writeError_ == 0) {
                 writeError_ = errno;
             }
-            return written && writeError_ == 0;
+            return written_ && writeError_ == 0 ? Result<>() : failure(std::nullopt);
+    }
+    return {};
+}
+
+void Output::discard() {
+    if (kind_ == Kind::OwnReport) {
+        if (!report_) {
+            report_.emplace(path_);
+        }
+        report_->discard();
     }
 }
 
-std::string Output::failure() const {
+Problem Output::failure(std::optional<Problem> underlying) const {
+    const auto named = [&underlying](std::string message) {
+        Problem problem = underlying.value_or(Problem{ProblemKind::WriteFailed, {}, {}, 0, {}});
+        problem.message = std::move(message);
+        return problem;
+    };
     if (writeError_ != 0) {
-        return fileWriteMessage("standard output", platform::errorText(writeError_));
+        return named(
+            fileWriteMessage(kind_ == Kind::StandardOutput ? "standard output" : quoted(path_),
+                             platform::errorText(writeError_)));
     }
-    const FileProblem* problem = report_        ? &report_->problem()
-                                 : replacement_ ? &replacement_->problem()
-                                                : nullptr;
-    if (problem != nullptr) {
-        if (std::string named = fileProblemMessage(*problem); !named.empty()) {
-            return named;
-        }
+    // A failed write or close, and a link of another user, are named as such.
+    if (underlying && (underlying->kind == ProblemKind::WriteFailed ||
+                       underlying->kind == ProblemKind::ForeignLink)) {
+        return *underlying;
     }
     std::string message(kFileOpen);
     if (kind_ == Kind::StandardOutput) {
-        return message + ": standard output";
+        return named(message + ": standard output");
     }
     message += ": " + quoted(path_);
     std::error_code error;
@@ -113,8 +148,12 @@ std::string Output::failure() const {
         message += " is a folder";
     } else if (!parent.empty() && !std::filesystem::is_directory(parent, error)) {
         message += ": the folder " + quoted(parent) + " does not exist";
+    } else if (underlying && !underlying->reason.empty()) {
+        message += ": " + underlying->reason;
+    } else if (openError_ != 0) {
+        message += ": " + platform::errorText(openError_);
     }
-    return message;
+    return named(std::move(message));
 }
 
 std::pair<Output::Kind, std::filesystem::path> outputOf(const std::optional<std::string>& option,
@@ -141,8 +180,9 @@ std::string quoted(const std::filesystem::path& path) {
 
 bool printToStandardOutput(std::string_view text) {
     Output output(Output::Kind::StandardOutput, {});
-    if (!output.finish(output.write(text))) {
-        refuse(output.failure());
+    output.write(text);
+    if (const Result<> finished = output.finish(); !finished) {
+        refuse(finished.problem().message);
         return false;
     }
     return true;

@@ -9,39 +9,43 @@
 #include <string_view>
 #include <utility>
 
+#include "lumavex/fields/Problem.h"
 #include "lumavex/files/TextFile.h"
+#include "lumavex/session/Calculation.h"
 
 namespace lumavex::cli {
 
 // Where a command's text goes: standard output; the program's own report, which is written
 // without a name and put in place when complete (a link at its name is replaced, never
-// followed); a file the user named, which is replaced only by a complete new version; or a
-// device or named pipe the user named, which is written to directly (there is no file to
-// replace).
-class Output {
+// followed), and removed on a refusal as the window removes it; a file the user named, which is
+// replaced only by a complete new version; or a device or named pipe the user named, which is
+// written to directly (there is no file to replace). A refusal or failure leaves a file the user
+// named as it was.
+class Output final : public ReportSink {
   public:
     enum class Kind { StandardOutput, OwnReport, UserFile, Device };
 
     Output(Kind kind, std::filesystem::path path);
 
-    bool opened() const;
-    bool write(std::string_view text);
-
-    // Completes the output. False when any of it could not be written; a file the user named is
-    // then as it was, and a cut-off report of our own is removed.
-    bool finish(bool written);
-
-    // The message for an output that could not be written, naming it: "ERROR: File write: <path>:
-    // <reason>" once a write or close failed.
-    std::string failure() const;
+    // Each problem's message names the output and why: "ERROR: File open: <path>: <reason>" for
+    // one that cannot be opened, "ERROR: File write: <path>: <reason>" once a write or close
+    // failed (a full device, a full disk, a closed pipe).
+    Result<> open() override;
+    bool write(std::string_view text) override;
+    Result<> finish() override;
+    void discard() override;
 
   private:
+    Problem failure(std::optional<Problem> underlying) const;
+
     Kind kind_;
     std::filesystem::path path_;
-    std::optional<ReportFileWriter> report_;
+    std::optional<ReportFile> report_;
     FileHandle file_;  // a device or named pipe
     std::optional<ReplacingWriter> replacement_;
-    int writeError_ = 0;  // the first failed write's error number, on standard output
+    int openError_ = 0;    // why a device or named pipe could not be opened
+    int writeError_ = 0;   // the first failed write's error number, on standard output or a device
+    bool written_ = true;  // every write so far went through
 };
 
 // Writes a command's text to standard output and flushes it. False, with the message printed,

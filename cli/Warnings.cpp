@@ -25,6 +25,20 @@ bool wholeInteger(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// The warning about one field's reading, "warning: WHAT 'TYPED': what is used and why"; nothing
+// for a field read as typed.
+std::optional<std::string> readingWarning(const std::string& what, std::string_view typed,
+                                          const FieldReading& reading) {
+    if (reading.asTyped()) {
+        return std::nullopt;
+    }
+    std::string note = readingNoteText(reading);
+    if (!note.empty()) {
+        note.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(note.front())));
+    }
+    return "warning: " + what + " '" + std::string(typed) + "': " + note;
+}
+
 }  // namespace
 
 std::string cableNameAt(const AppState& state, std::int64_t index) {
@@ -80,19 +94,18 @@ std::vector<std::string> slotWarnings(const AppState& stored) {
         } fields[] = {{"frequency", shown.freq[i], reading.frequency},
                       {"load", shown.load[i], reading.load}};
         for (const auto& field : fields) {
-            if (field.field.asTyped()) {
-                continue;
+            const std::string what = "F" + std::to_string(i + 1) + ' ' + field.what;
+            if (std::optional<std::string> warning =
+                    readingWarning(what, field.typed, field.field)) {
+                warnings.push_back(std::move(*warning));
             }
-            std::string note = readingNoteText(field.field);
-            if (!note.empty()) {
-                note.front() =
-                    static_cast<char>(std::tolower(static_cast<unsigned char>(note.front())));
-            }
-            warnings.push_back("warning: F" + std::to_string(i + 1) + ' ' + field.what + " '" +
-                               field.typed + "': " + note);
         }
     }
     return warnings;
+}
+
+std::optional<std::string> frequencyWarning(std::string_view typed) {
+    return readingWarning("frequency", typed, frequencyReading(typed));
 }
 
 }  // namespace lumavex::cli

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lumavex/fields/AppState.h"
@@ -24,6 +25,10 @@ std::optional<std::string> lossFieldWarning(const CableRecord& cable);
 // The slots: a frequency or load that the field rules do not read as it is written (a frequency
 // replaced by the fallback, a load read as other numbers), one warning per field.
 std::vector<std::string> slotWarnings(const AppState& stored);
+
+// A frequency typed on its own (info's FREQUENCY) that the field rules do not read as it is
+// written: "warning: frequency '14,2': ... 14.250 MHz will be used".
+std::optional<std::string> frequencyWarning(std::string_view typed);
 
 // The name of catalogue record `index` (0-based), as the record's first field.
 std::string cableNameAt(const AppState& state, std::int64_t index);

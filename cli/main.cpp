@@ -21,8 +21,8 @@
 // Options.cpp reads the arguments (and holds the usage and help texts), Commands.cpp runs each
 // command, Output.cpp writes the results and the messages.
 
-#include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,13 +39,16 @@ int main(int argc, char** argv) {
         if (arg == "--") {
             break;
         }
+        // --help and --version print their text and end; a text that does not reach standard
+        // output (a full device, a closed pipe) is a failure, as it is for every command.
+        std::string text;
         if (arg == "--help" || arg == "-h") {
-            std::cout << usageText() << helpText();
-            return 0;
+            text = std::string(usageText()) + std::string(helpText());
+        } else if (arg == "--version") {
+            text = "lumavex-cli " + std::string(lumavex::kVersion) + "\n";
         }
-        if (arg == "--version") {
-            std::cout << "lumavex-cli " << lumavex::kVersion << '\n';
-            return 0;
+        if (!text.empty()) {
+            return printToStandardOutput(text) ? 0 : 1;
         }
     }
     // A named temporary file of an --output (where the system has no anonymous ones) is removed

@@ -3,8 +3,10 @@
 # (a relative path, a folder added by hand). Run by the include_layers test:
 #   cmake -DSOURCE_DIR=<project> -P cmake/CheckIncludes.cmake
 # A layer may include its own headers and those of the layers it is built on, spelled
-# "lumavex/LAYER/Name.h"; no layer includes Qt or a path of its own making. Every problem is
-# printed as FILE:LINE: reason, and the check fails when there is one.
+# "lumavex/LAYER/Name.h"; no layer includes Qt or a path of its own making. The window (ui/) may
+# include every layer, its own headers and Qt; only its tests (and moc's files) are included by
+# name.
+# Every problem is printed as FILE:LINE: reason, and the check fails when there is one.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -14,7 +16,8 @@ set(allowed_fields "line;sweep;fields")
 set(allowed_format "line;sweep;fields;format")
 set(allowed_files "line;sweep;fields;files")
 set(allowed_session "line;sweep;fields;format;files;session")
-set(layers line sweep fields format files session)
+set(allowed_ui "line;sweep;fields;format;files;session;ui")
+set(layers line sweep fields format files session ui)
 
 set(problems 0)
 foreach(layer IN LISTS layers)
@@ -33,7 +36,7 @@ foreach(layer IN LISTS layers)
             set(header "${CMAKE_MATCH_2}")
             set(reason "")
             if(kind STREQUAL "<")
-                if(header MATCHES "^Q")
+                if(header MATCHES "^Q" AND NOT layer STREQUAL "ui")
                     set(reason "the core does not use Qt: <${header}>")
                 endif()
             elseif(header MATCHES "^lumavex/([a-z]+)/")
@@ -41,6 +44,11 @@ foreach(layer IN LISTS layers)
                 if(NOT target IN_LIST allowed_${layer})
                     set(reason "${layer} may not include ${target} (\"${header}\")")
                 endif()
+            elseif(layer STREQUAL "ui" AND NOT header MATCHES "/" AND
+                   (shown MATCHES "^ui/tests/" OR header MATCHES "\\.moc$"))
+                # a test's own fixture, or the file moc makes of a source
+            elseif(header STREQUAL "lumavex/Version.h")
+                # generated at configure time for every target
             else()
                 set(reason "include a layer's header as \"lumavex/LAYER/Name.h\", not \"${header}\"")
             endif()

@@ -109,25 +109,22 @@ void loadConfigurationText(AppState& state, std::string text) {
     loadLines(state, lines);
 }
 
-FileProblem loadConfigurationFile(AppState& state, const std::filesystem::path& path) {
-    TextFileRead read = readTextFileChecked(path, false);
-    if (read.text) {
-        loadConfigurationText(state, std::move(*read.text));
+Result<> loadConfigurationFile(AppState& state, const std::filesystem::path& path) {
+    Result<std::string> read = readTextFile(path, false);
+    if (!read) {
+        return read.problem();
     }
-    return read.problem;
+    loadConfigurationText(state, std::move(read).value());
+    return {};
 }
 
 std::string configurationText(const AppState& state) {
     return configurationLines(state).fileText();
 }
 
-bool saveConfiguration(const AppState& state, const std::filesystem::path& path, WriteFault fault) {
+Result<> saveConfiguration(const AppState& state, const std::filesystem::path& path,
+                           WriteFault fault) {
     return configurationLines(state).writeFile(path, fault);
-}
-
-FileProblem saveConfigurationChecked(const AppState& state, const std::filesystem::path& path,
-                                     WriteFault fault) {
-    return configurationLines(state).writeFileChecked(path, fault);
 }
 
 }  // namespace lumavex

@@ -8,13 +8,10 @@
 namespace lumavex {
 
 FolderFiles readFolder(const std::filesystem::path& folder) {
-    FolderFiles files;
-    files.folder = folder;
     std::error_code error;
-    files.folderFound = std::filesystem::is_directory(folder, error);
-    files.configuration = readTextFileChecked(folder / kConfigFileName, true);
-    files.catalogue = readTextFileChecked(folder / kCatalogueFileName, true);
-    return files;
+    const bool found = std::filesystem::is_directory(folder, error);
+    return {folder, found, readTextFile(folder / kConfigFileName, true),
+            readTextFile(folder / kCatalogueFileName, true)};
 }
 
 }  // namespace lumavex

@@ -99,16 +99,11 @@ std::string ProfileLines::fileText() const {
     return text;
 }
 
-bool ProfileLines::writeFile(const std::filesystem::path& path, WriteFault fault) const {
-    return !writeFileChecked(path, fault);
-}
-
-FileProblem ProfileLines::writeFileChecked(const std::filesystem::path& path,
-                                           WriteFault fault) const {
+Result<> ProfileLines::writeFile(const std::filesystem::path& path, WriteFault fault) const {
     if (count() == 0) {
-        return {FileProblem::Kind::Refused, path, {}, 0};
+        return Problem{ProblemKind::Refused, {}, path, 0, {}};
     }
-    return replaceFileChecked(path, fileText(), fault);
+    return replaceFile(path, fileText(), fault);
 }
 
 std::size_t ProfileLines::findLine(std::string_view line) const {

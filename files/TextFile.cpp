@@ -26,19 +26,28 @@ FileHandle openFile(const std::filesystem::path& path, const char* mode) {
 
 namespace {
 
-FileProblem problemOf(FileProblem::Kind kind, const std::filesystem::path& path,
-                      std::string detail = {}, std::uintmax_t size = 0) {
-    return {kind, path, std::move(detail), size};
+// A file's problem whose message depends on what the file was for: the caller words it.
+Problem fileProblem(ProblemKind kind, const std::filesystem::path& path, std::string reason = {}) {
+    return {kind, {}, path, 0, std::move(reason)};
+}
+
+// A symbolic link of another user, not followed.
+Problem foreignLink(const std::filesystem::path& link, const std::string& owner) {
+    Problem problem = fileProblem(ProblemKind::ForeignLink, link, "belongs to " + owner);
+    problem.message = std::string(kLinkNotFollowed) + ": " + link.string() + " " + problem.reason;
+    return problem;
 }
 
 // Chains of links longer than this are taken for circles (Linux gives up at 40 as well).
 constexpr int kMaxLinkDepth = 40;
 
 // The file a path leads to once every symbolic link on its last part is followed; a relative link
-// counts from the folder it lies in. Nothing when the links do not end; with `ownedLinksOnly`,
-// nothing either at a link of another user, whose name and owner go to `foreign`.
-std::optional<std::filesystem::path> followLinks(std::filesystem::path path, bool ownedLinksOnly,
-                                                 FileProblem& foreign) {
+// counts from the folder it lies in. Links that do not end are Unreadable (for a read) or
+// Refused (for a write), as `circle` says; with `ownedLinksOnly`, a link of another user is a
+// ForeignLink.
+Result<std::filesystem::path> followLinks(std::filesystem::path path, bool ownedLinksOnly,
+                                          ProblemKind circle) {
+    const std::filesystem::path given = path;
     for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
         std::error_code error;
         if (!std::filesystem::is_symlink(path, error)) {
@@ -46,17 +55,16 @@ std::optional<std::filesystem::path> followLinks(std::filesystem::path path, boo
         }
         if (ownedLinksOnly) {
             if (std::optional<std::string> owner = platform::foreignLinkOwner(path)) {
-                foreign = problemOf(FileProblem::Kind::ForeignLink, path, std::move(*owner));
-                return std::nullopt;
+                return foreignLink(path, *owner);
             }
         }
         const std::filesystem::path next = std::filesystem::read_symlink(path, error);
         if (error) {
-            return std::nullopt;
+            break;
         }
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
-    return std::nullopt;
+    return fileProblem(circle, given, platform::errorText(ELOOP));
 }
 
 // Whether a file may be replaced at `target` (its links already followed): nothing is there yet,
@@ -140,58 +148,42 @@ std::string fileWriteMessage(const std::string& path, const std::string& reason)
     return std::string(kFileWrite) + ": " + path + ": " + reason;
 }
 
-std::string fileProblemMessage(const FileProblem& problem) {
-    switch (problem.kind) {
-        case FileProblem::Kind::ForeignLink:
-            return std::string(kLinkNotFollowed) + ": " + problem.path.string() + " belongs to " +
-                   problem.detail;
-        case FileProblem::Kind::TooLarge:
-            return std::string(kFileTooLarge) + ": " + problem.path.string() + " has " +
-                   std::to_string(problem.size) + " bytes, at most " +
-                   std::to_string(kMaxReadBytes) + " are read";
-        case FileProblem::Kind::Write:
-            return fileWriteMessage(problem.path.string(), problem.detail);
-        default:
-            return {};
-    }
-}
-
-TextFileRead readTextFileChecked(const std::filesystem::path& path, bool ownedLinksOnly) {
-    TextFileRead read;
-    FileProblem& problem = read.problem;
-    const std::optional<std::filesystem::path> file = followLinks(path, ownedLinksOnly, problem);
+Result<std::string> readTextFile(const std::filesystem::path& path, bool ownedLinksOnly) {
+    const Result<std::filesystem::path> file =
+        followLinks(path, ownedLinksOnly, ProblemKind::Unreadable);
     if (!file) {
-        if (!problem) {
-            problem = problemOf(FileProblem::Kind::Unreadable, path, platform::errorText(ELOOP));
-        }
-        return read;
+        return file.problem();
     }
     std::string bytes;
     std::uintmax_t size = 0;
     switch (platform::readRegularFile(*file, kMaxReadBytes, bytes, size)) {
         case platform::ReadStatus::Read:
             dropCarriageReturns(bytes);
-            read.text = std::move(bytes);
-            break;
+            return bytes;
         case platform::ReadStatus::Missing:
-            problem = problemOf(FileProblem::Kind::Missing, path);
-            break;
+            return fileProblem(ProblemKind::FileMissing, path);
         case platform::ReadStatus::NotRegular:
-            problem = problemOf(FileProblem::Kind::NotRegular, path);
-            break;
-        case platform::ReadStatus::TooLarge:
-            problem = problemOf(FileProblem::Kind::TooLarge, path, {}, size);
-            break;
+            return fileProblem(ProblemKind::NotRegular, path);
+        case platform::ReadStatus::TooLarge: {
+            Problem problem = fileProblem(ProblemKind::TooLarge, path,
+                                          "has " + std::to_string(size) + " bytes, at most " +
+                                              std::to_string(kMaxReadBytes) + " are read");
+            problem.message =
+                std::string(kFileTooLarge) + ": " + path.string() + " " + problem.reason;
+            return problem;
+        }
         case platform::ReadStatus::Failed:
-            problem = problemOf(FileProblem::Kind::Unreadable, path,
-                                platform::errorText(platform::lastError()));
             break;
     }
-    return read;
+    return fileProblem(ProblemKind::Unreadable, path, platform::errorText(platform::lastError()));
 }
 
 std::optional<std::string> readTextFile(const std::filesystem::path& path) {
-    return readTextFileChecked(path, false).text;
+    Result<std::string> read = readTextFile(path, false);
+    if (!read) {
+        return std::nullopt;
+    }
+    return std::move(read).value();
 }
 
 void forEachPiece(std::string_view text, std::size_t pieceChars,
@@ -222,26 +214,23 @@ ReplacingWriter::ReplacingWriter(std::filesystem::path target, const WriteOption
         // The name itself is replaced, whatever it is now, unless it is a folder.
         if (target_.filename().empty() || std::filesystem::symlink_status(target_, error).type() ==
                                               std::filesystem::file_type::directory) {
-            problem_ = problemOf(FileProblem::Kind::Refused, target_, platform::errorText(EISDIR));
+            refuse(platform::errorText(EISDIR));
             return;
         }
     } else {
-        std::optional<std::filesystem::path> resolved = followLinks(target_, true, problem_);
-        if (problem_) {
-            return;
-        }
+        Result<std::filesystem::path> resolved = followLinks(target_, true, ProblemKind::Refused);
         if (!resolved) {
-            problem_ = problemOf(FileProblem::Kind::Refused, target_, platform::errorText(ELOOP));
+            problem_ = resolved.problem();
             return;
         }
-        target_ = std::move(*resolved);
+        target_ = std::move(resolved).value();
         if (!mayReplace(target_)) {
-            problem_ = problemOf(FileProblem::Kind::Refused, target_, refusalReason(target_));
+            refuse(refusalReason(target_));
             return;
         }
     }
     if (options_.fault == WriteFault::CreateTemporary) {
-        problem_ = problemOf(FileProblem::Kind::Refused, target_, platform::errorText(EACCES));
+        refuse(platform::errorText(EACCES));
         return;
     }
     if (options_.anonymous) {
@@ -251,8 +240,7 @@ ReplacingWriter::ReplacingWriter(std::filesystem::path target, const WriteOption
         handle_ = createTemporaryBeside(target_, temporary_);
     }
     if (handle_ < 0) {
-        problem_ = problemOf(FileProblem::Kind::Refused, target_,
-                             platform::errorText(platform::lastError()));
+        refuse(platform::errorText(platform::lastError()));
         return;
     }
     stage_ = Stage::Writing;
@@ -287,8 +275,8 @@ bool ReplacingWriter::write(std::string_view bytes) {
         if (options_.fault == WriteFault::Interrupted) {
             platform::closeFile(std::exchange(handle_, -1));
             platform::unregisterTemporary(temporary_);
+            failWrite(EINTR);
             stage_ = Stage::Abandoned;
-            problem_ = problemOf(FileProblem::Kind::Write, target_, platform::errorText(EINTR));
             return false;
         }
         failWrite(ENOSPC);
@@ -326,10 +314,16 @@ void ReplacingWriter::fail() {
     stage_ = Stage::Failed;
 }
 
+void ReplacingWriter::refuse(std::string reason) {
+    fail();
+    problem_ = fileProblem(ProblemKind::Refused, target_, std::move(reason));
+}
+
 void ReplacingWriter::failWrite(int errorNumber) {
     fail();
     if (!problem_) {
-        problem_ = problemOf(FileProblem::Kind::Write, target_, platform::errorText(errorNumber));
+        problem_ = fileProblem(ProblemKind::WriteFailed, target_, platform::errorText(errorNumber));
+        problem_->message = fileWriteMessage(target_.string(), problem_->reason);
     }
 }
 
@@ -343,9 +337,13 @@ bool ReplacingWriter::putInPlace() {
     return true;
 }
 
-bool ReplacingWriter::commit() {
-    if (!ok() || !flushBuffer()) {
-        return false;
+Result<> ReplacingWriter::commit() {
+    if (!ok()) {
+        // Committed already, or stopped before.
+        return problem_ ? *problem_ : fileProblem(ProblemKind::Refused, target_);
+    }
+    if (!flushBuffer()) {
+        return problem();
     }
     const bool ownFile = options_.links == TargetLinks::Replace;
     // The file it replaces is looked at again: it may have changed while the new one was written.
@@ -353,8 +351,7 @@ bool ReplacingWriter::commit() {
     const std::filesystem::file_status previous = std::filesystem::symlink_status(target_, error);
     const bool replacing = !ownFile && previous.type() == std::filesystem::file_type::regular;
     if (!ownFile && !mayReplace(target_)) {
-        problem_ = problemOf(FileProblem::Kind::Refused, target_, refusalReason(target_));
-        fail();
+        refuse(refusalReason(target_));
     }
     bool inPlace = false;
     if (ok() && replacing) {
@@ -408,33 +405,21 @@ bool ReplacingWriter::commit() {
     }
     if (!ok()) {
         dropTemporary();
-        return false;
+        return problem();
     }
     dropTemporary();
     stage_ = Stage::Committed;
     if (options_.durable) {
         platform::flushFolder(target_.parent_path());
     }
-    return true;
+    return {};
 }
 
-FileProblem replaceFileChecked(const std::filesystem::path& path, std::string_view content,
-                               WriteFault fault) {
+Result<> replaceFile(const std::filesystem::path& path, std::string_view content,
+                     WriteFault fault) {
     ReplacingWriter writer(path, fault);
-    if (writer.write(content) && writer.commit()) {
-        return {};
-    }
-    return writer.problem();
+    writer.write(content);
+    return writer.commit();
 }
-
-bool replaceFile(const std::filesystem::path& path, std::string_view content, WriteFault fault) {
-    return !replaceFileChecked(path, content, fault);
-}
-
-ReportFileWriter::ReportFileWriter(std::filesystem::path path, WriteFault fault)
-    : writer_(std::move(path), WriteOptions{.links = TargetLinks::Replace,
-                                            .fault = fault,
-                                            .anonymous = true,
-                                            .durable = false}) {}
 
 }  // namespace lumavex

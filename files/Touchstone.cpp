@@ -105,7 +105,7 @@ class Reader {
             if (optionLineSeen_) {
                 return true;  // only the first one counts
             }
-            if (!result_.points.empty() || pointCount_ != 0) {
+            if (!data_.points.empty() || pointCount_ != 0) {
                 return fail("the option line must come before the data");
             }
             optionLineSeen_ = true;
@@ -117,26 +117,24 @@ class Reader {
         return readNumbers(line);
     }
 
-    TouchstoneResult finish() {
-        if (!result_.error.empty()) {
-            return std::move(result_);
-        }
-        if (pointCount_ != 0) {
+    Result<TouchstoneData> finish() {
+        if (!problem_ && pointCount_ != 0) {
             lineNumber_ = pointLine_;
             fail("expected " + std::to_string(pointSize()) + " numbers");
-            return std::move(result_);
         }
-        if (result_.points.empty()) {
-            result_.error = std::string(name_) + ": no data";
+        if (!problem_ && data_.points.empty()) {
+            problem_ = contentProblem(std::filesystem::path(name_), 0, "no data");
         }
-        return std::move(result_);
+        if (problem_) {
+            return std::move(*problem_);
+        }
+        return std::move(data_);
     }
 
-    // Refuses the file with `problem` at the current line.
-    bool fail(const std::string& problem) {
-        if (result_.error.empty()) {
-            result_.error =
-                std::string(name_) + ", line " + std::to_string(lineNumber_) + ": " + problem;
+    // Refuses the file with `reason` at the current line.
+    bool fail(std::string reason) {
+        if (!problem_) {
+            problem_ = contentProblem(std::filesystem::path(name_), lineNumber_, std::move(reason));
         }
         return false;
     }
@@ -169,7 +167,7 @@ class Reader {
                 if (!ohms || !(*ohms > 0.0)) {
                     return fail("R needs a resistance above 0 ohms");
                 }
-                result_.referenceOhms = *ohms;
+                data_.referenceOhms = *ohms;
             } else if (equalsIgnoringCase(*word, "G") || equalsIgnoringCase(*word, "H")) {
                 return fail("only S, Z and Y parameters are read, not " + shown(*word));
             } else {
@@ -224,23 +222,23 @@ class Reader {
         if (frequencyHz < 0.0) {
             return failAtPoint("the frequency must not be negative");
         }
-        if (!result_.points.empty() && !(frequencyHz > result_.points.back().frequencyHz)) {
+        if (!data_.points.empty() && !(frequencyHz > data_.points.back().frequencyHz)) {
             return failAtPoint("frequencies must increase");
         }
-        if (result_.points.size() >= maxPoints_) {
+        if (data_.points.size() >= maxPoints_) {
             return failAtPoint("more than " + std::to_string(maxPoints_) + " points");
         }
         const std::optional<std::complex<double>> z = impedance(numbers_[1], numbers_[2]);
         if (!z) {
             return failAtPoint("the impedance is not finite");
         }
-        result_.points.push_back({frequencyHz, *z});
+        data_.points.push_back({frequencyHz, *z});
         return true;
     }
 
-    bool failAtPoint(const std::string& problem) {
+    bool failAtPoint(std::string reason) {
         lineNumber_ = pointLine_;
-        return fail(problem);
+        return fail(std::move(reason));
     }
 
     std::optional<std::complex<double>> impedance(double a, double b) const {
@@ -263,7 +261,7 @@ class Reader {
                 value = polar(std::pow(10.0, a / 20.0), b);
                 break;
         }
-        const double r = result_.referenceOhms;
+        const double r = data_.referenceOhms;
         std::complex<double> z;
         switch (parameter_) {
             case Parameter::S:
@@ -284,7 +282,8 @@ class Reader {
 
     std::string_view name_;
     std::size_t maxPoints_;
-    TouchstoneResult result_;
+    TouchstoneData data_;
+    std::optional<Problem> problem_;
     int ports_ = 0;  // 0 until known
     double unitHz_ = 1e9;
     Parameter parameter_ = Parameter::S;
@@ -298,8 +297,8 @@ class Reader {
 
 }  // namespace
 
-TouchstoneResult readTouchstone(std::string_view bytes, std::string_view name,
-                                std::size_t maxPoints) {
+Result<TouchstoneData> readTouchstone(std::string_view bytes, std::string_view name,
+                                      std::size_t maxPoints) {
     Reader reader(name, maxPoints);
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
@@ -312,14 +311,20 @@ TouchstoneResult readTouchstone(std::string_view bytes, std::string_view name,
     return reader.finish();
 }
 
-TouchstoneResult loadTouchstone(const std::filesystem::path& path, std::size_t maxPoints) {
+namespace {
+
+Problem unreadableFile(const std::filesystem::path& path) {
+    return {ProblemKind::Unreadable, path.string() + ": cannot be read", path, 0, "cannot be read"};
+}
+
+}  // namespace
+
+Result<TouchstoneData> loadTouchstone(const std::filesystem::path& path, std::size_t maxPoints) {
     const std::string name = path.string();
     Reader reader(name, maxPoints);
     const FileHandle file = openFile(path, "rb");
     if (!file) {
-        TouchstoneResult result;
-        result.error = name + ": cannot be read";
-        return result;
+        return unreadableFile(path);
     }
     std::string line;
     std::array<char, 1 << 16> buffer{};
@@ -349,9 +354,7 @@ TouchstoneResult loadTouchstone(const std::filesystem::path& path, std::size_t m
         }
     }
     if (going && std::ferror(file.get())) {
-        TouchstoneResult result;
-        result.error = name + ": cannot be read";
-        return result;
+        return unreadableFile(path);
     }
     if (going && !line.empty()) {
         reader.addLine(line);

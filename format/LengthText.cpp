@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "lumavex/line/Decimal.h"
+
 namespace lumavex {
 
 namespace {
@@ -26,13 +28,13 @@ constexpr int kPreciseDecimals = 4;
 
 std::string lengthText(double metres, LengthUnit unit) {
     if (unit == LengthUnit::Feet) {
-        return formatted(lengthIn(metres, unit), std::chars_format::fixed, kFeetDecimals);
+        return formatted(printedLengthIn(metres, unit), std::chars_format::fixed, kFeetDecimals);
     }
     return formatted(metres, std::chars_format::general, kMetresDigits);
 }
 
 std::string preciseLengthText(double metres, LengthUnit unit) {
-    return formatted(lengthIn(metres, unit), std::chars_format::fixed, kPreciseDecimals);
+    return formatted(printedLengthIn(metres, unit), std::chars_format::fixed, kPreciseDecimals);
 }
 
 std::string lengthAxisTitle(LengthUnit unit) {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "lumavex/line/Decimal.h"
+
 namespace lumavex {
 
 namespace {
@@ -72,7 +74,7 @@ void appendTableRows(std::string& out, const SweepRequest& request, double refer
             }
             const LinePoint& point = block.line[i][k];
             const std::complex<double> zin(point.zinR, point.zinX);
-            appendShortest(out, lengthIn(block.lengths[k], unit));
+            appendShortest(out, printedLengthIn(block.lengths[k], unit));
             out += ',';
             out += slots[i]->fixed;
             appendShortest(out, point.zinR);
@@ -116,11 +118,11 @@ bool writeTable(const SweepRequest& request, std::size_t rows, double referenceO
 void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& intervals,
                             LengthUnit unit) {
     for (const GoodInterval& interval : intervals) {
-        appendShortest(out, lengthIn(interval.firstM, unit));
+        appendShortest(out, printedLengthIn(interval.firstM, unit));
         out += ',';
-        appendShortest(out, lengthIn(interval.lastM, unit));
+        appendShortest(out, printedLengthIn(interval.lastM, unit));
         out += ',';
-        appendShortest(out, lengthIn(interval.bestM, unit));
+        appendShortest(out, printedLengthIn(interval.bestM, unit));
         out += ',' + std::to_string(interval.worstSlotAtBest + 1) + ',';
         appendShortest(out, interval.worstValueAtBest);
         out += ',' + std::to_string(interval.lossSlotAtBest + 1) + ',';

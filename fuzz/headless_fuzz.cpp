@@ -36,15 +36,15 @@ constexpr std::size_t kRowsPerInput = 1000;
 
 constexpr std::size_t kReportHeaderLines = 8;
 
-std::string_view messageOf(CalculationResult result) {
-    switch (result) {
-        case CalculationResult::ParameterMissing:
+std::string_view messageOf(ProblemKind kind) {
+    switch (kind) {
+        case ProblemKind::ParameterMissing:
             return kParameterMissing;
-        case CalculationResult::InvalidCableData:
+        case ProblemKind::InvalidCableData:
             return kInvalidCableData;
-        case CalculationResult::TooManyLengths:
+        case ProblemKind::TooManyLengths:
             return kTooManyLengths;
-        case CalculationResult::ReportNotWritten:
+        case ProblemKind::Refused:
             return kFileOpen;
         default:
             return {};
@@ -132,18 +132,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const CalculationStatus status = runCalculation(state, untouchedInputs(state), report);
-    const CalculationResult result = status.result;
+    ReportFile file(report);
+    const Result<CompactSweep> result =
+        runCalculation(prepareCalculation(state, untouchedInputs(state)), &file);
     check(fuzz::ScratchFolder::read(iniFile) == ini, "a calculation never writes QARNITH.INI");
-    if (result == CalculationResult::Completed) {
-        check(status.message.empty() && std::filesystem::exists(report),
-              "a report is written, no error");
+    if (result) {
+        check(std::filesystem::exists(report), "a report is written");
         check(rows.has_value(), "the sweep makes the rows it counted");
         checkReport(state, fuzz::ScratchFolder::read(report), *rows);
     } else {
-        check(status.message == messageOf(result), "a refusal gives exactly its message",
-              status.message);
-        check(result != CalculationResult::TooManyLengths || !rows,
+        const Problem& problem = result.problem();
+        check(problem.message == messageOf(problem.kind), "a refusal gives exactly its message",
+              problem.message);
+        check(problem.kind != ProblemKind::TooManyLengths || !rows,
               "only a sweep beyond the limit is too large");
         check(!std::filesystem::exists(report), "a refusal leaves no report");
     }

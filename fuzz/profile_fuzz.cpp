@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The writer's file reads back as the same lines.
     const auto copy = fuzz::ScratchFolder::path() / "copy.ini";
-    check(lines.writeFile(copy) == (lines.count() > 0), "only an empty list is not written");
+    check(lines.writeFile(copy).ok() == (lines.count() > 0), "only an empty list is not written");
     if (lines.count() > 0) {
         check(fuzz::ScratchFolder::read(copy) == lines.fileText(), "writeFile writes fileText");
         ProfileLines reread;
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               loaded.loadText[i]);
     }
     const auto saved = fuzz::ScratchFolder::path() / "saved.ini";
-    check(saveConfiguration(loaded, saved), "the configuration can be saved");
+    check(saveConfiguration(loaded, saved).ok(), "the configuration can be saved");
     AppState reloaded;
     check(loadConfiguration(reloaded, saved), "the saved configuration can be loaded");
     check(configurationText(reloaded) == configurationText(loaded),

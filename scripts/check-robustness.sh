@@ -111,9 +111,9 @@ for signal in INT TERM KILL; do
     fi
 done
 
-# 5. Standard output on a full device: every command says so and exits 1.
+# 5. Standard output on a full device: every command, --help and --version say so and exit 1.
 d=$(folder full 1)
-for command in "info 14.2" "find" "table" "report --output -"; do
+for command in "info 14.2" "find" "table" "report --output -" "--help" "--version"; do
     # shellcheck disable=SC2086
     message=$("$cli" $command --dir "$d" 2>&1 >/dev/full)
     code=$?
@@ -124,6 +124,16 @@ for command in "info 14.2" "find" "table" "report --output -"; do
     $ok && [ "$code" = 1 ] && pass "$command >/dev/full: exit 1, '$message'" ||
         fail "$command >/dev/full: exit $code, '$message'"
 done
+
+# 5b. --output /dev/full: the write error with the device and the reason.
+message=$("$cli" table --quiet --dir "$d" --output /dev/full 2>&1 >/dev/null)
+code=$?
+case "$message" in
+    "ERROR: File write: /dev/full: "?*) ok=true ;;
+    *) ok=false ;;
+esac
+$ok && [ "$code" = 1 ] && pass "--output /dev/full: exit 1, '$message'" ||
+    fail "--output /dev/full: exit $code, '$message'"
 
 # 6. A named pipe or a device as QARNITH.INI is refused at once.
 for kind in pipe device; do

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <stop_token>
 #include <system_error>
 #include <utility>
 
@@ -44,67 +45,53 @@ bool lineConstantsFinite(const SweepRequest& request) {
     return true;
 }
 
-CalculationStatus calculate(AppState& state, const FieldInputs& inputs,
-                            const std::filesystem::path& reportFile, SweepResult* keep,
-                            WriteFault fault) {
-    std::error_code ignored;
-    std::filesystem::remove(reportFile, ignored);
+Problem refusal(ProblemKind kind, std::string_view message) {
+    return failure(kind, std::string(message));
+}
 
-    PreparedSweep prepared;
-    const CalculationStatus status = prepareCalculation(state, inputs, prepared);
-    if (!status.completed()) {
-        return status;
-    }
+// The sink as the sweep's text sees it: the first write that fails stops the sweep, through a
+// stop of its own beside the caller's.
+class StoppingSink {
+  public:
+    StoppingSink(ReportSink& sink, const SweepControl& control)
+        : sink_(sink),
+          follow_(control.stop, [this] { stop_.request_stop(); }),
+          control_{stop_.get_token(), control.progress} {}
 
-    // The views that need the line model's numbers get them from the same sweep.
-    SweepResult result;
-    ReportFileWriter file(reportFile, fault);
-    if (!file.opened()) {
-        return {CalculationResult::ReportNotWritten, std::string(kFileOpen)};
+    TextSink text() {
+        return [this](std::string_view text) {
+            if (sweepAllocationFault.load()) {
+                throw std::bad_alloc();
+            }
+            if (!sink_.write(text)) {
+                stop_.request_stop();
+                return false;
+            }
+            return true;
+        };
     }
-    // The first write that fails ends the sweep: nothing after it could reach the report.
-    struct WriteStopped {};
-    bool written = false;
-    try {
-        if (keep != nullptr) {
-            result = emptySweepResult(prepared.request, prepared.rows);
-        }
-        written = writeReport(
-            reportHeader(state), prepared.request, prepared.rows,
-            [&file](std::string_view text) {
-                if (!file.write(text)) {
-                    throw WriteStopped{};
-                }
-                return true;
-            },
-            [&](const SweepBlock& block) {
-                if (sweepAllocationFault.load()) {
-                    throw std::bad_alloc();
-                }
-                if (keep != nullptr) {
-                    appendToResult(result, block);
-                }
-            },
-            keep != nullptr);
-    } catch (const WriteStopped&) {
-        written = false;
-    } catch (const std::bad_alloc&) {
-        // What the sweep had made is given back before anything else is asked of the memory;
-        // the unfinished report goes with its writer.
-        result = SweepResult();
-        return {CalculationResult::NotEnoughMemory,
-                notEnoughMemoryMessage(prepared.rows, loadedSlots(prepared.request))};
-    }
-    if (!file.finish(written)) {
-        const FileProblem& problem = file.problem();
-        return {CalculationResult::ReportNotWritten, problem.kind == FileProblem::Kind::Write
-                                                         ? fileProblemMessage(problem)
-                                                         : std::string(kFileOpen)};
-    }
-    if (keep != nullptr) {
-        *keep = std::move(result);
-    }
-    return {};
+    const SweepControl& control() const { return control_; }
+
+  private:
+    ReportSink& sink_;
+    std::stop_source stop_;
+    std::stop_callback<std::function<void()>> follow_;
+    SweepControl control_;
+};
+
+// The sweep of a plot without a report: the impedances are kept on the sweep's workers, the
+// loss in row order. False when it was stopped.
+bool keepSweep(const PreparedSweep& prepared, CompactSweep& kept, const SweepControl& control) {
+    return runSweep(
+        prepared.request, prepared.rows, {.line = true},
+        [&kept](SweepBlock& block) { kept.fill(block); },
+        [&kept](SweepBlock& block) {
+            if (sweepAllocationFault.load()) {
+                throw std::bad_alloc();
+            }
+            kept.keepLoss(block);
+        },
+        kSweepBlockRows, control);
 }
 
 }  // namespace
@@ -117,32 +104,34 @@ CableLine cableLine(const CableRecord& cable) {
     return {cable.zo, cable.velocityFactor, cable.k1, cable.k2, kSpeedOfLight, cable.k0};
 }
 
-CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
-                                     PreparedSweep& prepared) {
+CalculationRequest prepareCalculation(AppState& state, const FieldInputs& inputs) {
+    const auto refused = [&state](ProblemKind kind, std::string_view message) {
+        return CalculationRequest{refusal(kind, message), reportHeader(state), false, {}};
+    };
     readSweepTexts(state, inputs.sweep);
     if (state.startText.empty() || state.stepText.empty() || state.stopText.empty()) {
-        return {CalculationResult::ParameterMissing, std::string(kParameterMissing)};
+        return refused(ProblemKind::ParameterMissing, kParameterMissing);
     }
     state.cableSel = inputs.cableSelection;
     parseCableRecord(state, static_cast<std::int64_t>(state.cableSel) + 1);
     readBackFields(state, inputs.slotTexts);
 
     if (!cableDataValid(state.cable)) {
-        return {CalculationResult::InvalidCableData, std::string(kInvalidCableData)};
+        return refused(ProblemKind::InvalidCableData, kInvalidCableData);
     }
     const double startM = decimalValue(state.startText);
     const double stepM = decimalValue(state.stepText);
     const double stopM = decimalValue(state.stopText);
     const std::optional<std::size_t> rows = countSweepRows(startM, stopM, stepM);
     if (!rows) {
-        return {CalculationResult::TooManyLengths, std::string(kTooManyLengths)};
+        return refused(ProblemKind::TooManyLengths, kTooManyLengths);
     }
 
+    PreparedSweep prepared;
     SweepRequest& request = prepared.request;
     request.line = cableLine(state.cable);
     for (int i = 0; i < kSlotCount; ++i) {
         const std::string& load = state.loadText[i];
-        request.loads[i].reset();
         if (!load.empty() && load.front() == '-') {
             continue;  // an empty slot: its column stays empty
         }
@@ -150,26 +139,18 @@ CalculationStatus prepareCalculation(AppState& state, const FieldInputs& inputs,
         request.loads[i] = SlotLoad{z.resistance, z.reactance, frequencyHertz(state.freqText[i])};
     }
     if (!lineConstantsFinite(request)) {
-        return {CalculationResult::InvalidCableData, std::string(kInvalidCableData)};
+        return refused(ProblemKind::InvalidCableData, kInvalidCableData);
     }
     request.startM = startM;
     request.stepM = stepM;
     request.stopM = stopM;
     prepared.rows = *rows;
-    return {};
+    return {std::move(prepared), reportHeader(state), false, {}};
 }
 
-CalculationStatus runCalculation(AppState& state, const FieldInputs& inputs,
-                                 const std::filesystem::path& reportFile, SweepResult* keep,
-                                 WriteFault fault) {
-    return calculate(state, inputs, reportFile, keep, fault);
-}
-
-std::string notEnoughMemoryMessage(std::size_t rows, int slots, std::string_view times) {
-    std::string message = "Not enough memory for this sweep (" + std::to_string(rows) + " rows ";
-    message += times;
-    message += " " + std::to_string(slots) + " slots)";
-    return message;
+std::string notEnoughMemoryMessage(std::size_t rows, int slots) {
+    return "Not enough memory for this sweep (" + std::to_string(rows) + " rows \xD7 " +
+           std::to_string(slots) + " slots)";
 }
 
 int loadedSlots(const SweepRequest& request) {
@@ -184,82 +165,102 @@ void failSweepAllocationsForTesting(bool fail) {
     sweepAllocationFault.store(fail);
 }
 
-CalculationOutcome runCalculationJob(CalculationJob job, const SweepControl& control) {
-    CalculationOutcome outcome;
-    const PreparedSweep& prepared = job.prepared;
-    if (job.keepSweep) {
-        outcome.sweep = CompactSweep(prepared.request, prepared.rows);
-    }
-    const auto cancelled = [&outcome] {
-        outcome = CalculationOutcome{};
-        outcome.status = {CalculationResult::Cancelled, std::string(kCancelled)};
-        return std::move(outcome);
-    };
-    if (job.reportFile.empty()) {
-        // The impedances are kept on the sweep's workers, the loss in row order.
-        if (job.keepSweep && !runSweep(
-                                 prepared.request, prepared.rows, {.line = true},
-                                 [&outcome](SweepBlock& block) { outcome.sweep.fill(block); },
-                                 [&outcome](SweepBlock& block) {
-                                     if (sweepAllocationFault.load()) {
-                                         throw std::bad_alloc();
-                                     }
-                                     outcome.sweep.keepLoss(block);
-                                 },
-                                 kSweepBlockRows, control)) {
-            return cancelled();
-        }
-        return outcome;
-    }
+ReportFile::ReportFile(std::filesystem::path path, WriteFault fault)
+    : path_(std::move(path)), fault_(fault) {}
 
+Result<> ReportFile::open() {
     // The report has no name until it is complete: whatever is at its name (a link planted by
     // another user included) is replaced by the rename, never written through.
-    ReportFileWriter file(job.reportFile);
-    if (!file.opened()) {
-        outcome.status = {CalculationResult::ReportNotWritten, std::string(kFileOpen)};
-        return outcome;
+    writer_.emplace(
+        path_,
+        WriteOptions{
+            .links = TargetLinks::Replace, .fault = fault_, .anonymous = true, .durable = false});
+    if (!writer_->ok()) {
+        Problem problem = writer_->problem();
+        problem.message = kFileOpen;
+        return problem;
     }
-    // The first write that fails ends the sweep: nothing after it could reach the report.
-    struct WriteStopped {};
-    bool written = false;
+    return {};
+}
+
+bool ReportFile::write(std::string_view text) {
+    return writer_ && writer_->write(text);
+}
+
+Result<> ReportFile::finish() {
+    if (!writer_) {
+        return refusal(ProblemKind::Refused, kFileOpen);
+    }
+    if (Result<> committed = writer_->commit(); !committed) {
+        Problem problem = committed.problem();
+        problem.message = problem.messageOr(kFileOpen);
+        return problem;
+    }
+    return {};
+}
+
+void ReportFile::discard() {
+    writer_.reset();  // an unfinished report goes with its writer
+    std::error_code error;
+    if (std::filesystem::symlink_status(path_, error).type() !=
+        std::filesystem::file_type::directory) {
+        std::filesystem::remove(path_, error);
+    }
+}
+
+Result<CompactSweep> runCalculation(CalculationRequest request, ReportSink* sink,
+                                    const SweepControl& control) {
+    const auto failed = [sink](Problem problem) {
+        if (sink != nullptr) {
+            sink->discard();
+        }
+        return problem;
+    };
+    if (!request.sweep) {
+        return failed(request.sweep.problem());
+    }
+    const PreparedSweep& prepared = *request.sweep;
+    const auto cancelled = [] { return refusal(ProblemKind::Cancelled, kCancelled); };
     try {
-        written = writeReport(
-            job.header, prepared.request, prepared.rows,
-            [&file](std::string_view text) {
-                if (!file.write(text)) {
-                    throw WriteStopped{};
+        CompactSweep kept;
+        if (request.keepSweep) {
+            kept = CompactSweep(prepared.request, prepared.rows);
+        }
+        if (sink == nullptr) {
+            if (request.keepSweep && !keepSweep(prepared, kept, control)) {
+                return cancelled();
+            }
+            return kept;
+        }
+        if (Result<> opened = sink->open(); !opened) {
+            return failed(opened.problem());
+        }
+        StoppingSink stopping(*sink, control);
+        if (request.text) {
+            request.text(prepared, stopping.text(), stopping.control());
+        } else {
+            const auto keep = [&kept, &request](const SweepBlock& block) {
+                if (request.keepSweep) {
+                    kept.append(block);
                 }
-                return true;
-            },
-            [&outcome, &job](const SweepBlock& block) {
-                if (sweepAllocationFault.load()) {
-                    throw std::bad_alloc();
-                }
-                if (job.keepSweep) {
-                    outcome.sweep.append(block);
-                }
-            },
-            job.keepSweep, control);
-    } catch (const WriteStopped&) {
-        written = false;
+            };
+            writeReport(request.header, prepared.request, prepared.rows, stopping.text(), keep,
+                        request.keepSweep, stopping.control());
+        }
+        if (control.stop.stop_requested()) {
+            return cancelled();  // the unfinished text goes with its sink
+        }
+        if (Result<> finished = sink->finish(); !finished) {
+            return failed(finished.problem());
+        }
+        return kept;
     } catch (const std::bad_alloc&) {
-        // What the sweep had made is given back; the unfinished report goes with its writer.
-        outcome = CalculationOutcome{};
-        outcome.status = {CalculationResult::NotEnoughMemory,
-                          notEnoughMemoryMessage(prepared.rows, loadedSlots(prepared.request))};
-        return outcome;
+        // What the sweep had made is given back (the kept numbers went with the stack) before
+        // anything else is asked of the memory.
+        return failed(
+            refusal(ProblemKind::NotEnoughMemory,
+                    notEnoughMemoryMessage(prepared.rows, loadedSlots(prepared.request))));
     }
-    if (control.stop.stop_requested()) {
-        return cancelled();  // the unfinished report goes with its writer
-    }
-    if (!file.finish(written)) {
-        const FileProblem& problem = file.problem();
-        outcome.sweep = CompactSweep();
-        outcome.status = {CalculationResult::ReportNotWritten,
-                          problem.kind == FileProblem::Kind::Write ? fileProblemMessage(problem)
-                                                                   : std::string(kFileOpen)};
-    }
-    return outcome;
 }
 
 }  // namespace lumavex

@@ -15,11 +15,11 @@ void startUp(AppState& state, const std::filesystem::path& folder, bool readConf
 }
 
 void startUp(AppState& state, const FolderFiles& files, bool readConfiguration) {
-    if (readConfiguration && files.configuration.text) {
-        loadConfigurationText(state, *files.configuration.text);
+    if (readConfiguration && files.configuration) {
+        loadConfigurationText(state, *files.configuration);
     }
-    if (files.catalogue.text) {
-        loadCableCatalogueText(state, *files.catalogue.text);
+    if (files.catalogue) {
+        loadCableCatalogueText(state, *files.catalogue);
     }
     state.cableCount = static_cast<std::int32_t>(
         std::min<std::size_t>(state.cableLines.count(), std::numeric_limits<std::int32_t>::max()));
@@ -28,37 +28,45 @@ void startUp(AppState& state, const FolderFiles& files, bool readConfiguration) 
 
 namespace {
 
+// A file of the folder that is there but could not be read; a missing one is no problem.
+bool unreadable(const Result<std::string>& read) {
+    return !read && read.problem().kind != ProblemKind::FileMissing;
+}
+
 // A file's problem in the words of the folder checks: a link or a size is named as such, every
-// other problem gets `usual`.
-std::string problemText(const FileProblem& problem, std::string usual) {
-    std::string message = fileProblemMessage(problem);
-    return message.empty() ? usual + problem.path.string() : message;
+// other problem gets `usual` and the file's name.
+Problem worded(Problem problem, std::string_view usual) {
+    problem.message = problem.messageOr(std::string(usual) + problem.path.string());
+    return problem;
 }
 
 }  // namespace
 
 std::vector<std::string> startUpProblems(const FolderFiles& files) {
     std::vector<std::string> problems;
-    for (const TextFileRead* read : {&files.configuration, &files.catalogue}) {
-        if (read->problem && read->problem.kind != FileProblem::Kind::Missing) {
-            problems.push_back(problemText(read->problem, "ERROR: Cannot read "));
+    for (const Result<std::string>* read : {&files.configuration, &files.catalogue}) {
+        if (unreadable(*read)) {
+            problems.push_back(worded(read->problem(), "ERROR: Cannot read ").message);
         }
     }
     return problems;
 }
 
-std::optional<std::string> folderProblem(const FolderFiles& files, bool readsConfiguration) {
+Result<> checkFolder(const FolderFiles& files, bool readsConfiguration) {
     if (!files.folderFound) {
-        return "ERROR: Folder not found: " + files.folder.string();
+        return Problem{ProblemKind::FileMissing,
+                       "ERROR: Folder not found: " + files.folder.string(),
+                       files.folder,
+                       0,
+                       {}};
     }
-    if (!files.catalogue.text) {
-        return problemText(files.catalogue.problem, "ERROR: No cable catalogue: ");
+    if (!files.catalogue) {
+        return worded(files.catalogue.problem(), "ERROR: No cable catalogue: ");
     }
-    const FileProblem& ini = files.configuration.problem;
-    if (readsConfiguration && ini && ini.kind != FileProblem::Kind::Missing) {
-        return problemText(ini, "ERROR: Cannot read ");
+    if (readsConfiguration && unreadable(files.configuration)) {
+        return worded(files.configuration.problem(), "ERROR: Cannot read ");
     }
-    return std::nullopt;
+    return {};
 }
 
 void prepareWindowState(AppState& state) {
@@ -77,19 +85,20 @@ AppState openedIn(const FolderFiles& files) {
     return state;
 }
 
-FileProblem saveWorkingSet(const AppState& state, const std::filesystem::path& file) {
-    return saveConfigurationChecked(state, file);
-}
-
-std::string saveProblemMessage(const FileProblem& problem) {
-    if (problem.kind == FileProblem::Kind::ForeignLink) {
-        return fileProblemMessage(problem);
+Result<> saveWorkingSet(const AppState& state, const std::filesystem::path& file) {
+    Result<> saved = saveConfiguration(state, file);
+    if (saved) {
+        return saved;
     }
-    std::string message = std::string(kFileSave) + ": " + problem.path.string();
-    if (!problem.detail.empty()) {
-        message += ": " + problem.detail;
+    // Every failure of a save but a link of another user reads "File save", with the reason.
+    Problem problem = saved.problem();
+    if (problem.kind != ProblemKind::ForeignLink) {
+        problem.message = std::string(kFileSave) + ": " + problem.path.string();
+        if (!problem.reason.empty()) {
+            problem.message += ": " + problem.reason;
+        }
     }
-    return message;
+    return problem;
 }
 
 void clearLists(AppState& state) {
@@ -97,7 +106,7 @@ void clearLists(AppState& state) {
 }
 
 bool saveOnExit(AppState& state, const std::filesystem::path& folder) {
-    const bool saved = !saveWorkingSet(state, folder / kConfigFileName);
+    const bool saved = saveWorkingSet(state, folder / kConfigFileName).ok();
     clearLists(state);
     return saved;
 }

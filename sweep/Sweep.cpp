@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "lumavex/line/Decimal.h"
+
 namespace lumavex {
 
 namespace {
@@ -146,6 +148,12 @@ std::optional<std::size_t> countSweepRows(double start, double stop, double step
 std::vector<double> sweepLengths(double start, double step, std::size_t rows) {
     std::vector<double> lengths;
     lengths.reserve(rows);
+    if (const std::optional<DecimalSteps> steps = decimalSteps(start, step, rows)) {
+        for (std::size_t row = 0; row < rows; ++row) {
+            lengths.push_back(steps->row(static_cast<std::int64_t>(row)));
+        }
+        return lengths;
+    }
     for (std::size_t row = 0; row < rows; ++row) {
         lengths.push_back(start + static_cast<double>(row) * step);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#include "lumavex/files/PlatformFiles.h"
 #include "test_folder.h"
 
 namespace {
@@ -154,6 +156,14 @@ TEST(Cli, InfoPrintsTheBoxText) {
     EXPECT_EQ(zero.exitCode, 1);
     EXPECT_EQ(consoleText(zero.err), "ERROR: Frequency must be above 0\n");
     EXPECT_EQ(runCli(folder, "info " + dirOption(folder) + " -5").exitCode, 1);
+
+    // A frequency the rules do not read as written is warned about, as a slot's is.
+    const CliRun misread = runCli(folder, "info " + dirOption(folder) + " 14,2");
+    EXPECT_EQ(misread.exitCode, 0);
+    EXPECT_EQ(consoleText(misread.out), consoleText(run.out)) << "the fallback, 14.250 MHz";
+    EXPECT_TRUE(misread.err.starts_with("warning: frequency '14,2': ")) << misread.err;
+    EXPECT_NE(misread.err.find("14.250 MHz will be used"), std::string::npos) << misread.err;
+    EXPECT_EQ(run.err, "");
 }
 
 // One 450-ohm ladder line, slot 2 at 7.1 MHz into 50 ohm, lengths 17 to 23 m: the half wave,
@@ -417,13 +427,16 @@ TEST(Cli, FindOverBandsOfAMeasurement) {
     writeMeasurementFolder(folder);
     const std::string dir = dirOption(folder) + " ";
     const std::string file = "--touchstone " + quotedPath(folder, "load.s1p") + " ";
-    // One point in one band judges as the slot with the same load does.
+    // One point in one band judges as the slot with the same load does, and is named alike on
+    // the info: line.
     for (const char* range : {"--max-swr 4.2", "--r-min 20 --r-max 200 --x-max 100"}) {
         const CliRun slots = runCli(folder, "find " + dir + range);
         const CliRun bands =
             runCli(folder, "find " + dir + file + "--at antenna --band 3.5-3.8 " + range);
         ASSERT_EQ(bands.exitCode, 0) << bands.err;
         EXPECT_EQ(bands.out, slots.out) << range;
+        EXPECT_EQ(bands.err, slots.err) << range;
+        EXPECT_TRUE(bands.err.starts_with("info: cable '")) << bands.err;
         EXPECT_GE(std::count(bands.out.begin(), bands.out.end(), '\n'), 2) << bands.out;
     }
     const CliRun empty =
@@ -464,8 +477,8 @@ TEST(Cli, MeasurementRefusalsAndBadUsage) {
         {"find " + dir + load + "--at antenna --length 3 --band 7-7.2", 2, "only with --at shack"},
         {"find " + dir + load + "--at antenna", 2, "at least one --band"},
         {"find " + dir + load + "--at antenna --band 7.2-7", 2, "--band needs LOW-HIGH"},
-        {"report " + dir + load, 2, "are for transform and find --touchstone"},
-        {"find " + dir + "--band 7-7.2", 2, "are for transform and find --touchstone"},
+        {"report " + dir + load, 2, "--touchstone is for transform and find, not report"},
+        {"find " + dir + "--band 7-7.2", 2, "--band are for find with --touchstone"},
     };
     for (const auto& c : cases) {
         const CliRun run = runCli(folder, c.arguments);
@@ -633,12 +646,13 @@ TEST(Cli, TableAndFindGiveLengthsInFeet) {
     const std::vector<std::string> inFeet = lines(feet.out);
     ASSERT_EQ(inFeet.size(), inMetres.size());
     EXPECT_EQ(inFeet.front(), "length_ft" + inMetres.front().substr(inMetres.front().find(',')));
-    // Only the length differs: 1 m is 3.2808... ft, the last length 30.5 m is 100.0656... ft.
+    // Only the length differs: 1 m is 3.2808... ft (the double nearest to 1250/381), the last
+    // length 30.5 m is 100.0656... ft.
     for (std::size_t i = 1; i < inFeet.size(); ++i) {
         EXPECT_EQ(inFeet[i].substr(inFeet[i].find(',')), inMetres[i].substr(inMetres[i].find(',')))
             << inFeet[i];
     }
-    EXPECT_EQ(inFeet[1], "3.280839895013123,1,14.25,50,0,50,0,1,1,1,0,0");
+    EXPECT_EQ(inFeet[1], "3.2808398950131235,1,14.25,50,0,50,0,1,1,1,0,0");
     EXPECT_TRUE(inMetres.back().starts_with("30.5,2,7.1,")) << inMetres.back();
     EXPECT_TRUE(inFeet.back().starts_with("100.06561679790026,2,7.1,")) << inFeet.back();
 
@@ -647,7 +661,7 @@ TEST(Cli, TableAndFindGiveLengthsInFeet) {
     EXPECT_EQ(find.out,
               "from_ft,to_ft,best_ft,worst_slot_at_best,worst_value_at_best,loss_slot_at_best,"
               "total_loss_db_at_best\n"
-              "3.280839895013123,100.06561679790026,83.66141732283464,2,1.640388203202207,1,0\n");
+              "3.2808398950131235,100.06561679790026,83.66141732283465,2,1.640388203202207,1,0\n");
     EXPECT_EQ(runCli(folder, "find --quiet --max-swr 2 " + dirOption(folder)).out,
               "from_m,to_m,best_m,worst_slot_at_best,worst_value_at_best,loss_slot_at_best,"
               "total_loss_db_at_best\n1,30.5,25.5,2,1.640388203202207,1,0\n");
@@ -656,7 +670,8 @@ TEST(Cli, TableAndFindGiveLengthsInFeet) {
                               "transform --feet --touchstone x.s1p --at antenna --length 1"}) {
         const CliRun run = runCli(folder, std::string(other) + " " + dirOption(folder));
         EXPECT_EQ(run.exitCode, 2) << other;
-        EXPECT_TRUE(run.err.starts_with("lumavex-cli: --feet is for table and find\n")) << run.err;
+        EXPECT_TRUE(run.err.starts_with("lumavex-cli: --feet is for table and find, not "))
+            << run.err;
         EXPECT_EQ(run.out, "") << other;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT"));
@@ -888,8 +903,57 @@ TEST(Cli, AnOutputThatIsADeviceOrANamedPipeIsWrittenToDirectly) {
     EXPECT_EQ(toPipe.exitCode, 0) << toPipe.err;
     EXPECT_EQ(received, expected);
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+
+    // A full device takes the bytes into its buffer and refuses them when it is closed: named
+    // with the system's reason, for a command's output and for --help and --version alike.
+    const CliRun toFull = runCli(folder, "table --quiet --output /dev/full " + dirOption(folder));
+    EXPECT_EQ(toFull.exitCode, 1);
+    EXPECT_EQ(toFull.err,
+              "ERROR: File write: /dev/full: " + lumavex::platform::errorText(ENOSPC) + "\n");
+    for (const char* text : {"--help", "--version"}) {
+        const std::string command = std::string("\"") + LUMAVEX_CLI + "\" " + text +
+                                    " >/dev/full 2>\"" + (folder.path() / "err").string() + "\"";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << text;
+        EXPECT_EQ(readBytes(folder.path() / "err"), "ERROR: File write: standard output: " +
+                                                        lumavex::platform::errorText(ENOSPC) + "\n")
+            << text;
+    }
 }
 #endif
+
+// One rule for an option a command does not use: bad usage, naming the option, the commands that
+// take it and the command given.
+TEST(Cli, EveryCommandRefusesTheOptionsItDoesNotTake) {
+    TestFolder folder;
+    copyWorkedExample(folder);
+    const struct {
+        const char* arguments;
+        const char* problem;
+    } cases[] = {
+        {"report --quiet", "--quiet is for table and find, not report"},
+        {"info --feet 14.2", "--feet is for table and find, not info"},
+        {"report --reference 75", "--reference is for table, find and transform, not report"},
+        {"info --output x.txt 14.2", "--output is for report, table and transform, not info"},
+        {"find --output x.txt", "--output is for report, table and transform, not find"},
+        {"table --max-swr 2", "--max-swr is for find, not table"},
+        {"transform --balun 4 --touchstone x.s1p --at antenna --length 1",
+         "--balun is for find, not transform"},
+        {"transform --band 7-7.2 --touchstone x.s1p --at antenna --length 1",
+         "--band is for find, not transform"},
+        {"find --format csv", "--format is for transform, not find"},
+        {"table --touchstone x.s1p", "--touchstone is for transform and find, not table"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli(folder, std::string(c.arguments) + " " + dirOption(folder));
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_TRUE(run.err.starts_with("lumavex-cli: " + std::string(c.problem) + "\nusage: "))
+            << run.err;
+        EXPECT_EQ(run.out, "") << c.arguments;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "x.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT"));
+}
 
 TEST(Cli, UsageHelpAndVersion) {
     TestFolder folder;

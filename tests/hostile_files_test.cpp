@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,17 @@ struct OpenedWindow {
     explicit OpenedWindow(const std::filesystem::path& folder)
         : state(openedIn(folder)), folder_(folder) {}
 
-    CalculationResult calculate(WriteFault fault = WriteFault::None) {
-        const CalculationStatus status = runCalculation(
-            state, untouchedInputs(state), folder_ / "Z_QARNITH_RESULT.TXT", nullptr, fault);
+    // Whether Calculate completed, else the kind of its refusal, with its message in `errors`.
+    std::optional<ProblemKind> calculate(WriteFault fault = WriteFault::None) {
+        ReportFile report(folder_ / "Z_QARNITH_RESULT.TXT", fault);
+        const Result<CompactSweep> result =
+            runCalculation(prepareCalculation(state, untouchedInputs(state)), &report);
         errors.clear();
-        if (!status.message.empty()) {
-            errors.emplace_back(status.message);
+        if (!result) {
+            errors.push_back(result.problem().message);
+            return result.problem().kind;
         }
-        return status.result;
+        return std::nullopt;
     }
 
     AppState state;
@@ -69,7 +73,7 @@ TEST(HostileFiles, AFiftyMegabyteConfigurationIsRefusedAndReplacedAtExit) {
                                  std::to_string(ini.size()) + " bytes, at most 8388608 are read"});
     OpenedWindow window(folder.path());
     EXPECT_EQ(configurationText(window.state), configurationText(openedIn(TestFolder().path())));
-    EXPECT_EQ(window.calculate(), CalculationResult::Completed);
+    EXPECT_EQ(window.calculate(), std::nullopt);
 
     ASSERT_TRUE(saveOnExit(window.state, folder.path()));
     AppState reread;
@@ -88,7 +92,7 @@ TEST(HostileFiles, PipesAndDevicesAreRefusedWithoutWaiting) {
     FolderFiles files = readFolder(folder.path());
     EXPECT_EQ(startUpProblems(files),
               std::vector<std::string>{"ERROR: Cannot read " + ini.string()});
-    EXPECT_EQ(folderProblem(files), "ERROR: Cannot read " + ini.string());
+    EXPECT_EQ(checkFolder(files).problem().message, "ERROR: Cannot read " + ini.string());
     EXPECT_EQ(openedIn(files).cableCount, 1) << "the catalogue is still read";
 
     std::filesystem::remove(ini);
@@ -96,7 +100,8 @@ TEST(HostileFiles, PipesAndDevicesAreRefusedWithoutWaiting) {
     std::filesystem::remove(catalogue);
     std::filesystem::create_symlink("/dev/zero", catalogue);
     files = readFolder(folder.path());
-    EXPECT_EQ(folderProblem(files), "ERROR: No cable catalogue: " + catalogue.string());
+    EXPECT_EQ(checkFolder(files).problem().message,
+              "ERROR: No cable catalogue: " + catalogue.string());
 }
 #endif
 
@@ -118,7 +123,7 @@ TEST(HostileFiles, NulBytesAndEndlessLinesInTheConfigurationLoseNoOtherKey) {
     EXPECT_EQ(window.state.freqText[3], " 21.200");
     EXPECT_EQ(window.state.loadText[0], std::string(15, '9'));
     EXPECT_EQ(window.state.stepText, AppState{}.stepText) << "a blank value is no value";
-    EXPECT_EQ(window.calculate(), CalculationResult::Completed);
+    EXPECT_EQ(window.calculate(), std::nullopt);
     EXPECT_NE(reportOf(folder).find("99999"), std::string::npos) << "the huge load clamps";
 }
 
@@ -135,7 +140,7 @@ TEST(HostileFiles, AHundredThousandCablesListAndSelectTheLast) {
     OpenedWindow window(folder.path());
     EXPECT_EQ(window.state.cableCount, 100'000);
     EXPECT_EQ(window.state.cable.name, "Cable 100000");
-    EXPECT_EQ(window.calculate(), CalculationResult::Completed);
+    EXPECT_EQ(window.calculate(), std::nullopt);
     EXPECT_NE(reportOf(folder).find("Cable 100000 / 50 Ohm / VF=0.66"), std::string::npos);
 }
 
@@ -153,7 +158,7 @@ TEST(HostileFiles, RecordsOfFiveThousandCharactersBecomePiecesOf997) {
         OpenedWindow window(folder.path());
         EXPECT_EQ(window.state.cableCount, 6'000);
         EXPECT_EQ(window.calculate(),
-                  valid ? CalculationResult::Completed : CalculationResult::InvalidCableData)
+                  valid ? std::nullopt : std::optional(ProblemKind::InvalidCableData))
             << "entry " << selection;
         if (valid) {
             EXPECT_EQ(window.state.cable.name, "NNNNN");
@@ -181,7 +186,7 @@ TEST(HostileFiles, SweepsThatWouldNotEndAreRefusedAtOnce) {
         folder.write("QARNITH.INI", std::string("Cable_Start=") + c.start +
                                         "\nCable_Step=" + c.step + "\nCable_Stop=" + c.stop + "\n");
         OpenedWindow window(folder.path());
-        EXPECT_EQ(window.calculate(), CalculationResult::TooManyLengths) << c.step;
+        EXPECT_EQ(window.calculate(), ProblemKind::TooManyLengths) << c.step;
         EXPECT_EQ(window.errors, std::vector<std::string>{"ERROR: Too many cable lengths"});
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT"));
     }
@@ -192,7 +197,7 @@ TEST(HostileFiles, ANanStepMakesAReportWithoutRows) {
     folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
     folder.write("QARNITH.INI", "Cable_Step=nan\n");
     OpenedWindow window(folder.path());
-    EXPECT_EQ(window.calculate(), CalculationResult::Completed)
+    EXPECT_EQ(window.calculate(), std::nullopt)
         << "the bound Step + Stop is NaN, which no length reaches";
     const std::optional<std::string> report = readTextFile(folder.path() / "Z_QARNITH_RESULT.TXT");
     ASSERT_TRUE(report.has_value());
@@ -209,7 +214,7 @@ TEST(HostileFiles, CablesWithoutFiniteLineConstantsAreInvalid) {
         TestFolder folder;
         folder.write("QARNITH_TL.TXT", std::string(cable) + "\n");
         OpenedWindow window(folder.path());
-        EXPECT_EQ(window.calculate(), CalculationResult::InvalidCableData) << cable;
+        EXPECT_EQ(window.calculate(), std::optional(ProblemKind::InvalidCableData)) << cable;
         EXPECT_EQ(window.errors, std::vector<std::string>{"ERROR: Invalid cable data"}) << cable;
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "Z_QARNITH_RESULT.TXT")) << cable;
     }
@@ -222,16 +227,16 @@ TEST(HostileFiles, CalculateNeitherFollowsAPlantedLinkNorLeavesHalfAReport) {
     folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
     const std::filesystem::path decoy = folder.write("Z_QARNITH_RESULT.TXT.decoy", "notes");
     OpenedWindow window(folder.path());
-    EXPECT_EQ(window.calculate(WriteFault::PlantLink), CalculationResult::Completed);
+    EXPECT_EQ(window.calculate(WriteFault::PlantLink), std::nullopt);
     EXPECT_EQ(readBytes(decoy), "notes");
     EXPECT_FALSE(std::filesystem::is_symlink(folder.path() / "Z_QARNITH_RESULT.TXT"));
     EXPECT_NE(reportOf(folder).find("Coax"), std::string::npos);
 
     const AppState typed = window.state;
     failSweepAllocationsForTesting(true);
-    const CalculationResult result = window.calculate();
+    const std::optional<ProblemKind> result = window.calculate();
     failSweepAllocationsForTesting(false);
-    EXPECT_EQ(result, CalculationResult::NotEnoughMemory);
+    EXPECT_EQ(result, ProblemKind::NotEnoughMemory);
     EXPECT_EQ(window.errors,
               std::vector<std::string>{"Not enough memory for this sweep (281 rows \xD7 1 slots)"});
     EXPECT_EQ(configurationText(window.state), configurationText(typed)) << "nothing typed is lost";

@@ -51,14 +51,14 @@ TEST(MeasurementTable, TouchstoneReadsBackToTheResult) {
                                     }));
         EXPECT_GT(pieces, 1);
         EXPECT_TRUE(text.starts_with("! first line\n! second line\n# MHz S RI R ")) << text;
-        const TouchstoneResult back = readTouchstone(text, "result.s1p");
-        ASSERT_TRUE(back.ok()) << back.error;
-        EXPECT_EQ(back.referenceOhms, reference);
-        ASSERT_EQ(back.points.size(), result.size());
+        const Result<TouchstoneData> back = readTouchstone(text, "result.s1p");
+        ASSERT_TRUE(back.ok()) << back.problem().message;
+        EXPECT_EQ(back->referenceOhms, reference);
+        ASSERT_EQ(back->points.size(), result.size());
         for (std::size_t i = 0; i < result.size(); ++i) {
-            EXPECT_DOUBLE_EQ(back.points[i].frequencyHz, result[i].frequencyHz);
+            EXPECT_DOUBLE_EQ(back->points[i].frequencyHz, result[i].frequencyHz);
             EXPECT_LT(
-                std::abs(back.points[i].impedance - result[i].result) / std::abs(result[i].result),
+                std::abs(back->points[i].impedance - result[i].result) / std::abs(result[i].result),
                 1e-12)
                 << i;
         }

@@ -47,7 +47,7 @@ TEST(CountSweepRows, UsesTheSameRepeatedAddition) {
 // Row k of the line model, the table, the plot and the finder is at Start + k Step; the report
 // keeps the lengths made by adding Step row after row, and with them its bytes. Both have the
 // rows countSweepRows counts.
-TEST(SweepLengths, OneMultiplicationForTheViewsRepeatedAdditionForTheReport) {
+TEST(SweepLengths, DecimalForTheViewsRepeatedAdditionForTheReport) {
     const std::size_t rows = *countSweepRows(1.0, 60.0, 0.05);
     const std::vector<double> exact = sweepLengths(1.0, 0.05, rows);
     const std::vector<double> summed = reportLengths(1.0, 0.05, rows);
@@ -55,10 +55,11 @@ TEST(SweepLengths, OneMultiplicationForTheViewsRepeatedAdditionForTheReport) {
     ASSERT_EQ(summed.size(), rows);
     double sum = 1.0;
     for (std::size_t k = 0; k < rows; ++k) {
-        EXPECT_EQ(exact[k], 1.0 + static_cast<double>(k) * 0.05) << k;
+        EXPECT_EQ(exact[k], static_cast<double>(100 + 5 * k) / 100.0) << k;
         EXPECT_EQ(summed[k], sum) << k;
         sum += 0.05;
     }
+    EXPECT_EQ(exact[14], 1.7);  // 1.0 + 14 * 0.05 is 1.7000000000000002
     EXPECT_EQ(exact[1065], 54.25);
     EXPECT_EQ(summed[1065], 54.249999999999055);
 
@@ -128,12 +129,23 @@ class CalculationTest : public ::testing::Test {
         report = folder.path() / kReportFileName;
     }
 
-    CalculationResult calculate() {
-        const CalculationStatus status = runCalculation(state, inputs, report);
-        if (!status.message.empty()) {
-            errors.emplace_back(status.message);
+    // Calculate as the window runs it, into the report; what it gives back and, when it
+    // refused, its message in `errors`.
+    Result<CompactSweep> run(const FieldInputs& typed, bool keep = false) {
+        CalculationRequest request = prepareCalculation(state, typed);
+        request.keepSweep = keep;
+        ReportFile file(report);
+        Result<CompactSweep> result = runCalculation(std::move(request), &file);
+        if (!result) {
+            errors.push_back(result.problem().message);
         }
-        return status.result;
+        return result;
+    }
+
+    // Whether Calculate completed, else the kind of its refusal.
+    std::optional<ProblemKind> calculate() {
+        const Result<CompactSweep> result = run(inputs);
+        return result ? std::nullopt : std::optional(result.problem().kind);
     }
 
     // The report's rows after its head, each cut at its blanks: the length, then one cell per
@@ -162,7 +174,7 @@ class CalculationTest : public ::testing::Test {
 };
 
 TEST_F(CalculationTest, WritesTheReportOfTheLoadedSlots) {
-    EXPECT_EQ(calculate(), CalculationResult::Completed);
+    EXPECT_EQ(calculate(), std::nullopt);
     std::vector<std::vector<std::string>> rows = reportRows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[3][0], "6.500");
@@ -172,7 +184,7 @@ TEST_F(CalculationTest, WritesTheReportOfTheLoadedSlots) {
 
     // A second run replaces the report rather than extending it.
     inputs.sweep = {"1.0", "0.1", "2.0"};
-    EXPECT_EQ(calculate(), CalculationResult::Completed);
+    EXPECT_EQ(calculate(), std::nullopt);
     EXPECT_EQ(reportRows().size(), 11u);
 }
 
@@ -182,19 +194,25 @@ TEST_F(CalculationTest, KeepsTheLineModelsNumbersOfTheSameSweepForTheViews) {
     for (const std::int32_t cable : {0, 2}) {
         inputs.cableSelection = cable;
         inputs.sweep = {"0", "0.001", "30"};  // more rows than one block
-        SweepResult kept;
-        ASSERT_TRUE(runCalculation(state, inputs, report, &kept).completed());
-        const SweepResult alone = collectSweep(kept.request, kept.lengths.size());
-        EXPECT_EQ(kept.lengths, alone.lengths);
-        EXPECT_EQ(kept.lengths.size(), reportRows().size());
-        for (int i = 0; i < kSlotCount; ++i) {
-            ASSERT_EQ(kept.points[i].size(), alone.points[i].size()) << cable << " " << i;
-            for (std::size_t row = 0; row < alone.points[i].size(); ++row) {
-                const LinePoint& a = kept.points[i][row];
-                const LinePoint& b = alone.points[i][row];
+        const Result<CompactSweep> kept = run(inputs, true);
+        ASSERT_TRUE(kept.ok());
+        const SweepResult alone = collectSweep(kept->request(), kept->rows());
+        EXPECT_TRUE(std::ranges::equal(kept->lengths(), alone.lengths));
+        EXPECT_EQ(kept->rows(), reportRows().size());
+        ASSERT_EQ(kept->traces(), 2u);
+        std::vector<double> r(kept->rows());
+        for (std::size_t t = 0; t < kept->traces(); ++t) {
+            const int slot = kept->slotOf(t);
+            const std::vector<LinePoint>& points = alone.points[static_cast<std::size_t>(slot)];
+            ASSERT_EQ(points.size(), kept->rows());
+            kept->values(t, DrawnQuantity::InputResistance, 50.0, 1.0, 0, r);
+            for (std::size_t row = 0; row < points.size(); ++row) {
+                const LinePoint a = kept->exactPoint(t, row);
+                const LinePoint& b = points[row];
                 ASSERT_TRUE(a.zinR == b.zinR && a.zinX == b.zinX &&
-                            a.matchedLossDb == b.matchedLossDb && a.totalLossDb == b.totalLossDb)
-                    << "cable " << cable << ", slot " << i + 1 << ", row " << row;
+                            a.matchedLossDb == b.matchedLossDb && a.totalLossDb == b.totalLossDb &&
+                            r[row] == static_cast<float>(b.zinR))
+                    << "cable " << cable << ", slot " << slot + 1 << ", row " << row;
             }
         }
     }
@@ -202,7 +220,7 @@ TEST_F(CalculationTest, KeepsTheLineModelsNumbersOfTheSameSweepForTheViews) {
 
 TEST_F(CalculationTest, ASlotWithALoadButNoFrequencyRepeatsTheLoad) {
     inputs.slotTexts.freq[1] = "";
-    EXPECT_EQ(calculate(), CalculationResult::Completed);
+    EXPECT_EQ(calculate(), std::nullopt);
     for (const std::vector<std::string>& row : reportRows()) {
         ASSERT_EQ(row.size(), 3u);
         EXPECT_EQ(row[2], "50-j25");
@@ -213,41 +231,42 @@ TEST_F(CalculationTest, RefusalsShowTheirMessageAndLeaveNoReport) {
     const struct {
         const char* why;
         std::function<void(FieldInputs&)> change;
-        CalculationResult result;
+        ProblemKind kind;
         const char* message;
     } cases[] = {
-        {"empty step", [](FieldInputs& w) { w.sweep.step = ""; },
-         CalculationResult::ParameterMissing, "ERROR: Parameter missing"},
-        {"empty start", [](FieldInputs& w) { w.sweep.start = ""; },
-         CalculationResult::ParameterMissing, "ERROR: Parameter missing"},
+        {"empty step", [](FieldInputs& w) { w.sweep.step = ""; }, ProblemKind::ParameterMissing,
+         "ERROR: Parameter missing"},
+        {"empty start", [](FieldInputs& w) { w.sweep.start = ""; }, ProblemKind::ParameterMissing,
+         "ERROR: Parameter missing"},
         {"cable without VF", [](FieldInputs& w) { w.cableSelection = 1; },
-         CalculationResult::InvalidCableData, "ERROR: Invalid cable data"},
+         ProblemKind::InvalidCableData, "ERROR: Invalid cable data"},
         {"no cable at all", [](FieldInputs& w) { w.cableSelection = 5; },
-         CalculationResult::InvalidCableData, "ERROR: Invalid cable data"},
-        {"step 0", [](FieldInputs& w) { w.sweep.step = "abc"; }, CalculationResult::TooManyLengths,
+         ProblemKind::InvalidCableData, "ERROR: Invalid cable data"},
+        {"step 0", [](FieldInputs& w) { w.sweep.step = "abc"; }, ProblemKind::TooManyLengths,
          "ERROR: Too many cable lengths"},
         {"step 1e-300", [](FieldInputs& w) { w.sweep.step = "1e-300"; },
-         CalculationResult::TooManyLengths, "ERROR: Too many cable lengths"},
+         ProblemKind::TooManyLengths, "ERROR: Too many cable lengths"},
         {"a start far below",
          [](FieldInputs& w) {
              w.sweep = {"-1e99", "0.05", "15"};
          },
-         CalculationResult::TooManyLengths, "ERROR: Too many cable lengths"},
+         ProblemKind::TooManyLengths, "ERROR: Too many cable lengths"},
     };
     for (const auto& c : cases) {
         std::ofstream(report) << "previous report";
         FieldInputs changed = inputs;
         c.change(changed);
-        const CalculationStatus status = runCalculation(state, changed, report);
-        EXPECT_EQ(status.result, c.result) << c.why;
-        EXPECT_EQ(status.message, c.message) << c.why;
+        const Result<CompactSweep> result = run(changed);
+        ASSERT_FALSE(result.ok()) << c.why;
+        EXPECT_EQ(result.problem().kind, c.kind) << c.why;
+        EXPECT_EQ(result.problem().message, c.message) << c.why;
         EXPECT_FALSE(std::filesystem::exists(report)) << c.why;
     }
 }
 
 TEST_F(CalculationTest, AReportThatCannotBeCreatedIsReported) {
     report = folder.path() / "missing-folder" / kReportFileName;
-    EXPECT_EQ(calculate(), CalculationResult::ReportNotWritten);
+    EXPECT_EQ(calculate(), ProblemKind::Refused);
     EXPECT_EQ(errors, std::vector<std::string>{"ERROR: File open"});
 }
 

@@ -121,9 +121,8 @@ TEST(ReplacingWriter, FailuresOnTheWayKeepThePreviousFile) {
             EXPECT_FALSE(writer.write("more")) << c.why;
             EXPECT_FALSE(writer.commit()) << c.why;
             if (c.fault == WriteFault::WriteData) {
-                EXPECT_EQ(fileProblemMessage(writer.problem()),
-                          "ERROR: File write: " + target.string() + ": " +
-                              std::generic_category().message(ENOSPC))
+                EXPECT_EQ(writer.problem().message, "ERROR: File write: " + target.string() + ": " +
+                                                        std::generic_category().message(ENOSPC))
                     << c.why << ": the first failure is the one named";
             }
         }
@@ -302,14 +301,14 @@ TEST(FileLinks, ALinkOfAnotherUserIsRefusedAndNamed) {
 
     ReplacingWriter writer(link);
     EXPECT_FALSE(writer.ok());
-    EXPECT_EQ(fileProblemMessage(writer.problem()), message);
-    const TextFileRead read = readTextFileChecked(link, true);
-    EXPECT_FALSE(read.text);
-    EXPECT_EQ(fileProblemMessage(read.problem), message);
+    EXPECT_EQ(writer.problem().message, message);
+    const Result<std::string> read = readTextFile(link, true);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.problem().message, message);
     EXPECT_EQ(readBytes(victim), "keep");
 
     ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
-    EXPECT_TRUE(readTextFileChecked(link, true).text) << "the administrator's link is followed";
+    EXPECT_TRUE(readTextFile(link, true)) << "the administrator's link is followed";
 }
 
 // A file shared by a group, replaced by another member (or the administrator): the file keeps
@@ -363,25 +362,26 @@ TEST(ReadTextFile, OnlyRegularFilesOfBoundedSizeAreRead) {
     fs::resize_file(large, kMaxReadBytes + 1);
     const struct {
         fs::path path;
-        FileProblem::Kind kind;
+        ProblemKind kind;
     } cases[] = {
-        {pipe, FileProblem::Kind::NotRegular},
-        {"/dev/zero", FileProblem::Kind::NotRegular},
-        {folder.path(), FileProblem::Kind::NotRegular},
-        {folder.path() / "missing", FileProblem::Kind::Missing},
-        {large, FileProblem::Kind::TooLarge},
+        {pipe, ProblemKind::NotRegular},
+        {"/dev/zero", ProblemKind::NotRegular},
+        {folder.path(), ProblemKind::NotRegular},
+        {folder.path() / "missing", ProblemKind::FileMissing},
+        {large, ProblemKind::TooLarge},
     };
     for (const auto& c : cases) {
-        const TextFileRead read = readTextFileChecked(c.path, true);
-        EXPECT_FALSE(read.text) << c.path;
-        EXPECT_EQ(read.problem.kind, c.kind) << c.path;
+        const Result<std::string> read = readTextFile(c.path, true);
+        ASSERT_FALSE(read) << c.path;
+        EXPECT_EQ(read.problem().kind, c.kind) << c.path;
+        EXPECT_EQ(read.problem().path, c.path);
     }
-    EXPECT_EQ(fileProblemMessage(readTextFileChecked(large, true).problem),
+    EXPECT_EQ(readTextFile(large, true).problem().message,
               "ERROR: File too large: " + large.string() +
                   " has 8388609 bytes, at most 8388608 "
                   "are read");
     fs::resize_file(large, kMaxReadBytes);
-    EXPECT_EQ(readTextFileChecked(large, true).text->size(), kMaxReadBytes);
+    EXPECT_EQ(readTextFile(large, true)->size(), kMaxReadBytes);
 }
 
 #endif

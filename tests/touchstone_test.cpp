@@ -58,17 +58,17 @@ std::string fileText(const std::string& unit, char parameter, const std::string&
     return text;
 }
 
-void expectPoints(const TouchstoneResult& result, double tolerance, const std::string& what) {
-    ASSERT_TRUE(result.ok()) << what << ": " << result.error;
-    ASSERT_EQ(result.points.size(), kPoints.size()) << what;
+void expectPoints(const Result<TouchstoneData>& result, double tolerance, const std::string& what) {
+    ASSERT_TRUE(result.ok()) << what << ": " << result.problem().message;
+    ASSERT_EQ(result->points.size(), kPoints.size()) << what;
     for (std::size_t i = 0; i < kPoints.size(); ++i) {
-        EXPECT_NEAR(result.points[i].frequencyHz, kPoints[i].frequencyHz,
+        EXPECT_NEAR(result->points[i].frequencyHz, kPoints[i].frequencyHz,
                     1e-12 * kPoints[i].frequencyHz)
             << what;
-        EXPECT_LT(std::abs(result.points[i].impedance - kPoints[i].impedance) /
+        EXPECT_LT(std::abs(result->points[i].impedance - kPoints[i].impedance) /
                       std::abs(kPoints[i].impedance),
                   tolerance)
-            << what << " point " << i << ": " << result.points[i].impedance;
+            << what << " point " << i << ": " << result->points[i].impedance;
     }
 }
 
@@ -81,9 +81,9 @@ TEST(Touchstone, EveryFormOfTheOptionLineReadsToTheSameImpedances) {
                         const std::string text =
                             fileText(unit, parameter, format, reference, ports);
                         const std::string name = ports == 1 ? "antenna.s1p" : "antenna.S2P";
-                        const TouchstoneResult result = readTouchstone(text, name);
+                        const Result<TouchstoneData> result = readTouchstone(text, name);
                         expectPoints(result, 1e-9, text);
-                        EXPECT_EQ(result.referenceOhms, reference);
+                        EXPECT_EQ(result->referenceOhms, reference);
                     }
                 }
             }
@@ -113,27 +113,27 @@ TEST(Touchstone, OptionLineInAnyOrderAndCaseWithDefaults) {
 }
 
 TEST(Touchstone, DataMayWrapButNotRunPastAPoint) {
-    const TouchstoneResult wrapped = readTouchstone(
+    const Result<TouchstoneData> wrapped = readTouchstone(
         "# MHz Z RI R 1\n1 50\n 0 2 60 ! a two-port point is nine numbers\n -1 3 70 5\n",
         "wrapped.s2p");
-    ASSERT_TRUE(wrapped.ok()) << wrapped.error;
-    ASSERT_EQ(wrapped.points.size(), 1u);
-    EXPECT_EQ(wrapped.points[0].impedance, Complex(50.0, 0.0));
+    ASSERT_TRUE(wrapped.ok()) << wrapped.problem().message;
+    ASSERT_EQ(wrapped->points.size(), 1u);
+    EXPECT_EQ(wrapped->points[0].impedance, Complex(50.0, 0.0));
 
-    const TouchstoneResult onePort =
+    const Result<TouchstoneData> onePort =
         readTouchstone("# MHz Z RI R 1\n1 50\n 0\n2 60 -1\n3\n70\n+5\n", "wrapped.s1p");
-    ASSERT_TRUE(onePort.ok()) << onePort.error;
-    ASSERT_EQ(onePort.points.size(), 3u);
-    EXPECT_EQ(onePort.points[2].frequencyHz, 3e6);
-    EXPECT_EQ(onePort.points[2].impedance, Complex(70.0, 5.0));
+    ASSERT_TRUE(onePort.ok()) << onePort.problem().message;
+    ASSERT_EQ(onePort->points.size(), 3u);
+    EXPECT_EQ(onePort->points[2].frequencyHz, 3e6);
+    EXPECT_EQ(onePort->points[2].impedance, Complex(70.0, 5.0));
 }
 
 TEST(Touchstone, PortsFromTheFirstLineWhenTheNameHasNoEnding) {
     const std::string text = "# MHz S RI\n1 0 0 0 0 0 0 0 0\n2 0.5 0 1 1 1 1 1 1\n";
-    const TouchstoneResult result = readTouchstone(text, "measurement.txt");
-    ASSERT_TRUE(result.ok()) << result.error;
-    ASSERT_EQ(result.points.size(), 2u);
-    EXPECT_NEAR(result.points[1].impedance.real(), 150.0, 1e-12);
+    const Result<TouchstoneData> result = readTouchstone(text, "measurement.txt");
+    ASSERT_TRUE(result.ok()) << result.problem().message;
+    ASSERT_EQ(result->points.size(), 2u);
+    EXPECT_NEAR(result->points[1].impedance.real(), 150.0, 1e-12);
     EXPECT_FALSE(readTouchstone(text, "measurement.s1p").ok());
 }
 
@@ -170,12 +170,19 @@ TEST(Touchstone, MalformedFilesNameTheFileLineAndProblem) {
         {"1 0 0\n2 0 0\n3 0 0\n", "a.s1p", "a.s1p, line 3: more than 2 points"},
     };
     for (const auto& c : cases) {
-        const TouchstoneResult result = readTouchstone(c.text, c.name, 2);
-        EXPECT_EQ(result.error, c.error) << c.text;
-        EXPECT_FALSE(result.ok());
+        const Result<TouchstoneData> result = readTouchstone(c.text, c.name, 2);
+        ASSERT_FALSE(result.ok()) << c.text;
+        EXPECT_EQ(result.problem().message, c.error) << c.text;
     }
+    // The message is made of the file, the line and the reason, each kept on its own too.
+    const Result<TouchstoneData> refused = readTouchstone("# MHz S RI\n1 0 0\n2 x 0\n", "a.s1p");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.problem().kind, ProblemKind::BadContent);
+    EXPECT_EQ(refused.problem().path, "a.s1p");
+    EXPECT_EQ(refused.problem().line, 3u);
+    EXPECT_EQ(refused.problem().message, "a.s1p, line 3: " + refused.problem().reason);
     const std::string longLine(kTouchstoneMaxLineChars + 1, ' ');
-    EXPECT_EQ(readTouchstone("# MHz\n" + longLine + "\n", "a.s1p").error,
+    EXPECT_EQ(readTouchstone("# MHz\n" + longLine + "\n", "a.s1p").problem().message,
               "a.s1p, line 2: a line longer than 65536 characters");
 }
 
@@ -189,20 +196,20 @@ TEST(Touchstone, FileOnDiskReadsAsItsBytes) {
     text += "20001 2 0";
     const std::filesystem::path path = folder.path() / "big.s1p";
     ASSERT_TRUE(replaceFile(path, text));
-    const TouchstoneResult disk = loadTouchstone(path);
-    const TouchstoneResult bytes = readTouchstone(text, path.string());
-    ASSERT_TRUE(disk.ok()) << disk.error;
-    ASSERT_EQ(disk.points.size(), 20001u);
-    EXPECT_EQ(disk.points.back().impedance, Complex(150.0, 0.0));
-    ASSERT_EQ(bytes.points.size(), disk.points.size());
-    for (std::size_t i = 0; i < disk.points.size(); ++i) {
-        ASSERT_EQ(disk.points[i].impedance, bytes.points[i].impedance) << i;
+    const Result<TouchstoneData> disk = loadTouchstone(path);
+    const Result<TouchstoneData> bytes = readTouchstone(text, path.string());
+    ASSERT_TRUE(disk.ok()) << disk.problem().message;
+    ASSERT_EQ(disk->points.size(), 20001u);
+    EXPECT_EQ(disk->points.back().impedance, Complex(150.0, 0.0));
+    ASSERT_EQ(bytes->points.size(), disk->points.size());
+    for (std::size_t i = 0; i < disk->points.size(); ++i) {
+        ASSERT_EQ(disk->points[i].impedance, bytes->points[i].impedance) << i;
     }
 
     ASSERT_TRUE(replaceFile(path, text + "\n" + std::string(200000, '1') + "\n"));
-    EXPECT_EQ(loadTouchstone(path).error,
+    EXPECT_EQ(loadTouchstone(path).problem().message,
               path.string() + ", line 20004: a line longer than 65536 characters");
-    EXPECT_EQ(loadTouchstone(folder.path() / "none.s1p").error,
+    EXPECT_EQ(loadTouchstone(folder.path() / "none.s1p").problem().message,
               (folder.path() / "none.s1p").string() + ": cannot be read");
 }
 

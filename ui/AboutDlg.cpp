@@ -1,9 +1,9 @@
-#include "ui/AboutDlg.h"
+#include "lumavex/ui/AboutDlg.h"
 
 #include <QPushButton>
 
-#include "ui/DialogBuilder.h"
-#include "ui/DialogTemplates.h"
+#include "lumavex/ui/DialogBuilder.h"
+#include "lumavex/ui/DialogTemplates.h"
 
 namespace lumavex::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/DialogBuilder.h"
+#include "lumavex/ui/DialogBuilder.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/TextBridge.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 

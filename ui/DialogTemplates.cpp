@@ -1,4 +1,4 @@
-#include "ui/DialogTemplates.h"
+#include "lumavex/ui/DialogTemplates.h"
 
 namespace lumavex::ui {
 

@@ -1,8 +1,8 @@
-#include "ui/FieldMark.h"
+#include "lumavex/ui/FieldMark.h"
 
 #include <QStyle>
 
-#include "ui/TextBridge.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 

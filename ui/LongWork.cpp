@@ -1,4 +1,4 @@
-#include "ui/LongWork.h"
+#include "lumavex/ui/LongWork.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "ui/LumavexApp.h"
+#include "lumavex/ui/LumavexApp.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,8 +10,8 @@
 
 #include "lumavex/fields/Messages.h"
 #include "lumavex/session/Startup.h"
-#include "ui/DialogTemplates.h"
-#include "ui/TextBridge.h"
+#include "lumavex/ui/DialogTemplates.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/LumavexDlg.h"
+#include "lumavex/ui/LumavexDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,11 +10,9 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -34,25 +32,21 @@
 #include "lumavex/format/FrequencyInfo.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/session/Startup.h"
-#include "ui/AboutDlg.h"
-#include "ui/DialogBuilder.h"
-#include "ui/DialogTemplates.h"
-#include "ui/FieldMark.h"
-#include "ui/LongWork.h"
-#include "ui/MeasurementWindow.h"
-#include "ui/PlotWindow.h"
-#include "ui/ProgramIcon.h"
-#include "ui/TextBridge.h"
-#include "ui/TypingLimit.h"
-#include "ui/UserSettings.h"
+#include "lumavex/ui/AboutDlg.h"
+#include "lumavex/ui/DialogBuilder.h"
+#include "lumavex/ui/DialogTemplates.h"
+#include "lumavex/ui/FieldMark.h"
+#include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/MeasurementWindow.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/ProgramIcon.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/TypingLimit.h"
+#include "lumavex/ui/UserSettings.h"
 
 namespace lumavex::ui {
 
 namespace {
-
-// Shown in the cable list in place of a name when the catalogue gives none: %1 is the
-// catalogue's file name, %2 the folder it is read from.
-constexpr std::string_view kNoCables = "No cables: put %1 in %2";
 
 // Shown when the report was written but the desktop found nothing to open it with.
 constexpr std::string_view kNoViewer =
@@ -95,52 +89,28 @@ constexpr int kProgressDelayMs = 300;
 // their frame only a while after the window has appeared.
 constexpr int kFrameChecksMs[] = {50, 250, 1000};
 
-// The free area of the screen that holds the rectangle's centre, else of the main screen, and
-// the rectangle placed on it. The stored numbers may be anything: they are added in 64 bits, and
-// only the placed rectangle, which lies on a screen, becomes a QRect.
-QRect placeOnItsScreen(const FrameRect& stored) {
-    const std::int64_t centreX = std::int64_t{stored.x} + stored.width / 2;
-    const std::int64_t centreY = std::int64_t{stored.y} + stored.height / 2;
-    const auto fitsInt = [](std::int64_t value) {
-        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
-    };
-    QScreen* screen = fitsInt(centreX) && fitsInt(centreY)
-                          ? QGuiApplication::screenAt(
-                                QPoint(static_cast<int>(centreX), static_cast<int>(centreY)))
-                          : nullptr;
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
-    }
-    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
-    if (area.isEmpty()) {
-        return QRect(0, 0, 0, 0);  // no screen at all: the window cannot show anyway
-    }
-    const FrameRect placed =
-        placeOnScreen(stored, {area.x(), area.y(), area.width(), area.height()});
-    return QRect(placed.x, placed.y, placed.width, placed.height);
-}
-
 }  // namespace
 
 namespace {
 
 // What a calculation hands back to the window: written by the work, read once it has finished.
 struct CalculationResults {
-    CalculationOutcome outcome;
+    std::optional<Result<CompactSweep>> outcome;
     std::shared_ptr<const PlotData> plot;
 };
 
-// The work of a calculation, on whichever thread runs it: the sweep, the report and, for a plot,
-// the views' numbers against `reference` (nothing: the cable's Zo), the SWR through the balun of
-// the plot's tuner range where that range asks for it.
-void runCalculationWork(CalculationJob job, const SweepControl& control,
-                        std::optional<double> reference, const TunerRange& range,
-                        CalculationResults& results) {
-    const bool keep = job.keepSweep;
-    const double zo = job.prepared.request.line.zo;
-    results.outcome = runCalculationJob(std::move(job), control);
-    if (keep && results.outcome.status.completed()) {
-        auto sweep = std::make_shared<const CompactSweep>(std::move(results.outcome.sweep));
+// The work of a calculation, on whichever thread runs it: the one Calculate into the report at
+// `report` (none for Plot) and, for a plot, the views' numbers against `reference` (nothing: the
+// cable's Zo), the SWR through the balun of the plot's tuner range where that range asks for it.
+void runCalculationWork(CalculationRequest request, const std::filesystem::path& report,
+                        const SweepControl& control, std::optional<double> reference,
+                        const TunerRange& range, CalculationResults& results) {
+    const bool keep = request.keepSweep;
+    const double zo = request.sweep ? request.sweep->request.line.zo : 0.0;
+    ReportFile file(report);
+    results.outcome = runCalculation(std::move(request), report.empty() ? nullptr : &file, control);
+    if (keep && *results.outcome) {
+        auto sweep = std::make_shared<const CompactSweep>(std::move(**results.outcome));
         const double ohms = reference.value_or(zo);
         results.plot = makePlotData(std::move(sweep), ohms, rangeMarks(range, ohms).swrBalunRatio);
     }
@@ -158,47 +128,6 @@ struct CLumavexDlg::RunningCalculation {
     QString cableName;
     std::filesystem::path report;
 };
-
-FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available) {
-    if (available.width < 1 || available.height < 1) {
-        return stored;
-    }
-    // Each axis on its own: the length is cut to the area's, then the start is moved just far
-    // enough for the whole length to lie inside. A rectangle already inside meets both bounds.
-    const auto axis = [](std::int32_t start, std::int32_t length, std::int32_t areaStart,
-                         std::int32_t areaLength) {
-        const std::int32_t fitted = std::clamp(length, std::int32_t{1}, areaLength);
-        const std::int64_t lastStart = std::int64_t{areaStart} + areaLength - fitted;
-        const auto moved =
-            static_cast<std::int32_t>(std::clamp<std::int64_t>(start, areaStart, lastStart));
-        return std::pair{moved, fitted};
-    };
-    const auto [x, width] = axis(stored.x, stored.width, available.x, available.width);
-    const auto [y, height] = axis(stored.y, stored.height, available.y, available.height);
-    return {x, y, width, height};
-}
-
-FrameRect placeBeside(const FrameRect& owner, std::int32_t width, std::int32_t height,
-                      std::int32_t minWidth, const FrameRect& available) {
-    constexpr std::int64_t kGap = 8;
-    const std::int64_t right =
-        std::int64_t{available.x} + available.width - (std::int64_t{owner.x} + owner.width + kGap);
-    const std::int64_t left = std::int64_t{owner.x} - kGap - available.x;
-    const std::int64_t room = std::max(right, left);
-    const bool onRight = width <= right || (width > left && right >= left);
-    if (room < std::min<std::int64_t>(width, minWidth)) {
-        return placeOnScreen({static_cast<std::int32_t>(std::int64_t{owner.x} + owner.width + kGap),
-                              owner.y, width, height},
-                             available);
-    }
-    const auto fitted = static_cast<std::int32_t>(std::min<std::int64_t>(width, room));
-    const std::int64_t x = onRight ? std::int64_t{owner.x} + owner.width + kGap
-                                   : std::int64_t{owner.x} - kGap - fitted;
-    // The height and the top as placeOnScreen makes them; x is already on the screen.
-    const FrameRect placed =
-        placeOnScreen({static_cast<std::int32_t>(x), owner.y, fitted, height}, available);
-    return {static_cast<std::int32_t>(x), placed.y, fitted, placed.height};
-}
 
 CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem::path folder)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -291,83 +220,6 @@ void CLumavexDlg::OnInitDialog() {
     cableList().setFocus();
 }
 
-void CLumavexDlg::fillFields() {
-    clearFields();
-    const SlotTexts shown = shownSlotTexts(state_);
-    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
-        QLineEdit& frequency = editOf(kSlotControls[i].frequencyEdit);
-        setTypingLimit(frequency, static_cast<int>(kFrequencyFieldChars));
-        setProgramText(frequency, qtext(shown.freq[i]));
-    }
-    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
-        QLineEdit& load = editOf(kSlotControls[i].impedanceEdit);
-        setTypingLimit(load, static_cast<int>(kLoadFieldChars));
-        setProgramText(load, qtext(shown.load[i]));
-    }
-    const SweepTexts sweep = shownSweepTexts(state_);
-    const struct {
-        int id;
-        int limit;
-        const std::string& text;
-    } sweepFields[] = {
-        {kStartEdit, kStartFieldChars, sweep.start},
-        {kStepEdit, kStepFieldChars, sweep.step},
-        {kStopEdit, kStopFieldChars, sweep.stop},
-    };
-    for (const auto& field : sweepFields) {
-        setTypingLimit(editOf(field.id), field.limit);
-        setProgramText(editOf(field.id), qtext(field.text));
-    }
-}
-
-void CLumavexDlg::clearFields() {
-    for (const SlotControls& slot : kSlotControls) {
-        setProgramText(editOf(slot.frequencyEdit), QString());
-    }
-    for (const SlotControls& slot : kSlotControls) {
-        setProgramText(editOf(slot.impedanceEdit), QString());
-    }
-}
-
-void CLumavexDlg::fillCableCombo() {
-    QComboBox& list = cableList();
-    for (std::int32_t record = 1; record <= state_.cableCount; ++record) {
-        parseCableRecord(state_, record);
-        list.addItem(qtext(state_.cable.name));
-    }
-    if (state_.cableCount == 0) {
-        // A placeholder is no entry: it cannot be chosen and leaves the selection at -1, which
-        // the calculation and QARNITH.INI see as before.
-        const QString hint = qtext(kNoCables).arg(qtext(kCatalogueFileName),
-                                                  QDir::toNativeSeparators(fromPath(folder_)));
-        list.setPlaceholderText(hint);
-        list.setToolTip(hint);
-    }
-    list.setCurrentIndex(listSelection(state_));
-}
-
-void CLumavexDlg::showCableTexts() {
-    control<QLabel>(*this, kZoLabel)->setText(qtext(state_.cable.zoText));
-    control<QLabel>(*this, kVfLabel)->setText(qtext(state_.cable.vfText));
-    showCableLoss();
-}
-
-void CLumavexDlg::showCableLoss() {
-    const CableLoss loss = cableLoss(state_.cable);
-    QLabel* label = control<QLabel>(*this, kLossLabel);
-    // Per 100 m, or per 100 ft when the plot window's lengths are in feet.
-    label->setText(qtext(cableLossText(loss, slotFieldTexts(), storedLengthUnit())));
-    label->setToolTip(qtext(cableLossToolTip(loss)));
-}
-
-void CLumavexDlg::markSlot(std::size_t slot) {
-    QLineEdit& frequency = editOf(kSlotControls[slot].frequencyEdit);
-    QLineEdit& load = editOf(kSlotControls[slot].impedanceEdit);
-    const SlotReading reading = slotReading(latin1(frequency.text()), latin1(load.text()));
-    showFieldReading(frequency, reading.frequency);
-    showFieldReading(load, reading.load);
-}
-
 void CLumavexDlg::OnCalculate() {
     calculate(false);
 }
@@ -391,37 +243,35 @@ void CLumavexDlg::calculate(bool plot) {
     const std::filesystem::path report = folder_ / kReportFileName;
     // The whole sweep's numbers are kept only for a plot that shows them.
     const bool plotting = plot || (plotWindow_ != nullptr && plotWindow_->isVisible());
-    PreparedSweep prepared;
-    const CalculationStatus status = prepareCalculation(state_, fieldInputs(), prepared);
+    CalculationRequest request = prepareCalculation(state_, fieldInputs());
     // A missing sweep parameter is refused before the fields are read back; every other answer
     // comes after, when the state holds the frequencies the calculation took from them.
-    if (status.result != CalculationResult::ParameterMissing) {
+    const bool parameterMissing =
+        !request.sweep && request.sweep.problem().kind == ProblemKind::ParameterMissing;
+    if (!parameterMissing) {
         showUsedFrequencies();
     }
-    if (!status.completed()) {
-        if (!plot) {
-            // A refused Calculate leaves no report, as it always has.
-            std::error_code ignored;
-            std::filesystem::remove(report, ignored);
-        }
-        showError(status.message);
-        if (status.result == CalculationResult::ParameterMissing) {
+    if (!request.sweep) {
+        // Calculate's refusal leaves no report; Plot writes none.
+        ReportFile file(report);
+        const Result<CompactSweep> refused =
+            runCalculation(std::move(request), plot ? nullptr : &file);
+        showError(refused.problem().message);
+        if (parameterMissing) {
             markEmptySweepFields();
         }
         return;
     }
 
     auto running = std::make_unique<RunningCalculation>();
-    running->rows = prepared.rows;
-    running->loadedSlots = static_cast<std::size_t>(
-        std::count_if(prepared.request.loads.begin(), prepared.request.loads.end(),
-                      [](const std::optional<SlotLoad>& load) { return load.has_value(); }));
+    running->rows = request.sweep->rows;
+    running->loadedSlots = static_cast<std::size_t>(loadedSlots(request.sweep->request));
     running->plot = plot;
     running->plotting = plotting;
     running->cableName = qtext(state_.cable.name);
     running->report = report;
-    CalculationJob job{std::move(prepared), reportHeader(state_),
-                       plot ? std::filesystem::path() : report, plotting};
+    request.keepSweep = plotting;
+    const std::filesystem::path reportFile = plot ? std::filesystem::path() : report;
     const std::optional<double> reference = plotWindow_ != nullptr
                                                 ? plotWindow_->chosenReference()
                                                 : std::optional<double>(kDefaultReferenceOhms);
@@ -431,10 +281,11 @@ void CLumavexDlg::calculate(bool plot) {
     const bool large =
         running->rows * std::max<std::size_t>(running->loadedSlots, 1) > kThreadedCells;
     const std::size_t rows = running->rows;
-    // Only the job, plain values and the results go to the work; it touches no widget.
-    LongWork::Work work = [results = running->results, job = std::move(job), reference,
-                           range](const WorkControl& control) mutable {
-        runCalculationWork(std::move(job), control.sweepControl(), reference, range, *results);
+    // Only the request, plain values and the results go to the work; it touches no widget.
+    LongWork::Work work = [results = running->results, request = std::move(request), reportFile,
+                           reference, range](const WorkControl& control) mutable {
+        runCalculationWork(std::move(request), reportFile, control.sweepControl(), reference, range,
+                           *results);
     };
     running_ = std::move(running);
     if (!large) {
@@ -495,8 +346,8 @@ void CLumavexDlg::finishCalculation() {
                 .arg(static_cast<qulonglong>(run->loadedSlots)));
         return;
     }
-    CalculationOutcome& outcome = results.outcome;
-    if (outcome.status.result == CalculationResult::Cancelled) {
+    const Result<CompactSweep>& outcome = *results.outcome;
+    if (!outcome && outcome.problem().kind == ProblemKind::Cancelled) {
         if (run->plotting && plotWindow_ != nullptr && plotWindow_->isVisible()) {
             plotWindow_->showNote(qtext(kCancelled));
         } else {
@@ -505,8 +356,8 @@ void CLumavexDlg::finishCalculation() {
         }
         return;
     }
-    if (!outcome.status.completed()) {
-        showError(outcome.status.message);
+    if (!outcome) {
+        showError(outcome.problem().message);
         return;
     }
     if (run->plotting && results.plot != nullptr) {
@@ -514,45 +365,6 @@ void CLumavexDlg::finishCalculation() {
     }
     if (!run->plot) {
         reportWritten(run->report);
-    }
-}
-
-void CLumavexDlg::showFieldNote(QWidget* focused) {
-    auto* edit = qobject_cast<QLineEdit*>(focused);
-    const bool marked =
-        edit != nullptr && edit->parentWidget() == this && edit->property(kMarkProperty).toBool();
-    fieldNote_->setText(marked ? edit->toolTip() : QString());
-}
-
-// After "Parameter missing": which fields are empty, marked, and the keys on the first of them.
-void CLumavexDlg::markEmptySweepFields() {
-    QLineEdit* first = nullptr;
-    for (const int id : {kStartEdit, kStepEdit, kStopEdit}) {
-        QLineEdit& edit = editOf(id);
-        if (edit.text().isEmpty()) {
-            markField(edit, QString::fromLatin1(kEmptySweepFieldReason));
-            first = first != nullptr ? first : &edit;
-        }
-    }
-    if (first != nullptr) {
-        first->setFocus(Qt::OtherFocusReason);
-        showFieldNote(first);
-    }
-}
-
-void CLumavexDlg::showUsedFrequencies() {
-    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
-        const std::string& used = state_.freqText[i];
-        // A text beginning with '-' is no frequency and stays as typed, so that the next
-        // read-back stores it again; a canonical one reads back as itself.
-        if (used.starts_with('-')) {
-            continue;
-        }
-        // Only a changed text is set: setting one moves the cursor and clears the undo history.
-        QLineEdit& frequency = editOf(kSlotControls[i].frequencyEdit);
-        if (frequency.text() != qtext(used)) {
-            setProgramText(frequency, qtext(used));
-        }
     }
 }
 
@@ -573,16 +385,9 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
     // Beside the main window on its screen, so that neither hides the other; placed once its
     // texts are in (the cable's Zo widens its controls), no narrower than it can be, so that
     // showing it does not widen it past the screen's edge.
-    if (const QScreen* screen = this->screen(); opening && screen != nullptr) {
-        const QRect owner = frameGeometry();
-        const QRect area = screen->availableGeometry();
+    if (opening) {
         const int minWidth = plotWindow_->minimumSizeHint().width();
-        const FrameRect at =
-            placeBeside({owner.x(), owner.y(), owner.width(), owner.height()},
-                        std::max(plotWindow_->width(), minWidth), plotWindow_->height(), minWidth,
-                        {area.x(), area.y(), area.width(), area.height()});
-        plotWindow_->resize(at.width, at.height);
-        plotWindow_->move(at.x, at.y);
+        openBeside(*plotWindow_, *this, std::max(plotWindow_->width(), minWidth));
     }
     if (raise) {
         plotWindow_->show();
@@ -612,16 +417,7 @@ void CLumavexDlg::OnMeasurement() {
             return useMeasurementAtSlots(feedPoints);
         });
         // Beside the main window on its screen, as the plot window opens.
-        if (const QScreen* screen = this->screen()) {
-            const QRect owner = frameGeometry();
-            const QRect area = screen->availableGeometry();
-            const FrameRect at = placeBeside(
-                {owner.x(), owner.y(), owner.width(), owner.height()}, measurementWindow_->width(),
-                measurementWindow_->height(), measurementWindow_->minimumSizeHint().width(),
-                {area.x(), area.y(), area.width(), area.height()});
-            measurementWindow_->resize(at.width, at.height);
-            measurementWindow_->move(at.x, at.y);
-        }
+        openBeside(*measurementWindow_, *this, measurementWindow_->width());
     }
     showMeasurementCable();
     // The length the line was measured through starts as the sweep's Start.
@@ -695,11 +491,10 @@ void CLumavexDlg::OnLoadConfig() {
     if (path.isEmpty()) {
         return;
     }
-    if (const FileProblem problem = loadConfigurationFile(state_, toPath(path))) {
+    if (const Result<> loaded = loadConfigurationFile(state_, toPath(path)); !loaded) {
         // A link or a size is named as such; every other problem keeps its short message.
-        const std::string named = fileProblemMessage(problem);
         dialogs_.showMessage(this, MessageKind::Error,
-                             named.empty() ? qtext(kFileLoad) : systemText(named));
+                             systemText(loaded.problem().messageOr(kFileLoad)));
         return;
     }
     // The loaded texts are brought into the form the fields show at start-up.
@@ -772,17 +567,18 @@ void CLumavexDlg::done(int result) {
 bool CLumavexDlg::saveBeforeClosing() {
     std::filesystem::path file = folder_ / kConfigFileName;
     bool attempt = true;
-    FileProblem problem;
+    std::string problem;
     for (;;) {
         if (attempt) {
-            problem = saveWorkingSet(state_, file);
-            if (!problem) {
+            const Result<> saved = saveWorkingSet(state_, file);
+            if (saved) {
                 return true;
             }
+            problem = saved.problem().message;
         }
         attempt = true;
         const CursorScope arrow(Qt::ArrowCursor);
-        switch (dialogs_.askAfterFailedSave(this, systemText(saveProblemMessage(problem)))) {
+        switch (dialogs_.askAfterFailedSave(this, systemText(problem))) {
             case FailedSaveChoice::Retry:
                 break;
             case FailedSaveChoice::SaveAs: {
@@ -810,28 +606,6 @@ void CLumavexDlg::reject() {
         return;
     }
     done(kCancelResult);
-}
-
-FieldInputs CLumavexDlg::fieldInputs() const {
-    return {sweepFieldTexts(), cableListSelection(), slotFieldTexts()};
-}
-
-SweepTexts CLumavexDlg::sweepFieldTexts() const {
-    return {latin1(editOf(kStartEdit).text()), latin1(editOf(kStepEdit).text()),
-            latin1(editOf(kStopEdit).text())};
-}
-
-std::int32_t CLumavexDlg::cableListSelection() const {
-    return cableList().currentIndex();
-}
-
-SlotTexts CLumavexDlg::slotFieldTexts() const {
-    SlotTexts texts;
-    for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
-        texts.freq[i] = latin1(editOf(kSlotControls[i].frequencyEdit).text());
-        texts.load[i] = latin1(editOf(kSlotControls[i].impedanceEdit).text());
-    }
-    return texts;
 }
 
 void CLumavexDlg::showError(std::string_view message) {
@@ -906,13 +680,5 @@ void CLumavexDlg::contextMenuEvent(QContextMenuEvent* event) {
     }
 }
 #endif
-
-QLineEdit& CLumavexDlg::editOf(int id) const {
-    return *control<QLineEdit>(*this, id);
-}
-
-QComboBox& CLumavexDlg::cableList() const {
-    return *control<QComboBox>(*this, kCableList);
-}
 
 }  // namespace lumavex::ui

@@ -1,4 +1,4 @@
-#include "ui/MeasurementWindow.h"
+#include "lumavex/ui/MeasurementWindow.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -32,28 +32,16 @@
 #include "lumavex/format/Table.h"
 #include "lumavex/line/LineModel.h"
 #include "lumavex/line/Smith.h"
-#include "ui/LongWork.h"
-#include "ui/PlotViews.h"
-#include "ui/TextBridge.h"
-#include "ui/UserSettings.h"
+#include "lumavex/ui/FrequencyChart.h"
+#include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/PlotText.h"
+#include "lumavex/ui/SmithChartView.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserSettings.h"
 
 namespace lumavex::ui {
 
 namespace {
-
-// The tabs in their order, with the name their exported image is suggested under.
-struct TabEntry {
-    MeasurementTab tab;
-    const char* title;
-    const char* fileName;
-};
-
-constexpr TabEntry kTabs[] = {
-    {MeasurementTab::Impedance, "&Impedance", "lumavex-measured-impedance.png"},
-    {MeasurementTab::Swr, "&SWR", "lumavex-measured-swr.png"},
-    {MeasurementTab::Loss, "&Loss", "lumavex-measured-loss.png"},
-    {MeasurementTab::Smith, "S&mith chart", "lumavex-measured-smith.png"},
-};
 
 constexpr const char* kTableFileName = "lumavex-transform.csv";
 constexpr const char* kTouchstoneFileName = "lumavex-result.s1p";
@@ -69,327 +57,6 @@ constexpr std::size_t kDrawnColumns = 2048;
 
 // The longest line the length field takes.
 constexpr double kLongestLengthM = 100000.0;
-
-// Which series of MeasurementData::drawn each view draws.
-enum Drawn : std::size_t {
-    kMeasuredR,
-    kMeasuredX,
-    kResultR,
-    kResultX,
-    kSwrMeasured,
-    kSwrResult,
-    kLoss,
-};
-
-constexpr ValueLimits kImpedanceLimits{-1e5, 1e5};
-constexpr ValueLimits kSwrLimits{1.0, 1e3};
-constexpr ValueLimits kLossLimits{-100.0, 100.0};
-
-// The measured trace takes the first colour of the palette, the result the second.
-constexpr int kMeasuredColour = 0;
-constexpr int kResultColour = 1;
-
-QString ohmsText(double value) {
-    if (std::isinf(value)) {
-        return value > 0 ? QStringLiteral("\u221E") : QStringLiteral("\u2212\u221E");
-    }
-    return QString::number(value, 'f', 1);
-}
-
-QString impedanceText(std::complex<double> z) {
-    const QString sign = z.imag() < 0 ? QStringLiteral("\u2212") : QStringLiteral("+");
-    return QStringLiteral("%1 %2 j%3 \u03A9")
-        .arg(ohmsText(z.real()), sign, ohmsText(std::abs(z.imag())));
-}
-
-QString megahertzText(double hz) {
-    return QString::number(hz / 1e6, 'f', 3);
-}
-
-// A length as the view shows it, with its unit: "12.5 m" (six significant digits) or
-// "41.01 ft".
-QString shownLength(double metres, LengthUnit unit) {
-    const QString number = unit == LengthUnit::Metres ? QString::number(metres, 'g', 6)
-                                                      : qtext(lengthText(metres, unit));
-    return number + QLatin1Char(' ') + qtext(unitSymbol(unit));
-}
-
-QString atText(MeasuredAt at) {
-    return at == MeasuredAt::Antenna ? QStringLiteral("at the antenna")
-                                     : QStringLiteral("at the shack end");
-}
-
-// One of the views over frequency, with Qt Charts: the series are the core's thinned samples.
-class FrequencyChart final : public QChartView {
-  public:
-    struct Events {
-        std::function<void(std::optional<std::size_t>)> hovered;
-        std::function<void(std::size_t)> pinned;
-        std::function<bool(int key)> key;
-    };
-
-    explicit FrequencyChart(MeasurementTab kind, QWidget* parent = nullptr)
-        : QChartView(new QChart, parent), kind_(kind) {
-        setRenderHint(QPainter::Antialiasing);
-        setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
-        chart()->legend()->setAlignment(Qt::AlignTop);
-        // Drawn as the plot window's views are: square, edge to edge, in the desktop's colours.
-        setFrameShape(QFrame::NoFrame);
-        chart()->setBackgroundRoundness(0);
-        chart()->setMargins(QMargins(4, 4, 8, 4));
-        applyPalette();
-        setMinimumSize(320, 240);
-    }
-
-    void setEvents(Events events) { events_ = std::move(events); }
-
-    void setData(std::shared_ptr<const MeasurementData> measurement) {
-        data_ = std::move(measurement);
-        rebuild();
-    }
-
-    // The unit of the length a legend names.
-    void setLengthUnit(LengthUnit unit) {
-        if (unit != unit_) {
-            unit_ = unit;
-            rebuild();
-        }
-    }
-
-    void setReadout(std::optional<std::size_t> point) {
-        readout_ = point;
-        placeMarker();
-    }
-
-    // The view drawn afresh at `size` into a painter, at its origin (a copy of the view renders
-    // it, so the view on screen keeps its size).
-    void renderTo(QPainter& painter, QSize size) const {
-        FrequencyChart copy(kind_);
-        copy.setAttribute(Qt::WA_DontShowOnScreen);
-        copy.setPalette(ownPalette(palette()));
-        copy.setFont(font());
-        copy.unit_ = unit_;
-        copy.resize(size);
-        copy.setData(data_);
-        copy.setReadout(readout_);
-        copy.show();
-        if (QGraphicsLayout* layout = copy.chart()->layout()) {
-            layout->activate();
-        }
-        copy.QWidget::render(&painter);
-    }
-
-  protected:
-    void changeEvent(QEvent* event) override {
-        QChartView::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange) {
-            rebuild();  // the traces' colours follow the palette too
-        }
-    }
-
-    void mouseMoveEvent(QMouseEvent* event) override {
-        QChartView::mouseMoveEvent(event);
-        if (events_.hovered) {
-            events_.hovered(pointAt(event->position()));
-        }
-    }
-
-    void leaveEvent(QEvent* event) override {
-        QChartView::leaveEvent(event);
-        if (events_.hovered) {
-            events_.hovered(std::nullopt);
-        }
-    }
-
-    void mousePressEvent(QMouseEvent* event) override {
-        QChartView::mousePressEvent(event);
-        if (event->button() != Qt::LeftButton) {
-            return;
-        }
-        if (const std::optional<std::size_t> point = pointAt(event->position())) {
-            if (events_.pinned) {
-                events_.pinned(*point);
-            }
-        }
-    }
-
-    void keyPressEvent(QKeyEvent* event) override {
-        if (events_.key && events_.key(event->key())) {
-            event->accept();
-            return;
-        }
-        QChartView::keyPressEvent(event);
-    }
-
-  private:
-    std::optional<std::size_t> pointAt(QPointF position) const {
-        if (data_ == nullptr || data_->size() == 0 ||
-            !chart()->plotArea().contains(mapToScene(position.toPoint()))) {
-            return std::nullopt;
-        }
-        const QPointF value =
-            chart()->mapToValue(chart()->mapFromScene(mapToScene(position.toPoint())));
-        return nearestRow(data_->megahertz, value.x());
-    }
-
-    void addSeries(std::size_t drawn, const QString& name, int colour, bool dashed) {
-        auto* series = new QLineSeries;
-        series->setName(name);
-        QPen pen(traceColour(colour, palette()), 2.0);
-        if (dashed) {
-            pen.setStyle(Qt::DashLine);
-        }
-        series->setPen(pen);
-        QList<QPointF> points;
-        const DecimatedSeries& samples = data_->drawn[drawn];
-        points.reserve(static_cast<qsizetype>(samples.samples.size()));
-        for (const ChartSample& sample : samples.samples) {
-            points.append(QPointF(data_->megahertz[sample.row], sample.value));
-        }
-        series->replace(points);
-        chart()->addSeries(series);
-        series->attachAxis(xAxis_);
-        series->attachAxis(yAxis_);
-        low_ = std::min(low_, samples.low);
-        high_ = std::max(high_, samples.high);
-    }
-
-    void rebuild() {
-        QChart& chart = *this->chart();
-        chart.removeAllSeries();
-        for (QAbstractAxis* axis : chart.axes()) {
-            chart.removeAxis(axis);
-            delete axis;
-        }
-        marker_ = nullptr;
-        low_ = std::numeric_limits<double>::infinity();
-        high_ = -std::numeric_limits<double>::infinity();
-        if (data_ == nullptr) {
-            return;
-        }
-        xAxis_ = new QValueAxis;
-        xAxis_->setTitleText(QStringLiteral("Frequency [MHz]"));
-        chart.addAxis(xAxis_, Qt::AlignBottom);
-        if (kind_ == MeasurementTab::Swr) {
-            auto* axis = new QLogValueAxis;
-            axis->setBase(10.0);
-            axis->setLabelFormat(QStringLiteral("%g"));
-            axis->setTitleText(
-                QStringLiteral("SWR against %1 \u03A9").arg(data_->referenceOhms, 0, 'g', 6));
-            yAxis_ = axis;
-        } else {
-            auto* axis = new QValueAxis;
-            axis->setTitleText(kind_ == MeasurementTab::Impedance ? QStringLiteral("\u03A9")
-                                                                  : QStringLiteral("dB"));
-            yAxis_ = axis;
-        }
-        chart.addAxis(yAxis_, Qt::AlignLeft);
-
-        const QString measured = QStringLiteral("measured ") + atText(data_->at);
-        const QString result = data_->at == MeasuredAt::Antenna
-                                   ? QStringLiteral("at the shack end")
-                                   : QStringLiteral("at the antenna (feed point)");
-        switch (kind_) {
-            case MeasurementTab::Impedance:
-                addSeries(kMeasuredR, QStringLiteral("R ") + measured, kMeasuredColour, false);
-                addSeries(kMeasuredX, QStringLiteral("X ") + measured, kMeasuredColour, true);
-                addSeries(kResultR, QStringLiteral("R ") + result, kResultColour, false);
-                addSeries(kResultX, QStringLiteral("X ") + result, kResultColour, true);
-                break;
-            case MeasurementTab::Swr:
-                addSeries(kSwrMeasured, measured, kMeasuredColour, false);
-                addSeries(kSwrResult, result, kResultColour, false);
-                break;
-            default:
-                addSeries(kLoss,
-                          QStringLiteral("total loss of %1, antenna as the load")
-                              .arg(shownLength(data_->lengthM, unit_)),
-                          kResultColour, false);
-                break;
-        }
-        const double first = data_->megahertz.empty() ? 0.0 : data_->megahertz.front();
-        const double last = data_->megahertz.empty() ? 1.0 : data_->megahertz.back();
-        xAxis_->setRange(first, last > first ? last : first + 1.0);
-        if (!(low_ <= high_)) {
-            low_ = kind_ == MeasurementTab::Swr ? 1.0 : 0.0;
-            high_ = low_ + 1.0;
-        }
-        if (kind_ == MeasurementTab::Swr) {
-            low_ = 1.0;
-            high_ = std::max(high_ * 1.2, 2.0);
-        } else {
-            const double room = std::max((high_ - low_) * 0.05, 0.5);
-            low_ = kind_ == MeasurementTab::Loss ? std::min(0.0, low_) : low_ - room;
-            high_ += room;
-        }
-        yAxis_->setRange(low_, high_);
-        // The frequency axis spans the file's band exactly: rounding it outwards would leave an
-        // empty stretch below the lowest frequency (0 to 3 MHz for a 3 to 15 MHz sweep).
-        xAxis_->setLabelFormat(QStringLiteral("%g"));
-        if (auto* linear = qobject_cast<QValueAxis*>(yAxis_)) {
-            linear->setLabelFormat(QStringLiteral("%g"));
-            linear->applyNiceNumbers();
-            low_ = linear->min();
-            high_ = linear->max();
-        }
-
-        applyPalette();
-        marker_ = new QLineSeries;
-        QPen pen(palette().color(QPalette::Text), 1.0, Qt::DotLine);
-        marker_->setPen(pen);
-        chart.addSeries(marker_);
-        marker_->attachAxis(xAxis_);
-        marker_->attachAxis(yAxis_);
-        chart.legend()->markers(marker_).constFirst()->setVisible(false);
-        placeMarker();
-    }
-
-    void applyPalette() {
-        const QColor base = palette().color(QPalette::Base);
-        const QColor text = palette().color(QPalette::Text);
-        const auto faded = [&text](int alpha) {
-            QColor colour = text;
-            colour.setAlpha(alpha);
-            return colour;
-        };
-        setBackgroundBrush(base);
-        chart()->setBackgroundBrush(base);
-        chart()->setBackgroundPen(Qt::NoPen);
-        chart()->legend()->setLabelColor(text);
-        for (QAbstractAxis* axis : chart()->axes()) {
-            axis->setLabelsColor(text);
-            axis->setTitleBrush(text);
-            axis->setLinePenColor(faded(160));
-            axis->setGridLineColor(faded(50));
-            axis->setMinorGridLineColor(faded(22));
-        }
-    }
-
-    // A dotted line across the view at the read-out's frequency.
-    void placeMarker() {
-        if (marker_ == nullptr) {
-            return;
-        }
-        if (!readout_ || data_ == nullptr || *readout_ >= data_->size()) {
-            marker_->clear();
-            return;
-        }
-        const double x = data_->megahertz[*readout_];
-        marker_->replace(QList<QPointF>{{x, low_}, {x, high_}});
-    }
-
-    MeasurementTab kind_;
-    LengthUnit unit_ = LengthUnit::Metres;
-    std::shared_ptr<const MeasurementData> data_;
-    std::optional<std::size_t> readout_;
-    Events events_;
-    QValueAxis* xAxis_ = nullptr;
-    QAbstractAxis* yAxis_ = nullptr;
-    QLineSeries* marker_ = nullptr;
-    double low_ = 0.0;
-    double high_ = 1.0;
-};
 
 }  // namespace
 
@@ -423,82 +90,22 @@ JobOutcome runJob(const JobType& job) {
         data->fileName = job.fileName;
         data->points = job.points;
         if (data->points == nullptr) {
-            TouchstoneResult file = loadTouchstone(job.file);
-            if (!file.ok()) {
-                return {nullptr, systemText(file.error)};
+            Result<TouchstoneData> file = loadTouchstone(job.file);
+            if (!file) {
+                return {nullptr, systemText(file.problem().message)};
             }
-            count = file.points.size();
+            count = file->points.size();
             data->points =
-                std::make_shared<const std::vector<ImpedancePoint>>(std::move(file.points));
+                std::make_shared<const std::vector<ImpedancePoint>>(std::move(file->points));
         }
         data->at = job.at;
         data->lengthM = job.lengthM;
         data->referenceOhms = job.referenceOhms;
         data->cableName = job.cableName;
-        const std::vector<ImpedancePoint>& points = *data->points;
-        data->transformed = transformMeasurement(job.line, points, job.at, job.lengthM);
-
-        const std::size_t n = data->transformed.size();
-        data->feedPoints.reserve(n);
-        data->megahertz.reserve(n);
-        data->swrMeasured.reserve(n);
-        data->swrResult.reserve(n);
-        std::array<std::vector<double>, 5> values;  // R and X of both, and the loss
-        for (std::vector<double>& column : values) {
-            column.reserve(n);
-        }
-        std::vector<ChartPoint> measuredPath;
-        std::vector<ChartPoint> resultPath;
-        measuredPath.reserve(n);
-        resultPath.reserve(n);
-        for (const TransformedPoint& point : data->transformed) {
-            data->feedPoints.push_back({point.frequencyHz, point.feedPoint});
-            data->megahertz.push_back(point.frequencyHz / 1e6);
-            data->swrMeasured.push_back(standingWaveRatio(point.measured, job.referenceOhms));
-            data->swrResult.push_back(standingWaveRatio(point.result, job.referenceOhms));
-            values[0].push_back(point.measured.real());
-            values[1].push_back(point.measured.imag());
-            values[2].push_back(point.result.real());
-            values[3].push_back(point.result.imag());
-            values[4].push_back(point.totalLossDb);
-            measuredPath.push_back(
-                smithPoint(reflectionCoefficient(point.measured, job.referenceOhms)));
-            resultPath.push_back(
-                smithPoint(reflectionCoefficient(point.result, job.referenceOhms)));
-        }
-        const ColumnSplit split = splitColumns(data->megahertz, kDrawnColumns);
-        for (std::size_t i = 0; i < 4; ++i) {
-            data->drawn[i] = decimateColumns(split, values[i], kImpedanceLimits);
-        }
-        data->drawn[kSwrMeasured] = decimateColumns(split, data->swrMeasured, kSwrLimits);
-        data->drawn[kSwrResult] = decimateColumns(split, data->swrResult, kSwrLimits);
-        data->drawn[kLoss] = decimateColumns(split, values[4], kLossLimits);
-
-        // The Smith chart's two traces. Its rows are the file's points; the sweep it carries
-        // holds their frequencies only so that it knows how many there are.
-        auto smith = std::make_shared<PlotData>();
-        SweepResult rows;
-        rows.lengths = data->megahertz;
-        smith->sweep = std::make_shared<const CompactSweep>(rows);
-        smith->referenceOhms = job.referenceOhms;
-        PlotTrace measured;
-        measured.slot = kMeasuredColour;
-        measured.name = QStringLiteral("measured ") + atText(job.at);
-        measured.ownName = true;
-        measured.path = std::move(measuredPath);
-        PlotTrace result;
-        result.slot = kResultColour;
-        result.name = job.at == MeasuredAt::Antenna ? QStringLiteral("at the shack end")
-                                                    : QStringLiteral("at the antenna");
-        result.ownName = true;
-        result.path = std::move(resultPath);
-        smith->traces.push_back(std::move(measured));
-        smith->traces.push_back(std::move(result));
-        if (n > 0) {
-            smith->firstPointCaption =
-                QStringLiteral("lowest frequency, %1 MHz").arg(data->megahertz.front(), 0, 'f', 3);
-        }
-        data->smith = std::move(smith);
+        auto view = std::make_shared<const FrequencyView>(makeFrequencyView(
+            job.line, *data->points, job.at, job.lengthM, job.referenceOhms, kDrawnColumns));
+        data->smith = frequencyOnSmithChart(view, job.at, job.referenceOhms);
+        data->view = std::move(view);
         return {std::move(data), {}};
     } catch (const std::bad_alloc&) {
         return {nullptr, QStringLiteral("Not enough memory for this measurement (%L1 points)")
@@ -522,6 +129,36 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     work_ = new LongWork(this);
     connect(work_, &LongWork::finished, this, [this] { finishJob(); });
 
+    QVBoxLayout* choiceRows = buildChoices();
+    buildViews();
+    QHBoxLayout* buttons = buildButtons();
+    readoutLabel_ = new QLabel;
+    readoutLabel_->setTextFormat(Qt::PlainText);
+    readoutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    hoverLabel_ = new QLabel;
+    hoverLabel_->setTextFormat(Qt::PlainText);
+    slotNote_ = new QLabel;
+    slotNote_->setTextFormat(Qt::PlainText);
+    slotNote_->setWordWrap(true);
+    statusLabel_ = new QLabel;
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choiceRows);
+    layout->addWidget(tabs_, 1);
+    layout->addWidget(readoutLabel_);
+    layout->addWidget(hoverLabel_);
+    layout->addWidget(slotNote_);
+    layout->addLayout(buttons);
+    layout->addWidget(statusLabel_);
+    // Lengths in the unit the user chose last in the plot window.
+    setLengthUnit(storedLengthUnit());
+    showReadout();
+}
+
+// The file, where it was measured, the line's length and cable, and the reference, in rows.
+QVBoxLayout* MeasurementWindow::buildChoices() {
     fileLabel_ = new QLabel;
     fileLabel_->setTextFormat(Qt::PlainText);
     auto* open = new QPushButton(QStringLiteral("O&pen\u2026"));
@@ -561,6 +198,31 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     auto* referenceLabel = new QLabel(QStringLiteral("SWR and Smith chart against &reference:"));
     referenceLabel->setBuddy(reference_);
 
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(fileLabel_, 1);
+    fileRow->addWidget(open);
+    auto* lineRow = new QHBoxLayout;
+    lineRow->addWidget(new QLabel(QStringLiteral("Measured at the")));
+    lineRow->addWidget(atAntenna_);
+    lineRow->addWidget(atShack_);
+    lineRow->addSpacing(12);
+    lineRow->addWidget(lengthLabel_);
+    lineRow->addWidget(length_);
+    lineRow->addSpacing(12);
+    lineRow->addWidget(cableLabel_, 1);
+    auto* referenceRow = new QHBoxLayout;
+    referenceRow->addWidget(referenceLabel);
+    referenceRow->addWidget(reference_);
+    referenceRow->addStretch(1);
+    auto* rows = new QVBoxLayout;
+    rows->addLayout(fileRow);
+    rows->addLayout(lineRow);
+    rows->addLayout(referenceRow);
+    return rows;
+}
+
+// The four views on their tabs, telling the window of the point under the pointer.
+void MeasurementWindow::buildViews() {
     tabs_ = new QTabWidget;
     const FrequencyChart::Events events{
         [this](std::optional<std::size_t> point) { setHover(point); },
@@ -568,10 +230,10 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
         [this](int key) { return readoutKey(key); },
     };
     for (std::size_t i = 0; i < charts_.size(); ++i) {
-        auto* chart = new FrequencyChart(kTabs[i].tab);
+        auto* chart = new FrequencyChart(kViewTabs[i].tab);
         chart->setEvents(events);
         charts_[i] = chart;
-        tabs_->addTab(chart, QString::fromLatin1(kTabs[i].title));
+        tabs_->addTab(chart, QString::fromLatin1(kViewTabs[i].title));
     }
     smith_ = new SmithChartView;
     smith_->setEvents(ViewEvents{
@@ -581,22 +243,13 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
         [this](Readout pinned) { moveReadoutTo(pinned.row); },
         [this](int key, Qt::KeyboardModifiers) { return readoutKey(key); },
     });
-    tabs_->addTab(smith_, QString::fromLatin1(kTabs[3].title));
+    tabs_->addTab(smith_, QString::fromLatin1(viewTab(ViewTab::Smith).title));
     connect(tabs_, &QTabWidget::currentChanged, this,
             [this] { tabs_->currentWidget()->setFocus(); });
+}
 
-    readoutLabel_ = new QLabel;
-    readoutLabel_->setTextFormat(Qt::PlainText);
-    readoutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    hoverLabel_ = new QLabel;
-    hoverLabel_->setTextFormat(Qt::PlainText);
-    slotNote_ = new QLabel;
-    slotNote_->setTextFormat(Qt::PlainText);
-    slotNote_->setWordWrap(true);
-    statusLabel_ = new QLabel;
-    statusLabel_->setTextFormat(Qt::PlainText);
-    statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
+// The commands that need a measurement, and Close.
+QHBoxLayout* MeasurementWindow::buildButtons() {
     actions_[0] = new QPushButton(QStringLiteral("&Use at the slots"));
     actions_[0]->setToolTip(
         QStringLiteral("Writes the antenna's feed-point impedance at each loaded slot's frequency "
@@ -616,22 +269,6 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { this->close(); });
 
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(fileLabel_, 1);
-    fileRow->addWidget(open);
-    auto* lineRow = new QHBoxLayout;
-    lineRow->addWidget(new QLabel(QStringLiteral("Measured at the")));
-    lineRow->addWidget(atAntenna_);
-    lineRow->addWidget(atShack_);
-    lineRow->addSpacing(12);
-    lineRow->addWidget(lengthLabel_);
-    lineRow->addWidget(length_);
-    lineRow->addSpacing(12);
-    lineRow->addWidget(cableLabel_, 1);
-    auto* referenceRow = new QHBoxLayout;
-    referenceRow->addWidget(referenceLabel);
-    referenceRow->addWidget(reference_);
-    referenceRow->addStretch(1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* action : actions_) {
         buttons->addWidget(action);
@@ -639,19 +276,7 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     buttons->addStretch(1);
     buttons->addWidget(close);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fileRow);
-    layout->addLayout(lineRow);
-    layout->addLayout(referenceRow);
-    layout->addWidget(tabs_, 1);
-    layout->addWidget(readoutLabel_);
-    layout->addWidget(hoverLabel_);
-    layout->addWidget(slotNote_);
-    layout->addLayout(buttons);
-    layout->addWidget(statusLabel_);
-    // Lengths in the unit the user chose last in the plot window.
-    setLengthUnit(storedLengthUnit());
-    showReadout();
+    return buttons;
 }
 
 MeasurementWindow::~MeasurementWindow() {
@@ -677,8 +302,8 @@ void MeasurementWindow::setLength(double metres) {
 void MeasurementWindow::setLengthUnit(LengthUnit unit) {
     unit_ = unit;
     showLengthField();
-    for (QChartView* chart : charts_) {
-        static_cast<FrequencyChart*>(chart)->setLengthUnit(unit);
+    for (FrequencyChart* chart : charts_) {
+        chart->setLengthUnit(unit);
     }
 }
 
@@ -818,11 +443,11 @@ void MeasurementWindow::showData(std::shared_ptr<const MeasurementData> measurem
                                : QStringLiteral("%1: %L2 points, %3 to %4 MHz")
                                      .arg(data_->fileName)
                                      .arg(static_cast<qulonglong>(n))
-                                     .arg(QString::number(data_->megahertz.front(), 'f', 3),
-                                          QString::number(data_->megahertz.back(), 'f', 3)));
+                                     .arg(QString::number(data_->megahertz().front(), 'f', 3),
+                                          QString::number(data_->megahertz().back(), 'f', 3)));
     setWindowTitle(QStringLiteral("Lumavex Measurement - %1").arg(data_->fileName));
-    for (QChartView* chart : charts_) {
-        static_cast<FrequencyChart*>(chart)->setData(data_);
+    for (FrequencyChart* chart : charts_) {
+        chart->setData(data_);
     }
     smith_->setData(data_->smith);
     hover_.reset();
@@ -843,15 +468,15 @@ void MeasurementWindow::showData(std::shared_ptr<const MeasurementData> measurem
     activateWindow();
 }
 
-void MeasurementWindow::showTab(MeasurementTab tab) {
+void MeasurementWindow::showTab(ViewTab tab) {
     tabs_->setCurrentIndex(static_cast<int>(tab));
 }
 
-MeasurementTab MeasurementWindow::currentTab() const {
-    return static_cast<MeasurementTab>(tabs_->currentIndex());
+ViewTab MeasurementWindow::currentTab() const {
+    return static_cast<ViewTab>(tabs_->currentIndex());
 }
 
-QChartView& MeasurementWindow::chartView(MeasurementTab tab) const {
+QChartView& MeasurementWindow::chartView(ViewTab tab) const {
     return *charts_.at(static_cast<std::size_t>(tab));
 }
 
@@ -914,13 +539,13 @@ QString MeasurementWindow::hoverText() const {
 }
 
 QString MeasurementWindow::pointText(std::size_t i) const {
-    const TransformedPoint& point = data_->transformed[i];
+    const TransformedPoint& point = data_->view->points[i];
     return QStringLiteral("%1 MHz    measured %2, SWR %3    %4 %5, SWR %6    line loss %7 dB")
         .arg(megahertzText(point.frequencyHz), impedanceText(point.measured),
-             QString::number(data_->swrMeasured[i], 'f', 2),
+             QString::number(data_->view->measuredSwr[i], 'f', 2),
              data_->at == MeasuredAt::Antenna ? QStringLiteral("shack end")
                                               : QStringLiteral("antenna"),
-             impedanceText(point.result), QString::number(data_->swrResult[i], 'f', 2),
+             impedanceText(point.result), QString::number(data_->view->resultSwr[i], 'f', 2),
              QString::number(point.totalLossDb, 'f', 3));
 }
 
@@ -936,8 +561,8 @@ void MeasurementWindow::showReadout() {
     readoutLabel_->setText(readoutText());
     const QString hover = hoverText();
     hoverLabel_->setText(hover.isEmpty() ? QString() : QStringLiteral("Pointer: ") + hover);
-    for (QChartView* chart : charts_) {
-        static_cast<FrequencyChart*>(chart)->setReadout(readout_);
+    for (FrequencyChart* chart : charts_) {
+        chart->setReadout(readout_);
     }
     // The Smith chart marks the result's point.
     const auto mark = [](std::optional<std::size_t> point) {
@@ -958,7 +583,7 @@ void MeasurementWindow::useAtSlots() {
     if (data_ == nullptr || !slotWriter_) {
         return;
     }
-    const std::vector<SlotUse> uses = slotWriter_(data_->feedPoints);
+    const std::vector<SlotUse> uses = slotWriter_(data_->view->feedPoints);
     QStringList filled;
     QStringList outside;
     QStringList unusable;
@@ -991,10 +616,10 @@ void MeasurementWindow::useAtSlots() {
     }
     if (!outside.isEmpty()) {
         note << QStringLiteral("Left as they were, outside the file's %1 to %2 MHz: %3.")
-                    .arg(QString::number(data_->megahertz.empty() ? 0.0 : data_->megahertz.front(),
-                                         'f', 3),
-                         QString::number(data_->megahertz.empty() ? 0.0 : data_->megahertz.back(),
-                                         'f', 3),
+                    .arg(QString::number(
+                             data_->megahertz().empty() ? 0.0 : data_->megahertz().front(), 'f', 3),
+                         QString::number(
+                             data_->megahertz().empty() ? 0.0 : data_->megahertz().back(), 'f', 3),
                          outside.join(QStringLiteral(", ")));
     }
     if (!unusable.isEmpty()) {
@@ -1010,7 +635,7 @@ QString MeasurementWindow::imageCaption() const {
     }
     QString caption =
         QStringLiteral("%1 measured %2; %3 of %4; SWR against %5 \u03A9")
-            .arg(data_->fileName, atText(data_->at), shownLength(data_->lengthM, unit_),
+            .arg(data_->fileName, measuredAtText(data_->at), shownLength(data_->lengthM, unit_),
                  data_->cableName, QString::number(data_->referenceOhms, 'g', 6));
     if (readout_ && *readout_ < data_->size()) {
         caption += QStringLiteral("\nRead-out: ") + pointText(*readout_);
@@ -1021,7 +646,7 @@ QString MeasurementWindow::imageCaption() const {
 CaptionedView MeasurementWindow::captionedView() const {
     return windowPicture(
         *this, *tabs_->currentWidget(), imageCaption(), [this](QPainter& painter, QSize size) {
-            if (currentTab() == MeasurementTab::Smith) {
+            if (currentTab() == ViewTab::Smith) {
                 smith_->renderTo(painter, size);
             } else {
                 static_cast<const FrequencyChart&>(*tabs_->currentWidget()).renderTo(painter, size);
@@ -1078,8 +703,7 @@ void MeasurementWindow::saveImage() {
     if (data_ == nullptr) {
         return;
     }
-    const QString suggestion =
-        fromPath(folder_ / kTabs[static_cast<std::size_t>(currentTab())].fileName);
+    const QString suggestion = fromPath(folder_ / tabImageName(currentTab(), "lumavex-measured-"));
     saveWith(SaveChoice::Picture, suggestion, kMeasurementImageFailed, [this](const QString& path) {
         return writePicture(path, pictureBytes(captionedView(), path, imageRatio_));
     });
@@ -1092,7 +716,7 @@ void MeasurementWindow::saveTable() {
     saveWith(SaveChoice::Table, fromPath(folder_ / kTableFileName), kMeasurementTableFailed,
              [this](const QString& path) {
                  return replaceWith(path, [this](const TextSink& sink) {
-                     return writeTransformTable(data_->transformed, data_->referenceOhms, sink);
+                     return writeTransformTable(data_->view->points, data_->referenceOhms, sink);
                  });
              });
 }
@@ -1111,7 +735,7 @@ void MeasurementWindow::saveTouchstone() {
     saveWith(SaveChoice::Touchstone, fromPath(folder_ / kTouchstoneFileName),
              kMeasurementTouchstoneFailed, [this, &comment](const QString& path) {
                  return replaceWith(path, [this, &comment](const TextSink& sink) {
-                     return writeTouchstone(data_->transformed, data_->referenceOhms, comment,
+                     return writeTouchstone(data_->view->points, data_->referenceOhms, comment,
                                             sink);
                  });
              });

@@ -1,11 +1,10 @@
-#include "ui/PlotData.h"
+#include "lumavex/ui/PlotData.h"
 
 #include "lumavex/fields/FrequencyText.h"
 
-#include <array>
 #include <utility>
 
-#include "ui/TextBridge.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 
@@ -23,26 +22,6 @@ std::shared_ptr<const PlotData> makePlotData(std::shared_ptr<const CompactSweep>
     }
     data->sweep = std::move(sweep);
     return data;
-}
-
-QColor traceColour(int slot, const QPalette& palette) {
-    // Blue, vermillion, bluish green, orange, reddish purple, sky blue, yellow, then black.
-    static constexpr std::array<QRgb, 7> kColours = {0x0072B2, 0xD55E00, 0x009E73, 0xE69F00,
-                                                     0xCC79A7, 0x56B4E9, 0xF0E442};
-    // The yellow has a contrast of only 1.2:1 on white; on a light background a darker yellow
-    // (#968900, 3.6:1) takes its place, above the 3:1 that WCAG 2.1 asks of graphics.
-    constexpr int kYellow = 6;
-    if (slot == kYellow && !isDarkPalette(palette)) {
-        return QColor::fromRgb(0x968900);
-    }
-    if (slot >= 0 && slot < static_cast<int>(kColours.size())) {
-        return QColor::fromRgb(kColours[static_cast<std::size_t>(slot)]);
-    }
-    return palette.color(QPalette::Text);
-}
-
-bool isDarkPalette(const QPalette& palette) {
-    return palette.color(QPalette::Base).lightness() < palette.color(QPalette::Text).lightness();
 }
 
 }  // namespace lumavex::ui

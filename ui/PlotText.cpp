@@ -1,13 +1,11 @@
-#include "ui/PlotText.h"
+#include "lumavex/ui/PlotText.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace lumavex::ui {
 
 QString traceLegendName(const PlotTrace& trace) {
-    if (trace.ownName) {
-        return trace.name;
-    }
     return QStringLiteral("F%1 %2").arg(trace.slot + 1).arg(trace.name);
 }
 
@@ -26,6 +24,19 @@ QString traceCaption(const PlotData& data, const PlotTrace& trace) {
         }
     }
     return traceLegendName(trace) + load;
+}
+
+QString decimalText(double value, int decimals) {
+    if (std::isinf(value)) {
+        return value > 0 ? QStringLiteral("\u221E") : QStringLiteral("\u2212\u221E");
+    }
+    return QString::number(value, 'f', decimals);
+}
+
+QString impedanceText(std::complex<double> z) {
+    const QString sign = z.imag() < 0 ? QStringLiteral("\u2212") : QStringLiteral("+");
+    return QStringLiteral("%1 %2 j%3 \u03A9")
+        .arg(decimalText(z.real(), 1), sign, decimalText(std::abs(z.imag()), 1));
 }
 
 }  // namespace lumavex::ui

@@ -1,4 +1,4 @@
-#include "ui/PlotWindow.h"
+#include "lumavex/ui/PlotWindow.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -23,40 +23,17 @@
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/LengthText.h"
 #include "lumavex/format/Table.h"
-#include "ui/LongWork.h"
-#include "ui/PlotText.h"
-#include "ui/TextBridge.h"
-#include "ui/UserSettings.h"
+#include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/PlotText.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserSettings.h"
 
 namespace lumavex::ui {
 
 namespace {
 
-// The tabs in their order, with the name their exported image is suggested under.
-struct TabEntry {
-    PlotTab tab;
-    const char* title;
-    const char* fileName;
-};
-
-constexpr TabEntry kTabs[] = {
-    {PlotTab::Impedance, "&Impedance", "lumavex-impedance.png"},
-    {PlotTab::Swr, "&SWR", "lumavex-swr.png"},
-    {PlotTab::Loss, "&Loss", "lumavex-loss.png"},
-    {PlotTab::Smith, "S&mith chart", "lumavex-smith.png"},
-};
-
-constexpr const char* kTableFileName = "lumavex-table.csv";
-
 // Rows a Page Up or Page Down moves the read-out: a hundredth of the sweep.
 constexpr std::size_t kPageFraction = 100;
-
-QString ohmsText(double value, int decimals) {
-    if (std::isinf(value)) {
-        return value > 0 ? QStringLiteral("\u221E") : QStringLiteral("\u2212\u221E");
-    }
-    return QString::number(value, 'f', decimals);
-}
 
 QString ohmsName(double value) {
     return QString::number(value, 'g', 6);
@@ -74,18 +51,12 @@ QString boxName(const ImpedanceRegion& box, double balunRatio, const QString& se
 }
 
 // The SWR or the Smith chart of a sweep of more cells (rows times traces) than this is thinned
-// against a new reference on a worker thread.
-constexpr std::size_t kThreadedRethinCells = 200'000;
+// against a new reference on a worker thread (and its Save Table is written on one).
+constexpr std::size_t kThreadedRethinCells = kThreadedPlotCells;
 // The longest the tuner panel's search of a new sweep waits for the window to draw it.
 constexpr int kTunerSearchWaitMs = 1000;
 
 }  // namespace
-
-// A Save Table on its way: where it goes, and whether the work saved it.
-struct PlotWindow::TableSave {
-    QString path;
-    std::shared_ptr<bool> saved = std::make_shared<bool>(false);
-};
 
 // A rethinning on its way: the data it thins, what it made, and for which data shown.
 struct PlotWindow::Rethin {
@@ -109,14 +80,26 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     rethinWork_ = new LongWork(this);
     connect(rethinWork_, &LongWork::finished, this, [this] { finishRethin(); });
 
+    buildViews();
+    buildReferenceChoice();
+    QHBoxLayout* controls = buildControlsRow();
+    QHBoxLayout* statusRow = buildStatusRow();
+    layOut(controls, statusRow);
+    buildTunerPanel();
+    setLengthUnit(storedLengthUnit());
+    showReadout();
+}
+
+// The four views on their tabs, telling the window of the point under the pointer.
+void PlotWindow::buildViews() {
     tabs_ = new QTabWidget;
     impedance_ = new LengthPlotView(LengthPlotKind::Impedance);
     swr_ = new LengthPlotView(LengthPlotKind::Swr);
     loss_ = new LengthPlotView(LengthPlotKind::Loss);
     smith_ = new SmithChartView;
     QWidget* const views[] = {impedance_, swr_, loss_, smith_};
-    for (std::size_t i = 0; i < std::size(kTabs); ++i) {
-        tabs_->addTab(views[i], QString::fromLatin1(kTabs[i].title));
+    for (std::size_t i = 0; i < std::size(kViewTabs); ++i) {
+        tabs_->addTab(views[i], QString::fromLatin1(kViewTabs[i].title));
     }
     alignPlotAreas({impedance_, swr_, loss_});
     const ViewEvents events{
@@ -133,22 +116,10 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
         view->setEvents(events);
     }
     smith_->setEvents(events);
-    fit_ = new QPushButton(QStringLiteral("&Fit"));
-    fit_->setToolTip(
-        QStringLiteral("The whole sweep (Home). Wheel: zoom, drag: pan, "
-                       "Shift+drag: zoom to a box, + and -: zoom, Shift+arrows: pan"));
-    fitTuner_ = new QPushButton(QStringLiteral("Fit to tuner ra&nge"));
-    fitTuner_->setToolTip(
-        QStringLiteral("The value axis shows the impedances the tuner's range "
-                       "lets through, its SWR limit or the loss limit"));
-    connect(fit_, &QPushButton::clicked, this, [this] { fitView(); });
-    connect(fitTuner_, &QPushButton::clicked, this, [this] { fitToTunerRange(); });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
-        currentView().setFocus();
-        fit_->setEnabled(currentTab() != PlotTab::Smith);
-        fitTuner_->setEnabled(currentTab() != PlotTab::Smith);
-    });
+}
 
+// The reference of the SWR and the Smith chart: the cable's Zo or a resistance.
+void PlotWindow::buildReferenceChoice() {
     zoChoice_ = new QRadioButton(QStringLiteral("Cable &Zo"));
     ohmsChoice_ = new QRadioButton(QStringLiteral("&Resistance"));
     ohmsChoice_->setChecked(true);
@@ -169,6 +140,25 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
         }
     });
     connect(ohms_, &QDoubleSpinBox::valueChanged, this, [this] { rebuildData(); });
+}
+
+// The reference, the zoom buttons and the commands, in one row under the views.
+QHBoxLayout* PlotWindow::buildControlsRow() {
+    fit_ = new QPushButton(QStringLiteral("&Fit"));
+    fit_->setToolTip(
+        QStringLiteral("The whole sweep (Home). Wheel: zoom, drag: pan, "
+                       "Shift+drag: zoom to a box, + and -: zoom, Shift+arrows: pan"));
+    fitTuner_ = new QPushButton(QStringLiteral("Fit to tuner ra&nge"));
+    fitTuner_->setToolTip(
+        QStringLiteral("The value axis shows the impedances the tuner's range "
+                       "lets through, its SWR limit or the loss limit"));
+    connect(fit_, &QPushButton::clicked, this, [this] { fitView(); });
+    connect(fitTuner_, &QPushButton::clicked, this, [this] { fitToTunerRange(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        currentView().setFocus();
+        fit_->setEnabled(currentTab() != ViewTab::Smith);
+        fitTuner_->setEnabled(currentTab() != ViewTab::Smith);
+    });
 
     auto* saveImage = new QPushButton(QStringLiteral("Save Ima&ge\u2026"));
     auto* saveTable = new QPushButton(QStringLiteral("Save &Table\u2026"));
@@ -186,6 +176,23 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
         }
     });
 
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("SWR and Smith chart against:")));
+    controls->addWidget(zoChoice_);
+    controls->addWidget(ohmsChoice_);
+    controls->addWidget(ohms_);
+    controls->addStretch(1);
+    controls->addWidget(fit_);
+    controls->addWidget(fitTuner_);
+    controls->addWidget(saveImage);
+    controls->addWidget(saveTable);
+    controls->addWidget(close);
+
+    return controls;
+}
+
+// The unit of the lengths and the line that says what the last save did.
+QHBoxLayout* PlotWindow::buildStatusRow() {
     readoutLabel_ = new QLabel;
     readoutLabel_->setTextFormat(Qt::PlainText);
     readoutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -214,18 +221,15 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
         }
     });
 
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("SWR and Smith chart against:")));
-    controls->addWidget(zoChoice_);
-    controls->addWidget(ohmsChoice_);
-    controls->addWidget(ohms_);
-    controls->addStretch(1);
-    controls->addWidget(fit_);
-    controls->addWidget(fitTuner_);
-    controls->addWidget(saveImage);
-    controls->addWidget(saveTable);
-    controls->addWidget(close);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(unitsLabel);
+    statusRow->addWidget(units_);
+    statusRow->addSpacing(12);
+    statusRow->addWidget(statusLabel_, 1);
+    return statusRow;
+}
 
+void PlotWindow::layOut(QHBoxLayout* controls, QHBoxLayout* statusRow) {
     // The views and the side panels share a splitter, so that a panel can be narrowed or folded
     // away (drag its edge to the side) and the views get the room.
     viewsRow_ = new QSplitter(Qt::Horizontal);
@@ -239,13 +243,12 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     layout->addWidget(readoutLabel_);
     layout->addWidget(hoverLabel_);
     layout->addLayout(controls);
-    auto* statusRow = new QHBoxLayout;
-    statusRow->addWidget(unitsLabel);
-    statusRow->addWidget(units_);
-    statusRow->addSpacing(12);
-    statusRow->addWidget(statusLabel_, 1);
     layout->addLayout(statusRow);
+}
 
+// The tuner's range beside the views: its good runs shade the length views, and a run picked in
+// its list moves the read-out to the run's best length.
+void PlotWindow::buildTunerPanel() {
     tuner_ = new TunerPanel;
     tuner_->setEvents(TunerPanelEvents{
         [this](std::vector<LengthInterval> good) {
@@ -264,8 +267,6 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
             moveReadoutTo(interval.bestRow, trace);
         }});
     addSidePanel(tuner_);
-    setLengthUnit(storedLengthUnit());
-    showReadout();
 }
 
 void PlotWindow::setLengthUnit(LengthUnit unit) {
@@ -277,16 +278,6 @@ void PlotWindow::setLengthUnit(LengthUnit unit) {
     smith_->setLengthUnit(unit);
     tuner_->setLengthUnit(unit);
     showReadout();
-}
-
-void PlotWindow::setSweep(const SweepResult& sweep, const QString& cableName) {
-    setWindowTitle(QStringLiteral("Lumavex Plot - %1").arg(cableName));
-    cableName_ = cableName;
-    sweep_ = std::make_shared<const CompactSweep>(sweep);
-    zoChoice_->setText(
-        QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request().line.zo, 0, 'g', 6));
-    rebuildData();
-    searchAfterDrawing();
 }
 
 void PlotWindow::setPlotData(std::shared_ptr<const PlotData> data, const QString& cableName) {
@@ -390,8 +381,8 @@ void PlotWindow::rebuildData() {
     std::shared_ptr<const PlotData> data =
         makePlotData(sweep_, chosenReference().value_or(sweep_->request().line.zo),
                      rangeMarksNow().swrBalunRatio);
-    const PlotTab tab = currentTab();
-    if (isVisible() && (tab == PlotTab::Swr || tab == PlotTab::Smith) &&
+    const ViewTab tab = currentTab();
+    if (isVisible() && (tab == ViewTab::Swr || tab == ViewTab::Smith) &&
         sweep_->rows() * sweep_->traces() > kThreadedRethinCells) {
         startRethin(std::move(data), tab);
         return;
@@ -400,7 +391,7 @@ void PlotWindow::rebuildData() {
     showData(std::move(data));
 }
 
-void PlotWindow::startRethin(std::shared_ptr<const PlotData> data, PlotTab tab) {
+void PlotWindow::startRethin(std::shared_ptr<const PlotData> data, ViewTab tab) {
     rethin_ = std::make_unique<Rethin>();
     rethin_->data = data;
     rethin_->generation = shownGeneration_;
@@ -409,7 +400,7 @@ void PlotWindow::startRethin(std::shared_ptr<const PlotData> data, PlotTab tab) 
     // Only the data and plain numbers go to the work; it touches no widget.
     rethinWork_->start([thinned = rethin_->thinned, data = std::move(data), tab, columns, zoom,
                         radius = rethin_->radius](const WorkControl&) {
-        if (tab == PlotTab::Swr) {
+        if (tab == ViewTab::Swr) {
             thinned->swr = thinLengthView(*data, LengthPlotKind::Swr, columns, zoom);
         } else {
             thinned->smith = thinSmithChart(*data, radius);
@@ -566,10 +557,10 @@ QString PlotWindow::pointText(const Readout& readout) const {
     return QStringLiteral(
                "%1    Length %2    R %3 \u03A9    X %4%5 \u03A9    %8 %6    "
                "Loss %7 dB")
-        .arg(traceCaption(*data_, trace), length, ohmsText(point.zinR, 1), sign,
-             ohmsText(std::abs(point.zinX), 1),
-             ohmsText(data_->shownSwr(point.zinR, point.zinX), 2), ohmsText(point.totalLossDb, 3),
-             swr);
+        .arg(traceCaption(*data_, trace), length, decimalText(point.zinR, 1), sign,
+             decimalText(std::abs(point.zinX), 1),
+             decimalText(data_->shownSwr(point.zinR, point.zinX), 2),
+             decimalText(point.totalLossDb, 3), swr);
 }
 
 void PlotWindow::showReadout() {
@@ -669,12 +660,12 @@ void PlotWindow::addSidePanel(QWidget* panel) {
     viewsRow_->setStretchFactor(viewsRow_->indexOf(panel), 0);
 }
 
-void PlotWindow::showTab(PlotTab tab) {
+void PlotWindow::showTab(ViewTab tab) {
     tabs_->setCurrentIndex(static_cast<int>(tab));
 }
 
-PlotTab PlotWindow::currentTab() const {
-    return static_cast<PlotTab>(tabs_->currentIndex());
+ViewTab PlotWindow::currentTab() const {
+    return static_cast<ViewTab>(tabs_->currentIndex());
 }
 
 LengthPlotView& PlotWindow::lengthView(LengthPlotKind kind) const {
@@ -689,7 +680,7 @@ LengthPlotView& PlotWindow::lengthView(LengthPlotKind kind) const {
 }
 
 void PlotWindow::fitView() {
-    if (currentTab() != PlotTab::Smith) {
+    if (currentTab() != ViewTab::Smith) {
         static_cast<LengthPlotView&>(currentView()).fit();
     }
 }
@@ -701,158 +692,21 @@ void PlotWindow::fitToTunerRange() {
     }
     // At the line's end, where the view's impedances are.
     const ImpedanceRegion region = lineEndRegion(range);
-    if (currentTab() == PlotTab::Impedance) {
+    if (currentTab() == ViewTab::Impedance) {
         // R and X of the region, with the zero line, and a little room around them.
         const double low = -region.xMax;
         const double high = std::max(region.rMax, region.xMax);
         const double room = (high - low) * 0.05;
         impedance_->setValueRange(low - room, high + room);
-    } else if (currentTab() == PlotTab::Swr && range.form == TunerRange::Form::Swr) {
+    } else if (currentTab() == ViewTab::Swr && range.form == TunerRange::Form::Swr) {
         swr_->setValueRange(1.0, range.maxSwr * 1.25);
-    } else if (currentTab() == PlotTab::Loss && range.hasLossLimit()) {
+    } else if (currentTab() == ViewTab::Loss && range.hasLossLimit()) {
         loss_->setValueRange(0.0, std::max(range.maxLossDb * 1.25, 0.1));
     }
 }
 
 QWidget& PlotWindow::currentView() const {
     return *tabs_->currentWidget();
-}
-
-QString PlotWindow::imageCaption() const {
-    if (sweep_ == nullptr || data_ == nullptr) {
-        return readoutText();
-    }
-    const CableLine& line = sweep_->request().line;
-    const std::span<const double> lengths = data_->lengths();
-    const QString sweep = lengths.empty() ? QStringLiteral("no lengths")
-                                          : qtext(sweepLengthsText(lengths.front(), lengths.back(),
-                                                                   sweep_->request().stepM, unit_));
-    const QString reference = chosenReference()
-                                  ? QStringLiteral("%1 \u03A9").arg(data_->referenceOhms, 0, 'g', 6)
-                                  : QStringLiteral("the cable's Zo");
-    QString caption = QStringLiteral("%1 (Zo %2 \u03A9, VF %3), %4; SWR against %5")
-                          .arg(cableName_)
-                          .arg(line.zo, 0, 'g', 6)
-                          .arg(line.velocityFactor, 0, 'g', 6)
-                          .arg(sweep, reference);
-    if (readout_ && !data_->traces.empty()) {
-        caption += QStringLiteral("\nPinned: ") + readoutText();
-    }
-    return caption;
-}
-
-CaptionedView PlotWindow::captionedView() const {
-    return windowPicture(
-        *this, currentView(), imageCaption(), [this](QPainter& painter, QSize size) {
-            if (currentTab() == PlotTab::Smith) {
-                smith_->renderTo(painter, size);
-            } else {
-                static_cast<const LengthPlotView&>(currentView()).renderTo(painter, size);
-            }
-        });
-}
-
-QImage PlotWindow::currentImage() const {
-    return captionedImage(captionedView(), imageRatio_);
-}
-
-QByteArray PlotWindow::currentSvg() const {
-    return captionedSvg(captionedView(), imageRatio_);
-}
-
-void PlotWindow::saveImage() {
-    const QString suggestion =
-        fromPath(folder_ / kTabs[static_cast<std::size_t>(currentTab())].fileName);
-    const QString path = dialogs_.chooseSaveFile(this, SaveChoice::Picture, suggestion);
-    if (path.isEmpty()) {
-        return;
-    }
-    bool saved = false;
-    {
-        const CursorScope wait;
-        saved = writePicture(path, pictureBytes(captionedView(), path, imageRatio_));
-    }
-    if (!saved) {
-        statusLabel_->clear();
-        dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotImageFailed) + path);
-        return;
-    }
-    statusLabel_->setText(QStringLiteral("Saved: ") + path);
-}
-
-namespace {
-
-// The table of `sweep` against `referenceOhms` in `unit`, into the file at `path`, which is
-// replaced only by the complete new table.
-bool writeTableFile(const CompactSweep& sweep, double referenceOhms, LengthUnit unit,
-                    const std::filesystem::path& path, const SweepControl& control) {
-    ReplacingWriter file(path);
-    return file.ok() &&
-           writeTable(
-               sweep.request(), sweep.rows(), referenceOhms,
-               [&file](std::string_view text) { return file.write(text); }, unit, control) &&
-           !control.stop.stop_requested() && file.commit();
-}
-
-}  // namespace
-
-void PlotWindow::saveTable() {
-    if (sweep_ == nullptr || data_ == nullptr || savingTable()) {
-        return;
-    }
-    const QString path =
-        dialogs_.chooseSaveFile(this, SaveChoice::Table, fromPath(folder_ / kTableFileName));
-    if (path.isEmpty()) {
-        return;
-    }
-    tableSave_ = std::make_unique<TableSave>();
-    tableSave_->path = path;
-    // Only the sweep, plain numbers and the result go to the work; it touches no widget.
-    LongWork::Work work = [saved = tableSave_->saved, sweep = sweep_,
-                           reference = data_->referenceOhms, unit = unit_,
-                           target = toPath(path)](const WorkControl& control) {
-        *saved = writeTableFile(*sweep, reference, unit, target, control.sweepControl());
-    };
-    if (sweep_->rows() * sweep_->traces() <= kThreadedRethinCells) {
-        const CursorScope wait;
-        tableWork_->runHere(std::move(work));
-        return;
-    }
-    statusLabel_->setText(QStringLiteral("Saving: ") + path);
-    tableWork_->start(std::move(work),
-                      ProgressBox{sweep_->rows(), 0, [](std::size_t done, std::size_t rows) {
-                                      return QStringLiteral("Saving the table: %L1 of %L2 rows")
-                                          .arg(static_cast<qulonglong>(done))
-                                          .arg(static_cast<qulonglong>(rows));
-                                  }});
-}
-
-bool PlotWindow::savingTable() const {
-    return tableWork_->running();
-}
-
-QProgressDialog* PlotWindow::tableProgress() const {
-    return tableWork_->progressBox();
-}
-
-void PlotWindow::cancelTableSave() {
-    tableWork_->cancel();
-}
-
-void PlotWindow::finishTableSave() {
-    const std::unique_ptr<TableSave> done = std::move(tableSave_);
-    if (done == nullptr) {
-        return;
-    }
-    // A Cancel that came after the last row was written is too late: the table is saved.
-    if (*done->saved) {
-        statusLabel_->setText(QStringLiteral("Saved: ") + done->path);
-    } else if (tableWork_->stopRequested()) {
-        statusLabel_->setText(QStringLiteral("Cancelled"));
-    } else {
-        statusLabel_->clear();
-        dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotTableFailed) + done->path);
-    }
 }
 
 }  // namespace lumavex::ui

@@ -1,4 +1,4 @@
-#include "ui/ProgramIcon.h"
+#include "lumavex/ui/ProgramIcon.h"
 
 #include <QImage>
 #include <QPixmap>

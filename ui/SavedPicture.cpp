@@ -1,4 +1,4 @@
-#include "ui/SavedPicture.h"
+#include "lumavex/ui/SavedPicture.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "lumavex/files/TextFile.h"
-#include "ui/TextBridge.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/TunerPanel.h"
+#include "lumavex/ui/TunerPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,8 +23,9 @@
 #include "lumavex/fields/FrequencyText.h"
 #include "lumavex/format/LengthText.h"
 #include "lumavex/sweep/Thinning.h"
-#include "ui/LongWork.h"
-#include "ui/TextBridge.h"
+#include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/PlotText.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 
@@ -84,23 +85,16 @@ QString balunText(double ratio) {
     return QStringLiteral("%1:1").arg(QString::number(ratio, 'g', 10));
 }
 
-QString number(double value, int decimals) {
-    if (std::isinf(value)) {
-        return value > 0 ? QStringLiteral("\u221E") : QStringLiteral("\u2212\u221E");
-    }
-    return QString::number(value, 'f', decimals);
-}
-
 // "SWR 3.20" or "margin 0.88": a slot's value against the range.
 QString judgementText(TunerRange::Form form, double value) {
-    return form == TunerRange::Form::Swr ? QStringLiteral("SWR %1").arg(number(value, 2))
-                                         : QStringLiteral("margin %1").arg(number(value, 2));
+    return form == TunerRange::Form::Swr ? QStringLiteral("SWR %1").arg(decimalText(value, 2))
+                                         : QStringLiteral("margin %1").arg(decimalText(value, 2));
 }
 
 // "3.48 dB"
 QString lossText(double lossDb) {
     return QStringLiteral("%1 dB").arg(std::isnan(lossDb) ? QStringLiteral("?")
-                                                          : number(lossDb, 2));
+                                                          : decimalText(lossDb, 2));
 }
 
 // "F2 7.100 MHz"
@@ -116,6 +110,25 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     searchWork_ = new LongWork(this);
     connect(searchWork_, &LongWork::finished, this, [this] { searchFinished(); });
 
+    buildRangeForms();
+    QFormLayout* limits = buildLimits();
+    buildRunList();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(form_);
+    layout->addWidget(values_);
+    layout->addLayout(limits);
+    layout->addWidget(message_);
+    layout->addWidget(listLabel_);
+    layout->addWidget(list_, 1);
+    layout->addWidget(impedances_);
+    // Wide enough for a run's line; the views keep the rest of the window.
+    setMinimumWidth(260);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    search();
+}
+
+// The range's two forms, an SWR limit against a resistance or a box of R and |X|, on one stack.
+void TunerPanel::buildRangeForms() {
     form_ = new QComboBox;
     form_->addItem(QStringLiteral("SWR at most"));
     form_->addItem(QStringLiteral("R and X box"));
@@ -151,7 +164,10 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
         search();
     });
     showValues(0);
+}
 
+// The loss limit, the balun and the order of the runs.
+QFormLayout* TunerPanel::buildLimits() {
     // The loss limit, off at first; its value waits, greyed, until it is switched on.
     lossLimited_ = new QCheckBox(QStringLiteral("Loss &at most:"));
     maxLoss_ = new QDoubleSpinBox;
@@ -198,6 +214,11 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     limits->addRow(balunLabel, balun_);
     limits->addRow(orderLabel, order_);
 
+    return limits;
+}
+
+// What the search found: a note, the runs, and the impedances at the picked run's best length.
+void TunerPanel::buildRunList() {
     message_ = new QLabel;
     message_->setWordWrap(true);
     message_->setTextFormat(Qt::PlainText);
@@ -215,19 +236,6 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     impedances_->setTextFormat(Qt::PlainText);
     impedances_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     impedances_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(form_);
-    layout->addWidget(values_);
-    layout->addLayout(limits);
-    layout->addWidget(message_);
-    layout->addWidget(listLabel_);
-    layout->addWidget(list_, 1);
-    layout->addWidget(impedances_);
-    // Wide enough for a run's line; the views keep the rest of the window.
-    setMinimumWidth(260);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    search();
 }
 
 QSize TunerPanel::sizeHint() const {
@@ -484,11 +492,9 @@ QString TunerPanel::impedancesText() const {
         const int slot = sweep_->slotOf(trace);
         const LinePoint point = sweep_->exactPoint(trace, interval.bestRow);
         const SlotJudgement judged = judgeImpedance(point.zinR, point.zinX, chosen);
-        lines << QStringLiteral("%1: %2 %3 j%4 \u03A9, %5, loss %6")
-                     .arg(slotName(*sweep_, slot), number(point.zinR, 1),
-                          point.zinX < 0 ? QStringLiteral("\u2212") : QStringLiteral("+"),
-                          number(std::abs(point.zinX), 1), judgementText(chosen.form, judged.value),
-                          lossText(point.totalLossDb));
+        lines << QStringLiteral("%1: %2, %3, loss %4")
+                     .arg(slotName(*sweep_, slot), impedanceText({point.zinR, point.zinX}),
+                          judgementText(chosen.form, judged.value), lossText(point.totalLossDb));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -1,4 +1,4 @@
-#include "ui/TypingLimit.h"
+#include "lumavex/ui/TypingLimit.h"
 
 #include <QValidator>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/UserDialogs.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,8 +9,8 @@
 #include <QUrl>
 
 #include "lumavex/fields/Messages.h"
-#include "ui/DialogTemplates.h"
-#include "ui/TextBridge.h"
+#include "lumavex/ui/DialogTemplates.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 

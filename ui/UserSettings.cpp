@@ -1,9 +1,9 @@
-#include "ui/UserSettings.h"
+#include "lumavex/ui/UserSettings.h"
 
 #include <QSettings>
 #include <QString>
 
-#include "ui/TextBridge.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 

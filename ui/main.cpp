@@ -5,26 +5,43 @@
 //             no other argument), the one AppState and the desktop's dialogs, and hands them to
 //             CLumavexApp together with the current directory, where every file lives.
 //   state     CLumavexApp::InitInstance reads QARNITH.INI over the defaults and the cable
-//             catalogue QARNITH_TL.TXT into the AppState (store/Startup).
-//   window    CLumavexDlg is built from its template table (ui/DialogTemplates) and filled from
-//             the state; it runs modally. F9 reaches its Calculate from anywhere through the
+//             catalogue QARNITH_TL.TXT into the AppState (session/Startup).
+//   window    CLumavexDlg is built from its template table (DialogTemplates) and filled from the
+//             state; it runs modally. F9 reaches its Calculate from anywhere through the
 //             application-wide key filter of CLumavexApp.
-//   handlers  Calculate, the Info buttons, Load/Save Config., the cable list and Clear all only
-//             move texts between the controls and the state and call the core.
-//   core      calc/ runs the sweep and writes the report, fields/ holds the text rules, store/
-//             reads and writes the configuration and the catalogue.
+//   handlers  Calculate, Plot, the Info buttons, Load/Save Config., the measurement, the cable
+//             list and Clear all only move texts between the controls and the state and call the
+//             core; what they show comes back as numbers and texts of the core.
+//   core      the layers below the window, each a library of its own: line (the line model),
+//             sweep (the sweep, the finder, the thinning, the views' numbers over frequency),
+//             fields (the text rules), format (the report and the tables), files (the
+//             configuration, the catalogue, Touchstone files) and session (start-up and the one
+//             Calculate).
 //   files     Z_QARNITH_RESULT.TXT is opened in the desktop's viewer after each calculation; on
 //             Exit the window's state goes back into QARNITH.INI, on Esc nothing is saved.
+//
+// The window's rooms (ui/):
+//   main window      LumavexDlg (its fields in LumavexDlgFields), LumavexApp, DialogTemplates,
+//                    DialogBuilder, FieldMark, TypingLimit, AboutDlg, UserDialogs (every box and
+//                    file dialog, so that tests can answer them), WindowPlacement.
+//   plot window      PlotWindow (its saving in PlotWindowSave) with the length views
+//                    (LengthPlotView, LengthPlotZoom), the Smith chart (SmithChartView,
+//                    SmithChartLayout) and the TunerPanel, over PlotData and PlotText.
+//   measurement      MeasurementWindow with FrequencyChart and the Smith chart, over
+//                    MeasurementData (the core's FrequencyView).
+//   shared           ChartStyle (colours, pens, read-out markers, axes, pictures), ViewTabs,
+//                    SavedPicture (Save Image), LongWork (every long job: a worker thread, its
+//                    progress box and Cancel, told by signals), TextBridge, UserSettings.
 
 #include <QApplication>
 #include <QDir>
 
 #include "lumavex/fields/AppState.h"
-#include "ui/DialogTemplates.h"
-#include "ui/LumavexApp.h"
-#include "ui/ProgramIcon.h"
-#include "ui/TextBridge.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/DialogTemplates.h"
+#include "lumavex/ui/LumavexApp.h"
+#include "lumavex/ui/ProgramIcon.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserDialogs.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "lumavex/fields/AppState.h"
-#include "ui/DialogBuilder.h"
-#include "ui/DialogTemplates.h"
-#include "ui/LumavexApp.h"
-#include "ui/LumavexDlg.h"
-#include "ui/PlotData.h"
-#include "ui/TextBridge.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/DialogBuilder.h"
+#include "lumavex/ui/DialogTemplates.h"
+#include "lumavex/ui/LumavexApp.h"
+#include "lumavex/ui/LumavexDlg.h"
+#include "lumavex/ui/PlotData.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserDialogs.h"
 
 // What the window tests share: a working folder, dialogs that a test answers in place of a
 // person, and a way to run the whole program while a script drives its window.
@@ -155,6 +156,15 @@ Widget& find(const QWidget& window, int id) {
         qFatal("control %d is missing", id);
     }
     return *widget;
+}
+
+// Shows a sweep held whole in a plot window, with the views' numbers for the window's reference,
+// as a calculation hands its sweep over.
+inline void showSweep(PlotWindow& window, const SweepResult& sweep, const QString& cableName) {
+    auto compact = std::make_shared<const CompactSweep>(sweep);
+    const double ohms = window.chosenReference().value_or(compact->request().line.zo);
+    const double balun = rangeMarks(window.tunerPanel().range(), ohms).swrBalunRatio;
+    window.setPlotData(makePlotData(std::move(compact), ohms, balun), cableName);
 }
 
 // The full numbers of the sweep a plot shows, as the core's collectSweep makes them.

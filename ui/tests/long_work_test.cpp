@@ -12,7 +12,7 @@
 #include <memory>
 #include <new>
 
-#include "ui/LongWork.h"
+#include "lumavex/ui/LongWork.h"
 
 namespace lumavex::ui::testing {
 

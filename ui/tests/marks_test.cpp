@@ -7,7 +7,7 @@
 
 #include "WindowFixture.h"
 #include "lumavex/fields/Messages.h"
-#include "ui/FieldMark.h"
+#include "lumavex/ui/FieldMark.h"
 
 namespace lumavex::ui::testing {
 

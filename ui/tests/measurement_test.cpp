@@ -17,9 +17,9 @@
 #include "lumavex/line/Measurement.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
-#include "ui/MeasurementWindow.h"
-#include "ui/PlotWindow.h"
-#include "ui/UserSettings.h"
+#include "lumavex/ui/MeasurementWindow.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/UserSettings.h"
 
 namespace lumavex::ui::testing {
 
@@ -77,13 +77,13 @@ struct OpenWindow {
 // The file's points carried as lumavex-cli transform carries them.
 std::vector<TransformedPoint> expectedPoints(const OpenWindow& open, std::string_view name,
                                              MeasuredAt at, double lengthM) {
-    const TouchstoneResult file = loadTouchstone(open.folder.file(name));
+    const Result<TouchstoneData> file = loadTouchstone(open.folder.file(name));
     CableRecord cable;
     cable.zo = 50.0;
     cable.velocityFactor = 0.66;
     cable.k1 = 0.5497;
     cable.k2 = 0.0074;
-    return transformMeasurement(cableLine(cable), file.points, at, lengthM);
+    return transformMeasurement(cableLine(cable), file->points, at, lengthM);
 }
 
 }  // namespace
@@ -114,12 +114,12 @@ class MeasurementTest : public QObject {
         QVERIFY(data != nullptr);
         QCOMPARE(data->size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            QCOMPARE(data->transformed[i].result, expected[i].result);
-            QCOMPARE(data->transformed[i].totalLossDb, expected[i].totalLossDb);
+            QCOMPARE(data->view->points[i].result, expected[i].result);
+            QCOMPARE(data->view->points[i].totalLossDb, expected[i].totalLossDb);
         }
         // The Impedance view draws the result's R (its third series) at the file's frequencies.
         const QList<QAbstractSeries*> series =
-            view->chartView(MeasurementTab::Impedance).chart()->series();
+            view->chartView(ViewTab::Impedance).chart()->series();
         QVERIFY(series.size() >= 4);
         const QList<QPointF> resultR = static_cast<QLineSeries*>(series[2])->points();
         QCOMPARE(resultR.size(), qsizetype{4});
@@ -141,11 +141,11 @@ class MeasurementTest : public QObject {
         // Save Touchstone writes the result, which reads back as the result.
         open.dialogs.saveAnswer = fromPath(open.folder.file("result.s1p"));
         view->saveTouchstone();
-        const TouchstoneResult back = loadTouchstone(open.folder.file("result.s1p"));
-        QVERIFY2(back.ok(), back.error.c_str());
-        QCOMPARE(back.points.size(), expected.size());
+        const Result<TouchstoneData> back = loadTouchstone(open.folder.file("result.s1p"));
+        QVERIFY2(back.ok(), back.ok() ? "" : back.problem().message.c_str());
+        QCOMPARE(back->points.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            QVERIFY(std::abs(back.points[i].impedance - expected[i].result) <
+            QVERIFY(std::abs(back->points[i].impedance - expected[i].result) <
                     1e-9 * std::abs(expected[i].result));
         }
         QVERIFY(view->statusText().startsWith(QStringLiteral("Saved: ")));
@@ -168,7 +168,7 @@ class MeasurementTest : public QObject {
                      view->readoutText());
         QVERIFY(view->readoutText().startsWith(QStringLiteral("14.000 MHz")));
 
-        for (const MeasurementTab tab : {MeasurementTab::Impedance, MeasurementTab::Smith}) {
+        for (const ViewTab tab : {ViewTab::Impedance, ViewTab::Smith}) {
             view->showTab(tab);
             const QString path = fromPath(open.folder.file("view.png"));
             open.folder.write("view.png", "the picture before");
@@ -183,7 +183,7 @@ class MeasurementTest : public QObject {
             QCOMPARE(image.size(), expected.size());
             QVERIFY(image.width() >= 1600);
             // The view's proportions below the caption: text at twice the size.
-            const QSize shown = view->chartView(MeasurementTab::Impedance).size();
+            const QSize shown = view->chartView(ViewTab::Impedance).size();
             QCOMPARE(image.width(), std::max(800, shown.width()) * 2);
         }
         // On a dark desktop the picture is dark too, edge to edge.
@@ -196,7 +196,7 @@ class MeasurementTest : public QObject {
             dark.setColor(role, QColor(230, 230, 230));
         }
         view->setPalette(dark);
-        view->showTab(MeasurementTab::Impedance);
+        view->showTab(ViewTab::Impedance);
         const QImage darkImage = view->currentImage();
         for (const QPoint corner :
              {QPoint(1, 1), QPoint(darkImage.width() - 2, darkImage.height() - 2),
@@ -233,7 +233,7 @@ class MeasurementTest : public QObject {
             return QString();
         };
         const auto lossName = [view] {
-            return view->chartView(MeasurementTab::Loss).chart()->series().front()->name();
+            return view->chartView(ViewTab::Loss).chart()->series().front()->name();
         };
         QCOMPARE(view->lengthUnit(), LengthUnit::Feet);
         QCOMPARE(view->lengthM(), 12.5);
@@ -248,7 +248,7 @@ class MeasurementTest : public QObject {
         QCOMPARE(view->lengthM(), 30.48);
         const std::vector<TransformedPoint> expected =
             expectedPoints(open, "antenna.s1p", MeasuredAt::Antenna, 30.48);
-        QCOMPARE(view->data()->transformed.back().result, expected.back().result);
+        QCOMPARE(view->data()->view->points.back().result, expected.back().result);
 
         // Back to metres through the plot window's choice: the length is as it was.
         QTest::keyClick(open.window.get(), Qt::Key_P, Qt::AltModifier);
@@ -330,7 +330,7 @@ class MeasurementTest : public QObject {
         QCOMPARE(view->data()->size(), std::size_t{kPoints});
         // The views draw a few points per column, not every point.
         const QList<QAbstractSeries*> series =
-            view->chartView(MeasurementTab::Impedance).chart()->series();
+            view->chartView(ViewTab::Impedance).chart()->series();
         QVERIFY(static_cast<QLineSeries*>(series[0])->count() < kPoints / 4);
     }
 };

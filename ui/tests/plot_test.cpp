@@ -23,12 +23,12 @@
 #include "lumavex/fields/Messages.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/sweep/Thinning.h"
-#include "ui/PlotWindow.h"
-#include "ui/TypingLimit.h"
-#include "ui/UserSettings.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/TypingLimit.h"
+#include "lumavex/ui/UserSettings.h"
 
 // Declared before any test data column uses them, as C++ requires.
-Q_DECLARE_METATYPE(lumavex::ui::PlotTab)
+Q_DECLARE_METATYPE(lumavex::ui::ViewTab)
 Q_DECLARE_METATYPE(lumavex::ui::SaveChoice)
 Q_DECLARE_METATYPE(std::optional<double>)
 
@@ -93,7 +93,7 @@ SweepResult largeSweep() {
 // A plot window on its own, with the small sweep.
 struct OpenPlot {
     OpenPlot() : window(nullptr, dialogs, folder.path()) {
-        window.setSweep(smallSweep(), QStringLiteral("Example Coax"));
+        showSweep(window, smallSweep(), QStringLiteral("Example Coax"));
         window.resize(900, 600);
         window.show();
         shown = QTest::qWaitForWindowExposed(&window);
@@ -188,7 +188,7 @@ class PlotTest : public QObject {
     void smithChartDrawsEveryRowWhereTheCorePutsIt() {
         OpenPlot open;
         QVERIFY(open.shown);
-        open.window.showTab(PlotTab::Smith);
+        open.window.showTab(ViewTab::Smith);
         open.window.setReference(75.0);
         const std::shared_ptr<const PlotData> data = open.window.data();
         const SmithChartView& smith = open.window.smithView();
@@ -302,7 +302,7 @@ class PlotTest : public QObject {
         QCOMPARE(view.renderImage(QSize(800, 500)), pinnedImage);
 
         // The Smith chart: hovering a path shows its point, a click pins it.
-        open.window.showTab(PlotTab::Smith);
+        open.window.showTab(ViewTab::Smith);
         SmithChartView& smith = open.window.smithView();
         const LinePoint seven = data->exactPoint(2, 7);
         const ChartPoint p =
@@ -330,7 +330,8 @@ class PlotTest : public QObject {
         WorkFolder folder;
         ScriptedDialogs dialogs;
         PlotWindow window(nullptr, dialogs, folder.path());
-        window.setSweep(collectSweep(request, *countSweepRows(1.0, 10.0, 1.0)), "Coax");
+        showSweep(window, collectSweep(request, *countSweepRows(1.0, 10.0, 1.0)),
+                  QStringLiteral("Coax"));
         window.resize(700, 500);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -365,7 +366,8 @@ class PlotTest : public QObject {
         WorkFolder folder;
         ScriptedDialogs dialogs;
         PlotWindow window(nullptr, dialogs, folder.path());
-        window.setSweep(collectSweep(request, *countSweepRows(1.0, 21.0, 0.001)), "Coax");
+        showSweep(window, collectSweep(request, *countSweepRows(1.0, 21.0, 0.001)),
+                  QStringLiteral("Coax"));
         window.resize(900, 600);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -451,7 +453,7 @@ class PlotTest : public QObject {
 
         // The tuner's box: the values it lets through, with the zero line; the lengths stay.
         window.tunerPanel().setRange(TunerRange::box(10, 1000, 500));
-        window.showTab(PlotTab::Impedance);
+        window.showTab(ViewTab::Impedance);
         QTest::keyClick(&window, Qt::Key_N, Qt::AltModifier);
         QTRY_VERIFY(view.shownValues().high > 1000.0);
         QVERIFY(view.shownValues().high < 1100.0);
@@ -462,18 +464,18 @@ class PlotTest : public QObject {
     }
 
     void saveImageWritesAPngAtRatioTwo_data() {
-        QTest::addColumn<PlotTab>("tab");
+        QTest::addColumn<ViewTab>("tab");
         QTest::addColumn<QSize>("windowSize");
-        QTest::addRow("impedance, small window") << PlotTab::Impedance << QSize(700, 500);
-        QTest::addRow("SWR, small window") << PlotTab::Swr << QSize(640, 480);
-        QTest::addRow("loss, wide window") << PlotTab::Loss << QSize(1900, 700);
-        QTest::addRow("Smith chart") << PlotTab::Smith << QSize(800, 700);
+        QTest::addRow("impedance, small window") << ViewTab::Impedance << QSize(700, 500);
+        QTest::addRow("SWR, small window") << ViewTab::Swr << QSize(640, 480);
+        QTest::addRow("loss, wide window") << ViewTab::Loss << QSize(1900, 700);
+        QTest::addRow("Smith chart") << ViewTab::Smith << QSize(800, 700);
     }
 
     // Twice the pixels of the view (and at least 1600 across), under a caption, with the text
     // drawn twice as tall as in an image at ratio 1.
     void saveImageWritesAPngAtRatioTwo() {
-        QFETCH(PlotTab, tab);
+        QFETCH(ViewTab, tab);
         QFETCH(QSize, windowSize);
         OpenPlot open;
         QVERIFY(open.shown);
@@ -568,7 +570,7 @@ class PlotTest : public QObject {
         // Qt's own renderer draws the SVG's text where the PNG has it: the "Ω" of the rotated
         // title stays beside its words (it is a run of text of its own, placed by the screen's
         // layout of the title).
-        open.window.showTab(PlotTab::Swr);
+        open.window.showTab(ViewTab::Swr);
         open.window.setImageRatio(1.0);
         const QImage png = open.window.currentImage();
         const QByteArray picture = open.window.currentSvg();
@@ -640,8 +642,8 @@ class PlotTest : public QObject {
         dark.setColor(QPalette::Text, QColor(230, 230, 230));
         dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
         open.window.setPalette(dark);
-        for (const PlotTab tab :
-             {PlotTab::Impedance, PlotTab::Swr, PlotTab::Loss, PlotTab::Smith}) {
+        for (const ViewTab tab :
+             {ViewTab::Impedance, ViewTab::Swr, ViewTab::Loss, ViewTab::Smith}) {
             open.window.showTab(tab);
             const QImage image = open.window.currentImage();
             QCOMPARE(image.pixelColor(1, 1), base);
@@ -656,7 +658,7 @@ class PlotTest : public QObject {
         OpenPlot open;
         QVERIFY(open.shown);
         // A tab's plot area once its layout has settled (two looks a while apart agree).
-        const auto edges = [&open](PlotTab tab) {
+        const auto edges = [&open](ViewTab tab) {
             open.window.showTab(tab);
             const QChart& chart = *open.window.lengthView(static_cast<LengthPlotKind>(tab)).chart();
             QRectF area = chart.plotArea();
@@ -670,8 +672,8 @@ class PlotTest : public QObject {
             return std::pair(area.left(), area.right());
         };
         const auto check = [&](const char* when) {
-            const auto impedance = edges(PlotTab::Impedance);
-            for (const PlotTab tab : {PlotTab::Swr, PlotTab::Loss, PlotTab::Impedance}) {
+            const auto impedance = edges(ViewTab::Impedance);
+            for (const ViewTab tab : {ViewTab::Swr, ViewTab::Loss, ViewTab::Impedance}) {
                 const auto other = edges(tab);
                 QVERIFY2(std::abs(other.first - impedance.first) < 0.01 &&
                              std::abs(other.second - impedance.second) < 0.01,
@@ -703,7 +705,7 @@ class PlotTest : public QObject {
         OpenPlot open;
         QVERIFY(open.shown);
         open.window.setShadedIntervals({{4.0, 6.5}, {9.0, 9.0}});
-        open.window.showTab(PlotTab::Swr);
+        open.window.showTab(ViewTab::Swr);
         LengthPlotView& swr = open.window.lengthView(LengthPlotKind::Swr);
         // The pixels of the window's backing store where the view is,
         // once the window has painted all it will (two looks a while apart agree).
@@ -727,9 +729,9 @@ class PlotTest : public QObject {
         for (const double ohms : {450.0, 1.0, 12.5, 50.0}) {
             open.window.setReference(ohms);
             const QImage changed = onScreen();
-            open.window.showTab(PlotTab::Loss);
+            open.window.showTab(ViewTab::Loss);
             onScreen();
-            open.window.showTab(PlotTab::Swr);
+            open.window.showTab(ViewTab::Swr);
             const QImage fresh = onScreen();
             QVERIFY2(fresh == changed, qPrintable(QStringLiteral("%1 ohms").arg(ohms)));
         }
@@ -780,15 +782,15 @@ class PlotTest : public QObject {
         WorkFolder folder;
         ScriptedDialogs dialogs;
         PlotWindow window(nullptr, dialogs, folder.path());
-        window.setSweep(largeSweep(), QStringLiteral("Example Coax"));
+        showSweep(window, largeSweep(), QStringLiteral("Example Coax"));
         window.resize(900, 600);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const struct {
-            PlotTab tab;
+            ViewTab tab;
             std::vector<double> references;  // set one after the other
         } cases[] = {
-            {PlotTab::Swr, {75.0}}, {PlotTab::Smith, {60.0, 90.0}}, {PlotTab::Swr, {30.0}}};
+            {ViewTab::Swr, {75.0}}, {ViewTab::Smith, {60.0, 90.0}}, {ViewTab::Swr, {30.0}}};
         for (const auto& c : cases) {
             window.showTab(c.tab);
             const std::shared_ptr<const PlotData> before = window.data();
@@ -804,7 +806,7 @@ class PlotTest : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(!window.rethinning(), 120000);
             const std::shared_ptr<const PlotData> data = window.data();
             QCOMPARE(data->referenceOhms, c.references.back());
-            if (c.tab == PlotTab::Swr) {
+            if (c.tab == ViewTab::Swr) {
                 LengthPlotView& view = window.lengthView(LengthPlotKind::Swr);
                 const auto [columns, zoom] = view.thinningWanted();
                 const LengthThinning fresh =
@@ -837,7 +839,7 @@ class PlotTest : public QObject {
         WorkFolder folder;
         ScriptedDialogs dialogs;
         PlotWindow window(nullptr, dialogs, folder.path());
-        window.setSweep(largeSweep(), QStringLiteral("Example Coax"));
+        showSweep(window, largeSweep(), QStringLiteral("Example Coax"));
         window.resize(900, 600);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -13,7 +13,8 @@
 
 #include "lumavex/line/Smith.h"
 #include "lumavex/sweep/CompactSweep.h"
-#include "ui/PlotViews.h"
+#include "lumavex/ui/LengthPlotView.h"
+#include "lumavex/ui/SmithChartView.h"
 
 namespace lumavex::ui::testing {
 

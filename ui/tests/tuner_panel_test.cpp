@@ -13,8 +13,8 @@
 #include "WindowFixture.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/sweep/TunerRange.h"
-#include "ui/PlotWindow.h"
-#include "ui/TypingLimit.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/TypingLimit.h"
 
 // Declared before any test data column uses them, as C++ requires.
 Q_DECLARE_METATYPE(lumavex::SlotLoad)
@@ -100,7 +100,7 @@ QStringList entries(const QListWidget& list) {
 // A plot window on its own, shown, with a sweep.
 struct OpenPlot {
     explicit OpenPlot(SweepResult sweep) : window(nullptr, dialogs, folder.path()) {
-        window.setSweep(std::move(sweep), QStringLiteral("Lossless 50"));
+        showSweep(window, std::move(sweep), QStringLiteral("Lossless 50"));
         window.resize(1000, 600);
         window.show();
         shown = QTest::qWaitForWindowExposed(&window);
@@ -294,7 +294,7 @@ class TunerPanelTest : public QObject {
         QCOMPARE(open.window.data()->swrBalunRatio, 1.0);
 
         // Drawn where the axes put them, zoomed to the range: a dash-dotted row of the text colour.
-        open.window.showTab(PlotTab::Impedance);
+        open.window.showTab(ViewTab::Impedance);
         open.window.fitToTunerRange();
         QCoreApplication::processEvents();
         const QImage image = impedance.grab().toImage();

@@ -6,7 +6,7 @@
 
 #include "WindowFixture.h"
 #include "lumavex/session/Startup.h"
-#include "ui/TypingLimit.h"
+#include "lumavex/ui/TypingLimit.h"
 
 namespace lumavex::ui::testing {
 

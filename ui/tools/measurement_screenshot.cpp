@@ -13,11 +13,11 @@
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/sweep/Thinning.h"
-#include "ui/LumavexApp.h"
-#include "ui/MeasurementWindow.h"
-#include "ui/ProgramIcon.h"
-#include "ui/TextBridge.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/LumavexApp.h"
+#include "lumavex/ui/MeasurementWindow.h"
+#include "lumavex/ui/ProgramIcon.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserDialogs.h"
 
 namespace {
 
@@ -63,11 +63,11 @@ int main(int argc, char* argv[]) {
             if (MeasurementWindow* window = view()) {
                 window->waitForWork();
                 window->resize(1100, 760);
-                window->showTab(MeasurementTab::Smith);
+                window->showTab(ViewTab::Smith);
                 window->useAtSlots();
                 // The read-out at 7.1 MHz.
                 if (window->data() != nullptr) {
-                    window->moveReadoutTo(lumavex::nearestRow(window->data()->megahertz, 7.1));
+                    window->moveReadoutTo(lumavex::nearestRow(window->data()->megahertz(), 7.1));
                 }
             }
         },

@@ -17,11 +17,11 @@
 #include "lumavex/fields/AppState.h"
 #include "lumavex/sweep/Thinning.h"
 #include "lumavex/sweep/TunerRange.h"
-#include "ui/LumavexApp.h"
-#include "ui/PlotWindow.h"
-#include "ui/ProgramIcon.h"
-#include "ui/TextBridge.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/LumavexApp.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/ProgramIcon.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserDialogs.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
             [&] {
                 if (PlotWindow* window = plotWindow()) {
                     window->resize(1280, 720);
-                    window->showTab(PlotTab::Impedance);
+                    window->showTab(ViewTab::Impedance);
                     window->tunerPanel().setRange(*box);
                     window->tunerPanel().pick(run - 1);
                 }
@@ -112,7 +112,7 @@ int main(int argc, char* argv[]) {
                     // The read-out on the second slot, a little past the middle of the sweep.
                     const auto lengths = window->data()->lengths();
                     window->moveReadoutTo(lumavex::nearestRow(lengths, 14.0), 1);
-                    window->showTab(PlotTab::Impedance);
+                    window->showTab(ViewTab::Impedance);
                 }
             },
             [&] { save(plotWindow(), args.at(2)); },
@@ -120,7 +120,7 @@ int main(int argc, char* argv[]) {
                 if (PlotWindow* window = plotWindow()) {
                     // Against the line's own Zo, each path circles the centre at its SWR.
                     window->setReference(std::nullopt);
-                    window->showTab(PlotTab::Smith);
+                    window->showTab(ViewTab::Smith);
                 }
             },
             [&] {

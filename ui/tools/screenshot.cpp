@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "lumavex/fields/AppState.h"
-#include "ui/DialogBuilder.h"
-#include "ui/DialogTemplates.h"
-#include "ui/LumavexApp.h"
-#include "ui/ProgramIcon.h"
-#include "ui/TextBridge.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/DialogBuilder.h"
+#include "lumavex/ui/DialogTemplates.h"
+#include "lumavex/ui/LumavexApp.h"
+#include "lumavex/ui/ProgramIcon.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserDialogs.h"
 
 namespace {
 

@@ -23,18 +23,14 @@ void loadConfigurationText(AppState& state, std::string text);
 // Load Config. of a file the user chose: read as every file of the program is (a regular file of
 // bounded size, never waiting on a pipe), then loaded over the state. The problem, when there is
 // one, leaves the state as it was.
-FileProblem loadConfigurationFile(AppState& state, const std::filesystem::path& path);
+Result<> loadConfigurationFile(AppState& state, const std::filesystem::path& path);
 
 // The 28 lines of the file, each ending in CR LF.
 std::string configurationText(const AppState& state);
 
-// Replaces the file with the state's 28 lines. False when it could not be written; the previous
-// file then stays as it was.
-bool saveConfiguration(const AppState& state, const std::filesystem::path& path,
-                       WriteFault fault = WriteFault::None);
-
-// The same, with the problem that stopped it (none when written).
-FileProblem saveConfigurationChecked(const AppState& state, const std::filesystem::path& path,
-                                     WriteFault fault = WriteFault::None);
+// Replaces the file with the state's 28 lines. The problem when it could not be written; the
+// previous file then stays as it was.
+Result<> saveConfiguration(const AppState& state, const std::filesystem::path& path,
+                           WriteFault fault = WriteFault::None);
 
 }  // namespace lumavex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "lumavex/files/TextFile.h"
 
@@ -12,8 +13,8 @@ namespace lumavex {
 struct FolderFiles {
     std::filesystem::path folder;
     bool folderFound = false;
-    TextFileRead configuration;  // QARNITH.INI: a link of another user is not followed
-    TextFileRead catalogue;      // QARNITH_TL.TXT
+    Result<std::string> configuration;  // QARNITH.INI: a link of another user is not followed
+    Result<std::string> catalogue;      // QARNITH_TL.TXT
 };
 
 // Reads QARNITH.INI and QARNITH_TL.TXT of `folder`, each as a regular file of bounded size and

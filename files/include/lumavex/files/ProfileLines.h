@@ -41,13 +41,10 @@ class ProfileLines {
     // Appends the lines of a file's text already read (CR LF turned into LF).
     void readText(std::string text);
 
-    // Replaces the file with the lines, each followed by CR LF. False when there is no line or
-    // the file cannot be written; a previous file then stays as it was.
-    bool writeFile(const std::filesystem::path& path, WriteFault fault = WriteFault::None) const;
-
-    // The same, with the problem that stopped it (none when written). An empty list is Refused.
-    FileProblem writeFileChecked(const std::filesystem::path& path,
-                                 WriteFault fault = WriteFault::None) const;
+    // Replaces the file with the lines, each followed by CR LF. The problem when there is no line
+    // (Refused) or the file cannot be written; a previous file then stays as it was.
+    Result<> writeFile(const std::filesystem::path& path,
+                       WriteFault fault = WriteFault::None) const;
 
     // Every line followed by CR LF, as writeFile writes it.
     std::string fileText() const;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "lumavex/fields/Problem.h"
+
 // Reading and writing the program's single-byte text files.
 //
 // The files were always read as Windows text mode reads them: a CR LF pair is one line end, and
@@ -39,43 +41,17 @@ void forEachPiece(std::string_view text, std::size_t pieceChars,
 // is a few kilobytes, and anything far larger is not one.
 inline constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{8} << 20;
 
-// Why a file could not be read or written, with what a message needs to name it.
-struct FileProblem {
-    enum class Kind {
-        None,
-        Missing,      // nothing of that name
-        NotRegular,   // a folder, a named pipe, a device
-        TooLarge,     // larger than kMaxReadBytes (`size` says how large)
-        ForeignLink,  // a symbolic link of another user, not followed (`detail` names the owner)
-        Unreadable,   // opening or reading failed (`detail` is the system's reason)
-        Refused,      // not to be replaced: read-only, a folder, links in a circle
-        Write,        // writing or closing failed (`detail` is the system's reason)
-    };
-    Kind kind = Kind::None;
-    std::filesystem::path path;
-    std::string detail;
-    std::uintmax_t size = 0;
-
-    explicit operator bool() const { return kind != Kind::None; }
-};
-
 // "ERROR: File write: <path>: <reason>".
 std::string fileWriteMessage(const std::string& path, const std::string& reason);
-
-// The message for a link of another user or a file too large to read, naming the file; empty for
-// the other kinds, whose messages depend on which file it was.
-std::string fileProblemMessage(const FileProblem& problem);
 
 // A file the program reads: its bytes with every CR LF turned into LF, or why there are none.
 // Only a regular file of at most kMaxReadBytes is read, and opening it never waits (a named pipe
 // or a device is NotRegular). With `ownedLinksOnly`, a symbolic link at `path` (or on the way
 // from it) that belongs to neither the user running the program nor the administrator is not
-// followed.
-struct TextFileRead {
-    std::optional<std::string> text;
-    FileProblem problem;
-};
-TextFileRead readTextFileChecked(const std::filesystem::path& path, bool ownedLinksOnly);
+// followed. The problem names the file; a link of another user (ForeignLink, its reason
+// "belongs to <owner>") and a file too large (TooLarge) come with their message, the others leave
+// it to the caller (see Problem::messageOr).
+Result<std::string> readTextFile(const std::filesystem::path& path, bool ownedLinksOnly);
 
 // Where a file replacement can be made to fail on purpose, to prove that a failure leaves the
 // previous file (and every other) as it was.
@@ -140,15 +116,20 @@ class ReplacingWriter {
     // Adds bytes to the new version (kept in a buffer of kBufferBytes on the way).
     bool write(std::string_view bytes);
 
-    // Puts the complete new version in place. False, with the previous file as it was and the
-    // temporary file removed, when anything on the way failed.
-    bool commit();
+    // Puts the complete new version in place. The problem, with the previous file as it was and
+    // the temporary file removed, when anything on the way failed.
+    Result<> commit();
 
     // The file that is replaced: the given target with its symbolic links followed.
     const std::filesystem::path& target() const { return target_; }
 
-    // Why the writer stopped, once it has: Refused, ForeignLink or Write.
-    const FileProblem& problem() const { return problem_; }
+    // Whether the writer was refused or a write failed.
+    bool failed() const { return problem_.has_value(); }
+
+    // Why the writer stopped, once it failed: Refused, ForeignLink or WriteFailed. A
+    // failed write comes with its message, "ERROR: File write: <path>: <reason>"; a refusal
+    // leaves the message to the caller.
+    const Problem& problem() const { return *problem_; }
 
     static constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
 
@@ -157,6 +138,7 @@ class ReplacingWriter {
 
     bool flushBuffer();
     void fail();
+    void refuse(std::string reason);
     void failWrite(int errorNumber);
     bool putInPlace();
     void dropTemporary();
@@ -167,37 +149,14 @@ class ReplacingWriter {
     int handle_ = -1;
     std::string buffer_;
     Stage stage_ = Stage::Failed;
-    FileProblem problem_;
+    std::optional<Problem> problem_;
 };
 
-// Replaces `path` with `content` through a ReplacingWriter. Returns false when anything failed;
+// Replaces `path` with `content` through a ReplacingWriter. The problem when anything failed;
 // the previous file is then untouched and no temporary file remains (except after
 // WriteFault::Interrupted on a system without anonymous files, which leaves it as a killed
 // process would).
-bool replaceFile(const std::filesystem::path& path, std::string_view content,
-                 WriteFault fault = WriteFault::None);
-
-// The program's own report file, written anew: the caller removed the old one before the work
-// started. The report is written without a name and put in place whole (a ReplacingWriter with
-// TargetLinks::Replace), so a link or file planted at its name meanwhile is replaced, never
-// followed, and a report that could not be written whole never appears. The window and the
-// headless tool both write their report through it.
-class ReportFileWriter {
-  public:
-    explicit ReportFileWriter(std::filesystem::path path, WriteFault fault = WriteFault::None);
-
-    bool opened() const { return writer_.ok(); }
-    bool write(std::string_view text) { return writer_.write(text); }
-    // Puts the report in place; false, with no report there, when it or any write failed.
-    bool finish(bool written) { return written && writer_.commit(); }
-    const FileProblem& problem() const { return writer_.problem(); }
-
-  private:
-    ReplacingWriter writer_;
-};
-
-// The same, with the problem that stopped it.
-FileProblem replaceFileChecked(const std::filesystem::path& path, std::string_view content,
-                               WriteFault fault = WriteFault::None);
+Result<> replaceFile(const std::filesystem::path& path, std::string_view content,
+                     WriteFault fault = WriteFault::None);
 
 }  // namespace lumavex

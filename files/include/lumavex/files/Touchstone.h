@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lumavex/fields/Problem.h"
 #include "lumavex/line/Measurement.h"
 
 // Measurement files in the Touchstone format, version 1.x, as antenna analysers and vector
@@ -34,21 +35,20 @@ namespace lumavex {
 inline constexpr std::size_t kTouchstoneMaxPoints = 1'000'000;
 inline constexpr std::size_t kTouchstoneMaxLineChars = 65'536;
 
-struct TouchstoneResult {
+// What a file holds.
+struct TouchstoneData {
     std::vector<ImpedancePoint> points;  // frequencies in Hz, strictly increasing
     double referenceOhms = 50.0;         // the option line's R
-    // Empty when the file was read; else "<name>, line <n>: <problem>" (or "<name>: no data").
-    std::string error;
-
-    bool ok() const { return error.empty(); }
 };
 
-// Reads a file's bytes; `name` is the file's name, for the ports and for the messages.
-TouchstoneResult readTouchstone(std::string_view bytes, std::string_view name,
-                                std::size_t maxPoints = kTouchstoneMaxPoints);
+// Reads a file's bytes; `name` is the file's name, for the ports and for the messages. A file that
+// is refused gives a BadContent problem, "<name>, line <n>: <reason>" (or "<name>: no data").
+Result<TouchstoneData> readTouchstone(std::string_view bytes, std::string_view name,
+                                      std::size_t maxPoints = kTouchstoneMaxPoints);
 
-// Reads a file from the disk, in pieces, with the same rules and messages.
-TouchstoneResult loadTouchstone(const std::filesystem::path& path,
-                                std::size_t maxPoints = kTouchstoneMaxPoints);
+// Reads a file from the disk, in pieces, with the same rules and messages; one that cannot be
+// read is Unreadable, "<name>: cannot be read".
+Result<TouchstoneData> loadTouchstone(const std::filesystem::path& path,
+                                      std::size_t maxPoints = kTouchstoneMaxPoints);
 
 }  // namespace lumavex

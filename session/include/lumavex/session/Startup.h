@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,8 @@ std::vector<std::string> startUpProblems(const FolderFiles& files);
 
 // The checks the headless tool makes of a folder before anything else, with messages that name
 // the file: the folder must exist and hold a readable catalogue, and a QARNITH.INI that is there
-// must be readable (when it is read at all). Nothing when the folder can be worked in.
-std::optional<std::string> folderProblem(const FolderFiles& files, bool readsConfiguration = true);
+// must be readable (when it is read at all).
+Result<> checkFolder(const FolderFiles& files, bool readsConfiguration = true);
 
 // What the window does with the state when it opens: normalises the stored frequencies. (Filling
 // the fields and selecting the cable are the window's.)
@@ -48,12 +47,9 @@ AppState openedIn(const FolderFiles& files);
 bool saveOnExit(AppState& state, const std::filesystem::path& folder);
 
 // Saves the working set as Exit does, into `file`, before the window closes. The problem, when
-// there is one, names the file and the system's reason; the previous file then stays as it was.
-FileProblem saveWorkingSet(const AppState& state, const std::filesystem::path& file);
-
-// "ERROR: File save: <file>: <reason>" for a save that failed, or the message of a link not
-// followed.
-std::string saveProblemMessage(const FileProblem& problem);
+// there is one, reads "ERROR: File save: <file>: <reason>" (or names the link of another user
+// that was not followed); the previous file then stays as it was.
+Result<> saveWorkingSet(const AppState& state, const std::filesystem::path& file);
 
 // Empties the lists the state holds once the window has gone.
 void clearLists(AppState& state);

@@ -17,10 +17,11 @@
 
 // The length sweep: every cable length from Start to Stop + Step against every slot that has a
 // load. The rows are counted by adding Step again and again, as the report has always counted
-// them. Row k's length has two forms: Start + k * Step (one rounding, so 54.25 m reads 54.25),
-// which the line model, the table, the plot and the length finder use, and the sum of Start and
-// k Steps added one by one, which the report and the window's result columns print and compute
-// their lossless steps at, so that their bytes stay as they were. It takes plain numbers and
+// them. Row k's length has two forms: Start + k * Step worked out in decimal, as Start and Step
+// are written (so a Step of 0.05 gives 1.7 and 40.05, not 1.7000000000000002), which the line
+// model, the table, the plot and the length finder use, and the sum of Start and k Steps added
+// one by one, which the report and the window's result columns print and compute their lossless
+// steps at, so that their bytes stay as they were. It takes plain numbers and
 // gives plain numbers; the report, the table, the plot and the length finder are views of them.
 
 namespace lumavex {
@@ -50,7 +51,9 @@ struct SweepRequest {
 std::optional<std::size_t> countSweepRows(double start, double stop, double step,
                                           std::size_t maxRows = kMaxSweepRows);
 
-// The lengths of `rows` rows from `start` in steps of `step`: start + k * step for row k.
+// The lengths of `rows` rows from `start` in steps of `step`: start + k * step for row k, in
+// decimal from the decimals `start` and `step` print as, each rounded once to a double (by
+// start + k * step in doubles where they print with more than 15 digits).
 std::vector<double> sweepLengths(double start, double step, std::size_t rows);
 
 // The report's lengths of the same rows: start, then step added again and again.

@@ -48,6 +48,12 @@ struct ValueLimits {
     double high = std::numeric_limits<double>::max();
 };
 
+// What the views draw of each quantity; beyond it a value is drawn at the edge. An impedance or a
+// loss that large is off any useful scale, and an SWR above 1000 reads the same as one of 1000.
+inline constexpr ValueLimits kDrawnImpedanceLimits{-1e5, 1e5};
+inline constexpr ValueLimits kDrawnSwrLimits{1.0, 1e3};
+inline constexpr ValueLimits kDrawnLossLimits{-100.0, 100.0};
+
 struct DecimatedSeries {
     std::vector<ChartSample> samples;  // in row order
     // The smallest and largest value drawn; low > high when nothing is drawn.

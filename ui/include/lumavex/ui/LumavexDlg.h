@@ -12,7 +12,8 @@
 #include "lumavex/fields/AppState.h"
 #include "lumavex/line/Measurement.h"
 #include "lumavex/session/Calculation.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/UserDialogs.h"
+#include "lumavex/ui/WindowPlacement.h"
 
 class QComboBox;
 class QLabel;
@@ -20,28 +21,6 @@ class QLineEdit;
 class QProgressDialog;
 
 namespace lumavex::ui {
-
-// A window's outer rectangle in screen pixels, with any values the configuration may hold.
-struct FrameRect {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    bool operator==(const FrameRect&) const = default;
-};
-
-// Where a window stored at `stored` opens on a screen whose free area (without panels and task
-// bars) is `available`. A rectangle wholly inside the area stays exactly as stored. Any other is
-// moved the shortest way onto it, and made smaller only where it is larger than the area; a side
-// shorter than one pixel becomes one pixel long.
-FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available);
-
-// Where a window of `width` × `height` opens beside `owner` on a screen whose free area is
-// `available`: right of it, else left of it, else on the side with more room and made narrower to
-// fit there (no narrower than `minWidth`), level with its top. Only a screen without that much
-// room beside the owner puts it over the owner, placed as placeOnScreen places it.
-FrameRect placeBeside(const FrameRect& owner, std::int32_t width, std::int32_t height,
-                      std::int32_t minWidth, const FrameRect& available);
 
 class LongWork;
 class PlotWindow;

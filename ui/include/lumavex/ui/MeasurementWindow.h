@@ -16,12 +16,14 @@
 #include "lumavex/line/LengthUnit.h"
 #include "lumavex/line/Measurement.h"
 #include "lumavex/sweep/MeasuredSlots.h"
-#include "lumavex/sweep/Thinning.h"
-#include "ui/PlotData.h"
-#include "ui/SavedPicture.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/MeasurementData.h"
+#include "lumavex/ui/SavedPicture.h"
+#include "lumavex/ui/UserDialogs.h"
+#include "lumavex/ui/ViewTabs.h"
 
 class QChartView;
+class QHBoxLayout;
+class QVBoxLayout;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -38,44 +40,14 @@ class QTabWidget;
 
 namespace lumavex::ui {
 
+class FrequencyChart;
 class LongWork;
+class SmithChartView;
 
 inline constexpr std::string_view kMeasurementImageFailed = "The image could not be saved as:\n";
 inline constexpr std::string_view kMeasurementTableFailed = "The table could not be saved as:\n";
 inline constexpr std::string_view kMeasurementTouchstoneFailed =
     "The Touchstone file could not be saved as:\n";
-
-enum class MeasurementTab { Impedance, Swr, Loss, Smith };
-
-// One loaded slot and what the measurement gave it.
-struct SlotUse {
-    int slot = 0;  // 0 for F 1
-    std::int32_t frequencyHz = 0;
-    MeasuredSlotLoad load;
-};
-
-// Everything the view shows of one file for one choice of end, length, cable and reference:
-// made in one piece (on a worker thread for a large file) and then only read.
-struct MeasurementData {
-    QString fileName;
-    std::shared_ptr<const std::vector<ImpedancePoint>> points;  // as read
-    MeasuredAt at = MeasuredAt::Antenna;
-    double lengthM = 0.0;
-    double referenceOhms = 50.0;
-    QString cableName;
-    std::vector<TransformedPoint> transformed;
-    std::vector<ImpedancePoint> feedPoints;  // the antenna's impedance at each frequency
-    std::vector<double> megahertz;
-    std::vector<double> swrMeasured;
-    std::vector<double> swrResult;
-    // What the frequency views draw, thinned to a few points per column: measured R, measured X,
-    // result R, result X, SWR measured, SWR result, total loss.
-    std::array<DecimatedSeries, 7> drawn;
-    // Both impedances as the Smith chart's two traces.
-    std::shared_ptr<const PlotData> smith;
-
-    std::size_t size() const { return transformed.size(); }
-};
 
 class MeasurementWindow final : public QWidget {
   public:
@@ -116,9 +88,9 @@ class MeasurementWindow final : public QWidget {
     MeasuredAt measuredAt() const;
     double referenceOhms() const;
 
-    void showTab(MeasurementTab tab);
-    MeasurementTab currentTab() const;
-    QChartView& chartView(MeasurementTab tab) const;
+    void showTab(ViewTab tab);
+    ViewTab currentTab() const;
+    QChartView& chartView(ViewTab tab) const;
 
     // The point of the read-out, by its index in the file, and its text.
     std::optional<std::size_t> readoutPoint() const { return readout_; }
@@ -148,6 +120,11 @@ class MeasurementWindow final : public QWidget {
     void saveTouchstone();
 
   private:
+    // The constructor's steps, in order.
+    QVBoxLayout* buildChoices();
+    void buildViews();
+    QHBoxLayout* buildButtons();
+
     struct Job;
     struct Running;
     void recompute();
@@ -188,8 +165,8 @@ class MeasurementWindow final : public QWidget {
     QLabel* cableLabel_ = nullptr;
     QDoubleSpinBox* reference_ = nullptr;
     QTabWidget* tabs_ = nullptr;
-    std::array<QChartView*, 3> charts_{};
-    class SmithChartView* smith_ = nullptr;
+    std::array<FrequencyChart*, 3> charts_{};
+    SmithChartView* smith_ = nullptr;
     QLabel* readoutLabel_ = nullptr;
     QLabel* hoverLabel_ = nullptr;
     QLabel* slotNote_ = nullptr;

@@ -9,11 +9,12 @@
 #include "lumavex/line/LengthUnit.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/sweep/TunerRange.h"
-#include "ui/PlotData.h"
+#include "lumavex/ui/PlotData.h"
 
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
@@ -95,6 +96,11 @@ class TunerPanel final : public QGroupBox {
     QString impedancesText() const;
 
   private:
+    // The constructor's steps, in order.
+    void buildRangeForms();
+    QFormLayout* buildLimits();
+    void buildRunList();
+
     QDoubleSpinBox* ohmsBox(double minimum, double value);
     void showValues(int form);
     void search();

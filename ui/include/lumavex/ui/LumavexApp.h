@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "lumavex/fields/AppState.h"
-#include "ui/LumavexDlg.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/LumavexDlg.h"
+#include "lumavex/ui/UserDialogs.h"
 
 namespace lumavex::ui {
 

@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
-#include "lumavex/sweep/Sweep.h"
-#include "ui/PlotData.h"
-#include "ui/PlotViews.h"
-#include "ui/SavedPicture.h"
-#include "ui/TunerPanel.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/LengthPlotView.h"
+#include "lumavex/ui/PlotData.h"
+#include "lumavex/ui/SavedPicture.h"
+#include "lumavex/ui/SmithChartView.h"
+#include "lumavex/ui/TunerPanel.h"
+#include "lumavex/ui/UserDialogs.h"
+#include "lumavex/ui/ViewTabs.h"
 
 class QBoxLayout;
+class QHBoxLayout;
 class QSplitter;
 class QPainter;
 class QComboBox;
@@ -44,8 +46,8 @@ inline constexpr int kPlotImageMinWidth = kPictureMinWidth;
 // Save Image's device-pixel ratio: the image has this many pixels for each of the view's, and its
 // text and lines are drawn as much larger, so they read as they do on the screen.
 inline constexpr double kPlotImageRatio = kPictureRatio;
-
-enum class PlotTab { Impedance, Swr, Loss, Smith };
+// A sweep of more cells (rows times traces) than this is rethinned and saved on a worker thread.
+inline constexpr std::size_t kThreadedPlotCells = 200'000;
 
 class PlotWindow final : public QWidget {
   public:
@@ -55,10 +57,9 @@ class PlotWindow final : public QWidget {
     PlotWindow(const PlotWindow&) = delete;
     PlotWindow& operator=(const PlotWindow&) = delete;
 
-    // Shows a new sweep of the cable `cableName`. The read-out keeps its row where it can.
-    void setSweep(const SweepResult& sweep, const QString& cableName);
-    // The same with the views' numbers already made (on a worker thread, say) for a reference;
-    // they are made again here only when the window's reference has changed since.
+    // Shows a new sweep of the cable `cableName`, with the views' numbers made (on a worker
+    // thread, say) for a reference; they are made again here when the window's reference differs.
+    // The read-out keeps its row where it can.
     void setPlotData(std::shared_ptr<const PlotData> data, const QString& cableName);
     std::shared_ptr<const PlotData> data() const { return data_; }
     // The reference chosen for the SWR and the Smith chart: the cable's Zo (nothing) or ohms.
@@ -102,8 +103,8 @@ class PlotWindow final : public QWidget {
     // range set here holds for the session, over new sweeps and closing and opening the plot.
     TunerPanel& tunerPanel() const { return *tuner_; }
 
-    void showTab(PlotTab tab);
-    PlotTab currentTab() const;
+    void showTab(ViewTab tab);
+    ViewTab currentTab() const;
     // A view, brought up to date first: a hidden view draws new data only when it is shown.
     LengthPlotView& lengthView(LengthPlotKind kind) const;
     SmithChartView& smithView() const {
@@ -141,6 +142,14 @@ class PlotWindow final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The constructor's steps, in order.
+    void buildViews();
+    void buildReferenceChoice();
+    QHBoxLayout* buildControlsRow();
+    QHBoxLayout* buildStatusRow();
+    void layOut(QHBoxLayout* controls, QHBoxLayout* statusRow);
+    void buildTunerPanel();
+
     void searchAfterDrawing();
     void catchUpHiddenViews();
     void finishTableSave();
@@ -148,7 +157,7 @@ class PlotWindow final : public QWidget {
     void placeSidePanels();
     void rebuildData();
     // New numbers for the SWR or the Smith chart, thinned on a worker thread.
-    void startRethin(std::shared_ptr<const PlotData> data, PlotTab tab);
+    void startRethin(std::shared_ptr<const PlotData> data, ViewTab tab);
     // `swrReady` and `smithReady` are the two views' thinnings of `data` made elsewhere (the
     // chart's for `smithRadius`).
     void showData(std::shared_ptr<const PlotData> data,
@@ -204,7 +213,11 @@ class PlotWindow final : public QWidget {
     std::size_t shownGeneration_ = 0;
     // A Save Table on its way.
     LongWork* tableWork_ = nullptr;
-    struct TableSave;
+    // Where it goes, and whether the work saved it.
+    struct TableSave {
+        QString path;
+        std::shared_ptr<bool> saved = std::make_shared<bool>(false);
+    };
     std::unique_ptr<TableSave> tableSave_;
 };
 

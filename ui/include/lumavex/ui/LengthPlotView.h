@@ -3,15 +3,10 @@
 #include <QChartView>
 #include <QImage>
 #include <QMarginsF>
-#include <QPen>
-#include <QPolygonF>
-#include <QRectF>
+#include <QPoint>
 #include <QSize>
 #include <QString>
-#include <QTransform>
-#include <QWidget>
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -19,31 +14,19 @@
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
-#include "ui/PlotData.h"
+#include "lumavex/sweep/Thinning.h"
+#include "lumavex/ui/ChartStyle.h"
+#include "lumavex/ui/PlotData.h"
 
 class QLineSeries;
 class QValueAxis;
 
-// The four views of the plot window. Each draws the shared PlotData through the core's thinning
-// (a few points per pixel column, or per pixel of the Smith chart's path), marks the read-out
-// point and reports the point under the pointer and the read-out keys to its window.
+// The plot window's three views over length (Impedance, SWR, Loss). Each draws the shared
+// PlotData through the core's thinning (a few points per pixel column), marks the read-out point,
+// shades spans of length and the tuner's limits, zooms and pans, and reports the point under the
+// pointer and the read-out keys to its window.
 
 namespace lumavex::ui {
-
-// What a view tells its window.
-struct ViewEvents {
-    // The pointer is over this point, or (nothing) has left the view.
-    std::function<void(std::optional<Readout>)> hovered;
-    std::function<void(Readout)> pinned;                                // a click on this point
-    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> key;  // true: the key was used
-};
-
-// The pinned read-out point and the transient one under the pointer (or the keys), as a view
-// marks them.
-struct ReadoutMarks {
-    std::optional<Readout> pinned;
-    std::optional<Readout> hover;
-};
 
 enum class LengthPlotKind { Impedance, Swr, Loss };
 
@@ -52,22 +35,6 @@ struct LimitLines {
     std::vector<double> values;
     QString name;
 };
-
-// The tuner's range on the Smith chart: the circle of its SWR limit or the outline of its box,
-// named in the legend (a line a "\n").
-struct SmithRangeMark {
-    std::optional<ChartCircle> circle;
-    std::optional<ChartRegion> box;
-    QString name;
-};
-
-// A palette with every colour set on its own: handed to a widget without a parent (a copy of a
-// view that renders a picture), an inherited palette would give way to the program's default one.
-QPalette ownPalette(const QPalette& inherited);
-
-// The pen of a tuner's limits on every view: the palette's text colour, so it shows on a light
-// and a dark desktop, dashed and dotted, unlike any trace.
-QPen limitPen(const QPalette& palette);
 
 // What a length view draws of its data at a number of columns and a zoom, worked out from the
 // data alone, so that a worker thread can make it for the view to take.
@@ -82,16 +49,15 @@ struct LengthThinning {
 LengthThinning thinLengthView(const PlotData& data, LengthPlotKind kind, int columns,
                               std::optional<LengthInterval> zoom);
 
-// A Smith chart's path as drawn: the rows kept and their points.
-struct ThinnedPath {
-    std::vector<std::size_t> rows;
-    std::vector<ChartPoint> points;  // the rows' points in chart units
-    // The polyline drawn, in chart units: the rows' points and, for a slot's path, the line's
-    // points between rows far apart on the chart.
-    QPolygonF polygon;
-};
-// Every trace's path thinned for a chart of `radius` pixels, from the data alone.
-std::vector<ThinnedPath> thinSmithChart(const PlotData& data, double radius);
+// The numbers a length view of `kind` draws, shared by its drawing and its zoom: what it can draw
+// (beyond it a value is drawn at the edge), a trace's value at a row from the row's full numbers
+// (`second` is X for the impedance, the matched loss for the loss), and the value axis in its own
+// units (the SWR's is logarithmic).
+ValueLimits drawnLimits(LengthPlotKind kind);
+double shownValue(const PlotData& data, std::size_t trace, LengthPlotKind kind, bool second,
+                  std::size_t row);
+double toValueAxis(LengthPlotKind kind, double value);
+double fromValueAxis(LengthPlotKind kind, double axis);
 
 // Impedance, SWR or loss against length, with Qt Charts.
 class LengthPlotView final : public QChartView {
@@ -184,6 +150,13 @@ class LengthPlotView final : public QChartView {
     void applyZoom(LengthInterval lengths, std::optional<ValueLimits> axisValues);
     ValueLimits shownAxisValues() const;
     void applyPalette();
+    // The parts drawForeground() draws over the chart, in order.
+    void paintLegend(QPainter& painter) const;
+    void paintShading(QPainter& painter) const;
+    void paintLimits(QPainter& painter) const;
+    void paintReadoutMark(QPainter& painter, bool pinned) const;
+    // Where a length lies across the view, in the chart's coordinates.
+    double xOfLength(double metres) const;
 
     // A length in metres on the length axis, and back.
     double axisLength(double metres) const { return lengthIn(metres, unit_); }
@@ -231,120 +204,5 @@ class LengthPlotView final : public QChartView {
 // Each view is padded by what the widest value labels and titles of the others take more than
 // its own, again whenever a plot area moves (a new size, range, unit or font).
 void alignPlotAreas(std::vector<LengthPlotView*> views);
-
-// The Smith chart, drawn with QPainter: the chart's grid, each trace's path over the sweep, the
-// first length of the sweep and the read-out point.
-class SmithChartView final : public QWidget {
-  public:
-    explicit SmithChartView(QWidget* parent = nullptr);
-
-    // New data; `ready` is its thinning made elsewhere, taken when it was made for
-    // thinningRadius().
-    void setData(std::shared_ptr<const PlotData> plotData,
-                 std::optional<std::vector<ThinnedPath>> ready = std::nullopt,
-                 double readyRadius = 0.0);
-    // The chart's radius in pixels that its paths are thinned for at the present size.
-    double thinningRadius() const;
-    // As for the length views: a hidden chart thins new data only once it is shown.
-    void setDeferredWhileHidden(bool defer) { deferHidden_ = defer; }
-    void catchUp() { thinToSize(); }
-    bool needsCatchUp() const {
-        return data_ != nullptr && thinned_.size() != data_->traces.size();
-    }
-    void setReadout(ReadoutMarks marks);
-    void setRangeMark(SmithRangeMark mark);
-    const SmithRangeMark& rangeMark() const { return rangeMark_; }
-    void setEvents(ViewEvents events) { events_ = std::move(events); }
-    // The unit of the legend's first length.
-    void setLengthUnit(LengthUnit unit);
-
-    // Where the chart's unit circle lies in the widget (y up in chart units).
-    QTransform chartTransform() const;
-    // The rows drawn of each trace at the present size.
-    const std::vector<std::size_t>& drawnRows(std::size_t trace) const {
-        return thinned_.at(trace).rows;
-    }
-    // Their points in chart units.
-    const std::vector<ChartPoint>& drawnPoints(std::size_t trace) const {
-        return thinned_.at(trace).points;
-    }
-
-    // The polyline drawn of each trace, in chart units: the drawn rows and, between rows far
-    // apart on the chart, the line's points between their lengths.
-    const QPolygonF& drawnPath(std::size_t trace) const { return thinned_.at(trace).polygon; }
-
-    // A trace hidden from the chart (its legend entry clicked, or its number pressed: the slot's
-    // number, or the entry's place for a trace that is no slot's). Its entry stays, greyed and
-    // struck through. Kept for a slot over new data.
-    bool isTraceHidden(std::size_t trace) const;
-    void setTraceHidden(std::size_t trace, bool hidden);
-
-    // Where the view puts its texts at the present size, in the widget: the grid's labels, the
-    // legend's lines (a trace's entry: `trace` set) and the first-length markers. Markers that
-    // would cover each other are drawn as one, labelled with the traces they stand for.
-    enum class TextKind { Grid, Title, Trace, FirstLength, RangeMark, RangeMarkMore };
-    struct PlacedText {
-        QRectF box;
-        QString text;
-        TextKind kind = TextKind::Grid;
-        std::size_t trace = 0;  // of a Trace entry
-    };
-    struct FirstMarker {
-        QPointF at;
-        std::vector<std::size_t> traces;  // visible ones, in trace order
-        QRectF label;                     // empty for a marker of one trace
-    };
-    struct TextLayout {
-        std::vector<PlacedText> grid;
-        std::vector<PlacedText> legend;
-        std::vector<FirstMarker> markers;
-    };
-    TextLayout textLayout() const;
-
-    QImage renderImage(QSize size) const;
-    void renderTo(QPainter& painter, QSize size) const;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-  private:
-    std::optional<Readout> pointAt(QPointF position) const;
-    // The hidden-trace key of a trace: its slot, or its name for a trace that is no slot's.
-    QString traceKey(std::size_t trace) const;
-    // The trace a number key stands for.
-    std::optional<std::size_t> traceOfKey(int key) const;
-    // The trace whose legend entry is under `position`.
-    std::optional<std::size_t> legendTraceAt(QPointF position) const;
-    std::vector<PlacedText> gridLabels(const QTransform& chart) const;
-    std::vector<PlacedText> legendLines() const;
-    using ThinnedTrace = ThinnedPath;
-    void thinToSize();
-    // A row's place on the chart from its full numbers (the read-out's marks, the first length).
-    ChartPoint exactChartPoint(std::size_t trace, std::size_t row) const;
-    void paintGrid(QPainter& painter, const QTransform& chart) const;
-    void paintGridLabels(QPainter& painter, const TextLayout& layout) const;
-    void paintLegend(QPainter& painter, const TextLayout& layout) const;
-    void paintFirstMarkers(QPainter& painter, const TextLayout& layout) const;
-    void paintRangeMark(QPainter& painter, const QTransform& chart) const;
-
-    std::shared_ptr<const PlotData> data_;
-    LengthUnit unit_ = LengthUnit::Metres;
-    ReadoutMarks marks_;
-    SmithRangeMark rangeMark_;
-    ViewEvents events_;
-    std::vector<ThinnedTrace> thinned_;
-    std::optional<QPoint> pressedAt_;
-    double thinnedRadius_ = 0.0;
-    std::vector<QString> hidden_;  // traceKey()s
-    std::optional<std::vector<ThinnedPath>> ready_;
-    double readyRadius_ = 0.0;
-    bool deferHidden_ = false;
-};
 
 }  // namespace lumavex::ui

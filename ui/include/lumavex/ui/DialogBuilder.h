@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QString>
 
-#include "ui/DialogTemplates.h"
+#include "lumavex/ui/DialogTemplates.h"
 
 // Builds a dialog's widgets from its template and finds them again by number.
 

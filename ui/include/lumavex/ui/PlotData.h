@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QColor>
-#include <QPalette>
 #include <QString>
 #include <cstddef>
 #include <memory>
@@ -12,6 +10,7 @@
 #include "lumavex/sweep/CompactSweep.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/sweep/Thinning.h"
+#include "lumavex/ui/ChartStyle.h"
 
 // What the plot window's views draw: one sweep in compact form and the reference its SWR and
 // Smith chart are against. The views ask the sweep for the numbers of the rows they draw, so a
@@ -20,17 +19,10 @@
 
 namespace lumavex::ui {
 
-// One loaded slot of the sweep (trace t of the data is trace t of the sweep), or a trace that
-// brings its own chart points.
+// One loaded slot of the sweep: trace t of the data is trace t of the sweep.
 struct PlotTrace {
     int slot = 0;  // 0 for F 1
     QString name;  // "14.250 MHz"
-    // Whether `name` is the whole legend entry (a trace that is no slot's, as the measurement
-    // view's); otherwise the slot's number goes before it.
-    bool ownName = false;
-    // The Smith chart's points of a trace that is no slot's, one per row of the data; empty for a
-    // slot's trace, whose points are worked out from the sweep.
-    std::vector<ChartPoint> path;
 };
 
 struct PlotData {
@@ -40,9 +32,6 @@ struct PlotData {
     // the SWR view shows the tuner's range (1: the SWR of Zin itself).
     double swrBalunRatio = 1.0;
     std::vector<PlotTrace> traces;  // the loaded slots, in slot order
-    // The Smith chart legend's words for the open square at each path's first point; empty:
-    // "first length, <Start> m".
-    QString firstPointCaption;
 
     std::span<const double> lengths() const { return sweep->lengths(); }
     std::size_t rows() const { return sweep->rows(); }
@@ -65,19 +54,5 @@ struct LengthInterval {
     double fromM = 0.0;
     double toM = 0.0;
 };
-
-// Which point the read-out shows: a row of the sweep and a trace of the data.
-struct Readout {
-    std::size_t row = 0;
-    std::size_t trace = 0;
-};
-
-// The colour of a slot: the Okabe-Ito set, which readers with any common colour-vision
-// deficiency can tell apart (M. Okabe, K. Ito, "Color Universal Design", 2008). Its black is the
-// palette's text colour, so it stays visible on a dark desktop.
-QColor traceColour(int slot, const QPalette& palette);
-
-// Whether the palette is a dark one (light text on a dark base).
-bool isDarkPalette(const QPalette& palette);
 
 }  // namespace lumavex::ui

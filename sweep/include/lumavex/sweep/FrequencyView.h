@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "lumavex/line/LineModel.h"
+#include "lumavex/line/Measurement.h"
+#include "lumavex/line/Smith.h"
+#include "lumavex/sweep/Thinning.h"
+
+// What the measurement view draws of a measurement carried along the feed line: the numbers over
+// the file's frequencies, the curves thinned for the screen and both impedances' paths on the
+// Smith chart. The view turns them into series and text and computes nothing itself.
+
+namespace lumavex {
+
+// The curves over frequency, in the order of FrequencyView::curves.
+enum class FrequencyCurve : std::size_t {
+    MeasuredResistance,
+    MeasuredReactance,
+    ResultResistance,
+    ResultReactance,
+    MeasuredSwr,
+    ResultSwr,
+    TotalLoss,
+};
+inline constexpr std::size_t kFrequencyCurves = 7;
+
+// The measured impedance and the one at the other end of the line on the Smith chart.
+enum class FrequencyPath : std::size_t { Measured, Result };
+
+struct FrequencyView {
+    std::vector<TransformedPoint> points;    // transformMeasurement's, one for each of the file's
+    std::vector<ImpedancePoint> feedPoints;  // the antenna's impedance at each frequency
+    std::vector<double> megahertz;
+    // Against the view's reference, of the measured impedance and of the result.
+    std::vector<double> measuredSwr;
+    std::vector<double> resultSwr;
+    // Each curve thinned to a few points a column, at most `columns` columns over the band; a
+    // sample's row is the point's index.
+    std::array<DecimatedSeries, kFrequencyCurves> curves;
+    // Each point's place on the Smith chart against the reference, for both impedances.
+    std::array<std::vector<ChartPoint>, 2> paths;
+
+    std::size_t size() const { return points.size(); }
+    const DecimatedSeries& curve(FrequencyCurve which) const {
+        return curves[static_cast<std::size_t>(which)];
+    }
+    const std::vector<ChartPoint>& path(FrequencyPath which) const {
+        return paths[static_cast<std::size_t>(which)];
+    }
+};
+
+// The measurement `points` (ascending in frequency) measured `at` one end of `lengthM` metres of
+// `cable`, against `referenceOhms` (above 0), for views of up to `columns` columns.
+FrequencyView makeFrequencyView(const CableLine& cable, std::span<const ImpedancePoint> points,
+                                MeasuredAt at, double lengthM, double referenceOhms,
+                                std::size_t columns);
+
+}  // namespace lumavex

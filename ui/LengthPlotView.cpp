@@ -1,0 +1,722 @@
+#include "lumavex/ui/LengthPlotView.h"
+
+#include <QGraphicsLayout>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPainter>
+#include <QPointer>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "lumavex/format/LengthText.h"
+#include "lumavex/ui/PlotText.h"
+#include "lumavex/ui/TextBridge.h"
+
+namespace lumavex::ui {
+
+namespace {
+
+// The SWR axis runs from 1 to 100, or to 1000 when a trace goes higher.
+constexpr double kSwrAxisTop = 100.0;
+// At most this many tick intervals on the length axis.
+constexpr int kLengthTicks = 8;
+// Pixels of a view's width per thinned column.
+constexpr int kPixelsPerColumn = 2;
+// Half the width of a shaded span that holds one length only.
+constexpr double kNarrowestShadeHalfPx = 1.5;
+// The legend's sample line, the gap after it and the room between entries.
+constexpr double kLegendSwatchPx = 22.0;
+constexpr double kLegendGapPx = 6.0;
+constexpr double kLegendSpacingPx = 18.0;
+
+QString valueAxisTitle(LengthPlotKind kind, const PlotData* data) {
+    switch (kind) {
+        case LengthPlotKind::Impedance:
+            return QStringLiteral("Zin [\u03A9]  (R solid, X dashed)");
+        case LengthPlotKind::Swr: {
+            const QString reference = QString::number(
+                data != nullptr ? data->referenceOhms : kDefaultReferenceOhms, 'g', 6);
+            if (data != nullptr && data->swrBalunRatio != 1.0) {
+                // The tuner's side of its balun, so that the tuner's SWR limit applies.
+                const QString ratio = QString::number(data->swrBalunRatio, 'g', 10);
+                return QStringLiteral("SWR of Zin/%1 (through the %1:1 balun) against %2 \u03A9")
+                    .arg(ratio, reference);
+            }
+            return QStringLiteral("SWR against %1 \u03A9").arg(reference);
+        }
+        case LengthPlotKind::Loss:
+            return QStringLiteral("Loss [dB]  (total thick, matched thin)");
+    }
+    return {};
+}
+
+}  // namespace
+
+ValueLimits drawnLimits(LengthPlotKind kind) {
+    switch (kind) {
+        case LengthPlotKind::Impedance:
+            return kDrawnImpedanceLimits;
+        case LengthPlotKind::Swr:
+            return kDrawnSwrLimits;
+        case LengthPlotKind::Loss:
+            return kDrawnLossLimits;
+    }
+    return {};
+}
+
+double shownValue(const PlotData& data, std::size_t trace, LengthPlotKind kind, bool second,
+                  std::size_t row) {
+    const LinePoint point = data.exactPoint(trace, row);
+    double value = 0.0;
+    switch (kind) {
+        case LengthPlotKind::Impedance:
+            value = second ? point.zinX : point.zinR;
+            break;
+        case LengthPlotKind::Swr:
+            value = data.shownSwr(point.zinR, point.zinX);
+            break;
+        case LengthPlotKind::Loss:
+            value = second ? point.matchedLossDb : point.totalLossDb;
+            break;
+    }
+    const ValueLimits limits = drawnLimits(kind);
+    return std::isnan(value) ? value : std::clamp(value, limits.low, limits.high);
+}
+
+double toValueAxis(LengthPlotKind kind, double value) {
+    return kind == LengthPlotKind::Swr ? std::log10(value) : value;
+}
+
+double fromValueAxis(LengthPlotKind kind, double axis) {
+    return kind == LengthPlotKind::Swr ? std::pow(10.0, axis) : axis;
+}
+
+LengthPlotView::LengthPlotView(LengthPlotKind kind, QWidget* parent)
+    : QChartView(new QChart, parent), kind_(kind) {
+    styleChartView(*this);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    // The shading, the limits and the read-out are drawn over the chart from its geometry of the
+    // moment: a change of any part of the chart (a new axis range after a new reference, say)
+    // repaints them whole, not only where the chart's items changed.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    connect(chart(), &QChart::plotAreaChanged, viewport(), qOverload<>(&QWidget::update));
+    if (const QGraphicsLayout* layout = chart()->layout()) {
+        qreal left = 0;
+        qreal top = 0;
+        qreal right = 0;
+        qreal bottom = 0;
+        layout->getContentsMargins(&left, &top, &right, &bottom);
+        layoutMargins_ = QMarginsF(left, top, right, bottom);
+    }
+    // The views draw their own legend, which wraps where Qt Charts' would cut its entries short.
+    chart()->legend()->setVisible(false);
+    rebuildSeries();
+}
+
+void LengthPlotView::setData(std::shared_ptr<const PlotData> plotData,
+                             std::optional<LengthThinning> ready) {
+    // The same sweep against another reference: only the SWR changes, the other views keep what
+    // they have thinned.
+    const bool sameNumbers = data_ != nullptr && plotData != nullptr &&
+                             data_->sweep == plotData->sweep && kind_ != LengthPlotKind::Swr;
+    data_ = std::move(plotData);
+    if (sameNumbers) {
+        return;
+    }
+    ready_ = std::move(ready);
+    if (deferHidden_ && !isVisible() && data_ != nullptr) {
+        // Drawn when shown; what the series held of the previous data goes now.
+        stale_ = true;
+        ready_.reset();
+        chart()->removeAllSeries();
+        series_.clear();
+        zeroLine_ = nullptr;
+        thinnedColumns_ = 0;
+        return;
+    }
+    stale_ = true;
+    catchUp();
+}
+
+void LengthPlotView::catchUp() {
+    if (!stale_) {
+        return;
+    }
+    stale_ = false;
+    // A zoom stays over a new reference or sweep where it still shows some of the sweep.
+    if (data_ == nullptr || data_->rows() == 0) {
+        lengthZoom_.reset();
+        valueZoom_.reset();
+    } else if (lengthZoom_) {
+        const LengthInterval whole = wholeLengths();
+        const double from = std::max(lengthZoom_->fromM, whole.fromM);
+        const double to = std::min(lengthZoom_->toM, whole.toM);
+        if (to > from && (to - from) < (whole.toM - whole.fromM)) {
+            lengthZoom_ = LengthInterval{from, to};
+        } else {
+            lengthZoom_.reset();
+        }
+    }
+    rebuildSeries();
+}
+
+std::pair<int, std::optional<LengthInterval>> LengthPlotView::thinningWanted() const {
+    // About a column for every two pixels of the view: at most four points for two pixel
+    // columns of the plot, which looks the same as one a pixel and halves what Qt Charts
+    // strokes. The count goes in steps, so a resize by a few pixels keeps the thinning.
+    const int columns = static_cast<int>(steppedCount(
+        static_cast<std::size_t>(std::max(1, viewport()->width() / kPixelsPerColumn))));
+    return {columns, lengthZoom_};
+}
+
+void LengthPlotView::setLengthUnit(LengthUnit unit) {
+    if (unit == unit_) {
+        return;
+    }
+    unit_ = unit;
+    if (stale_) {
+        return;  // drawn in the new unit when shown
+    }
+    rebuildSeries();
+}
+
+void LengthPlotView::setReadout(ReadoutMarks marks) {
+    marks_ = marks;
+    viewport()->update();
+}
+
+void LengthPlotView::setShadedIntervals(std::vector<LengthInterval> intervals) {
+    shaded_ = std::move(intervals);
+    viewport()->update();
+}
+
+void LengthPlotView::setLimitLines(LimitLines lines) {
+    limits_ = std::move(lines);
+    layoutLegend();
+    viewport()->update();
+}
+
+void LengthPlotView::rebuildSeries() {
+    QChart& chart = *this->chart();
+    chart.removeAllSeries();
+    for (QAbstractAxis* axis : chart.axes()) {
+        chart.removeAxis(axis);
+        delete axis;
+    }
+    series_.clear();
+    zeroLine_ = nullptr;
+    thinnedColumns_ = 0;
+
+    lengthAxis_ = new QValueAxis;
+    lengthAxis_->setTitleText(qtext(lengthAxisTitle(unit_)));
+    lengthAxis_->setLabelFormat(QStringLiteral("%g"));
+    chart.addAxis(lengthAxis_, Qt::AlignBottom);
+    if (kind_ == LengthPlotKind::Swr) {
+        auto* axis = new QLogValueAxis;
+        axis->setBase(10.0);
+        axis->setLabelFormat(QStringLiteral("%g"));
+        axis->setMinorTickCount(8);
+        axis->setRange(1.0, kSwrAxisTop);
+        yAxis_ = axis;
+    } else {
+        auto* axis = new QValueAxis;
+        axis->setLabelFormat(QStringLiteral("%g"));
+        yAxis_ = axis;
+    }
+    yAxis_->setTitleText(valueAxisTitle(kind_, data_.get()));
+    chart.addAxis(yAxis_, Qt::AlignLeft);
+
+    if (data_ != nullptr) {
+        const bool twoPerTrace = kind_ != LengthPlotKind::Swr;
+        for (const PlotTrace& trace : data_->traces) {
+            TraceSeries pair;
+            pair.first = new QLineSeries;
+            pair.first->setName(traceLegendName(trace));
+            if (twoPerTrace) {
+                pair.second = new QLineSeries;
+                pair.second->setName(traceLegendName(trace));
+            }
+            for (QLineSeries* series : {pair.first, pair.second}) {
+                if (series != nullptr) {
+                    chart.addSeries(series);
+                    series->attachAxis(lengthAxis_);
+                    series->attachAxis(yAxis_);
+                }
+            }
+            series_.push_back(pair);
+        }
+        if (kind_ == LengthPlotKind::Impedance) {
+            zeroLine_ = new QLineSeries;
+            chart.addSeries(zeroLine_);
+            zeroLine_->attachAxis(lengthAxis_);
+            zeroLine_->attachAxis(yAxis_);
+        }
+    }
+    layoutLegend();
+    applyPalette();
+    thinToWidth();
+}
+
+void LengthPlotView::layoutLegend() {
+    // Entries left to right, a new row where the next would not fit: every name stays whole.
+    legend_.clear();
+    const QFontMetricsF metrics(font());
+    const double lineHeight = metrics.height() + 4.0;
+    double top = 4.0;
+    if (data_ != nullptr && !data_->traces.empty()) {
+        const double left = 8.0;
+        const double right = std::max(left + 1.0, width() - 8.0);
+        QPointF at(left, 4.0);
+        for (std::size_t t = 0; t < data_->traces.size(); ++t) {
+            const double entryWidth = kLegendSwatchPx + kLegendGapPx +
+                                      metrics.horizontalAdvance(traceLegendName(data_->traces[t]));
+            if (at.x() > left && at.x() + entryWidth > right) {
+                at = QPointF(left, at.y() + lineHeight);
+            }
+            legend_.push_back({QRectF(at, QSizeF(entryWidth, lineHeight)), t});
+            at.rx() += entryWidth + kLegendSpacingPx;
+        }
+        if (!limits_.values.empty()) {
+            const double entryWidth =
+                kLegendSwatchPx + kLegendGapPx + metrics.horizontalAdvance(limits_.name);
+            if (at.x() > left && at.x() + entryWidth > right) {
+                at = QPointF(left, at.y() + lineHeight);
+            }
+            legend_.push_back({QRectF(at, QSizeF(entryWidth, lineHeight)), kLimitEntry});
+        }
+        top = at.y() + lineHeight + 2.0;
+    }
+    const QMargins margins(4, static_cast<int>(std::ceil(top)), 8, 4);
+    if (chart()->margins() != margins) {
+        chart()->setMargins(margins);
+    }
+}
+
+LengthThinning thinLengthView(const PlotData& data, LengthPlotKind kind, int columns,
+                              std::optional<LengthInterval> zoom) {
+    LengthThinning thinning;
+    thinning.columns = columns;
+    thinning.zoom = zoom;
+    // A zoomed view thins only the rows it shows, so it draws every row of a short span.
+    const RowSpan rows =
+        zoom ? visibleRows(data.lengths(), zoom->fromM, zoom->toM) : RowSpan{0, data.rows()};
+    thinning.firstRow = rows.begin;
+    const ColumnSplit split =
+        splitColumns(data.lengths().subspan(rows.begin, rows.end - rows.begin),
+                     static_cast<std::size_t>(columns));
+    const ValueLimits limits = drawnLimits(kind);
+    // Each quantity of a trace thinned straight from the sweep's compact numbers.
+    const auto thin = [&](std::size_t trace, DrawnQuantity quantity) {
+        DecimatedSeries series = data.sweep->thinned(trace, quantity, data.referenceOhms,
+                                                     data.swrBalunRatio, rows.begin, split, limits);
+        thinning.low = std::min(thinning.low, series.low);
+        thinning.high = std::max(thinning.high, series.high);
+        thinning.series.push_back(std::move(series));
+    };
+    for (std::size_t t = 0; t < data.traces.size(); ++t) {
+        switch (kind) {
+            case LengthPlotKind::Impedance:
+                thin(t, DrawnQuantity::InputResistance);
+                thin(t, DrawnQuantity::InputReactance);
+                break;
+            case LengthPlotKind::Swr:
+                thin(t, DrawnQuantity::Swr);
+                break;
+            case LengthPlotKind::Loss:
+                thin(t, DrawnQuantity::TotalLoss);
+                thin(t, DrawnQuantity::MatchedLoss);
+                break;
+        }
+    }
+    if (rows.end == rows.begin) {
+        thinning.low = 0.0;
+        thinning.high = 1.0;
+    }
+    return thinning;
+}
+
+namespace {
+
+bool sameZoom(const std::optional<LengthInterval>& a, const std::optional<LengthInterval>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a.has_value() || (a->fromM == b->fromM && a->toM == b->toM));
+}
+
+}  // namespace
+
+void LengthPlotView::thinToWidth(bool again) {
+    if (stale_ || data_ == nullptr || data_->rows() == 0) {
+        return;
+    }
+    if (again) {
+        thinnedColumns_ = 0;
+    }
+    const auto [columns, zoom] = thinningWanted();
+    if (columns == thinnedColumns_) {
+        return;
+    }
+    thinnedColumns_ = columns;
+
+    LengthThinning thinning;
+    if (ready_ && ready_->columns == columns && sameZoom(ready_->zoom, zoom)) {
+        thinning = std::move(*ready_);
+    } else {
+        thinning = thinLengthView(*data_, kind_, columns, zoom);
+    }
+    ready_.reset();
+    const std::span<const double> lengths = data_->lengths().subspan(thinning.firstRow);
+    // Every series' points first, then the axes, then the points into the series: a series
+    // works out its whole geometry again whenever its points or an axis range change.
+    std::vector<std::pair<QLineSeries*, QList<QPointF>>> shown;
+    std::size_t next = 0;
+    const auto keep = [&](QLineSeries* series) {
+        if (series == nullptr || next >= thinning.series.size()) {
+            return;
+        }
+        const DecimatedSeries& thinned = thinning.series[next++];
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(thinned.samples.size()));
+        for (const ChartSample& sample : thinned.samples) {
+            points.append(QPointF(axisLength(lengths[sample.row]), sample.value));  // of the span
+        }
+        shown.emplace_back(series, std::move(points));
+    };
+    for (const TraceSeries& trace : series_) {
+        keep(trace.first);
+        keep(trace.second);
+    }
+    // The ranges do not depend on the width (the thinning keeps every extreme), so after a
+    // resize they stay as they are.
+    setAxisRanges(thinning.low, thinning.high);
+    for (auto& [series, points] : shown) {
+        series->replace(points);
+    }
+}
+
+LengthInterval LengthPlotView::wholeLengths() const {
+    const std::span<const double> lengths = data_->lengths();
+    // The sweep's own ends (a sweep of one length: half a metre either side).
+    if (lengths.front() < lengths.back()) {
+        return {lengths.front(), lengths.back()};
+    }
+    return {lengths.front() - 0.5, lengths.front() + 0.5};
+}
+
+void LengthPlotView::setAxisRanges(double low, double high) {
+    // Ticks on round lengths of the unit (5, 10, 15 m or 10, 20, 30 ft) between the ends shown.
+    const LengthInterval whole = wholeLengths();
+    const LengthInterval shown = lengthZoom_.value_or(whole);
+    const double from = axisLength(shown.fromM);
+    const double to = axisLength(shown.toM);
+    if (lengthAxis_->min() != from || lengthAxis_->max() != to) {
+        lengthAxis_->setTickType(QValueAxis::TicksDynamic);
+        lengthAxis_->setTickAnchor(0.0);
+        lengthAxis_->setTickInterval(niceStep(to - from, kLengthTicks));
+        lengthAxis_->setRange(from, to);
+    }
+    if (zeroLine_ != nullptr && zeroLine_->count() == 0) {
+        zeroLine_->replace(QList<QPointF>{QPointF(axisLength(whole.fromM), 0.0),
+                                          QPointF(axisLength(whole.toM), 0.0)});
+    }
+
+    if (kind_ == LengthPlotKind::Swr) {
+        auto* axis = static_cast<QLogValueAxis*>(yAxis_);
+        double bottom = 1.0;
+        double top = high > kSwrAxisTop ? kDrawnSwrLimits.high : kSwrAxisTop;
+        if (valueZoom_) {
+            bottom = fromValueAxis(kind_, valueZoom_->low);
+            top = fromValueAxis(kind_, valueZoom_->high);
+        }
+        if (axis->min() != bottom || axis->max() != top) {
+            axis->setRange(bottom, top);
+        }
+        return;
+    }
+    auto* axis = static_cast<QValueAxis*>(yAxis_);
+    if (valueZoom_) {
+        if (axis->min() != valueZoom_->low || axis->max() != valueZoom_->high ||
+            axis->tickType() != QValueAxis::TicksDynamic) {
+            axis->setTickType(QValueAxis::TicksDynamic);
+            axis->setTickAnchor(0.0);
+            axis->setTickInterval(niceStep(valueZoom_->high - valueZoom_->low, kLengthTicks));
+            axis->setRange(valueZoom_->low, valueZoom_->high);
+        }
+        return;
+    }
+    // The impedance axis always shows the zero line; the loss axis starts at 0 dB.
+    low = std::min(low, 0.0);
+    high = std::max(high, 0.0);
+    if (!(high > low)) {
+        high = low + 1.0;
+    }
+    QValueAxis valueRange;
+    valueRange.setRange(low, high);
+    valueRange.applyNiceNumbers();
+    if (axis->min() != valueRange.min() || axis->max() != valueRange.max() ||
+        axis->tickCount() != valueRange.tickCount() || axis->tickType() != QValueAxis::TicksFixed) {
+        axis->setTickType(QValueAxis::TicksFixed);
+        axis->setTickCount(valueRange.tickCount());
+        axis->setRange(valueRange.min(), valueRange.max());
+    }
+}
+
+void LengthPlotView::setPlotAreaPadding(double left, double right) {
+    if (std::pair(left, right) == padding_) {
+        return;
+    }
+    padding_ = {left, right};
+    if (QGraphicsLayout* layout = chart()->layout()) {
+        layout->setContentsMargins(layoutMargins_.left() + left, layoutMargins_.top(),
+                                   layoutMargins_.right() + right, layoutMargins_.bottom());
+        layout->activate();
+    }
+}
+
+void alignPlotAreas(std::vector<LengthPlotView*> views) {
+    struct Aligned {
+        std::vector<QPointer<LengthPlotView>> views;
+        bool queued = false;
+        // Each view's own room beside its plot area (without padding), measured from the
+        // chart's edges so that a hidden tab of another size compares too; the largest is every
+        // view's.
+        void align() {
+            queued = false;
+            double left = 0.0;
+            double right = 0.0;
+            // A view not laid out yet (a tab never shown) is aligned once it is.
+            std::vector<std::optional<std::pair<double, double>>> own;
+            for (LengthPlotView* view : views) {
+                const QRectF area = view != nullptr ? view->chart()->plotArea() : QRectF();
+                if (area.width() <= 0.0 || area.height() <= 0.0) {
+                    own.emplace_back();
+                    continue;
+                }
+                const double width = view->chart()->size().width();
+                own.emplace_back(std::pair(area.left() - view->leftPadding(),
+                                           width - area.right() - view->rightPadding()));
+                left = std::max(left, own.back()->first);
+                right = std::max(right, own.back()->second);
+            }
+            for (std::size_t i = 0; i < views.size(); ++i) {
+                if (own[i]) {
+                    // Whole hundredths of a pixel: a float's last bits move no edge again.
+                    const auto padding = [](double room) {
+                        return std::round(room * 100.0) / 100.0;
+                    };
+                    views[i]->setPlotAreaPadding(padding(left - own[i]->first),
+                                                 padding(right - own[i]->second));
+                }
+            }
+        }
+    };
+    auto aligned = std::make_shared<Aligned>();
+    for (LengthPlotView* view : views) {
+        aligned->views.emplace_back(view);
+    }
+    for (LengthPlotView* view : views) {
+        // From the event loop: a plot area moves in the middle of the chart's layout.
+        QObject::connect(view->chart(), &QChart::plotAreaChanged, view, [aligned, view] {
+            if (!aligned->queued) {
+                aligned->queued = true;
+                QMetaObject::invokeMethod(
+                    view, [aligned] { aligned->align(); }, Qt::QueuedConnection);
+            }
+        });
+    }
+}
+
+LengthInterval LengthPlotView::shownLengths() const {
+    return {metresOnAxis(lengthAxis_->min()), metresOnAxis(lengthAxis_->max())};
+}
+
+ValueLimits LengthPlotView::shownValues() const {
+    if (kind_ == LengthPlotKind::Swr) {
+        const auto* axis = static_cast<const QLogValueAxis*>(yAxis_);
+        return {axis->min(), axis->max()};
+    }
+    const auto* axis = static_cast<const QValueAxis*>(yAxis_);
+    return {axis->min(), axis->max()};
+}
+
+ValueLimits LengthPlotView::shownAxisValues() const {
+    const ValueLimits shown = shownValues();
+    return {toValueAxis(kind_, shown.low), toValueAxis(kind_, shown.high)};
+}
+
+void LengthPlotView::applyPalette() {
+    colourChart(*this);
+    const QPalette& colours = palette();
+    const QColor text = colours.color(QPalette::Text);
+    if (data_ == nullptr) {
+        return;
+    }
+    for (std::size_t t = 0; t < series_.size(); ++t) {
+        const QColor colour = traceColour(data_->traces[t].slot, colours);
+        series_[t].first->setPen(QPen(colour, 2.0));
+        if (series_[t].second != nullptr) {
+            QPen pen(colour, kind_ == LengthPlotKind::Impedance ? 2.0 : 1.0);
+            if (kind_ == LengthPlotKind::Impedance) {
+                pen.setStyle(Qt::DashLine);
+            }
+            series_[t].second->setPen(pen);
+        }
+    }
+    if (zeroLine_ != nullptr) {
+        zeroLine_->setPen(QPen(withAlpha(text, 140), 1.0));
+    }
+}
+
+void LengthPlotView::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    layoutLegend();
+    thinToWidth();
+}
+
+void LengthPlotView::showEvent(QShowEvent* event) {
+    catchUp();
+    QChartView::showEvent(event);
+}
+
+void LengthPlotView::changeEvent(QEvent* event) {
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        applyPalette();
+    } else if (event->type() == QEvent::FontChange) {
+        layoutLegend();
+    }
+}
+
+void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
+    QChartView::drawForeground(painter, rect);
+    if (data_ == nullptr || series_.empty() || data_->rows() == 0) {
+        return;
+    }
+    painter->save();
+    paintLegend(*painter);
+    painter->setClipRect(chart()->mapRectToScene(chart()->plotArea()), Qt::IntersectClip);
+    paintShading(*painter);
+    paintLimits(*painter);
+    // The transient point first, so the pinned one is drawn over it where they meet.
+    paintReadoutMark(*painter, false);
+    paintReadoutMark(*painter, true);
+    if (drag_ && drag_->box && pressedAt_) {
+        painter->setClipping(false);
+        const QRectF box = QRectF(mapToScene(*pressedAt_), mapToScene(drag_->to)).normalized();
+        painter->setPen(QPen(palette().color(QPalette::Text), 1.0, Qt::DashLine));
+        painter->setBrush(withAlpha(palette().color(QPalette::Highlight), 40));
+        painter->drawRect(box);
+    }
+    painter->restore();
+}
+
+// The legend, above the plot area.
+void LengthPlotView::paintLegend(QPainter& painter) const {
+    const QPalette& colours = palette();
+    const QFontMetricsF metrics(font());
+    const QPointF sceneOrigin = mapToScene(QPoint(0, 0));
+    for (const LegendEntry& entry : legend_) {
+        const QRectF box = entry.box.translated(sceneOrigin);
+        const double middle = box.center().y();
+        const bool limit = entry.trace == kLimitEntry;
+        painter.setPen(limit ? limitPen(colours)
+                             : QPen(traceColour(data_->traces[entry.trace].slot, colours), 2.5));
+        painter.drawLine(QPointF(box.left(), middle),
+                         QPointF(box.left() + kLegendSwatchPx, middle));
+        painter.setPen(colours.color(QPalette::Text));
+        painter.drawText(QPointF(box.left() + kLegendSwatchPx + kLegendGapPx,
+                                 middle + (metrics.ascent() - metrics.descent()) / 2.0),
+                         limit ? limits_.name : traceLegendName(data_->traces[entry.trace]));
+    }
+}
+
+double LengthPlotView::xOfLength(double metres) const {
+    // Any value maps a length to its x; 1 is one that the SWR's logarithmic axis takes too.
+    return chart()->mapToPosition(QPointF(axisLength(metres), 1.0), series_.front().first).x();
+}
+
+void LengthPlotView::paintShading(QPainter& painter) const {
+    QChart& chart = *this->chart();
+    const QRectF area = chart.plotArea();
+    for (const LengthInterval& interval : shaded_) {
+        // A span of one length is still drawn, a few pixels wide.
+        const double from = xOfLength(interval.fromM);
+        const double to = xOfLength(interval.toM);
+        const double middle = (from + to) / 2;
+        const double half = std::max(std::abs(to - from) / 2, kNarrowestShadeHalfPx);
+        const QRectF band(QPointF(middle - half, area.top()),
+                          QPointF(middle + half, area.bottom()));
+        painter.fillRect(chart.mapRectToScene(band),
+                         withAlpha(palette().color(QPalette::Highlight), 56));
+    }
+}
+
+// The tuner's limits across the plot, wherever the axes put them now.
+void LengthPlotView::paintLimits(QPainter& painter) const {
+    QChart& chart = *this->chart();
+    const QRectF area = chart.plotArea();
+    painter.setPen(limitPen(palette()));
+    for (const double value : limits_.values) {
+        const double y =
+            chart.mapToPosition(QPointF(lengthAxis_->min(), value), series_.front().first).y();
+        if (std::isfinite(y)) {
+            painter.drawLine(chart.mapToScene(QPointF(area.left(), y)),
+                             chart.mapToScene(QPointF(area.right(), y)));
+        }
+    }
+}
+
+// A line across the plot at the read-out's length, and its marks on the trace's curves.
+void LengthPlotView::paintReadoutMark(QPainter& painter, bool pinned) const {
+    const std::optional<Readout>& mark = pinned ? marks_.pinned : marks_.hover;
+    if (!mark || mark->row >= data_->rows() || mark->trace >= series_.size()) {
+        return;
+    }
+    const QPalette& colours = palette();
+    QChart& chart = *this->chart();
+    const QRectF area = chart.plotArea();
+    const std::size_t row = mark->row;
+    const double length = data_->lengths()[row];
+    const double x = xOfLength(length);
+    painter.setPen(QPen(withAlpha(colours.color(QPalette::Text), pinned ? 170 : 90), 1.0,
+                        pinned ? Qt::SolidLine : Qt::DotLine));
+    painter.drawLine(chart.mapToScene(QPointF(x, area.top())),
+                     chart.mapToScene(QPointF(x, area.bottom())));
+    const TraceSeries& pair = series_[mark->trace];
+    const QColor colour = traceColour(data_->traces[mark->trace].slot, colours);
+    for (const bool second : {false, true}) {
+        QLineSeries* series = second ? pair.second : pair.first;
+        if (series == nullptr) {
+            continue;
+        }
+        const double shown = shownValue(*data_, mark->trace, kind_, second, row);
+        if (std::isnan(shown)) {
+            continue;
+        }
+        const QPointF at =
+            chart.mapToScene(chart.mapToPosition(QPointF(axisLength(length), shown), series));
+        drawReadoutMarker(painter, at, colour, colours, pinned);
+    }
+}
+
+QImage LengthPlotView::renderImage(QSize size) const {
+    return renderedImage(*this, size);
+}
+
+void LengthPlotView::renderTo(QPainter& painter, QSize size) const {
+    LengthPlotView copy(kind_);
+    copy.unit_ = unit_;
+    prepareCopy(copy, *this, size);
+    copy.setData(data_);
+    copy.setReadout({marks_.pinned, std::nullopt});
+    copy.setShadedIntervals(shaded_);
+    copy.setLimitLines(limits_);
+    copy.lengthZoom_ = lengthZoom_;
+    copy.valueZoom_ = valueZoom_;
+    copy.thinToWidth(true);
+    paintChartCopy(copy, painter);
+}
+}  // namespace lumavex::ui

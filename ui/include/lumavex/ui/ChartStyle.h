@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QPen>
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <Qt>
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+class QChartView;
+class QWidget;
+
+// The look the views share (the plot window's length views and Smith chart, the measurement
+// view's charts): the traces' colours, the tuner's limit pen, the read-out's markers, the axes'
+// colours and the drawing of a view into a picture; and what every view tells its window about
+// the point under the pointer.
+
+namespace lumavex::ui {
+
+// Which point the read-out shows: a row of the data and one of its traces.
+struct Readout {
+    std::size_t row = 0;
+    std::size_t trace = 0;
+};
+
+// The pinned read-out point and the transient one under the pointer (or the keys), as a view
+// marks them.
+struct ReadoutMarks {
+    std::optional<Readout> pinned;
+    std::optional<Readout> hover;
+};
+
+// What a view tells its window.
+struct ViewEvents {
+    // The pointer is over this point, or (nothing) has left the view.
+    std::function<void(std::optional<Readout>)> hovered;
+    std::function<void(Readout)> pinned;                                // a click on this point
+    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> key;  // true: the key was used
+};
+
+// Pixels the pointer may move between press and release for a click.
+inline constexpr int kClickSlackPx = 4;
+inline bool isClick(QPoint pressed, QPoint released) {
+    return (released - pressed).manhattanLength() <= kClickSlackPx;
+}
+
+// The colour of a slot: the Okabe-Ito set, which readers with any common colour-vision
+// deficiency can tell apart (M. Okabe, K. Ito, "Color Universal Design", 2008). Its black is the
+// palette's text colour, so it stays visible on a dark desktop.
+QColor traceColour(int slot, const QPalette& palette);
+
+// Whether the palette is a dark one (light text on a dark base).
+bool isDarkPalette(const QPalette& palette);
+
+inline QColor withAlpha(QColor colour, int alpha) {
+    colour.setAlpha(alpha);
+    return colour;
+}
+
+// A palette with every colour set on its own: handed to a widget without a parent (a copy of a
+// view that renders a picture), an inherited palette would give way to the program's default one.
+QPalette ownPalette(const QPalette& inherited);
+
+// The pen of a tuner's limits on every view: the palette's text colour, so it shows on a light
+// and a dark desktop, dashed and dotted, unlike any trace.
+QPen limitPen(const QPalette& palette);
+
+// A read-out marker that shows on any trace colour, the black one and the yellow one included: a
+// ring of the background around a ring of the text colour. The pinned point is filled with its
+// trace's colour; the transient one under the pointer is an open ring of it.
+void drawReadoutMarker(QPainter& painter, QPointF at, const QColor& colour, const QPalette& palette,
+                       bool pinned);
+
+// A chart view in the desktop's colours: square, edge to edge, its background the palette's
+// Base, its legend, axes, titles and grid lines in shades of its Text.
+void styleChartView(QChartView& view);
+void colourChart(QChartView& view);
+
+// A copy of a view, set up to be drawn at `size` into a picture (never shown on the screen) with
+// the view's palette and font.
+void prepareCopy(QWidget& copy, const QWidget& view, QSize size);
+// Draws a prepared chart copy into the painter at its origin, once its layout is done.
+void paintChartCopy(QChartView& copy, QPainter& painter);
+
+// A view drawn afresh into an image of `size` pixels on its Base colour, by its renderTo().
+template <typename View>
+QImage renderedImage(const View& view, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(view.palette().color(QPalette::Base));
+    QPainter painter(&image);
+    view.renderTo(painter, size);
+    return image;
+}
+
+}  // namespace lumavex::ui

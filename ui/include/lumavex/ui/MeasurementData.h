@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "lumavex/line/LengthUnit.h"
+#include "lumavex/line/Measurement.h"
+#include "lumavex/sweep/FrequencyView.h"
+#include "lumavex/sweep/MeasuredSlots.h"
+#include "lumavex/ui/SmithChartView.h"
+
+// What the measurement view shows of one file for one choice of end, length, cable and
+// reference, and the words its parts share.
+
+namespace lumavex::ui {
+
+// One loaded slot and what the measurement gave it.
+struct SlotUse {
+    int slot = 0;  // 0 for F 1
+    std::int32_t frequencyHz = 0;
+    MeasuredSlotLoad load;
+};
+
+// Made in one piece (on a worker thread for a large file) and then only read.
+struct MeasurementData {
+    QString fileName;
+    std::shared_ptr<const std::vector<ImpedancePoint>> points;  // as read
+    MeasuredAt at = MeasuredAt::Antenna;
+    double lengthM = 0.0;
+    double referenceOhms = kDefaultReferenceOhms;
+    QString cableName;
+    // The core's numbers over frequency and what the charts draw of them.
+    std::shared_ptr<const FrequencyView> view;
+    // Both impedances as the Smith chart's two traces.
+    std::shared_ptr<const SmithChartData> smith;
+
+    std::size_t size() const { return view->size(); }
+    const std::vector<double>& megahertz() const { return view->megahertz; }
+};
+
+// The measured trace takes the first colour of the palette, the result the second.
+inline constexpr int kMeasuredColour = 0;
+inline constexpr int kResultColour = 1;
+
+// "at the antenna" or "at the shack end": where the file was measured.
+QString measuredAtText(MeasuredAt at);
+
+// A length as the view shows it, with its unit: "12.5 m" (six significant digits) or "41.01 ft".
+QString shownLength(double metres, LengthUnit unit);
+
+// "7.100": a frequency in megahertz, as the read-out and the notes give it.
+QString megahertzText(double hz);
+
+// The measured and the resulting impedance of `view` on the Smith chart, against the view's
+// reference.
+std::shared_ptr<const SmithChartData> frequencyOnSmithChart(
+    std::shared_ptr<const FrequencyView> view, MeasuredAt at, double referenceOhms);
+
+}  // namespace lumavex::ui
