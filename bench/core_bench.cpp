@@ -19,8 +19,8 @@
 #include "lumavex/files/Configuration.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/files/Touchstone.h"
-#include "lumavex/format/MeasurementTable.h"
 #include "lumavex/format/Report.h"
+#include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineTransform.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
@@ -88,7 +88,6 @@ void sweepAndReport(benchmark::State& bench) {
                                        "RG-213/U;50;0.66;0.5497;0.0074",
                                        "RG-58C/U;50;0.66;1.4166;0.01604;0.25"};
     state.cableLines.appendText(kCables[static_cast<std::size_t>(bench.range(1))]);
-    state.cableCount = 1;
     FieldInputs inputs;
     inputs.cableSelection = 0;
     inputs.sweep = {"0", "0.0001", std::to_string(0.0001 * (double(rows) - 1.5))};

@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "lumavex/sweep/Sweep.h"
-#include "ui/PlotData.h"
-#include "ui/PlotViews.h"
+#include "lumavex/ui/LengthPlotView.h"
+#include "lumavex/ui/PlotData.h"
+#include "lumavex/ui/SmithChartView.h"
 
 namespace lumavex::ui {
 namespace {

@@ -20,11 +20,11 @@
 #include <string>
 
 #include "lumavex/fields/AppState.h"
-#include "ui/LumavexApp.h"
-#include "ui/LumavexDlg.h"
-#include "ui/PlotWindow.h"
-#include "ui/TextBridge.h"
-#include "ui/UserDialogs.h"
+#include "lumavex/ui/LumavexApp.h"
+#include "lumavex/ui/LumavexDlg.h"
+#include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/UserDialogs.h"
 
 namespace lumavex::ui {
 namespace {
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
             // The switch on the SWR view, which it redraws: until its new numbers are drawn. The
             // tuner panel's search of the new sweep, which starts after the first frame, is let
             // finish first, as it has long before anyone reaches for the reference.
-            plot->showTab(PlotTab::Swr);
+            plot->showTab(ViewTab::Swr);
             drawFrame(*plot);
             while (plot->tunerPanel().searching()) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents |

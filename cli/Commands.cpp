@@ -13,8 +13,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "Measurement.h"
 #include "Output.h"
+#include "TouchstoneCommands.h"
 #include "Warnings.h"
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/FieldReading.h"
@@ -95,7 +95,7 @@ std::vector<std::string> closestCables(const AppState& stored, std::string_view 
         return row[b.size()];
     };
     std::vector<std::pair<std::size_t, std::string>> ranked;
-    for (std::int32_t i = 0; i < stored.cableCount; ++i) {
+    for (std::int32_t i = 0; i < stored.cableCount(); ++i) {
         std::string candidate = cableNameAt(stored, i);
         ranked.emplace_back(distance(name, candidate), std::move(candidate));
     }
@@ -128,7 +128,7 @@ int openWorkingSet(const Options& options, AppState& stored, bool warn) {
     if (options.cable) {
         std::int32_t found = -1;
         TextList::Reader records(stored.cableLines);
-        for (std::int32_t i = 0; i < stored.cableCount && found < 0; ++i) {
+        for (std::int32_t i = 0; i < stored.cableCount() && found < 0; ++i) {
             const std::string_view record = records.next();
             if (record.substr(0, record.find(';')) == *options.cable) {
                 found = i;

@@ -49,14 +49,14 @@ std::string cableNameAt(const AppState& state, std::int64_t index) {
 std::vector<std::string> cableWarnings(const AppState& stored,
                                        const std::optional<std::string>& cableSelText) {
     std::vector<std::string> warnings;
-    if (cableSelText && stored.cableCount > 0) {
+    if (cableSelText && stored.cableCount() > 0) {
         const bool whole = wholeInteger(*cableSelText);
         const std::int32_t used = listSelection(stored);  // -1: the list selects nothing
         if (!whole || used < 0) {
             std::string warning = "warning: Cable_Sel '" + *cableSelText + "' is ";
             if (whole) {
-                warning += "outside the catalogue (" + std::to_string(stored.cableCount) +
-                           (stored.cableCount == 1 ? " cable)" : " cables)");
+                warning += "outside the catalogue (" + std::to_string(stored.cableCount()) +
+                           (stored.cableCount() == 1 ? " cable)" : " cables)");
             } else {
                 warning += "not a number";
             }

@@ -86,7 +86,7 @@ bool cableDataValid(const CableRecord& cable) {
 }
 
 std::int32_t listSelection(const AppState& state) {
-    return state.cableSel >= 0 && state.cableSel < state.cableCount ? state.cableSel : -1;
+    return state.cableSel >= 0 && state.cableSel < state.cableCount() ? state.cableSel : -1;
 }
 
 }  // namespace lumavex

@@ -68,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Positions outside the list: at or below 1 the first record, beyond the end the empty one.
-    state.cableCount = static_cast<std::int32_t>(count);
     for (const std::int64_t position :
          {std::numeric_limits<std::int64_t>::min(), std::int64_t{-1}, std::int64_t{0}}) {
         parseCableRecord(state, position);

@@ -11,7 +11,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "lumavex/files/Touchstone.h"
-#include "lumavex/format/MeasurementTable.h"
+#include "lumavex/format/TransformText.h"
 
 namespace {
 

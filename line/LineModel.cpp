@@ -10,6 +10,10 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// A = 100 dB/Np: the dB per 100 m of one neper per metre, which turns the catalogue's factors
+// into the model's attenuation.
+constexpr double kDbPer100mPerNeperPerMetre = 100.0 * kDecibelsPerNeper;
+
 // cosh(x) and sinh(x) of x = gamma l, written as e^(s x) / 2 times `even` and s times `odd`,
 // with s the sign of Re(x) and E = e^(-2 s x):
 //   even = 1 + E,   odd = 1 - E,   |E| <= 1.
@@ -88,15 +92,15 @@ bool noLine(const LineAtFrequency& line, double lengthM) {
 }  // namespace
 
 std::complex<double> internalImpedance(const CableLine& line, double frequencyHz) {
-    const double npPer100m = 100.0 * kDecibelsPerNeper;  // A
     // Rhf = 2 Zo k1 sqrt(fMHz) / A: the skin-effect resistance.
-    const double skin = 2.0 * line.zo * line.k1 * std::sqrt(frequencyHz / 1e6) / npPer100m;
+    const double skin =
+        2.0 * line.zo * line.k1 * std::sqrt(frequencyHz / 1e6) / kDbPer100mPerNeperPerMetre;
     if (line.k0 == 0.0) {
         // Under skin effect the internal reactance equals the resistance (Wheeler's rule).
         return {skin, skin};
     }
     // Rdc = 2 Zo k0 / A: the loop resistance; Zint = sqrt(Rdc^2 + 2j Rhf^2), principal root.
-    const double dc = 2.0 * line.zo * line.k0 / npPer100m;
+    const double dc = 2.0 * line.zo * line.k0 / kDbPer100mPerNeperPerMetre;
     return std::sqrt(std::complex<double>{dc * dc, 2.0 * skin * skin});
 }
 
@@ -111,10 +115,10 @@ LineAtFrequency lineAtFrequency(const CableLine& line, double frequencyHz) {
         return {{zo, 0.0}, {0.0, w / velocity}};
     }
     const double frequencyMHz = frequencyHz / 1e6;
-    const double npPer100m = 100.0 * kDecibelsPerNeper;  // A
-    const double inductance = zo / velocity;             // L = Zo / (VF c)
-    const double capacitance = 1.0 / (zo * velocity);    // C = 1 / (Zo VF c)
-    const double conductance = 2.0 * line.k2 * frequencyMHz / (npPer100m * zo);  // G
+    const double inductance = zo / velocity;           // L = Zo / (VF c)
+    const double capacitance = 1.0 / (zo * velocity);  // C = 1 / (Zo VF c)
+    const double conductance =
+        2.0 * line.k2 * frequencyMHz / (kDbPer100mPerNeperPerMetre * zo);  // G
     // Z' = Zint + j w L,   Y' = G + j w C
     const std::complex<double> series =
         internalImpedance(line, frequencyHz) + std::complex<double>{0.0, w * inductance};

@@ -53,7 +53,7 @@ LoadOnLine::LoadOnLine(std::int32_t resistance, std::int32_t reactance, std::int
     oneMinusR2X2_ = (1.0 - r_ * r_) - x_ * x_;
 }
 
-ReportImpedance LoadOnLine::inputImpedance(double length) const {
+ReportImpedance LoadOnLine::reportImpedance(double length) const {
     const double b = length / wavelengthVf_;
     const double bl = b * kPhaseFactor;
     return impedanceAt(std::tan(bl));
@@ -73,7 +73,7 @@ void LoadOnLine::tangents(std::span<const double> lengths, double* out) const {
     }
 }
 
-void LoadOnLine::inputImpedances(std::span<const double> tangents, ReportImpedance* out) const {
+void LoadOnLine::reportImpedances(std::span<const double> tangents, ReportImpedance* out) const {
     for (std::size_t k = 0; k < tangents.size(); ++k) {
         out[k] = impedanceAt(tangents[k]);
     }

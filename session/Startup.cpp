@@ -1,8 +1,5 @@
 #include "lumavex/session/Startup.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "lumavex/fields/FieldTexts.h"
 #include "lumavex/fields/Messages.h"
 #include "lumavex/files/CableCatalogue.h"
@@ -21,8 +18,6 @@ void startUp(AppState& state, const FolderFiles& files, bool readConfiguration) 
     if (files.catalogue) {
         loadCableCatalogueText(state, *files.catalogue);
     }
-    state.cableCount = static_cast<std::int32_t>(
-        std::min<std::size_t>(state.cableLines.count(), std::numeric_limits<std::int32_t>::max()));
     state.workDir = files.folder.string();
 }
 

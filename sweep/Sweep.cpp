@@ -93,8 +93,8 @@ class SweepPlan {
                         for (int j = i; j < kSlotCount; ++j) {
                             if (slots_[j] && slots_[j]->tangentSlot == i) {
                                 block.reported[j].resize(count);
-                                slots_[j]->lossless->inputImpedances(block.tangents,
-                                                                     block.reported[j].data());
+                                slots_[j]->lossless->reportImpedances(block.tangents,
+                                                                      block.reported[j].data());
                             }
                         }
                     }

@@ -10,7 +10,6 @@ AppState withCatalogue(std::string_view bytes) {
     TestFolder folder;
     AppState state;
     loadCableCatalogue(state, folder.write("QARNITH_TL.TXT", bytes));
-    state.cableCount = static_cast<std::int32_t>(state.cableLines.count());
     return state;
 }
 

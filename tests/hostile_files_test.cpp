@@ -93,7 +93,7 @@ TEST(HostileFiles, PipesAndDevicesAreRefusedWithoutWaiting) {
     EXPECT_EQ(startUpProblems(files),
               std::vector<std::string>{"ERROR: Cannot read " + ini.string()});
     EXPECT_EQ(checkFolder(files).problem().message, "ERROR: Cannot read " + ini.string());
-    EXPECT_EQ(openedIn(files).cableCount, 1) << "the catalogue is still read";
+    EXPECT_EQ(openedIn(files).cableCount(), 1) << "the catalogue is still read";
 
     std::filesystem::remove(ini);
     const std::filesystem::path catalogue = folder.path() / "QARNITH_TL.TXT";
@@ -138,7 +138,7 @@ TEST(HostileFiles, AHundredThousandCablesListAndSelectTheLast) {
     folder.write("QARNITH.INI", "Cable_Sel=99999\n");
 
     OpenedWindow window(folder.path());
-    EXPECT_EQ(window.state.cableCount, 100'000);
+    EXPECT_EQ(window.state.cableCount(), 100'000);
     EXPECT_EQ(window.state.cable.name, "Cable 100000");
     EXPECT_EQ(window.calculate(), std::nullopt);
     EXPECT_NE(reportOf(folder).find("Cable 100000 / 50 Ohm / VF=0.66"), std::string::npos);
@@ -156,7 +156,7 @@ TEST(HostileFiles, RecordsOfFiveThousandCharactersBecomePiecesOf997) {
     for (const auto& [selection, valid] : {std::pair{4, false}, std::pair{5, true}}) {
         folder.write("QARNITH.INI", "Cable_Sel=" + std::to_string(selection) + "\n");
         OpenedWindow window(folder.path());
-        EXPECT_EQ(window.state.cableCount, 6'000);
+        EXPECT_EQ(window.state.cableCount(), 6'000);
         EXPECT_EQ(window.calculate(),
                   valid ? std::nullopt : std::optional(ProblemKind::InvalidCableData))
             << "entry " << selection;

@@ -151,7 +151,7 @@ TEST(ReportRows, SlotsAtOneFrequencyShareTheirStepsAndKeepTheirBytes) {
             }
             const LoadOnLine steps(load->resistance, load->reactance, load->frequencyHz, line);
             for (std::size_t k = 0; k < block.reported[i].size(); ++k) {
-                const ReportImpedance z = steps.inputImpedance(lengths[block.firstRow + k]);
+                const ReportImpedance z = steps.reportImpedance(lengths[block.firstRow + k]);
                 const ReportImpedance swept = block.reported[i][k];
                 ASSERT_EQ(std::bit_cast<std::uint64_t>(swept.resistance),
                           std::bit_cast<std::uint64_t>(z.resistance))

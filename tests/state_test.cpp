@@ -29,7 +29,7 @@ TEST(AppState, StartsWithTheDefaultWorkingSet) {
     EXPECT_EQ(state.stepText, "0.05");
     EXPECT_EQ(state.dipoleFactor, 143);
     EXPECT_EQ(kSpeedOfLight, 299792500.0);
-    EXPECT_EQ(state.cableCount, 0);
+    EXPECT_EQ(state.cableCount(), 0);
 }
 
 TEST(TextList, TextAtCountsFromOneAndClampsBelow) {

@@ -70,11 +70,11 @@ void CLumavexDlg::clearFields() {
 
 void CLumavexDlg::fillCableCombo() {
     QComboBox& list = cableList();
-    for (std::int32_t record = 1; record <= state_.cableCount; ++record) {
+    for (std::int32_t record = 1; record <= state_.cableCount(); ++record) {
         parseCableRecord(state_, record);
         list.addItem(qtext(state_.cable.name));
     }
-    if (state_.cableCount == 0) {
+    if (state_.cableCount() == 0) {
         // A placeholder is no entry: it cannot be chosen and leaves the selection at -1, which
         // the calculation and QARNITH.INI see as before.
         const QString hint = qtext(kNoCables).arg(qtext(kCatalogueFileName),

@@ -13,8 +13,8 @@
 
 #include "WindowFixture.h"
 #include "lumavex/files/Touchstone.h"
-#include "lumavex/format/MeasurementTable.h"
-#include "lumavex/line/Measurement.h"
+#include "lumavex/format/TransformText.h"
+#include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
 #include "lumavex/ui/MeasurementWindow.h"

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -67,7 +69,13 @@ struct AppState {
     std::string workDir;
 
     TextList cableLines;
-    std::int32_t cableCount = 0;
+
+    // The number of catalogue records, as a list position counts them (at most the largest
+    // 32-bit number).
+    std::int32_t cableCount() const {
+        return static_cast<std::int32_t>(
+            std::min<std::size_t>(cableLines.count(), std::numeric_limits<std::int32_t>::max()));
+    }
 };
 
 // Stores a text into a slot, keeping at most `capacity` characters of it.

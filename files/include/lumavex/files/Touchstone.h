@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lumavex/fields/Problem.h"
-#include "lumavex/line/Measurement.h"
+#include "lumavex/line/LineEnds.h"
 
 // Measurement files in the Touchstone format, version 1.x, as antenna analysers and vector
 // network analysers export them: a one-port file (.s1p), or a two-port file (.s2p) of which the

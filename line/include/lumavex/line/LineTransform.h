@@ -57,19 +57,21 @@ class LoadOnLine {
     LoadOnLine(std::int32_t resistance, std::int32_t reactance, std::int32_t frequencyHz,
                const LineParameters& line);
 
-    // The input impedance over `length` metres, by the steps the report has always used.
-    ReportImpedance inputImpedance(double length) const;
+    // The input impedance over `length` metres of the lossless line, by the steps the report has
+    // always used (not the line model's inputImpedance, which takes the loss and the complex Z0
+    // into account).
+    ReportImpedance reportImpedance(double length) const;
 
     // The same as the report shows it (see writeReportImpedance).
     std::size_t write(double length, char* out) const {
-        return writeReportImpedance(inputImpedance(length), out);
+        return writeReportImpedance(reportImpedance(length), out);
     }
 
     // The same steps over many lengths, in two passes: t = tan(bl) of every length, the one
     // transcendental step, then the impedances from those t. Loads at the same frequency on the
     // same line have the same t at every length (sameTangents), so a sweep works them out once.
     void tangents(std::span<const double> lengths, double* out) const;
-    void inputImpedances(std::span<const double> tangents, ReportImpedance* out) const;
+    void reportImpedances(std::span<const double> tangents, ReportImpedance* out) const;
     bool sameTangents(const LoadOnLine& other) const {
         return wavelengthVf_ == other.wavelengthVf_;
     }

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "lumavex/line/LineEnds.h"
 #include "lumavex/line/LineModel.h"
-#include "lumavex/line/Measurement.h"
 #include "lumavex/line/Smith.h"
 #include "lumavex/sweep/Thinning.h"
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "lumavex/line/Measurement.h"
+#include "lumavex/line/LineEnds.h"
 #include "lumavex/sweep/TunerRange.h"
 
 // The length finder over bands of a measurement instead of spot frequencies: a length is good

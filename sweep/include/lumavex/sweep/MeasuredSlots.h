@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "lumavex/line/Measurement.h"
+#include "lumavex/line/LineEnds.h"
 
 // A measurement read at the slots' frequencies: the impedance between the two measured points
 // around a frequency, and the load a slot's field can hold from it.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lumavex/fields/AppState.h"
-#include "lumavex/line/Measurement.h"
+#include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/ui/UserDialogs.h"
 #include "lumavex/ui/WindowPlacement.h"

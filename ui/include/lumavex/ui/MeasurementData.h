@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
-#include "lumavex/line/Measurement.h"
+#include "lumavex/line/LineEnds.h"
 #include "lumavex/sweep/FrequencyView.h"
 #include "lumavex/sweep/MeasuredSlots.h"
 #include "lumavex/ui/SmithChartView.h"

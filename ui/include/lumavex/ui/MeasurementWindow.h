@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
-#include "lumavex/line/Measurement.h"
+#include "lumavex/line/LineEnds.h"
 #include "lumavex/sweep/MeasuredSlots.h"
 #include "lumavex/ui/MeasurementData.h"
 #include "lumavex/ui/SavedPicture.h"

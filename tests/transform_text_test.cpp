@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "lumavex/files/Touchstone.h"
-#include "lumavex/format/MeasurementTable.h"
 #include "lumavex/format/Table.h"
+#include "lumavex/format/TransformText.h"
 
 namespace lumavex {
 namespace {

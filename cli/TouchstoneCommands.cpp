@@ -1,4 +1,4 @@
-#include "Measurement.h"
+#include "TouchstoneCommands.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,9 +16,9 @@
 #include "lumavex/fields/Messages.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/Touchstone.h"
-#include "lumavex/format/MeasurementTable.h"
 #include "lumavex/format/Table.h"
-#include "lumavex/line/Measurement.h"
+#include "lumavex/format/TransformText.h"
+#include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/sweep/MeasuredBands.h"
 

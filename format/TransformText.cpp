@@ -1,4 +1,4 @@
-#include "lumavex/format/MeasurementTable.h"
+#include "lumavex/format/TransformText.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "lumavex/format/Report.h"
-#include "lumavex/line/Measurement.h"
+#include "lumavex/line/LineEnds.h"
 
 // A measurement carried along the line, as text: comma-separated values in the manner of the
 // sweep's table (lines ending in LF, numbers as the shortest text that reads back), or a

@@ -1,4 +1,4 @@
-#include "lumavex/line/Measurement.h"
+#include "lumavex/line/LineEnds.h"
 
 namespace lumavex {
 

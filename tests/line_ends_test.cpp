@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "lumavex/line/Measurement.h"
+#include "lumavex/line/LineEnds.h"
 
 namespace lumavex {
 namespace {
