@@ -1,5 +1,5 @@
 // The floor under the report's time: the bytes of a finished report written again, to a new
-// file beside it, the way the report is written (ReportFileWriter, in pieces the size of one
+// file beside it, the way the report is written (ReportFile, in pieces the size of one
 // block of report rows), with nothing computed. Prints the seconds the write took, from opening
 // the new file to its name being in place.
 //   write_floor REPORT TARGET
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "lumavex/files/TextFile.h"
+#include "lumavex/session/Calculation.h"
 #include "lumavex/sweep/Sweep.h"
 
 int main(int argc, char** argv) {
@@ -33,12 +33,12 @@ int main(int argc, char** argv) {
     constexpr std::size_t kPiece = lumavex::kSweepBlockRows * 120;
 
     const auto start = std::chrono::steady_clock::now();
-    lumavex::ReportFileWriter file{std::filesystem::path(argv[2])};
-    bool written = file.opened();
+    lumavex::ReportFile file{std::filesystem::path(argv[2])};
+    bool written = static_cast<bool>(file.open());
     for (std::size_t at = 0; written && at < bytes.size(); at += kPiece) {
         written = file.write(std::string_view(bytes).substr(at, kPiece));
     }
-    written = file.finish(written);
+    written = written && file.finish();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (!written) {
         std::fputs("write_floor: cannot write the target\n", stderr);
