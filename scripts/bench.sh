@@ -119,7 +119,7 @@ awk -v n="$points" 'BEGIN {
         printf "%d %.9f %.9f\n", 3000000 + i * (27000000 / (n - 1)), 0.6 * cos(a), 0.6 * sin(a)
     }
 }' >"$work/measured/measured.s1p"
-read -r findtouchstone _ < <(measure "$cli" find --dir "$work/measured" \
+read -r findtouchstone _ < <(measure "$cli" find --quiet --dir "$work/measured" \
     --touchstone "$work/measured/measured.s1p" --at antenna --band 3-30)
 
 declare -A time fastest memory
