@@ -54,10 +54,9 @@ int main(int argc, char** argv) {
     // A named temporary file of an --output (where the system has no anonymous ones) is removed
     // when Ctrl+C or a SIGTERM ends the program.
     lumavex::platform::removeTemporariesOnSignals();
-    UsageError error;
-    const std::optional<Options> options = parseArguments(args, error);
+    const lumavex::Result<Options> options = parseArguments(args);
     if (!options) {
-        return badUsage(error.problem);
+        return failed(options.problem());
     }
     return runCommand(*options);
 }
