@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "lumavex/fields/Problem.h"
+#include "lumavex/line/Problem.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/session/Calculation.h"
 

@@ -3,12 +3,13 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace lumavex::ui {
@@ -65,7 +66,9 @@ class WorkRun final : public QObject {
     std::stop_source stop;
     std::atomic<std::size_t> rowsDone = 0;
     std::atomic<bool> rowsTold = false;
-    QThread* thread = nullptr;  // nothing when the work is done on the window's thread
+    // Not joinable when the work is done on the window's thread. A standard thread, so that its
+    // end is a join the thread checkers see, not only Qt's own hand-off.
+    std::thread thread;
     QPointer<QProgressDialog> box;
     std::function<QString(std::size_t, std::size_t)> label;
     std::size_t rows = 0;
@@ -141,18 +144,16 @@ void LongWork::start(Work work, std::optional<ProgressBox> box) {
     }
 
     if (!refuseThreadsForTesting) {
-        run->thread = QThread::create([run] { run->runWork(); });
-        run->thread->start();
-        // A thread the system would not start (out of threads or memory) has neither run nor
-        // ended; the window then does the work itself.
-        if (run->thread->isRunning() || run->thread->isFinished()) {
+        try {
+            run->thread = std::thread([run] { run->runWork(); });
             if (box && box->delayMs <= 0) {
                 run->box->show();
             }
             return;
+        } catch (const std::system_error&) {
+            // The system would not start a thread (out of threads or memory): the window does
+            // the work itself.
         }
-        delete run->thread;
-        run->thread = nullptr;
     }
     {
         const CursorScope wait;
@@ -214,19 +215,17 @@ void LongWork::finishNow() {
     if (run_ == nullptr) {
         return;
     }
-    if (run_->thread != nullptr) {
-        run_->thread->wait();
+    if (run_->thread.joinable()) {
+        run_->thread.join();
     }
     workEnded();
 }
 
 void LongWork::end() {
     WorkRun* run = std::exchange(run_, nullptr);
-    if (run->thread != nullptr) {
+    if (run->thread.joinable()) {
         // The work has ended; the thread only has its own last steps to take.
-        run->thread->wait();
-        delete run->thread;
-        run->thread = nullptr;
+        run->thread.join();
     }
     if (run->box != nullptr) {
         run->box->hide();
