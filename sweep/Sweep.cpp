@@ -17,6 +17,7 @@ namespace {
 // What every row of one slot needs that does not depend on the length.
 struct SlotPlan {
     std::optional<LoadOnLine> lossless;  // the report's own steps, for a cable without loss
+    int tangentSlot = 0;                 // the first slot with the same tangents
     LineAtFrequency line;
     std::complex<double> load;
 };
@@ -38,6 +39,13 @@ class SweepPlan {
                 if (!request.line.hasLoss()) {
                     plan.lossless.emplace(slot->resistance, slot->reactance, slot->frequencyHz,
                                           lossless);
+                    plan.tangentSlot = i;
+                    for (int j = 0; j < i; ++j) {
+                        if (slots_[j] && slots_[j]->lossless->sameTangents(*plan.lossless)) {
+                            plan.tangentSlot = j;
+                            break;
+                        }
+                    }
                 }
                 plan.line = lineAtFrequency(request.line, slot->frequencyHz);
                 plan.load = loadImpedance(slot->resistance, slot->reactance);
@@ -77,8 +85,18 @@ class SweepPlan {
                 auto& out = block.reported[i];
                 out.reserve(count);
                 if (plan.lossless) {
-                    for (const double length : block.reportLengths) {
-                        out.push_back(plan.lossless->reportImpedance(length));
+                    // Slots at the same frequency share their tangents: the first of them works
+                    // them out and every slot of its frequency uses them at once.
+                    if (plan.tangentSlot == i) {
+                        block.tangents.resize(count);
+                        plan.lossless->tangents(block.reportLengths, block.tangents.data());
+                        for (int j = i; j < kSlotCount; ++j) {
+                            if (slots_[j] && slots_[j]->tangentSlot == i) {
+                                block.reported[j].resize(count);
+                                slots_[j]->lossless->reportImpedances(block.tangents,
+                                                                      block.reported[j].data());
+                            }
+                        }
                     }
                 } else {
                     // The line model at the report's lengths: where a length is the same in both
