@@ -68,4 +68,8 @@ int refuse(std::string_view message);
 // usage, 2.
 int badUsage(std::string_view problem);
 
+// A problem as the exit code tells it, with its message printed: bad usage (2) with the usage,
+// any other a refusal (1).
+int failed(const Problem& problem);
+
 }  // namespace lumavex::cli

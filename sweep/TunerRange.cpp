@@ -84,11 +84,9 @@ bool higherLoss(double a, double b) {
 }
 
 SlotJudgement judgeImpedance(double zinR, double zinX, const TunerRange& range) {
-    // What the tuner sees through the balun. A 1:1 balun leaves the numbers exactly as they are.
-    if (range.balunRatio != 1.0) {
-        zinR /= range.balunRatio;
-        zinX /= range.balunRatio;
-    }
+    const std::complex<double> seen = throughBalun({zinR, zinX}, range.balunRatio);
+    zinR = seen.real();
+    zinX = seen.imag();
     if (range.form == TunerRange::Form::Swr) {
         // +infinity for a Zin that is not a number, so such a slot is outside.
         const double swr = standingWaveRatio({zinR, zinX}, range.referenceOhms);
