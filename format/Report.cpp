@@ -13,6 +13,11 @@ constexpr std::size_t kCellWidth = 13;
 constexpr std::size_t kLengthWidth = 6;
 constexpr char kSpaces[] = "                ";  // more than a cell
 
+// Rows per block of the report: about 250 kB of text and as much of numbers, so that the blocks
+// in flight on every core stay a few megabytes, while a block is still long enough that handing
+// it on and writing it costs little beside its rows.
+constexpr std::size_t kReportBlockRows = 2048;
+
 bool isCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -120,7 +125,7 @@ bool writeReport(const ReportHeader& header, const SweepRequest& request, std::s
                 inOrder(block);
             }
         },
-        kSweepBlockRows, control);
+        kReportBlockRows, control);
     return written;
 }
 

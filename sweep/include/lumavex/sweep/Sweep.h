@@ -79,7 +79,10 @@ struct SweepBlock {
     std::array<std::vector<LinePoint>, kSlotCount> line;
     // Text a formatter made of the block while it was still on its worker.
     std::string text;
-    // Room the sweep works in: tan(bl) of the report's lossless steps at one frequency.
+    // Room the sweep works in: the block's lengths in both forms, and tan(bl) of the report's
+    // lossless steps at one frequency.
+    std::vector<double> lengthsM;
+    std::vector<double> reportLengthsM;
     std::vector<double> tangents;
 };
 
