@@ -424,41 +424,4 @@ bool runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
     return true;
 }
 
-SweepResult emptySweepResult(const SweepRequest& request, std::size_t rows) {
-    SweepResult result;
-    result.request = request;
-    result.lengths = sweepLengths(request.startM, request.stepM, rows);
-    for (int i = 0; i < kSlotCount; ++i) {
-        if (request.loads[i]) {
-            result.points[i].reserve(rows);
-        }
-    }
-    return result;
-}
-
-void appendToResult(SweepResult& result, const SweepBlock& block) {
-    for (int i = 0; i < kSlotCount; ++i) {
-        result.points[i].insert(result.points[i].end(), block.line[i].begin(), block.line[i].end());
-    }
-}
-
-SweepResult collectSweep(const SweepRequest& request, std::size_t rows) {
-    SweepResult result = emptySweepResult(request, rows);
-    runSweep(request, rows, {.line = true}, {},
-             [&result](SweepBlock& block) { appendToResult(result, block); });
-    return result;
-}
-
-std::optional<SweepResult> collectSweep(const SweepRequest& request, std::size_t rows,
-                                        const SweepControl& control) {
-    SweepResult result = emptySweepResult(request, rows);
-    if (!runSweep(
-            request, rows, {.line = true}, {},
-            [&result](SweepBlock& block) { appendToResult(result, block); }, kSweepBlockRows,
-            control)) {
-        return std::nullopt;
-    }
-    return result;
-}
-
 }  // namespace lumavex

@@ -134,15 +134,6 @@ RowVerdict judgeRow(const std::array<std::vector<LinePoint>, kSlotCount>& points
     return verdict;
 }
 
-std::vector<RowVerdict> judgeSweep(const SweepResult& sweep, const TunerRange& range) {
-    std::vector<RowVerdict> verdicts;
-    verdicts.reserve(sweep.lengths.size());
-    for (std::size_t row = 0; row < sweep.lengths.size(); ++row) {
-        verdicts.push_back(judgeRow(sweep.points, row, range));
-    }
-    return verdicts;
-}
-
 void GoodIntervalScan::addRow(double lengthM, const RowVerdict& verdict) {
     const std::size_t row = nextRow_++;
     if (!verdict.good) {
@@ -190,14 +181,6 @@ std::vector<GoodInterval> GoodIntervalScan::finish() {
         open_.reset();
     }
     return std::move(intervals_);
-}
-
-std::vector<GoodInterval> findGoodIntervals(const SweepResult& sweep, const TunerRange& range) {
-    GoodIntervalScan scan(range.form);
-    for (std::size_t row = 0; row < sweep.lengths.size(); ++row) {
-        scan.addRow(sweep.lengths[row], judgeRow(sweep.points, row, range));
-    }
-    return scan.finish();
 }
 
 std::vector<GoodInterval> findGoodIntervals(const SweepRequest& request, std::size_t rows,
