@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <iterator>
@@ -20,7 +19,6 @@
 #include "lumavex/fields/FieldReading.h"
 #include "lumavex/fields/FieldTexts.h"
 #include "lumavex/fields/Messages.h"
-#include "lumavex/fields/TextHelpers.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/Configuration.h"
 #include "lumavex/files/FolderFiles.h"
@@ -35,14 +33,21 @@
 
 namespace lumavex::cli {
 
-std::optional<double> positiveOption(const char* name, const std::string& text,
-                                     std::string_view range, std::string& problem) {
-    const std::optional<double> value = numberOption(name, text, problem);
+Result<double> positiveOption(std::string_view name, const std::string& text,
+                              std::string_view range) {
+    Result<double> value = numberOption(name, text);
     if (value && !(*value > 0.0)) {
-        problem = std::string(name) + " needs " + std::string(range) + ", not '" + text + "'";
-        return std::nullopt;
+        return usageProblem(std::string(name) + " needs " + std::string(range) + ", not '" + text +
+                            "'");
     }
     return value;
+}
+
+Result<double> referenceOption(const Options& options) {
+    if (!options.reference) {
+        return kDefaultReferenceOhms;
+    }
+    return positiveOption("--reference", *options.reference, "a resistance above 0 ohms");
 }
 
 namespace {
@@ -55,21 +60,22 @@ std::string numberText(double value) {
 }
 
 // The problem with the working set options that can be seen without the folder, if any.
-std::optional<std::string> workingSetProblem(const Options& options) {
-    std::string problem;
-    if (!slotOptions(options, problem)) {
-        return problem;
+Result<> checkWorkingSetOptions(const Options& options) {
+    if (const Result<std::vector<SlotOption>> slots = slotOptions(options); !slots) {
+        return slots.problem();
     }
     const struct {
         const char* name;
         const std::optional<std::string>& text;
     } lengths[] = {{"--start", options.start}, {"--step", options.step}, {"--stop", options.stop}};
     for (const auto& length : lengths) {
-        if (length.text && !numberOption(length.name, *length.text, problem)) {
-            return problem;
+        if (length.text) {
+            if (const Result<double> value = numberOption(length.name, *length.text); !value) {
+                return value.problem();
+            }
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // Up to three names of the catalogue closest to `name` (by edit distance, ignoring case; the
@@ -115,14 +121,15 @@ std::vector<std::string> closestCables(const AppState& stored, std::string_view 
 
 // The working set of DIR as the window holds it when it opens there, before it shows anything:
 // QARNITH.INI over the defaults (the defaults alone with --no-ini) and the catalogue, with the
-// working set options laid over it as if QARNITH.INI had said the same. 0 when `stored` is
-// ready, else the exit code, the message printed. With `warn`, prints the warnings about it.
-int openWorkingSet(const Options& options, AppState& stored, bool warn) {
+// working set options laid over it as if QARNITH.INI had said the same (they were checked by
+// checkWorkingSetOptions). With `warn`, prints the warnings about it.
+Result<AppState> openWorkingSet(const Options& options, bool warn) {
     // Each of the folder's files is read once, for the checks, the warnings and the state.
     const FolderFiles files = readFolder(options.dir);
-    if (const Result<> usable = checkFolder(files, !options.noIni); !usable) {
-        return refuse(usable.problem().message);
+    if (Result<> usable = checkFolder(files, !options.noIni); !usable) {
+        return usable.problem();
     }
+    AppState stored;
     startUp(stored, files, !options.noIni);
     std::optional<std::string> cableSelText;
     if (options.cable) {
@@ -141,7 +148,7 @@ int openWorkingSet(const Options& options, AppState& stored, bool warn) {
             for (std::size_t i = 0; i < closest.size(); ++i) {
                 problem += (i == 0 ? "; the closest: '" : ", '") + closest[i] + "'";
             }
-            return badUsage(problem);
+            return usageProblem(std::move(problem));
         }
         stored.cableSel = found;
     } else if (!options.noIni) {
@@ -154,10 +161,8 @@ int openWorkingSet(const Options& options, AppState& stored, bool warn) {
             }
         }
     }
-    std::string ignored;  // read before, in workingSetProblem
-    const std::vector<SlotOption> slots =
-        slotOptions(options, ignored).value_or(std::vector<SlotOption>{});
-    for (const SlotOption& slot : slots) {
+    const Result<std::vector<SlotOption>> slots = slotOptions(options);
+    for (const SlotOption& slot : *slots) {
         storeSlotText(stored.freqText[slot.index], slot.frequency, kFrequencySlotChars);
         storeSlotText(stored.loadText[slot.index], slot.load, kLoadSlotChars);
     }
@@ -179,7 +184,7 @@ int openWorkingSet(const Options& options, AppState& stored, bool warn) {
             }
         }
     }
-    return 0;
+    return stored;
 }
 
 // The state of a window that opened on `stored` and was not touched.
@@ -207,14 +212,11 @@ std::string terminalText(const Problem& problem) {
 // out.
 int calculateInto(const Options& options, Output::Kind kind, const std::filesystem::path& path,
                   const std::optional<std::string>& info, SweepText text = {}) {
-    if (const std::optional<std::string> problem = workingSetProblem(options)) {
-        return badUsage(*problem);
+    Result<AppState> opened = openedWorkingSet(options, true);
+    if (!opened) {
+        return failed(opened.problem());
     }
-    AppState stored;
-    if (const int status = openWorkingSet(options, stored, true); status != 0) {
-        return status;
-    }
-    AppState state = openedOn(std::move(stored));
+    AppState& state = *opened;
     CalculationRequest request = prepareCalculation(state, untouchedInputs(state));
     if (request.sweep) {
         if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
@@ -233,73 +235,85 @@ int calculateInto(const Options& options, Output::Kind kind, const std::filesyst
 }
 
 // The tuner's range the options of find give, or the problem with them.
-std::optional<TunerRange> tunerRange(const Options& options, std::string& problem) {
+Result<TunerRange> tunerRange(const Options& options) {
     const bool swrForm = options.reference || options.maxSwr;
     const bool boxForm = options.rMin || options.rMax || options.xMax;
     if (swrForm && boxForm) {
-        problem = "the range is either --reference and --max-swr or --r-min, --r-max and --x-max";
-        return std::nullopt;
+        return usageProblem(
+            "the range is either --reference and --max-swr or --r-min, --r-max and --x-max");
     }
-    // Each value a number above 0; nothing when it is not, with the problem set.
-    const auto value = [&problem](const char* name, const std::optional<std::string>& text,
-                                  double fallback) -> std::optional<double> {
-        if (!text) {
-            return fallback;
-        }
-        return positiveOption(name, *text, "a number above 0", problem);
-    };
     if (!boxForm) {
-        const TunerRange defaults;
-        const std::optional<double> reference =
-            value("--reference", options.reference, defaults.referenceOhms);
-        const std::optional<double> maxSwr = value("--max-swr", options.maxSwr, defaults.maxSwr);
-        if (!reference || !maxSwr) {
-            return std::nullopt;
+        const Result<double> reference = referenceOption(options);
+        if (!reference) {
+            return reference.problem();
         }
-        if (!(*maxSwr > 1.0)) {
-            problem = "--max-swr needs an SWR above 1, not '" + *options.maxSwr + "'";
-            return std::nullopt;
+        double maxSwr = TunerRange().maxSwr;
+        if (options.maxSwr) {
+            const Result<double> given =
+                positiveOption("--max-swr", *options.maxSwr, "a number above 0");
+            if (!given) {
+                return given.problem();
+            }
+            if (!(*given > 1.0)) {
+                return usageProblem("--max-swr needs an SWR above 1, not '" + *options.maxSwr +
+                                    "'");
+            }
+            maxSwr = *given;
         }
-        return TunerRange::swr(*reference, *maxSwr);
+        return TunerRange::swr(*reference, maxSwr);
     }
     if (!options.rMin || !options.rMax || !options.xMax) {
-        problem = "the box range needs all of --r-min, --r-max and --x-max";
-        return std::nullopt;
+        return usageProblem("the box range needs all of --r-min, --r-max and --x-max");
     }
-    const std::optional<double> rMin = value("--r-min", options.rMin, 0.0);
-    const std::optional<double> rMax = value("--r-max", options.rMax, 0.0);
-    const std::optional<double> xMax = value("--x-max", options.xMax, 0.0);
-    if (!rMin || !rMax || !xMax) {
-        return std::nullopt;
+    double box[3] = {};
+    const struct {
+        const char* name;
+        const std::string& text;
+    } parts[] = {
+        {"--r-min", *options.rMin}, {"--r-max", *options.rMax}, {"--x-max", *options.xMax}};
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        const Result<double> value =
+            positiveOption(parts[i].name, parts[i].text, "a number above 0");
+        if (!value) {
+            return value.problem();
+        }
+        box[i] = *value;
     }
-    if (!(*rMin < *rMax)) {
-        problem = "--r-min must be below --r-max";
-        return std::nullopt;
+    if (!(box[0] < box[1])) {
+        return usageProblem("--r-min must be below --r-max");
     }
-    return TunerRange::box(*rMin, *rMax, *xMax);
+    return TunerRange::box(box[0], box[1], box[2]);
 }
 
-// The limits and the order find takes besides the range: the balun, the loss limit and the
-// order of the runs, into `range` and `order`; false with the problem set when one is not
-// usable.
-bool findLimits(const Options& options, TunerRange& range, RunOrder& order, std::string& problem) {
+// What find judges by: the range, with the balun and the loss limit, and the order of the runs.
+struct FindRequest {
+    TunerRange range;
+    RunOrder order = RunOrder::Length;
+};
+
+Result<FindRequest> findRequest(const Options& options) {
+    Result<TunerRange> range = tunerRange(options);
+    if (!range) {
+        return range.problem();
+    }
+    FindRequest request{*range};
     if (options.balun) {
-        const std::optional<double> ratio =
-            positiveOption("--balun", *options.balun, "a ratio above 0", problem);
+        const Result<double> ratio = positiveOption("--balun", *options.balun, "a ratio above 0");
         if (!ratio) {
-            return false;
+            return ratio.problem();
         }
-        range.balunRatio = *ratio;
+        request.range.balunRatio = *ratio;
     }
     if (options.maxLoss) {
-        const std::string& text = *options.maxLoss;
-        const double value =
-            text.empty() || !beginsWithNumber(text) ? std::nan("") : decimalValue(text);
-        if (!std::isfinite(value) || !(value >= 0.0)) {
-            problem = "--max-loss needs a loss of 0 dB or more, not '" + text + "'";
-            return false;
+        const Result<double> loss = numberOption("--max-loss", *options.maxLoss);
+        if (!loss) {
+            return loss.problem();
         }
-        range.maxLossDb = value;
+        if (!(*loss >= 0.0)) {
+            return usageProblem("--max-loss needs a loss of 0 dB or more, not '" +
+                                *options.maxLoss + "'");
+        }
+        request.range.maxLossDb = *loss;
     }
     if (options.sort) {
         constexpr struct {
@@ -311,12 +325,11 @@ bool findLimits(const Options& options, TunerRange& range, RunOrder& order, std:
             std::find_if(std::begin(kOrders), std::end(kOrders),
                          [&options](const auto& entry) { return entry.name == *options.sort; });
         if (found == std::end(kOrders)) {
-            problem = "--sort needs length, margin or loss, not '" + *options.sort + "'";
-            return false;
+            return usageProblem("--sort needs length, margin or loss, not '" + *options.sort + "'");
         }
-        order = found->order;
+        request.order = found->order;
     }
-    return true;
+    return request;
 }
 
 std::string unexpected(const std::string& operand) {
@@ -341,16 +354,11 @@ int table(const Options& options) {
     if (!options.operands.empty()) {
         return badUsage(unexpected(options.operands.front()));
     }
-    double reference = kDefaultReferenceOhms;
-    if (options.reference) {
-        std::string problem;
-        const std::optional<double> value =
-            positiveOption("--reference", *options.reference, "a resistance above 0 ohms", problem);
-        if (!value) {
-            return badUsage(problem);
-        }
-        reference = *value;
+    const Result<double> given = referenceOption(options);
+    if (!given) {
+        return failed(given.problem());
     }
+    const double reference = *given;
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
     return calculateInto(options, kind, path, "reference " + numberText(reference) + " ohms",
@@ -366,28 +374,28 @@ int find(const Options& options) {
     if (!options.operands.empty()) {
         return badUsage(unexpected(options.operands.front()));
     }
-    std::string problem;
-    std::optional<TunerRange> range = tunerRange(options, problem);
-    RunOrder order = RunOrder::Length;
-    if (!range || !findLimits(options, *range, order, problem)) {
-        return badUsage(problem);
+    const Result<FindRequest> request = findRequest(options);
+    if (!request) {
+        return failed(request.problem());
     }
-    const std::string info = range->form == TunerRange::Form::Swr
-                                 ? "reference " + numberText(range->referenceOhms) +
-                                       " ohms, SWR at most " + numberText(range->maxSwr)
-                                 : "R from " + numberText(range->rMin) + " to " +
-                                       numberText(range->rMax) + " ohms, |X| at most " +
-                                       numberText(range->xMax) + " ohms";
+    const TunerRange& range = request->range;
+    const RunOrder order = request->order;
+    const std::string info = range.form == TunerRange::Form::Swr
+                                 ? "reference " + numberText(range.referenceOhms) +
+                                       " ohms, SWR at most " + numberText(range.maxSwr)
+                                 : "R from " + numberText(range.rMin) + " to " +
+                                       numberText(range.rMax) + " ohms, |X| at most " +
+                                       numberText(range.xMax) + " ohms";
     if (options.touchstone) {
-        return findOverBands(options, *range, order, info);
+        return findOverBands(options, range, order, info);
     }
     if (anyMeasurementOption(options)) {
         return badUsage(kMeasurementOptionsAre);
     }
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
     return calculateInto(options, Output::Kind::StandardOutput, {}, info,
-                         [range = *range, order, unit](const PreparedSweep& prepared,
-                                                       const TextSink& sink, const SweepControl&) {
+                         [range, order, unit](const PreparedSweep& prepared, const TextSink& sink,
+                                              const SweepControl&) {
                              return writeGoodIntervals(prepared.request, prepared.rows, range, sink,
                                                        order, unit);
                          });
@@ -402,14 +410,11 @@ int info(const Options& options) {
     if (options.operands.front().empty()) {
         return badUsage("the FREQUENCY is empty");
     }
-    if (const std::optional<std::string> problem = workingSetProblem(options)) {
-        return badUsage(*problem);
+    const Result<AppState> opened = openedWorkingSet(options, false);
+    if (!opened) {
+        return failed(opened.problem());
     }
-    AppState stored;
-    if (const int status = openWorkingSet(options, stored, false); status != 0) {
-        return status;
-    }
-    const AppState state = openedOn(std::move(stored));
+    const AppState& state = *opened;
     const std::optional<FrequencyInfo> text =
         frequencyInfo(options.operands.front(), state.cable.velocityFactor, state.dipoleFactor,
                       kSpeedOfLight, cableLoss(state.cable));
@@ -439,16 +444,15 @@ constexpr struct {
 
 }  // namespace
 
-int openedWorkingSet(const Options& options, AppState& state, bool warn) {
-    if (const std::optional<std::string> problem = workingSetProblem(options)) {
-        return badUsage(*problem);
+Result<AppState> openedWorkingSet(const Options& options, bool warn) {
+    if (Result<> checked = checkWorkingSetOptions(options); !checked) {
+        return checked.problem();
     }
-    AppState stored;
-    if (const int status = openWorkingSet(options, stored, warn); status != 0) {
-        return status;
+    Result<AppState> stored = openWorkingSet(options, warn);
+    if (!stored) {
+        return stored;
     }
-    state = openedOn(std::move(stored));
-    return 0;
+    return openedOn(std::move(stored).value());
 }
 
 int runCommand(const Options& options) {
@@ -459,8 +463,8 @@ int runCommand(const Options& options) {
         return badUsage(options.command.empty() ? "no command"
                                                 : "unknown command " + options.command);
     }
-    if (const std::optional<std::string> problem = optionNotTaken(options)) {
-        return badUsage(*problem);
+    if (const Result<> taken = checkOptionsTaken(options); !taken) {
+        return failed(taken.problem());
     }
     return command->run(options);
 }

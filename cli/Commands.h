@@ -9,6 +9,7 @@
 
 #include "Options.h"
 #include "lumavex/fields/AppState.h"
+#include "lumavex/fields/Problem.h"
 
 namespace lumavex::cli {
 
@@ -16,13 +17,16 @@ namespace lumavex::cli {
 int runCommand(const Options& options);
 
 // The working set of DIR with the working set options laid over it, as a window that opened
-// there holds it untouched, into `state`: 0, or the exit code with the message printed. With
-// `warn`, prints the warnings about what QARNITH.INI holds.
-int openedWorkingSet(const Options& options, AppState& state, bool warn);
+// there holds it untouched, or the problem (bad usage for an option, a refusal for the folder).
+// With `warn`, prints the warnings about what QARNITH.INI holds.
+Result<AppState> openedWorkingSet(const Options& options, bool warn);
 
-// A resistance in ohms, an SWR or a ratio as an option gives it: a whole number above 0. Nothing,
-// with the problem set, when it is not; `range` says what the value must be for the message.
-std::optional<double> positiveOption(const char* name, const std::string& text,
-                                     std::string_view range, std::string& problem);
+// A resistance in ohms, an SWR or a ratio as an option gives it: a number above 0. The problem
+// says what the value must be (`range`) when it is not.
+Result<double> positiveOption(std::string_view name, const std::string& text,
+                              std::string_view range);
+
+// The --reference resistance the SWR is given against: 50 ohms without the option.
+Result<double> referenceOption(const Options& options);
 
 }  // namespace lumavex::cli

@@ -1,10 +1,9 @@
 #include "Options.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <iterator>
-#include <system_error>
+
+#include "lumavex/fields/NumberText.h"
 
 namespace lumavex::cli {
 
@@ -154,8 +153,11 @@ const OptionEntry* optionNamed(std::string_view name) {
 
 }  // namespace
 
-std::optional<Options> parseArguments(const std::vector<std::string_view>& args,
-                                      UsageError& error) {
+Problem usageProblem(std::string message) {
+    return failure(ProblemKind::BadUsage, std::move(message));
+}
+
+Result<Options> parseArguments(const std::vector<std::string_view>& args) {
     Options options;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -168,8 +170,7 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args,
             options.given.emplace_back(arg);
         } else if (!optionsEnded && (arg == "--dir" || option != nullptr)) {
             if (i + 1 >= args.size()) {
-                error.problem = "missing value for " + std::string(arg);
-                return std::nullopt;
+                return usageProblem("missing value for " + std::string(arg));
             }
             std::string value(args[++i]);
             if (option != nullptr) {
@@ -183,8 +184,7 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args,
                 options.*(option->value) = std::move(value);
             }
         } else if (!optionsEnded && arg.starts_with("--")) {
-            error.problem = "unknown option " + std::string(arg);
-            return std::nullopt;
+            return usageProblem("unknown option " + std::string(arg));
         } else if (options.command.empty()) {
             options.command = arg;
         } else {
@@ -194,20 +194,21 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args,
     return options;
 }
 
-std::optional<std::string> optionNotTaken(const Options& options) {
+Result<> checkOptionsTaken(const Options& options) {
     for (const std::string& name : options.given) {
         const OptionEntry* option = optionNamed(name);
         const std::vector<std::string_view> takers =
             option == nullptr ? std::vector<std::string_view>() : commandsOf(option->commands);
         if (option != nullptr &&
             std::find(takers.begin(), takers.end(), options.command) == takers.end()) {
-            return name + " is for " + commandList(option->commands) + ", not " + options.command;
+            return usageProblem(name + " is for " + commandList(option->commands) + ", not " +
+                                options.command);
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::vector<SlotOption>> slotOptions(const Options& options, std::string& problem) {
+Result<std::vector<SlotOption>> slotOptions(const Options& options) {
     std::vector<SlotOption> slots;
     for (const std::string& text : options.slots) {
         const std::string shown = "--slot '" + text + "': ";
@@ -215,14 +216,12 @@ std::optional<std::vector<SlotOption>> slotOptions(const Options& options, std::
         const std::string_view number = std::string_view(text).substr(0, equals);
         if (equals == std::string::npos || number.size() != 1 || number[0] < '1' ||
             number[0] > '8') {
-            problem = shown + "give N=FREQ,LOAD or N=- with a slot N from 1 to 8";
-            return std::nullopt;
+            return usageProblem(shown + "give N=FREQ,LOAD or N=- with a slot N from 1 to 8");
         }
         SlotOption slot{number[0] - '1', "-", "-"};
         const std::string value = text.substr(equals + 1);
         if (value.empty()) {
-            problem = shown + "give FREQ,LOAD, or - to empty the slot";
-            return std::nullopt;
+            return usageProblem(shown + "give FREQ,LOAD, or - to empty the slot");
         }
         if (value != "-") {
             // The load holds no comma, so the last one ends the frequency, which may hold one
@@ -243,32 +242,10 @@ std::optional<std::vector<SlotOption>> slotOptions(const Options& options, std::
     return slots;
 }
 
-std::optional<double> numberOption(std::string_view name, const std::string& text,
-                                   std::string& problem) {
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (begin != end && *begin == '+' && begin + 1 != end && begin[1] != '-') {
-        ++begin;  // from_chars takes a minus only
-    }
-    double value = 0.0;
-    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
-    const std::string shown = std::string(name) + " '" + text + "': ";
-    if (error == std::errc::invalid_argument || stop != end) {
-        const bool comma = error != std::errc::invalid_argument && *stop == ',';
-        problem = shown + (comma ? "not a number (use a point)" : "not a number");
-        return std::nullopt;
-    }
-    if (error == std::errc::result_out_of_range) {
-        problem = shown + "beyond the range of numbers";
-        return std::nullopt;
-    }
-    if (std::isnan(value)) {
-        problem = shown + "NaN is not a value";
-        return std::nullopt;
-    }
-    if (std::isinf(value)) {
-        problem = shown + "infinity is not a value";
-        return std::nullopt;
+Result<double> numberOption(std::string_view name, const std::string& text) {
+    Result<double> value = readNumber(text);
+    if (!value) {
+        return usageProblem(std::string(name) + " '" + text + "': " + value.problem().reason);
     }
     return value;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lumavex/fields/Problem.h"
+
 namespace lumavex::cli {
 
 // What the arguments say, as given: values stay text until the command that uses them reads
@@ -43,16 +45,15 @@ struct Options {
     std::vector<std::string> given;  // the options given, by name, in their order (not --dir)
 };
 
-struct UsageError {
-    std::string problem;
-};
+// A problem of the command line: bad usage, exit code 2.
+Problem usageProblem(std::string message);
 
-// Reads the arguments after the program name; a problem names the argument it could not use.
-std::optional<Options> parseArguments(const std::vector<std::string_view>& args, UsageError& error);
+// Reads the arguments after the program name; the problem names the argument it could not use.
+Result<Options> parseArguments(const std::vector<std::string_view>& args);
 
-// The problem with the first option given that the command does not take ("--quiet is for table
-// and find, not report"), if there is one. Every command takes --dir and the working set options.
-std::optional<std::string> optionNotTaken(const Options& options);
+// The first option given that the command does not take ("--quiet is for table and find, not
+// report"), as a problem. Every command takes --dir and the working set options.
+Result<> checkOptionsTaken(const Options& options);
 
 // A slot as --slot sets it: the texts as typed into the slot's two fields ("-" empties a field).
 struct SlotOption {
@@ -61,15 +62,13 @@ struct SlotOption {
     std::string load;
 };
 
-// The --slot values, read; the later of two for the same slot wins. Nothing, with the problem
-// set, when one cannot be read.
-std::optional<std::vector<SlotOption>> slotOptions(const Options& options, std::string& problem);
+// The --slot values, read; the later of two for the same slot wins. The problem names the one
+// that cannot be read.
+Result<std::vector<SlotOption>> slotOptions(const Options& options);
 
-// An option's value read whole as a decimal number (digits, a point, an exponent). Nothing, with
-// the problem set naming the option and the text, when there is anything else in it, or when it
-// is infinite, NaN or beyond the range of a double.
-std::optional<double> numberOption(std::string_view name, const std::string& text,
-                                   std::string& problem);
+// An option's value read whole as a number (readNumber). The problem names the option and the
+// text: "--step '0,5': not a number (use a point)".
+Result<double> numberOption(std::string_view name, const std::string& text);
 
 // The short usage printed with every bad-usage message, and the rest of --help after it.
 std::string_view usageText();

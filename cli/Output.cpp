@@ -201,4 +201,9 @@ int badUsage(std::string_view problem) {
     return 2;
 }
 
+int failed(const Problem& problem) {
+    return problem.kind == ProblemKind::BadUsage ? badUsage(problem.message)
+                                                 : refuse(problem.message);
+}
+
 }  // namespace lumavex::cli

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "lumavex/fields/Problem.h"
+#include "lumavex/line/Problem.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/session/Calculation.h"
 
@@ -67,5 +67,9 @@ int refuse(std::string_view message);
 // Prints the problem (when there is one) and the usage on standard error; the exit code of bad
 // usage, 2.
 int badUsage(std::string_view problem);
+
+// A problem as the exit code tells it, with its message printed: bad usage (2) with the usage,
+// any other a refusal (1).
+int failed(const Problem& problem);
 
 }  // namespace lumavex::cli

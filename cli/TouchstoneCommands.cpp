@@ -1,8 +1,5 @@
 #include "TouchstoneCommands.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,6 +11,7 @@
 #include "Warnings.h"
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/Messages.h"
+#include "lumavex/fields/NumberText.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/Touchstone.h"
 #include "lumavex/format/Table.h"
@@ -26,53 +24,37 @@ namespace lumavex::cli {
 
 namespace {
 
-// A plain decimal number (sign, digits, point, exponent) and nothing else.
-std::optional<double> plainNumber(std::string_view text) {
-    if (text.size() > 1 && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
-        !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 struct Measured {
     MeasuredAt at = MeasuredAt::Antenna;
     double lengthM = 0.0;
 };
 
 // --at and --length, as both commands take them; a problem is bad usage.
-std::optional<Measured> measuredOptions(const Options& options, bool lengthRequired,
-                                        std::string& problem) {
+Result<Measured> measuredOptions(const Options& options, bool lengthRequired) {
     Measured out;
     if (!options.at) {
-        problem = "--at antenna or --at shack is needed with a measurement";
-        return std::nullopt;
+        return usageProblem("--at antenna or --at shack is needed with a measurement");
     }
     if (*options.at == "antenna") {
         out.at = MeasuredAt::Antenna;
     } else if (*options.at == "shack") {
         out.at = MeasuredAt::Shack;
     } else {
-        problem = "--at needs antenna or shack, not '" + *options.at + "'";
-        return std::nullopt;
+        return usageProblem("--at needs antenna or shack, not '" + *options.at + "'");
     }
     if (!options.length) {
         if (lengthRequired) {
-            problem = "--length M is needed: the length of the line in metres";
-            return std::nullopt;
+            return usageProblem("--length M is needed: the length of the line in metres");
         }
         return out;
     }
-    const std::optional<double> length = plainNumber(*options.length);
-    if (!length || *length < 0.0) {
-        problem = "--length needs a length of 0 or more metres, not '" + *options.length + "'";
-        return std::nullopt;
+    const Result<double> length = numberOption("--length", *options.length);
+    if (!length) {
+        return length.problem();
+    }
+    if (*length < 0.0) {
+        return usageProblem("--length needs a length of 0 or more metres, not '" + *options.length +
+                            "'");
     }
     out.lengthM = *length;
     return out;
@@ -89,18 +71,27 @@ Result<TouchstoneData> readMeasurement(const Options& options) {
     return file;
 }
 
-// A band as LOW-HIGH in MHz.
-std::optional<FrequencyBand> bandValue(std::string_view text) {
+// A band as --band gives it, LOW-HIGH in MHz.
+Result<FrequencyBand> bandOption(const std::string& text) {
+    const Problem notABand =
+        usageProblem("--band needs LOW-HIGH in MHz, LOW not above HIGH, not '" + text + "'");
     const std::size_t dash = text.find('-', 1);
-    if (dash == std::string_view::npos) {
-        return std::nullopt;
+    if (dash == std::string::npos) {
+        return notABand;
     }
-    const std::optional<double> low = plainNumber(text.substr(0, dash));
-    const std::optional<double> high = plainNumber(text.substr(dash + 1));
-    if (!low || !high || *low < 0.0 || !(*low <= *high)) {
-        return std::nullopt;
+    double edges[2] = {};
+    const std::string parts[] = {text.substr(0, dash), text.substr(dash + 1)};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Result<double> edge = readNumber(parts[i]);
+        if (!edge) {
+            return usageProblem("--band '" + text + "': " + edge.problem().reason);
+        }
+        edges[i] = *edge;
     }
-    return FrequencyBand{*low * 1e6, *high * 1e6};
+    if (edges[0] < 0.0 || !(edges[0] <= edges[1])) {
+        return notABand;
+    }
+    return FrequencyBand{edges[0] * 1e6, edges[1] * 1e6};
 }
 
 }  // namespace
@@ -117,29 +108,25 @@ int transform(const Options& options) {
     if (!options.touchstone) {
         return badUsage("transform needs --touchstone FILE");
     }
-    std::string problem;
-    const std::optional<Measured> measured = measuredOptions(options, true, problem);
+    const Result<Measured> measured = measuredOptions(options, true);
     if (!measured) {
-        return badUsage(problem);
+        return failed(measured.problem());
     }
     const std::string format = options.format.value_or("csv");
     if (format != "csv" && format != "s1p") {
         return badUsage("--format needs csv or s1p, not '" + format + "'");
     }
-    double reference = kDefaultReferenceOhms;
-    if (options.reference) {
-        const std::optional<double> value =
-            positiveOption("--reference", *options.reference, "a resistance above 0 ohms", problem);
-        if (!value) {
-            return badUsage(problem);
-        }
-        reference = *value;
+    const Result<double> given = referenceOption(options);
+    if (!given) {
+        return failed(given.problem());
     }
+    const double reference = *given;
 
-    AppState state;
-    if (const int status = openedWorkingSet(options, state, false); status != 0) {
-        return status;
+    const Result<AppState> opened = openedWorkingSet(options, false);
+    if (!opened) {
+        return failed(opened.problem());
     }
+    const AppState& state = *opened;
     if (!cableDataValid(state.cable)) {
         return refuse(kInvalidCableData);
     }
@@ -152,8 +139,8 @@ int transform(const Options& options) {
 
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
     Output output(kind, path);
-    if (const Result<> opened = output.open(); !opened) {
-        return refuse(opened.problem().message);
+    if (const Result<> ready = output.open(); !ready) {
+        return refuse(ready.problem().message);
     }
     // A write the output refuses is named when the output is finished.
     const TextSink sink = [&output](std::string_view text) { return output.write(text); };
@@ -178,11 +165,10 @@ int transform(const Options& options) {
 
 int findOverBands(const Options& options, const TunerRange& range, RunOrder order,
                   const std::string& info) {
-    std::string problem;
     const bool shack = options.at && *options.at == "shack";
-    const std::optional<Measured> measured = measuredOptions(options, shack, problem);
+    const Result<Measured> measured = measuredOptions(options, shack);
     if (!measured) {
-        return badUsage(problem);
+        return failed(measured.problem());
     }
     if (measured->at == MeasuredAt::Antenna && options.length) {
         return badUsage("--length is the line the file was measured through: only with --at shack");
@@ -192,17 +178,18 @@ int findOverBands(const Options& options, const TunerRange& range, RunOrder orde
     }
     std::vector<FrequencyBand> bands;
     for (const std::string& text : options.bands) {
-        const std::optional<FrequencyBand> band = bandValue(text);
+        const Result<FrequencyBand> band = bandOption(text);
         if (!band) {
-            return badUsage("--band needs LOW-HIGH in MHz, LOW not above HIGH, not '" + text + "'");
+            return failed(band.problem());
         }
         bands.push_back(*band);
     }
 
-    AppState state;
-    if (const int status = openedWorkingSet(options, state, false); status != 0) {
-        return status;
+    Result<AppState> opened = openedWorkingSet(options, false);
+    if (!opened) {
+        return failed(opened.problem());
     }
+    AppState& state = *opened;
     if (!cableDataValid(state.cable)) {
         return refuse(kInvalidCableData);
     }

@@ -1,25 +1,28 @@
-// lumavex-cli: the calculation without a window, for scripts and checks.
+// lumavex-cli: the calculation without a window, for scripts and checks. Its commands (report,
+// table, find, info, transform) and their options are listed by --help and in lumavex-cli(1).
 //
-//   lumavex-cli report [--dir DIR] [--output FILE]
-//       What the program does when started in DIR and Calculate is pressed before anything is
-//       touched: DIR/QARNITH.INI over the defaults, the catalogue DIR/QARNITH_TL.TXT, the fields
-//       as the window would show and read them back, the sweep, and the report written to
-//       DIR/Z_QARNITH_RESULT.TXT (or FILE; "-" is standard output). QARNITH.INI is never written.
-//   lumavex-cli table [--dir DIR] [--output FILE] [--reference OHMS]
-//       The same sweep as comma-separated values: input impedance, SWR and losses per length and
-//       loaded slot, to standard output (or FILE).
-//   lumavex-cli find [--dir DIR] [--reference OHMS] [--max-swr N]
-//   lumavex-cli find [--dir DIR] --r-min A --r-max B --x-max C
-//       The same sweep, judged against a tuner's range (an SWR limit, or a box of R and |X|):
-//       the runs of lengths at which every loaded slot is inside it and the best length of each,
-//       as comma-separated values to standard output.
-//   lumavex-cli info [--dir DIR] FREQUENCY
-//       The information text for a frequency as typed, with the cable and Dipole_F of DIR.
-//
-// Exit codes: 0 done, 1 refused (the message is on standard error), 2 bad usage.
-//
-// Options.cpp reads the arguments (and holds the usage and help texts), Commands.cpp runs each
-// command, Output.cpp writes the results and the messages.
+// How the parts meet:
+//   arguments   main() answers --help and --version at once; parseArguments (Options) reads the
+//               rest into a plain Options record whose values stay text, so that each command
+//               can name the option it cannot use.
+//   command     runCommand (Commands) finds the command, checks that it takes every option given
+//               and runs it. Each command reads the values it needs as Results: a number read
+//               whole (readNumber), the --reference resistance, the tuner's range, a band.
+//   state       openedWorkingSet reads DIR's QARNITH.INI and catalogue once (files/FolderFiles,
+//               session/Startup), lays the working set options over them and gives the state of
+//               a window that opened there untouched; Warnings says what in it is not what it
+//               says, on standard error.
+//   core        report, table and find make a request with prepareCalculation and run it with
+//               runCalculation (session/Calculation), the one Calculate the window runs too; only
+//               the text written differs (the report, writeTable, writeGoodIntervals).
+//               transform and find --touchstone (TouchstoneCommands) read the file
+//               (files/Touchstone), carry it along the line (line/LineEnds) and judge it over the
+//               bands (sweep/MeasuredBands).
+//   output      Output is the sink: standard output, the program's own report (removed on a
+//               refusal, as the window removes it), a file the user named (replaced only whole)
+//               or a device. Every failure is a Problem; failed() prints it and gives the exit
+//               code: 0 done, 1 refused (the message on standard error), 2 bad usage (with the
+//               usage).
 
 #include <optional>
 #include <string>
@@ -54,10 +57,9 @@ int main(int argc, char** argv) {
     // A named temporary file of an --output (where the system has no anonymous ones) is removed
     // when Ctrl+C or a SIGTERM ends the program.
     lumavex::platform::removeTemporariesOnSignals();
-    UsageError error;
-    const std::optional<Options> options = parseArguments(args, error);
+    const lumavex::Result<Options> options = parseArguments(args);
     if (!options) {
-        return badUsage(error.problem);
+        return failed(options.problem());
     }
     return runCommand(*options);
 }

@@ -5,19 +5,23 @@
 # A layer may include its own headers and those of the layers it is built on, spelled
 # "lumavex/LAYER/Name.h"; no layer includes Qt or a path of its own making. The window (ui/) may
 # include every layer, its own headers and Qt; only its tests (and moc's files) are included by
-# name.
+# name. The headless tool (cli/) may include every layer of the core and its own files by name,
+# but neither Qt nor the window.
 # Every problem is printed as FILE:LINE: reason, and the check fails when there is one.
 
 cmake_minimum_required(VERSION 3.25)
 
 set(allowed_line "line")
-set(allowed_sweep "line;sweep")
-set(allowed_fields "line;sweep;fields")
-set(allowed_format "line;sweep;fields;format")
-set(allowed_files "line;sweep;fields;files")
-set(allowed_session "line;sweep;fields;format;files;session")
-set(allowed_ui "line;sweep;fields;format;files;session;ui")
-set(layers line sweep fields format files session ui)
+set(allowed_tuner "tuner")
+set(allowed_cable "line;cable")
+set(allowed_sweep "line;tuner;cable;sweep")
+set(allowed_fields "line;tuner;cable;sweep;fields")
+set(allowed_format "line;tuner;cable;sweep;fields;format")
+set(allowed_files "line;tuner;cable;sweep;fields;files")
+set(allowed_session "line;tuner;cable;sweep;fields;format;files;session")
+set(allowed_ui "line;tuner;cable;sweep;fields;format;files;session;ui")
+set(allowed_cli "line;tuner;cable;sweep;fields;format;files;session")
+set(layers line tuner cable sweep fields format files session ui cli)
 
 set(problems 0)
 foreach(layer IN LISTS layers)
@@ -37,7 +41,7 @@ foreach(layer IN LISTS layers)
             set(reason "")
             if(kind STREQUAL "<")
                 if(header MATCHES "^Q" AND NOT layer STREQUAL "ui")
-                    set(reason "the core does not use Qt: <${header}>")
+                    set(reason "${layer} does not use Qt: <${header}>")
                 endif()
             elseif(header MATCHES "^lumavex/([a-z]+)/")
                 set(target "${CMAKE_MATCH_1}")
@@ -47,6 +51,8 @@ foreach(layer IN LISTS layers)
             elseif(layer STREQUAL "ui" AND NOT header MATCHES "/" AND
                    (shown MATCHES "^ui/tests/" OR header MATCHES "\\.moc$"))
                 # a test's own fixture, or the file moc makes of a source
+            elseif(layer STREQUAL "cli" AND header MATCHES "^[A-Za-z]+\\.h$")
+                # the headless tool's own files
             elseif(header STREQUAL "lumavex/Version.h")
                 # generated at configure time for every target
             else()

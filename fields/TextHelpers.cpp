@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -192,13 +194,68 @@ void cutToThreeDecimals(std::string& text) {
     }
 }
 
-void appendThreeDecimals(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
-        return;
+namespace {
+
+constexpr std::uint64_t kPowersOfTen[] = {
+    1,        10,        100,        1000,        10000,        100000,       1000000,
+    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000};
+
+// Writes the decimal digits of `value` at `out` and returns the end.
+char* writeDigits(std::uint64_t value, char* out) {
+    char reversed[20];
+    std::size_t count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0) {
+        *out++ = reversed[--count];
     }
-    // Twelve significant digits, correctly rounded: one digit, the point, eleven digits, then
-    // the exponent. The digits are then laid out in plain decimal notation.
+    return out;
+}
+
+// Below this magnitude nothing rounds up to a thousandth: the text is 0.000.
+constexpr double kNoThousandth = 0.0009;
+// From here the integer part has more than the twelve digits kept: see generalThreeDecimals.
+constexpr double kIntegerDigitsLimit = 1e9;
+
+// The magnitude `value` (kNoThousandth to below kIntegerDigitsLimit) rounded to twelve significant
+// digits and cut to three decimals, as a whole number of thousandths, worked out exactly on the
+// bits of the double.
+//
+// The double is m * 2^-s with a 53-bit m, so value * 1000 = (1000 m) / 2^s splits exactly into
+// whole thousandths k and a remainder. Below 1e9, k has at most twelve digits, so k / 1000 is a
+// twelve-digit number itself and the rounding can only carry the value up to (k + 1) / 1000: it
+// does when the distance to it, g / 2^s thousandths with g = 2^s - remainder, is less than half a
+// unit of the twelfth digit, 5 * 10^(d - 9) thousandths for a value of decimal exponent d. With
+// q = 9 - d that is g * 5^(q - 1) < 2^(s - q). An exact half is possible only for q = 1 and is
+// rounded to an even last digit, as correct rounding does.
+std::uint64_t roundedThousandths(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    constexpr std::uint64_t kHidden = std::uint64_t{1} << 52;
+    const std::uint64_t m = (bits & (kHidden - 1)) | kHidden;
+    const int s = 1075 - static_cast<int>(bits >> 52);  // 23 to 63 in this range
+    const std::uint64_t scaled = m * 1000;              // below 2^63
+    const std::uint64_t k = scaled >> s;
+    const std::uint64_t one = std::uint64_t{1} << s;
+    const std::uint64_t g = one - (scaled & (one - 1));
+
+    // The decimal exponent: value >= 10^d exactly when k >= 10^(d + 3).
+    int d = -4;
+    while (d < 8 && k >= kPowersOfTen[d + 4]) {
+        ++d;
+    }
+    const int q = 9 - d;
+    const std::uint64_t limit = std::uint64_t{1} << (s - q);
+    const std::uint64_t factor = kPowersOfTen[q - 1] >> (q - 1);  // 5^(q - 1)
+    const bool carries =
+        q == 1 ? (g < limit || (g == limit && (k & 1) != 0)) : g <= (limit - 1) / factor;
+    return k + (carries ? 1 : 0);
+}
+
+// Any finite value through the general conversion: twelve significant digits, correctly rounded,
+// laid out in plain decimal notation and cut to three decimals while writing.
+std::size_t generalThreeDecimals(double value, char* out) {
     std::array<char, 32> sci{};
     const auto result = std::to_chars(sci.data(), sci.data() + sci.size(), value,
                                       std::chars_format::scientific, 11);
@@ -222,32 +279,59 @@ void appendThreeDecimals(std::string& out, double value) {
     while (digitCount > 1 && digits[digitCount - 1] == '0') {
         --digitCount;
     }
-    const bool zero = digitCount == 1 && digits[0] == '0';
-
-    // Cut to three decimals while writing: the decimals beyond the third are never shown.
-    if (negative && !zero) {
-        out += '-';
-    }
-    if (zero) {
-        out += "0.000";
-        return;
-    }
     const auto digitAt = [&](std::int64_t index) {
         return index >= 0 && index < static_cast<std::int64_t>(digitCount)
                    ? digits[static_cast<std::size_t>(index)]
                    : '0';
     };
+    char* p = out;
+    if (negative) {
+        *p++ = '-';
+    }
     if (exponent < 0) {
-        out += '0';
+        *p++ = '0';
     } else {
         for (std::int64_t k = 0; k <= exponent; ++k) {
-            out += digitAt(k);
+            *p++ = digitAt(k);
         }
     }
-    out += '.';
+    *p++ = '.';
     for (std::int64_t k = 1; k <= 3; ++k) {
-        out += digitAt(exponent + k);
+        *p++ = digitAt(exponent + k);
     }
+    return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace
+
+std::size_t writeThreeDecimals(double value, char* out) {
+    if (!std::isfinite(value)) {
+        const std::string_view text = std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+        std::memcpy(out, text.data(), text.size());
+        return text.size();
+    }
+    const double magnitude = std::fabs(value);
+    if (magnitude >= kIntegerDigitsLimit) {
+        return generalThreeDecimals(value, out);
+    }
+    char* p = out;
+    // Only zero itself loses its sign: a tiny negative value reads -0.000.
+    if (value < 0) {
+        *p++ = '-';
+    }
+    const std::uint64_t thousandths = magnitude < kNoThousandth ? 0 : roundedThousandths(magnitude);
+    p = writeDigits(thousandths / 1000, p);
+    const auto decimals = static_cast<unsigned>(thousandths % 1000);
+    p[0] = '.';
+    p[1] = static_cast<char>('0' + decimals / 100);
+    p[2] = static_cast<char>('0' + decimals / 10 % 10);
+    p[3] = static_cast<char>('0' + decimals % 10);
+    return static_cast<std::size_t>(p + 4 - out);
+}
+
+void appendThreeDecimals(std::string& out, double value) {
+    char text[kThreeDecimalsChars];
+    out.append(text, writeThreeDecimals(value, text));
 }
 
 std::string formatThreeDecimals(double value) {

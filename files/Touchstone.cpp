@@ -8,6 +8,7 @@
 #include <numbers>
 #include <optional>
 
+#include "lumavex/fields/NumberText.h"
 #include "lumavex/files/TextFile.h"
 
 namespace lumavex {
@@ -47,21 +48,6 @@ std::optional<std::string_view> nextWord(std::string_view& text) {
     const std::string_view word = text.substr(start, end - start);
     text.remove_prefix(end);
     return word;
-}
-
-// A number as the files write it: decimal, with an optional sign and exponent. Not "inf", "nan"
-// or hexadecimal, and nothing left over.
-std::optional<double> numberValue(std::string_view word) {
-    if (word.size() > 1 && word.front() == '+' && word[1] != '-') {
-        word.remove_prefix(1);
-    }
-    double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);
-    if (error != std::errc{} || end != word.data() + word.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 // Shortens a word for a message, so that a line of garbage does not make a page of it.
@@ -163,8 +149,14 @@ class Reader {
                 format_ = format->second;
             } else if (equalsIgnoringCase(*word, "R")) {
                 const std::optional<std::string_view> value = nextWord(text);
-                const std::optional<double> ohms = value ? numberValue(*value) : std::nullopt;
-                if (!ohms || !(*ohms > 0.0)) {
+                if (!value) {
+                    return fail("R needs a resistance above 0 ohms");
+                }
+                const Result<double> ohms = readNumber(*value);
+                if (!ohms) {
+                    return failValue("R", *value, ohms.problem());
+                }
+                if (!(*ohms > 0.0)) {
                     return fail("R needs a resistance above 0 ohms");
                 }
                 data_.referenceOhms = *ohms;
@@ -182,9 +174,9 @@ class Reader {
             pointLine_ = lineNumber_;
         }
         while (const std::optional<std::string_view> word = nextWord(text)) {
-            const std::optional<double> value = numberValue(*word);
+            const Result<double> value = readNumber(*word);
             if (!value) {
-                return fail("not a number: '" + shown(*word) + "'");
+                return failValue({}, *word, value.problem());
             }
             if (ports_ == 0) {
                 // No port count from the name: the first data line's numbers give it.
@@ -234,6 +226,15 @@ class Reader {
         }
         data_.points.push_back({frequencyHz, *z});
         return true;
+    }
+
+    // Refuses the file for a word that is no number: "[<what> ]'<word>': <why>".
+    bool failValue(std::string_view what, std::string_view word, const Problem& why) {
+        std::string reason(what);
+        if (!reason.empty()) {
+            reason += ' ';
+        }
+        return fail(reason + "'" + shown(word) + "': " + why.reason);
     }
 
     bool failAtPoint(std::string reason) {

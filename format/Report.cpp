@@ -1,5 +1,8 @@
 #include "lumavex/format/Report.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "lumavex/fields/TextHelpers.h"
 
 namespace lumavex {
@@ -8,6 +11,12 @@ namespace {
 
 constexpr std::size_t kCellWidth = 13;
 constexpr std::size_t kLengthWidth = 6;
+constexpr char kSpaces[] = "                ";  // more than a cell
+
+// Rows per block of the report: about 250 kB of text and as much of numbers, so that the blocks
+// in flight on every core stay a few megabytes, while a block is still long enough that handing
+// it on and writing it costs little beside its rows.
+constexpr std::size_t kReportBlockRows = 2048;
 
 bool isCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -61,27 +70,46 @@ std::string_view reportCellText(ReportImpedance z, char (&buffer)[kResultBufferC
 }
 
 void appendReportRows(std::string& out, const SweepBlock& block) {
-    // A usual row has at most 6 + 8 + 8 * 13 + 2 characters.
-    out.reserve(out.size() + block.reportLengths.size() * 120);
-    std::string length;
-    char cell[kResultBufferChars];
+    // The rows are written straight into the text: room for the longest row is made before
+    // each, and what is left over is cut off at the end. A usual row has 6 + 8 + 8 * 13 + 2
+    // characters; a longer length or a negative real part beyond five digits only widens it.
+    constexpr std::size_t kUsualRow = kLengthWidth + 8 + kSlotCount * kCellWidth + 2;
+    // The longest, with room for the padding written past a cell's end.
+    constexpr std::size_t kLongestRow =
+        kThreeDecimalsChars + 8 + kSlotCount * kResultBufferChars + kCellWidth + 2;
+    std::size_t used = out.size();
+    out.resize(used + block.reportLengths.size() * kUsualRow + kLongestRow);
+    char length[kThreeDecimalsChars];
     for (std::size_t k = 0; k < block.reportLengths.size(); ++k) {
-        length.clear();
-        appendThreeDecimals(length, block.reportLengths[k]);
-        if (length.size() < kLengthWidth) {
-            out.append(kLengthWidth - length.size(), ' ');
+        if (out.size() - used < kLongestRow) {
+            out.resize(used + (block.reportLengths.size() - k) * kUsualRow + kLongestRow);
         }
-        out += length;
-        out.append(8, ' ');
+        char* p = out.data() + used;
+        const std::size_t lengthChars = writeThreeDecimals(block.reportLengths[k], length);
+        if (lengthChars < kLengthWidth) {
+            std::memset(p, ' ', kLengthWidth - lengthChars);
+            p += kLengthWidth - lengthChars;
+        }
+        std::memcpy(p, length, lengthChars);
+        p += lengthChars;
+        std::memset(p, ' ', 8);
+        p += 8;
         for (int i = 0; i < kSlotCount; ++i) {
             if (!block.reported[i].empty()) {
-                appendCell(out, reportCellText(block.reported[i][k], cell));
+                // The cell's text never has white space at its ends: it only needs its padding.
+                const std::size_t chars = writeReportImpedance(block.reported[i][k], p);
+                std::memcpy(p + chars, kSpaces, kCellWidth);
+                p += std::max(chars, kCellWidth);
             } else if (i + 1 < kSlotCount) {
-                out.append(kCellWidth, ' ');
+                std::memset(p, ' ', kCellWidth);
+                p += kCellWidth;
             }
         }
-        out += "\r\n";
+        p[0] = '\r';
+        p[1] = '\n';
+        used = static_cast<std::size_t>(p + 2 - out.data());
     }
+    out.resize(used);
 }
 
 bool writeReport(const ReportHeader& header, const SweepRequest& request, std::size_t rows,
@@ -97,7 +125,7 @@ bool writeReport(const ReportHeader& header, const SweepRequest& request, std::s
                 inOrder(block);
             }
         },
-        kSweepBlockRows, control);
+        kReportBlockRows, control);
     return written;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lumavex/format/Table.h"
+#include "lumavex/line/Smith.h"
 
 namespace lumavex {
 
@@ -69,10 +70,10 @@ std::string touchstoneHeader(double referenceOhms, std::string_view comment) {
 
 void appendTouchstonePoint(std::string& out, double frequencyHz, std::complex<double> impedance,
                            double referenceOhms) {
-    std::complex<double> s{1.0, 0.0};
-    if (std::isfinite(impedance.real()) && std::isfinite(impedance.imag())) {
-        s = (impedance - referenceOhms) / (impedance + referenceOhms);
-    }
+    // An impedance that is no number is written as an open circuit, as an infinite one is.
+    const bool noNumber = std::isnan(impedance.real()) || std::isnan(impedance.imag());
+    const std::complex<double> s =
+        noNumber ? std::complex<double>(1.0) : reflectionCoefficient(impedance, referenceOhms);
     appendShortest(out, frequencyHz / 1e6);
     out += ' ';
     appendShortest(out, s.real());

@@ -150,6 +150,13 @@ std::complex<double> inputImpedance(const LineAtFrequency& line, std::complex<do
     return impedanceOf(evaluate(line, load, lengthM));
 }
 
+std::complex<double> throughBalun(std::complex<double> zin, double ratio) {
+    if (ratio == 1.0) {
+        return zin;
+    }
+    return {zin.real() / ratio, zin.imag() / ratio};
+}
+
 double standingWaveRatio(std::complex<double> z, double reference) {
     // (1 + |G|) / (1 - |G|) with G = (z - r) / (z + r), multiplied through by |z + r|: no
     // division before the last one, so a load on a round ratio gives that ratio exactly (500 or

@@ -6,11 +6,15 @@
 
 namespace lumavex {
 
-std::complex<double> reflectionCoefficient(std::complex<double> z, double referenceOhms) {
+std::complex<double> reflectionCoefficient(std::complex<double> z, std::complex<double> reference) {
     if (std::isinf(z.real()) || std::isinf(z.imag())) {
         return 1.0;
     }
-    return (z - referenceOhms) / (z + referenceOhms);
+    return (z - reference) / (z + reference);
+}
+
+std::complex<double> reflectionCoefficient(std::complex<double> z, double referenceOhms) {
+    return reflectionCoefficient(z, std::complex<double>(referenceOhms, 0.0));
 }
 
 ChartPoint smithPoint(std::complex<double> gamma) {
@@ -57,11 +61,7 @@ bool isFinitePoint(ChartPoint p) {
 // |Γ| against the line's own Z0 at a length: the radius of the circle (or the spiral's turn)
 // the path runs on in the chart of Z0.
 double magnitudeAgainstZ0(const LineAtFrequency& line, std::complex<double> load, double lengthM) {
-    const std::complex<double> z = inputImpedance(line, load, lengthM);
-    if (std::isinf(z.real()) || std::isinf(z.imag())) {
-        return 1.0;
-    }
-    return std::abs((z - line.z0) / (z + line.z0));
+    return std::abs(reflectionCoefficient(inputImpedance(line, load, lengthM), line.z0));
 }
 
 struct PathRefiner {
@@ -108,7 +108,7 @@ LinePath::LinePath(const LineAtFrequency& line, std::complex<double> load, doubl
     : line_(line), load_(load), referenceOhms_(referenceOhms) {
     // The quarter turns of Γ against Z0 per metre, counted on the chart of the reference: the
     // map from one chart to the other stretches an arc by at most `stretch_`.
-    const double a = std::abs((line.z0 - referenceOhms) / (line.z0 + referenceOhms));
+    const double a = std::abs(reflectionCoefficient(line.z0, referenceOhms));
     stretch_ = (1.0 + a) / std::max(1e-12, 1.0 - a);
     quarterTurnsPerMetre_ = 2.0 * std::abs(line.gamma.imag()) * stretch_ / (std::numbers::pi / 2.0);
 }
@@ -172,13 +172,7 @@ std::vector<double> standingWaveRatios(std::span<const LinePoint> points, double
 }
 
 double standingWaveRatioThrough(std::complex<double> z, double referenceOhms, double balunRatio) {
-    double r = z.real();
-    double x = z.imag();
-    if (balunRatio != 1.0) {
-        r /= balunRatio;
-        x /= balunRatio;
-    }
-    return standingWaveRatio({r, x}, referenceOhms);
+    return standingWaveRatio(throughBalun(z, balunRatio), referenceOhms);
 }
 
 ChartCircle swrCircle(double swr, double swrReferenceOhms, double chartReferenceOhms) {

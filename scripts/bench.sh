@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints one table: the hot operations, whole sweeps with
 # their reports, the configuration file, and lumavex-cli as a whole process on a 1,000,000-row
-# folder (report and table, lossless and lossy) beside the floor, the time one large write of
-# the report's number of bytes takes; then one redraw of each plot view for a 1,000,000-row,
-# 8-slot sweep (offscreen).
-#   scripts/bench.sh [RUNS]     (RUNS whole-process runs each, median quoted; default 5)
+# folder: the report on 1, 2, 4 and all cores beside the floor (the same bytes written again the
+# way the report writes them, bench/write_floor) and a numpy script writing the same report on
+# one core (bench/report_numpy.py), the lossy report, the table, find --touchstone on a
+# 1,000,000-point measurement; then one redraw of each plot view for a 1,000,000-row, 8-slot
+# sweep (offscreen) and the window's figures.
+#   scripts/bench.sh [RUNS]     (RUNS whole-process runs each, fastest and median quoted;
+#                                default 5; LUMAVEX_BENCH_FIND_POINTS sets the measurement's
+#                                points, 1,000,000 unless set)
+# The machine may be shared: the load average is printed first, and the fastest run is the
+# figure least disturbed by other work.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-5}"
@@ -12,7 +18,8 @@ runs="${1:-5}"
 "$top/scripts/deps.sh" bench
 cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD_BENCH=ON \
     -DBUILD_TESTING=OFF -DLUMAVEX_BUILD_UI=ON >/dev/null
-cmake --build "$top/build-bench" -j"$(nproc)" --target lumavex_bench plot_bench plot_first_frame lumavex-cli >/dev/null
+cmake --build "$top/build-bench" -j"$(nproc)" --target lumavex_bench plot_bench plot_first_frame \
+    lumavex-cli write_floor >/dev/null
 
 # The machine and how busy it is: other work on it slows every figure below.
 echo "machine: $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2)," \
@@ -45,46 +52,122 @@ mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "n/a"), (b > 0 ? a / b : 0) }'; }
 
 "$cli" report --dir "$work/large"
-bytes=$(stat -c %s "$work/large/Z_QARNITH_RESULT.TXT")
-rows=$(($(wc -l <"$work/large/Z_QARNITH_RESULT.TXT") - 8))
+report="$work/large/Z_QARNITH_RESULT.TXT"
+bytes=$(stat -c %s "$report")
+rows=$(($(wc -l <"$report") - 8))
 
-names=(report lossy table lossytable floor small)
+# Core counts: 1, 2, 4 and all, each pinned with taskset to the first cores of the machine.
+cores=$(nproc)
+counts=()
+for count in 1 2 4; do ((count < cores)) && counts+=("$count"); done
+counts+=("$cores")
+
+# The numpy yardstick writes the same report (bench/report_numpy.py), checked byte for byte.
+numpy=(/usr/bin/python3 "$top/bench/report_numpy.py" "$work/numpy-report.txt"
+       "Wireman Ladder Line 553;450;0.91" 0 99.99985 0.0001
+       3.700,7.100,10.120,14.250,18.120,21.275,24.930,28.500
+       10000+j10000,50-j25,75,100+j100,200-j50,0+j99999,99999,12-j345)
+"${numpy[@]}"
+numpysame=no
+cmp -s "$work/numpy-report.txt" "$report" && numpysame=yes
+rm -f "$work/numpy-report.txt"
+
+names=(floor dd lossy table lossytable numpy small)
+for count in "${counts[@]}"; do names+=("report$count"); done
 for name in "${names[@]}"; do : >"$work/$name.txt"; : >"$work/$name.mem"; done
+record() {
+    local name=$1
+    shift
+    read -r seconds kb < <(measure "$@")
+    echo "$seconds" >>"$work/$name.txt"
+    echo "$kb" >>"$work/$name.mem"
+}
 for _ in $(seq "$runs"); do
-    # Side by side: the program, then the same bytes in one write, then the default sweep.
-    for run in "report large" "lossy lossy" "table large" "lossytable lossy"; do
-        read -r name folder <<<"$run"
-        # The report goes to its own file in the folder; the table to standard output.
-        command=report
-        [[ $name == *table ]] && command=table
-        read -r seconds kb < <(measure "$cli" "$command" --dir "$work/$folder")
-        echo "$seconds" >>"$work/$name.txt"; echo "$kb" >>"$work/$name.mem"
+    # Side by side: the program on each core count, then the same bytes written again the
+    # program's way (write_floor) and in one write (dd), the lossy cable, the tables.
+    for count in "${counts[@]}"; do
+        record "report$count" taskset -c "0-$((count - 1))" "$cli" report --dir "$work/large"
     done
+    floor=$("$top/build-bench/bin/write_floor" "$report" "$work/floor.bin")
+    echo "$floor" >>"$work/floor.txt"
     rm -f "$work/floor.bin"
     read -r seconds _ < <(measure dd if=/dev/zero of="$work/floor.bin" bs="$bytes" count=1 status=none)
-    echo "$seconds" >>"$work/floor.txt"
+    echo "$seconds" >>"$work/dd.txt"
     rm -f "$work/floor.bin"
+    record lossy "$cli" report --dir "$work/lossy"
+    # The tables go to a file on the same file system, as the report does.
+    record table sh -c '"$1" table --quiet --dir "$2" >"$3"' table "$cli" "$work/large" "$work/table.csv"
+    record lossytable sh -c '"$1" table --quiet --dir "$2" >"$3"' table "$cli" "$work/lossy" "$work/table.csv"
+    rm -f "$work/table.csv"
+    record numpy taskset -c 0 "${numpy[@]}"
+    rm -f "$work/numpy-report.txt"
     start=$(date +%s%N)
     "$cli" report --dir "$work/default"
     echo "$((($(date +%s%N) - start) / 1000)) " >>"$work/small.txt"
 done
 
-declare -A time memory
+# find --touchstone once, on a measurement of LUMAVEX_BENCH_FIND_POINTS points (1,000,000
+# unless set) from 3 to 30 MHz over 801 lengths (0 to 40 m in 5 cm steps).
+points="${LUMAVEX_BENCH_FIND_POINTS:-1000000}"
+mkdir -p "$work/measured"
+cp "$work/large/QARNITH_TL.TXT" "$work/measured/"
+printf '%s\r\n' "Cable_Start=0" "Cable_Stop=39.95" "Cable_Step=0.05" >"$work/measured/QARNITH.INI"
+awk -v n="$points" 'BEGIN {
+    print "# Hz S RI R 50"
+    for (i = 0; i < n; i++) {
+        a = i * 7e-4
+        printf "%d %.9f %.9f\n", 3000000 + i * (27000000 / (n - 1)), 0.6 * cos(a), 0.6 * sin(a)
+    }
+}' >"$work/measured/measured.s1p"
+read -r findtouchstone _ < <(measure "$cli" find --quiet --dir "$work/measured" \
+    --touchstone "$work/measured/measured.s1p" --at antenna --band 3-30)
+
+declare -A time fastest memory
 for name in "${names[@]}"; do
     time[$name]=$(median <"$work/$name.txt")
+    fastest[$name]=$(sort -n "$work/$name.txt" | head -n1)
     memory[$name]=$(median <"$work/$name.mem")
 done
+all="report${counts[-1]}"
 echo
-printf '%-60s %12s\n' "whole process (median of $runs runs)" "value"
-printf '%-60s %12s\n' "lumavex-cli report, $rows rows x 8 slots, lossless [s]" "${time[report]}"
-printf '%-60s %12s\n' "floor: one write of the same $bytes bytes [s]" "${time[floor]}"
-printf '%-60s %12s\n' "ratio lossless report / floor (target <= 3)" "$(ratio "${time[report]}" "${time[floor]}")"
-printf '%-60s %12s\n' "lumavex-cli report, same sweep on a lossy cable [s]" "${time[lossy]}"
-printf '%-60s %12s\n' "ratio lossy / lossless report (target <= 1.5)" "$(ratio "${time[lossy]}" "${time[report]}")"
-printf '%-60s %12s\n' "lumavex-cli table, lossless / lossy [s]" "${time[table]} / ${time[lossytable]}"
-printf '%-60s %12s\n' "peak memory report lossless / lossy [MB] (target <= 100)" "$(mb "${memory[report]}") / $(mb "${memory[lossy]}")"
-printf '%-60s %12s\n' "peak memory table lossless / lossy [MB] (target <= 100)" "$(mb "${memory[table]}") / $(mb "${memory[lossytable]}")"
-printf '%-60s %12s\n' "lumavex-cli report, default 281 rows [ms]" "$(awk -v u="${time[small]}" 'BEGIN { printf "%.1f", u / 1000 }')"
+printf '%-64s %16s\n' "whole process ($runs runs: fastest / median)" "value"
+for count in "${counts[@]}"; do
+    printf '%-64s %16s\n' "lumavex-cli report, $rows x 8 lossless, $count core(s) [s]" \
+        "${fastest[report$count]} / ${time[report$count]}"
+done
+printf '%-64s %16s\n' "floor: its $bytes bytes written the report's way [s]" \
+    "${fastest[floor]} / ${time[floor]}"
+printf '%-64s %16s\n' "as many bytes in one write of dd [s]" "${fastest[dd]} / ${time[dd]}"
+for count in "${counts[@]}"; do
+    target="n/a"
+    ((count == 2)) && target="<= 3"
+    ((count >= 4)) && target="<= 1.5"
+    printf '%-64s %16s\n' "ratio report on $count core(s) / floor (target $target)" \
+        "$(ratio "${fastest[report$count]}" "${fastest[floor]}")"
+done
+printf '%-64s %16s\n' "numpy script, same report, 1 core, same bytes: $numpysame [s]" \
+    "${fastest[numpy]} / ${time[numpy]}"
+printf '%-64s %16s\n' "ratio numpy / report, 1 core (target >= 3)" \
+    "$(ratio "${fastest[numpy]}" "${fastest[report${counts[0]}]}")"
+printf '%-64s %16s\n' "lumavex-cli report, same sweep on a lossy cable [s]" \
+    "${fastest[lossy]} / ${time[lossy]}"
+printf '%-64s %16s\n' "ratio lossy / lossless report (target <= 1.5)" \
+    "$(ratio "${fastest[lossy]}" "${fastest[$all]}")"
+printf '%-64s %16s\n' "lumavex-cli table to a file, lossless / lossy [s]" \
+    "${fastest[table]} / ${fastest[lossytable]}"
+printf '%-64s %16s\n' "ratio table / report (target <= 2)" \
+    "$(ratio "${fastest[table]}" "${fastest[$all]}")"
+printf '%-64s %16s\n' "lumavex-cli find --touchstone, $points points x 801 [s]" \
+    "$findtouchstone"
+printf '%-64s %16s\n' "ratio find --touchstone / report (target <= 20)" \
+    "$(ratio "$findtouchstone" "${fastest[$all]}")"
+printf '%-64s %16s\n' "peak memory report lossless / lossy [MB] (target <= 40)" \
+    "$(mb "${memory[$all]}") / $(mb "${memory[lossy]}")"
+printf '%-64s %16s\n' "peak memory table lossless / lossy [MB] (target <= 100)" \
+    "$(mb "${memory[table]}") / $(mb "${memory[lossytable]}")"
+printf '%-64s %16s\n' "lumavex-cli report, default 281 rows [ms]" \
+    "$(awk -v u="${time[small]}" 'BEGIN { printf "%.1f", u / 1000 }')"
+time[report]=${time[$all]}
 
 # The window on the same 1,000,000 x 8 folder, against the report of that folder: from a press of
 # Plot to the plot window's first drawn frame (sweep included), the switch of the reference, Save
@@ -108,11 +191,11 @@ reference=$(median <"$work/reference.txt")
 find=$(median <"$work/find.txt")
 tablestart=$(median <"$work/tablestart.txt")
 tablesave=$(median <"$work/tablesave.txt")
-printf '%-60s %12s\n' "window: Plot to first drawn frame, $rows x 8 [s]" "$plot"
-printf '%-60s %12s\n' "ratio Plot / lossless report (target <= 2)" "$(ratio "$plot" "${time[report]}")"
-printf '%-60s %12s\n' "window: switch of the SWR reference, until drawn [s]" "$reference"
-printf '%-60s %12s\n' "ratio reference switch / report (target <= 0.25)" "$(ratio "$reference" "${time[report]}")"
-printf '%-60s %12s\n' "window: Save Table, its start / the whole table [s]" "$tablestart / $tablesave"
-printf '%-60s %12s\n' "ratio Save Table's start / report (target <= 0.25)" "$(ratio "$tablestart" "${time[report]}")"
-printf '%-60s %12s\n' "ratio lumavex-cli find / report (target <= 2)" "$(ratio "$find" "${time[report]}")"
-printf '%-60s %12s\n' "peak memory, Plot and 3 recalculations [MB] (target <= 250)" "$(mb "$plotkb")"
+printf '%-64s %16s\n' "window: Plot to first drawn frame, $rows x 8 [s]" "$plot"
+printf '%-64s %16s\n' "ratio Plot / lossless report (target <= 2)" "$(ratio "$plot" "${time[report]}")"
+printf '%-64s %16s\n' "window: switch of the SWR reference, until drawn [s]" "$reference"
+printf '%-64s %16s\n' "ratio reference switch / report (target <= 0.25)" "$(ratio "$reference" "${time[report]}")"
+printf '%-64s %16s\n' "window: Save Table, its start / the whole table [s]" "$tablestart / $tablesave"
+printf '%-64s %16s\n' "ratio Save Table's start / report (target <= 0.25)" "$(ratio "$tablestart" "${time[report]}")"
+printf '%-64s %16s\n' "ratio lumavex-cli find / report (target <= 2)" "$(ratio "$find" "${time[report]}")"
+printf '%-64s %16s\n' "peak memory, Plot and 3 recalculations [MB] (target <= 250)" "$(mb "$plotkb")"

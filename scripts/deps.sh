@@ -15,7 +15,7 @@ case "${1:-}" in
     run) packages+=(qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev) ;;
     test) packages+=(qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales python3-scikit-rf) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    bench) packages+=(libbenchmark-dev time qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev) ;;
+    bench) packages+=(libbenchmark-dev time util-linux python3-numpy qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev) ;;
     x11) packages+=(xvfb xauth xdotool) ;;
     package) packages+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream
                         librsvg2-bin) ;;

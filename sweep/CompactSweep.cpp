@@ -40,13 +40,6 @@ CompactSweep::CompactSweep(const SweepRequest& request, std::size_t rows)
     }
 }
 
-CompactSweep::CompactSweep(const SweepResult& sweep)
-    : CompactSweep(sweep.request, sweep.lengths.size()) {
-    std::copy(sweep.lengths.begin(), sweep.lengths.end(), lengths_.get());
-    fillRows(0, sweep.lengths.size(), sweep.points);
-    keepLossRows(sweep.lengths.size(), sweep.points);
-}
-
 void CompactSweep::append(const SweepBlock& block) {
     fill(block);
     keepLoss(block);

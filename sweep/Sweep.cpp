@@ -17,19 +17,52 @@ namespace {
 // What every row of one slot needs that does not depend on the length.
 struct SlotPlan {
     std::optional<LoadOnLine> lossless;  // the report's own steps, for a cable without loss
+    int tangentSlot = 0;                 // the first slot with the same tangents
     LineAtFrequency line;
     std::complex<double> load;
+};
+
+// The lengths sweepLengths gives, for any run of rows: in decimal where Start and Step have
+// short decimals, else start + row * step.
+class SweepRowLengths {
+  public:
+    SweepRowLengths(double start, double step, std::size_t rows)
+        : start_(start), step_(step), steps_(decimalSteps(start, step, rows)) {}
+
+    void fill(std::size_t firstRow, std::span<double> out) const {
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            const std::size_t row = firstRow + k;
+            out[k] = steps_ ? steps_->row(static_cast<std::int64_t>(row))
+                            : start_ + static_cast<double>(row) * step_;
+        }
+    }
+
+  private:
+    double start_;
+    double step_;
+    std::optional<DecimalSteps> steps_;
 };
 
 class SweepPlan {
   public:
     SweepPlan(const SweepRequest& request, std::size_t rows, SweepValues values,
               std::size_t blockRows)
-        : lengths_(sweepLengths(request.startM, request.stepM, rows)),
-          reportLengths_(values.reported ? reportLengths(request.startM, request.stepM, rows)
-                                         : std::vector<double>()),
+        : stepM_(request.stepM),
+          rows_(rows),
+          lengths_(request.startM, request.stepM, rows),
           values_(values),
           blockRows_(blockRows) {
+        // Each block works its own lengths out: the report's are a running sum, so each block
+        // starts from the sum the blocks before it reached, added here one step at a time.
+        if (values.reported) {
+            double length = request.startM;
+            for (std::size_t first = 0; first < rows; first += blockRows) {
+                blockStartsM_.push_back(length);
+                for (std::size_t k = 0; k < blockRows && first + k < rows; ++k) {
+                    length += stepM_;
+                }
+            }
+        }
         const LineParameters lossless{request.line.zo, request.line.velocityFactor,
                                       request.line.speedOfLight};
         for (int i = 0; i < kSlotCount; ++i) {
@@ -38,6 +71,13 @@ class SweepPlan {
                 if (!request.line.hasLoss()) {
                     plan.lossless.emplace(slot->resistance, slot->reactance, slot->frequencyHz,
                                           lossless);
+                    plan.tangentSlot = i;
+                    for (int j = 0; j < i; ++j) {
+                        if (slots_[j] && slots_[j]->lossless->sameTangents(*plan.lossless)) {
+                            plan.tangentSlot = j;
+                            break;
+                        }
+                    }
                 }
                 plan.line = lineAtFrequency(request.line, slot->frequencyHz);
                 plan.load = loadImpedance(slot->resistance, slot->reactance);
@@ -45,7 +85,7 @@ class SweepPlan {
         }
     }
 
-    std::size_t rows() const { return lengths_.size(); }
+    std::size_t rows() const { return rows_; }
 
     // Fills `block` with the rows from `firstRow`. A block used before keeps its buffers, so that
     // a long sweep allocates only for its first blocks.
@@ -56,11 +96,20 @@ class SweepPlan {
             block.line[i].clear();
             block.reported[i].clear();
         }
-        const std::size_t count = std::min(blockRows_, lengths_.size() - firstRow);
-        block.lengths = std::span<const double>(lengths_).subspan(firstRow, count);
-        block.reportLengths = values_.reported
-                                  ? std::span<const double>(reportLengths_).subspan(firstRow, count)
-                                  : std::span<const double>();
+        const std::size_t count = std::min(blockRows_, rows_ - firstRow);
+        // As sweepLengths and reportLengths give them.
+        block.lengthsM.resize(count);
+        lengths_.fill(firstRow, block.lengthsM);
+        block.lengths = block.lengthsM;
+        block.reportLengthsM.resize(values_.reported ? count : 0);
+        if (values_.reported) {
+            double length = blockStartsM_[firstRow / blockRows_];
+            for (double& reportLength : block.reportLengthsM) {
+                reportLength = length;
+                length += stepM_;
+            }
+        }
+        block.reportLengths = block.reportLengthsM;
         for (int i = 0; i < kSlotCount; ++i) {
             if (!slots_[i]) {
                 continue;
@@ -77,8 +126,18 @@ class SweepPlan {
                 auto& out = block.reported[i];
                 out.reserve(count);
                 if (plan.lossless) {
-                    for (const double length : block.reportLengths) {
-                        out.push_back(plan.lossless->reportImpedance(length));
+                    // Slots at the same frequency share their tangents: the first of them works
+                    // them out and every slot of its frequency uses them at once.
+                    if (plan.tangentSlot == i) {
+                        block.tangents.resize(count);
+                        plan.lossless->tangents(block.reportLengths, block.tangents.data());
+                        for (int j = i; j < kSlotCount; ++j) {
+                            if (slots_[j] && slots_[j]->tangentSlot == i) {
+                                block.reported[j].resize(count);
+                                slots_[j]->lossless->reportImpedances(block.tangents,
+                                                                      block.reported[j].data());
+                            }
+                        }
                     }
                 } else {
                     // The line model at the report's lengths: where a length is the same in both
@@ -100,8 +159,10 @@ class SweepPlan {
     }
 
   private:
-    std::vector<double> lengths_;
-    std::vector<double> reportLengths_;
+    double stepM_;
+    std::size_t rows_;
+    SweepRowLengths lengths_;
+    std::vector<double> blockStartsM_;  // the report's length at each block's first row
     SweepValues values_;
     std::size_t blockRows_;
     std::array<std::optional<SlotPlan>, kSlotCount> slots_;
@@ -128,17 +189,8 @@ std::optional<std::size_t> countSweepRows(double start, double stop, double step
 }
 
 std::vector<double> sweepLengths(double start, double step, std::size_t rows) {
-    std::vector<double> lengths;
-    lengths.reserve(rows);
-    if (const std::optional<DecimalSteps> steps = decimalSteps(start, step, rows)) {
-        for (std::size_t row = 0; row < rows; ++row) {
-            lengths.push_back(steps->row(static_cast<std::int64_t>(row)));
-        }
-        return lengths;
-    }
-    for (std::size_t row = 0; row < rows; ++row) {
-        lengths.push_back(start + static_cast<double>(row) * step);
-    }
+    std::vector<double> lengths(rows);
+    SweepRowLengths(start, step, rows).fill(0, lengths);
     return lengths;
 }
 
@@ -190,7 +242,7 @@ class BlockPipeline {
             SweepBlock block;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] {
+                workable_.wait(lock, [this] {
                     return ending_ || next_ >= blocks_ || next_ < delivered_ + ready_.size();
                 });
                 if (ending_ || next_ >= blocks_) {
@@ -213,12 +265,16 @@ class BlockPipeline {
                     error_ = std::current_exception();
                 }
                 ending_ = true;
-                changed_.notify_all();
+                workable_.notify_all();
+                arrived_.notify_all();
                 return;
             }
             const std::lock_guard lock(mutex_);
             ready_[index % ready_.size()] = std::move(block);
-            changed_.notify_all();
+            // Only the block next in row order is waited for.
+            if (index == delivered_) {
+                arrived_.notify_one();
+            }
         }
     }
 
@@ -226,7 +282,7 @@ class BlockPipeline {
     std::optional<SweepBlock> take() {
         std::unique_lock lock(mutex_);
         std::optional<SweepBlock>& slot = ready_[delivered_ % ready_.size()];
-        changed_.wait(lock, [this, &slot] { return slot.has_value() || error_ != nullptr; });
+        arrived_.wait(lock, [this, &slot] { return slot.has_value() || error_ != nullptr; });
         if (error_) {
             return std::nullopt;
         }
@@ -240,13 +296,14 @@ class BlockPipeline {
         const std::lock_guard lock(mutex_);
         spare_.push_back(std::move(block));
         ++delivered_;
-        changed_.notify_all();
+        workable_.notify_one();  // room for one more block ahead
     }
 
     void end() {
         const std::lock_guard lock(mutex_);
         ending_ = true;
-        changed_.notify_all();
+        workable_.notify_all();
+        arrived_.notify_all();
     }
 
     std::size_t blocks() const { return blocks_; }
@@ -261,8 +318,11 @@ class BlockPipeline {
     const std::size_t blocks_;
     const std::function<void(SweepBlock&)>& onWorker_;
 
+    // One mutex; the workers wait for room ahead of the calling thread, the calling thread for
+    // the next block: each is woken only when what it waits for may have come.
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable workable_;
+    std::condition_variable arrived_;
     std::vector<std::optional<SweepBlock>> ready_;  // block i waits at i % size
     std::vector<SweepBlock> spare_;
     std::size_t next_ = 0;       // the next block a worker takes
@@ -362,43 +422,6 @@ bool runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
         handOn(block);
     }
     return true;
-}
-
-SweepResult emptySweepResult(const SweepRequest& request, std::size_t rows) {
-    SweepResult result;
-    result.request = request;
-    result.lengths = sweepLengths(request.startM, request.stepM, rows);
-    for (int i = 0; i < kSlotCount; ++i) {
-        if (request.loads[i]) {
-            result.points[i].reserve(rows);
-        }
-    }
-    return result;
-}
-
-void appendToResult(SweepResult& result, const SweepBlock& block) {
-    for (int i = 0; i < kSlotCount; ++i) {
-        result.points[i].insert(result.points[i].end(), block.line[i].begin(), block.line[i].end());
-    }
-}
-
-SweepResult collectSweep(const SweepRequest& request, std::size_t rows) {
-    SweepResult result = emptySweepResult(request, rows);
-    runSweep(request, rows, {.line = true}, {},
-             [&result](SweepBlock& block) { appendToResult(result, block); });
-    return result;
-}
-
-std::optional<SweepResult> collectSweep(const SweepRequest& request, std::size_t rows,
-                                        const SweepControl& control) {
-    SweepResult result = emptySweepResult(request, rows);
-    if (!runSweep(
-            request, rows, {.line = true}, {},
-            [&result](SweepBlock& block) { appendToResult(result, block); }, kSweepBlockRows,
-            control)) {
-        return std::nullopt;
-    }
-    return result;
 }
 
 }  // namespace lumavex

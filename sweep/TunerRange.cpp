@@ -84,11 +84,9 @@ bool higherLoss(double a, double b) {
 }
 
 SlotJudgement judgeImpedance(double zinR, double zinX, const TunerRange& range) {
-    // What the tuner sees through the balun. A 1:1 balun leaves the numbers exactly as they are.
-    if (range.balunRatio != 1.0) {
-        zinR /= range.balunRatio;
-        zinX /= range.balunRatio;
-    }
+    const std::complex<double> seen = throughBalun({zinR, zinX}, range.balunRatio);
+    zinR = seen.real();
+    zinX = seen.imag();
     if (range.form == TunerRange::Form::Swr) {
         // +infinity for a Zin that is not a number, so such a slot is outside.
         const double swr = standingWaveRatio({zinR, zinX}, range.referenceOhms);
@@ -134,15 +132,6 @@ RowVerdict judgeRow(const std::array<std::vector<LinePoint>, kSlotCount>& points
         verdict.worstValue = worst.value;
     }
     return verdict;
-}
-
-std::vector<RowVerdict> judgeSweep(const SweepResult& sweep, const TunerRange& range) {
-    std::vector<RowVerdict> verdicts;
-    verdicts.reserve(sweep.lengths.size());
-    for (std::size_t row = 0; row < sweep.lengths.size(); ++row) {
-        verdicts.push_back(judgeRow(sweep.points, row, range));
-    }
-    return verdicts;
 }
 
 void GoodIntervalScan::addRow(double lengthM, const RowVerdict& verdict) {
@@ -192,14 +181,6 @@ std::vector<GoodInterval> GoodIntervalScan::finish() {
         open_.reset();
     }
     return std::move(intervals_);
-}
-
-std::vector<GoodInterval> findGoodIntervals(const SweepResult& sweep, const TunerRange& range) {
-    GoodIntervalScan scan(range.form);
-    for (std::size_t row = 0; row < sweep.lengths.size(); ++row) {
-        scan.addRow(sweep.lengths[row], judgeRow(sweep.points, row, range));
-    }
-    return scan.finish();
 }
 
 std::vector<GoodInterval> findGoodIntervals(const SweepRequest& request, std::size_t rows,

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FullSweep.h"
 #include "lumavex/fields/FieldTexts.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/session/Calculation.h"

@@ -471,6 +471,10 @@ TEST(Cli, MeasurementRefusalsAndBadUsage) {
         {"transform " + dir + load + "--at roof --length 3", 2, "--at needs antenna or shack"},
         {"transform " + dir + load + "--at shack", 2, "--length M is needed"},
         {"transform " + dir + load + "--at shack --length -1", 2, "--length needs a length"},
+        {"transform " + dir + load + "--at shack --length 1,5", 2,
+         "--length '1,5': not a number (use a point)"},
+        {"find " + dir + load + "--at antenna --band 7,0-7,2", 2,
+         "--band '7,0-7,2': not a number (use a point)"},
         {"transform " + dir + load + "--at shack --length 1 --format csv2", 2, "--format needs"},
         {"transform " + dir + "--at shack --length 1", 2, "transform needs --touchstone FILE"},
         {"find " + dir + load + "--at shack --band 7-7.2", 2, "--length M is needed"},
@@ -785,6 +789,15 @@ TEST(Cli, MessagesNameTheFileOrArgument) {
         {"info --stop 0x10 14.2 " + in("cables"), 2, "lumavex-cli: --stop '0x10': not a number"},
         {"find --max-swr 0.5 " + in("cables"), 2,
          "lumavex-cli: --max-swr needs an SWR above 1, not '0.5'"},
+        // The same typo gets the same message from every option that takes a number.
+        {"find --reference 1,5 " + in("cables"), 2,
+         "lumavex-cli: --reference '1,5': not a number (use a point)"},
+        {"find --max-loss 1,5 " + in("cables"), 2,
+         "lumavex-cli: --max-loss '1,5': not a number (use a point)"},
+        {"find --balun 1,5 " + in("cables"), 2,
+         "lumavex-cli: --balun '1,5': not a number (use a point)"},
+        {"find --reference 0 " + in("cables"), 2,
+         "lumavex-cli: --reference needs a resistance above 0 ohms, not '0'"},
         // An output that cannot be replaced is named with the reason.
         {"report --output \"" + (missing / "r.txt").string() + "\" " + in("cables"), 1,
          "ERROR: File open: " + (missing / "r.txt").string() + ": the folder " + missing.string() +

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "FullSweep.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/sweep/CompactSweep.h"
 #include "lumavex/sweep/Sweep.h"
@@ -268,7 +269,7 @@ TEST(CompactSweep, KeepsWhatTheViewsDrawAndGivesBackTheFullNumbers) {
         const SweepResult full = collectSweep(request, rows);
         const std::optional<CompactSweep> kept = collectCompactSweep(request, rows);
         ASSERT_TRUE(kept.has_value());
-        const CompactSweep fromWhole(full);
+        const CompactSweep fromWhole = compactSweep(full);
         ASSERT_EQ(kept->traces(), 3u);
         EXPECT_TRUE(std::ranges::equal(kept->lengths(), full.lengths));
 

@@ -15,7 +15,7 @@ using Complex = std::complex<double>;
 
 const CableLine kRg213{50.0, 0.66, 0.5497, 0.0074, 299792500.0};
 
-TEST(MeasurementTable, CsvRowsAsTheSweepTableWritesThem) {
+TEST(TransformText, CsvRowsAsTheSweepTableWritesThem) {
     // A made-up point, so that every column shows where its number lands.
     const std::vector<TransformedPoint> result{
         {3.8e6, {100.0, 100.0}, {25.0, -0.5}, {100.0, 100.0}, 0.125}};
@@ -32,7 +32,7 @@ TEST(MeasurementTable, CsvRowsAsTheSweepTableWritesThem) {
     EXPECT_EQ(text, std::string(kTransformHeader) + "3.8,100,100,25,-0.5," + swr + ",0.125\n");
 }
 
-TEST(MeasurementTable, TouchstoneReadsBackToTheResult) {
+TEST(TransformText, TouchstoneReadsBackToTheResult) {
     std::vector<ImpedancePoint> points;
     for (int i = 0; i < 3000; ++i) {
         points.push_back({1e6 + i * 1e4, {5.0 + i, 300.0 - 0.7 * i}});

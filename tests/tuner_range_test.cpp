@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "FullSweep.h"
 #include "lumavex/line/LineModel.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/sweep/TunerRange.h"

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "FullSweep.h"
 #include "lumavex/fields/AppState.h"
 #include "lumavex/ui/DialogBuilder.h"
 #include "lumavex/ui/DialogTemplates.h"
@@ -161,7 +162,7 @@ Widget& find(const QWidget& window, int id) {
 // Shows a sweep held whole in a plot window, with the views' numbers for the window's reference,
 // as a calculation hands its sweep over.
 inline void showSweep(PlotWindow& window, const SweepResult& sweep, const QString& cableName) {
-    auto compact = std::make_shared<const CompactSweep>(sweep);
+    auto compact = std::make_shared<const CompactSweep>(compactSweep(sweep));
     const double ohms = window.chosenReference().value_or(compact->request().line.zo);
     const double balun = rangeMarks(window.tunerPanel().range(), ohms).swrBalunRatio;
     window.setPlotData(makePlotData(std::move(compact), ohms, balun), cableName);

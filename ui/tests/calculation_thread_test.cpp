@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "FullSweep.h"
 #include "WindowFixture.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/session/Calculation.h"

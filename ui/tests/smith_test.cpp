@@ -11,6 +11,7 @@
 #include <numbers>
 #include <set>
 
+#include "FullSweep.h"
 #include "lumavex/line/Smith.h"
 #include "lumavex/sweep/CompactSweep.h"
 #include "lumavex/ui/LengthPlotView.h"
@@ -38,8 +39,8 @@ std::shared_ptr<const PlotData> eightSlots() {
     request.startM = 0.0;
     request.stepM = 0.25;
     request.stopM = 10.0;
-    auto sweep = std::make_shared<CompactSweep>(
-        collectSweep(request, *countSweepRows(request.startM, request.stopM, request.stepM)));
+    auto sweep = std::make_shared<CompactSweep>(compactSweep(
+        collectSweep(request, *countSweepRows(request.startM, request.stopM, request.stepM))));
     return makePlotData(std::move(sweep), 50.0);
 }
 

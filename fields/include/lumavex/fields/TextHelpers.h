@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,5 +45,11 @@ std::string formatThreeDecimals(double value);
 
 // The same, appended to `out` without allocating beyond its growth.
 void appendThreeDecimals(std::string& out, double value);
+
+// The most characters that text has: a sign, 309 digits, the point and three decimals.
+inline constexpr std::size_t kThreeDecimalsChars = 320;
+
+// The same text written at `out`, which has room for kThreeDecimalsChars; returns its length.
+std::size_t writeThreeDecimals(double value, char* out);
 
 }  // namespace lumavex

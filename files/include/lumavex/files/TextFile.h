@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "lumavex/fields/Problem.h"
+#include "lumavex/line/Problem.h"
 
 // Reading and writing the program's single-byte text files.
 //

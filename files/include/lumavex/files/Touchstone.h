@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lumavex/fields/Problem.h"
 #include "lumavex/line/LineEnds.h"
+#include "lumavex/line/Problem.h"
 
 // Measurement files in the Touchstone format, version 1.x, as antenna analysers and vector
 // network analysers export them: a one-port file (.s1p), or a two-port file (.s2p) of which the

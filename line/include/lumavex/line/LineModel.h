@@ -112,6 +112,11 @@ std::complex<double> loadImpedance(std::int32_t resistance, std::int32_t reactan
 std::complex<double> inputImpedance(const LineAtFrequency& line, std::complex<double> load,
                                     double lengthM);
 
+// What a tuner sees through an ideal N:1 balun at the line's end: Zin / N, each part divided by
+// `ratio`. A 1:1 balun leaves the impedance exactly as it is. The one balun step of the program:
+// the length finder, the SWR views and the tuner's numbers all take it.
+std::complex<double> throughBalun(std::complex<double> zin, double ratio);
+
 // The resistance the SWR is given against by default: what a transceiver or tuner expects.
 inline constexpr double kDefaultReferenceOhms = 50.0;
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "lumavex/line/Constants.h"
 
@@ -45,7 +46,8 @@ struct ReportImpedance {
 
 // Writes an impedance into `out` (room for kResultBufferChars) as the report shows it, and
 // returns the number of characters: whole ohms, truncated toward zero, magnitudes of 100000 and
-// more written as 99999, for example "94+j421" or "0-j1321".
+// more written as 99999, for example "94+j421" or "0-j1321". The bytes after the text, up to
+// kResultBufferChars, may be overwritten.
 std::size_t writeReportImpedance(ReportImpedance z, char* out);
 
 // One load on one lossless line at one frequency, with every quantity that does not depend on
@@ -65,7 +67,31 @@ class LoadOnLine {
         return writeReportImpedance(reportImpedance(length), out);
     }
 
+    // The same steps over many lengths, in two passes: t = tan(bl) of every length, the one
+    // transcendental step, then the impedances from those t. Loads at the same frequency on the
+    // same line have the same t at every length (sameTangents), so a sweep works them out once.
+    void tangents(std::span<const double> lengths, double* out) const;
+    void reportImpedances(std::span<const double> tangents, ReportImpedance* out) const;
+    bool sameTangents(const LoadOnLine& other) const {
+        return wavelengthVf_ == other.wavelengthVf_;
+    }
+
   private:
+    // The steps after t = tan(bl). Every step is one double operation in this order: the parts
+    // are truncated to whole ohms, so a reordered or simplified expression changes printed
+    // results (a matched 450-ohm load must read 449+j0 at 1.3 m, where (t*t + 1) * 450 / D falls
+    // a hair below 450).
+    ReportImpedance impedanceAt(double t) const {
+        const double xt = x_ * t;
+        const double rt = r_ * t;
+        const double oneMinusXt = 1.0 - xt;
+        const double d = oneMinusXt * oneMinusXt + rt * rt;
+        const double tt = t * t;
+        const double rin = ((tt + 1.0) * r0_) / d;
+        const double xin = ((t * oneMinusR2X2_ + x_ * (1.0 - tt)) * zo_) / d;
+        return {rin, xin};
+    }
+
     double r0_;  // R after the 99999 substitution
     double zo_;
     double wavelengthVf_;  // lambda * VF

@@ -37,9 +37,11 @@ struct ChartCircle {
     double radius = 0.0;
 };
 
-// Γ of `z` against `referenceOhms` (above 0). An impedance with an infinite part is an open
-// circuit, Γ = 1.
+// Γ of `z` against `referenceOhms` (above 0): (z - Zref) / (z + Zref). An impedance with an
+// infinite part is an open circuit, Γ = 1. The one Γ of the program.
 std::complex<double> reflectionCoefficient(std::complex<double> z, double referenceOhms);
+// The same against a complex reference, a line's own Z0.
+std::complex<double> reflectionCoefficient(std::complex<double> z, std::complex<double> reference);
 
 // Where Γ lies on the chart: x = Re Γ, y = Im Γ.
 ChartPoint smithPoint(std::complex<double> gamma);

@@ -10,7 +10,7 @@
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/FieldTexts.h"
-#include "lumavex/fields/Problem.h"
+#include "lumavex/line/Problem.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/sweep/CompactSweep.h"

@@ -35,8 +35,6 @@ class CompactSweep {
     CompactSweep() = default;
     // Room for `rows` rows of the request's loaded slots, filled by append().
     CompactSweep(const SweepRequest& request, std::size_t rows);
-    // The same numbers taken from a sweep held whole, with its lengths as they are.
-    explicit CompactSweep(const SweepResult& sweep);
 
     // Keeps a block that carries the line model's numbers; blocks come in row order from row 0.
     void append(const SweepBlock& block);
@@ -81,7 +79,7 @@ class CompactSweep {
                                        std::span<const ChartPoint> points, double maxChord,
                                        std::size_t maxAdded) const;
 
-    // A row's line-model numbers exactly as collectSweep gives them, worked out again.
+    // A row's line-model numbers exactly as the sweep computed them, worked out again.
     LinePoint exactPoint(std::size_t trace, std::size_t row) const;
 
     // Bytes held for the rows (for the benchmarks and tests of the memory).

@@ -79,6 +79,11 @@ struct SweepBlock {
     std::array<std::vector<LinePoint>, kSlotCount> line;
     // Text a formatter made of the block while it was still on its worker.
     std::string text;
+    // Room the sweep works in: the block's lengths in both forms, and tan(bl) of the report's
+    // lossless steps at one frequency.
+    std::vector<double> lengthsM;
+    std::vector<double> reportLengthsM;
+    std::vector<double> tangents;
 };
 
 // Lets the caller of a long sweep stop it and follow it.
@@ -116,24 +121,5 @@ using SweepThreadStarter = std::function<std::thread(std::function<void()> work)
 // Sets the starter of every sweep that begins afterwards (an empty one: std::thread itself) and
 // returns the previous one, so a test can put it back.
 SweepThreadStarter setSweepThreadStarter(SweepThreadStarter starter);
-
-// Every row's line-model numbers at once, for the views that need the whole sweep (the plot and
-// the length finder).
-struct SweepResult {
-    SweepRequest request;
-    std::vector<double> lengths;
-    std::array<std::vector<LinePoint>, kSlotCount> points;  // empty for a slot without a load
-};
-
-SweepResult collectSweep(const SweepRequest& request, std::size_t rows);
-// The same, stopped and followed through `control`: nothing when it was stopped.
-std::optional<SweepResult> collectSweep(const SweepRequest& request, std::size_t rows,
-                                        const SweepControl& control);
-
-// A result with the request and the lengths of `rows` rows and room for the numbers, and the
-// step that fills it from the blocks of a sweep that carries the line model's numbers, in row
-// order: for a caller whose sweep also feeds a report.
-SweepResult emptySweepResult(const SweepRequest& request, std::size_t rows);
-void appendToResult(SweepResult& result, const SweepBlock& block);
 
 }  // namespace lumavex

@@ -147,13 +147,10 @@ struct RowVerdict {
     double lossDb = std::numeric_limits<double>::quiet_NaN();
 };
 
-// The verdict on row `row` of per-slot points laid out as the sweep keeps them (SweepResult::points
-// or SweepBlock::line): an empty vector for a slot without a load, else one point per row.
+// The verdict on row `row` of per-slot points laid out as a sweep's block carries them
+// (SweepBlock::line): an empty vector for a slot without a load, else one point per row.
 RowVerdict judgeRow(const std::array<std::vector<LinePoint>, kSlotCount>& points, std::size_t row,
                     const TunerRange& range);
-
-// The verdict on every row of a sweep, in row order.
-std::vector<RowVerdict> judgeSweep(const SweepResult& sweep, const TunerRange& range);
 
 struct GoodInterval {
     std::size_t firstRow = 0;
@@ -187,11 +184,8 @@ class GoodIntervalScan {
     std::vector<GoodInterval> intervals_;
 };
 
-// The good intervals of a sweep held whole.
-std::vector<GoodInterval> findGoodIntervals(const SweepResult& sweep, const TunerRange& range);
-
-// The good intervals of a sweep that is run here block by block and never held whole: the same
-// intervals as collectSweep followed by the function above, in a few megabytes.
+// The good intervals of a sweep that is run here block by block and never held whole, in a few
+// megabytes.
 std::vector<GoodInterval> findGoodIntervals(const SweepRequest& request, std::size_t rows,
                                             const TunerRange& range);
 // The same, stopped and followed through `control`: nothing when it was stopped.
