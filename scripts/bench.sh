@@ -72,6 +72,7 @@ numpysame=no
 cmp -s "$work/numpy-report.txt" "$report" && numpysame=yes
 rm -f "$work/numpy-report.txt"
 
+"$top/build-bench/bin/write_floor" "$report" "$work/floor.bin" >/dev/null
 names=(floor dd lossy table lossytable numpy small)
 for count in "${counts[@]}"; do names+=("report$count"); done
 for name in "${names[@]}"; do : >"$work/$name.txt"; : >"$work/$name.mem"; done
@@ -88,12 +89,13 @@ for _ in $(seq "$runs"); do
     for count in "${counts[@]}"; do
         record "report$count" taskset -c "0-$((count - 1))" "$cli" report --dir "$work/large"
     done
+    # Like the report, the floor replaces its previous version (which costs the file system
+    # more than writing a new file).
     floor=$("$top/build-bench/bin/write_floor" "$report" "$work/floor.bin")
     echo "$floor" >>"$work/floor.txt"
-    rm -f "$work/floor.bin"
-    read -r seconds _ < <(measure dd if=/dev/zero of="$work/floor.bin" bs="$bytes" count=1 status=none)
+    read -r seconds _ < <(measure dd if=/dev/zero of="$work/dd.bin" bs="$bytes" count=1 status=none)
     echo "$seconds" >>"$work/dd.txt"
-    rm -f "$work/floor.bin"
+    rm -f "$work/dd.bin"
     record lossy "$cli" report --dir "$work/lossy"
     # The tables go to a file on the same file system, as the report does.
     record table sh -c '"$1" table --quiet --dir "$2" >"$3"' table "$cli" "$work/large" "$work/table.csv"
