@@ -23,7 +23,8 @@
 // The window's rooms (ui/):
 //   main window      LumavexDlg (its fields in LumavexDlgFields), LumavexApp, DialogTemplates,
 //                    DialogBuilder, FieldMark, TypingLimit, AboutDlg, UserDialogs (every box and
-//                    file dialog, so that tests can answer them), WindowPlacement.
+//                    file dialog, so that tests can answer them), WindowPlacement (where every
+//                    window opens, its scrolling page, the key between the windows).
 //   plot window      PlotWindow (its saving in PlotWindowSave) with the length views
 //                    (LengthPlotView, LengthPlotZoom), the Smith chart (SmithChartView,
 //                    SmithChartLayout) and the TunerPanel, over PlotData and PlotText.
@@ -31,7 +32,9 @@
 //                    MeasurementData (the core's FrequencyView).
 //   shared           ChartStyle (colours, pens, read-out markers, axes, pictures), ViewTabs,
 //                    SavedPicture (Save Image), LongWork (every long job: a worker thread, its
-//                    progress box and Cancel, told by signals), TextBridge, UserSettings.
+//                    progress box and Cancel, told by signals), FlowLayout and WrappingLabel
+//                    (rows of controls and lines of text that wrap on a small screen),
+//                    TextBridge, UserSettings.
 
 #include <QApplication>
 #include <QDir>
