@@ -354,6 +354,52 @@ class PlotTest : public QObject {
         QVERIFY(window.readoutText().startsWith(QStringLiteral("F2 7.100 MHz 51+j10")));
     }
 
+    // The pinned trace is drawn over the others and thicker; with more than four traces the others
+    // recede, and with a few they keep their full colour.
+    void thePinnedTraceStandsOut() {
+        SweepRequest request;
+        request.line = CableLine{50.0, 0.66, 0.5497, 0.0074};
+        for (std::size_t i = 0; i < 6; ++i) {
+            request.loads[i] = SlotLoad{50 + 40 * static_cast<std::int32_t>(i), 10,
+                                        3600000 + 3000000 * static_cast<std::int32_t>(i)};
+        }
+        request.startM = 1.0;
+        request.stepM = 1.0;
+        request.stopM = 10.0;
+        WorkFolder folder;
+        ScriptedDialogs dialogs;
+        PlotWindow window(nullptr, dialogs, folder.path());
+        showSweep(window, collectSweep(request, *countSweepRows(1.0, 10.0, 1.0)),
+                  QStringLiteral("Coax"));
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LengthPlotView& view = window.lengthView(LengthPlotKind::Impedance);
+        const QPalette& colours = view.palette();
+        window.moveReadoutTo(3, 2);
+        const QList<QAbstractSeries*> drawn = view.chart()->series();
+        QCOMPARE(drawn.constLast(), view.traceSeries(2).second);
+        QCOMPARE(drawn.at(drawn.size() - 2), view.traceSeries(2).first);
+        QCOMPARE(view.traceSeries(2).first->pen().color(), traceColour(2, colours));
+        QCOMPARE(view.traceSeries(2).first->pen().widthF(), traceWidth(true, 6));
+        QCOMPARE(view.traceSeries(2).second->pen().style(), Qt::DashLine);
+        QCOMPARE(view.traceSeries(0).first->pen().color(), recedingTraceColour(0, colours));
+        QVERIFY(view.traceSeries(0).first->pen().widthF() < traceWidth(true, 6));
+        // Another pin moves another trace on top.
+        window.moveReadoutTo(3, 4);
+        QCOMPARE(view.chart()->series().constLast(), view.traceSeries(4).second);
+        QCOMPARE(view.traceSeries(2).first->pen().color(), recedingTraceColour(2, colours));
+
+        // Three traces: none recedes.
+        OpenPlot few;
+        QVERIFY(few.shown);
+        LengthPlotView& small = few.window.lengthView(LengthPlotKind::Loss);
+        few.window.moveReadoutTo(0, 0);
+        QCOMPARE(small.traceSeries(1).first->pen().color(),
+                 traceColour(few.window.data()->traces[1].slot, colours));
+        QCOMPARE(small.traceSeries(1).first->pen().widthF(), traceWidth(false, 3));
+    }
+
     void zoomShowsEveryRowOfItsSpanAndFitRestores() {
         // 20001 rows: far more than the view has pixel columns.
         SweepRequest request;
@@ -633,8 +679,12 @@ class PlotTest : public QObject {
         open.window.setShadedIntervals({{4.0, 6.5}});
         QVERIFY(impedance.renderImage(QSize(800, 500)) != plain);
 
-        // The yellow slot: a darker yellow on a light background, the bright one on a dark one.
-        QCOMPARE(traceColour(6, open.window.palette()), QColor::fromRgb(0x968900));
+        // The yellow slot: a darker yellow on a light background (still a yellow), the bright one
+        // on a dark one.
+        const QColor yellow = traceColour(6, open.window.palette());
+        QVERIFY(contrastRatio(yellow, open.window.palette().color(QPalette::Base)) >=
+                kLineContrast);
+        QVERIFY(std::abs(yellow.hslHue() - QColor::fromRgb(0xF0E442).hslHue()) < 8);
 
         QPalette dark = open.window.palette();
         const QColor base(30, 32, 36);

@@ -135,6 +135,7 @@ class LengthPlotView final : public QChartView {
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     void changeEvent(QEvent* event) override;
 
@@ -150,7 +151,13 @@ class LengthPlotView final : public QChartView {
     void applyZoom(LengthInterval lengths, std::optional<ValueLimits> axisValues);
     ValueLimits shownAxisValues() const;
     void applyPalette();
-    // The parts drawForeground() draws over the chart, in order.
+    // The traces' pens (the pinned one thicker, the others receding when many are shown) and
+    // the pinned one drawn over the others.
+    void styleTraces();
+    QPen tracePen(std::size_t trace, bool second) const;
+    std::optional<std::size_t> pinnedTrace() const;
+    // The parts drawBackground() draws under the chart (the shading) and drawForeground() over
+    // it, in order.
     void paintLegend(QPainter& painter) const;
     void paintShading(QPainter& painter) const;
     void paintLimits(QPainter& painter) const;
