@@ -567,8 +567,10 @@ QString PlotWindow::pointText(const Readout& readout) const {
         data_->swrBalunRatio == 1.0
             ? QStringLiteral("SWR")
             : QStringLiteral("SWR of Zin/%1").arg(QString::number(data_->swrBalunRatio, 'g', 10));
-    const QString length = qtext(preciseLengthText(data_->lengths()[row], unit_)) +
-                           QLatin1Char(' ') + qtext(unitSymbol(unit_));
+    const SweepRequest& sweep = data_->sweep->request();
+    const QString length =
+        qtext(sweepLengthText(data_->lengths()[row], sweep.startM, sweep.stepM, unit_)) +
+        QLatin1Char(' ') + qtext(unitSymbol(unit_));
     return QStringLiteral(
                "%1    Length %2    R %3 \u03A9    X %4%5 \u03A9    %8 %6    "
                "Loss %7 dB")

@@ -51,8 +51,10 @@ class SweepOnSmithChart final : public SmithChartData {
     }
 
     QString firstPointCaption(LengthUnit unit) const override {
+        const SweepRequest& sweep = data_->sweep->request();
         return QStringLiteral("first length, %1 %2")
-            .arg(qtext(preciseLengthText(data_->lengths().front(), unit)), qtext(unitSymbol(unit)));
+            .arg(qtext(sweepLengthText(data_->lengths().front(), sweep.startM, sweep.stepM, unit)),
+                 qtext(unitSymbol(unit)));
     }
 
   private:

@@ -251,7 +251,8 @@ class PlotTest : public QObject {
         QCOMPARE(open.window.readout()->row, std::size_t{1});
         QCOMPARE(open.window.readout()->trace, std::size_t{2});
         // The read-out names the slot, its frequency and its load.
-        const QString length = QString::number(data->lengths()[1], 'f', 4);
+        const QString length =
+            QString::number(data->lengths()[1], 'f', 1);  // the step's one decimal
         QVERIFY2(open.window.readoutText().startsWith(
                      QStringLiteral("F6 28.500 MHz 12+j345    Length %1 m").arg(length)),
                  qPrintable(open.window.readoutText()));
@@ -593,14 +594,14 @@ class PlotTest : public QObject {
         QCOMPARE(open.window.imageCaption(),
                  cable + QStringLiteral("1 to 14 m in steps of 1.3 m; SWR against 50 \u03A9\n") +
                      QStringLiteral("Pinned: ") + open.window.readoutText());
-        QVERIFY(open.window.readoutText().contains(QStringLiteral("Length 4.9000 m")));
+        QVERIFY(open.window.readoutText().contains(QStringLiteral("Length 4.9 m")));
         open.window.setReference(std::nullopt);
         open.window.setLengthUnit(LengthUnit::Feet);
         QCOMPARE(open.window.imageCaption().section(QLatin1Char('\n'), 0, 0),
                  cable + QStringLiteral("3.28 to 45.93 ft in steps of 4.27 ft; SWR against the "
                                         "cable's Zo"));
         QVERIFY(open.window.imageCaption().endsWith(
-            QStringLiteral("Length 16.0761 ft    R ") +
+            QStringLiteral("Length 16.08 ft    R ") +
             open.window.readoutText().section(QStringLiteral("ft    R "), 1)));
 
         const QString path = fromPath(open.folder.file("view.svg"));
@@ -612,7 +613,7 @@ class PlotTest : public QObject {
         QVERIFY(svg.starts_with("<?xml"));
         QVERIFY(svg.find("<svg") != std::string::npos);
         QVERIFY(svg.find("Example Coax") != std::string::npos);
-        QVERIFY(svg.find("16.0761 ft") != std::string::npos);
+        QVERIFY(svg.find("16.08 ft") != std::string::npos);
 
         // Qt's own renderer draws the SVG's text where the PNG has it: the "Ω" of the rotated
         // title stays beside its words (it is a run of text of its own, placed by the screen's
@@ -1011,7 +1012,7 @@ class PlotTest : public QObject {
         };
         const Shown metres = shown();
         QCOMPARE(metres.axisTitles, QStringList(3, QStringLiteral("Length [m]")));
-        QVERIFY2(metres.readout.contains(QStringLiteral("    Length 4.9000 m    R ")),
+        QVERIFY2(metres.readout.contains(QStringLiteral("    Length 4.9 m    R ")),
                  qPrintable(metres.readout));
         const GoodInterval& run = window.tunerPanel().intervals().front();
         QVERIFY2(metres.runs.front().startsWith(QStringLiteral("%1 \u2013 %2 m, best %3 m (")
@@ -1038,9 +1039,9 @@ class PlotTest : public QObject {
                 QCOMPARE(feet.points[v][i].y(), metres.points[v][i].y());
             }
         }
-        // 4.9 m is 16.0761 ft; the rest of the read-out is the same.
+        // 4.9 m is 16.08 ft; the rest of the read-out is the same.
         QString expected = metres.readout;
-        expected.replace(QStringLiteral("Length 4.9000 m"), QStringLiteral("Length 16.0761 ft"));
+        expected.replace(QStringLiteral("Length 4.9 m"), QStringLiteral("Length 16.08 ft"));
         QCOMPARE(feet.readout, expected);
         const auto inFeet = [](double m) { return QString::number(m / 0.3048, 'f', 2); };
         QVERIFY2(feet.runs.front().startsWith(
