@@ -652,7 +652,7 @@ void PlotWindow::resizeEvent(QResizeEvent* event) {
     placeSidePanels();
 }
 
-// Until the user moves the splitter: each side panel as wide as it asks (up to a third of the
+// Until the user moves the splitter: each side panel as wide as it asks (up to two fifths of the
 // row), the views the rest. After that the user's own division stays.
 void PlotWindow::placeSidePanels() {
     if (panelsDivided_ || !isVisible() || viewsRow_->count() < 2) {
@@ -665,7 +665,7 @@ void PlotWindow::placeSidePanels() {
     }
     int views = total;
     for (int i = 1; i < viewsRow_->count(); ++i) {
-        sizes[i] = std::min(viewsRow_->widget(i)->sizeHint().width(), total / 3);
+        sizes[i] = std::min(viewsRow_->widget(i)->sizeHint().width(), total * 2 / 5);
         views -= sizes[i];
     }
     sizes[0] = std::max(views, 0);
