@@ -200,6 +200,11 @@ void LengthPlotView::setShadedIntervals(std::vector<LengthInterval> intervals) {
     viewport()->update();
 }
 
+void LengthPlotView::setShadingDimmed(bool dimmed) {
+    shadingDimmed_ = dimmed;
+    viewport()->update();
+}
+
 void LengthPlotView::setLimitLines(LimitLines lines) {
     limits_ = std::move(lines);
     layoutLegend();
@@ -701,7 +706,10 @@ void LengthPlotView::drawBackground(QPainter* painter, const QRectF& rect) {
 void LengthPlotView::paintShading(QPainter& painter) const {
     QChart& chart = *this->chart();
     const QRectF area = chart.plotArea();
-    const QColor shade = shadeColour(palette());
+    QColor shade = shadeColour(palette());
+    if (shadingDimmed_) {
+        shade.setAlpha(shade.alpha() / 3);
+    }
     for (const LengthInterval& interval : shaded_) {
         // A span of one length is still drawn, a few pixels wide.
         const double from = xOfLength(interval.fromM);
@@ -773,6 +781,7 @@ void LengthPlotView::renderTo(QPainter& painter, QSize size) const {
     copy.setData(data_);
     copy.setReadout({marks_.pinned, std::nullopt});
     copy.setShadedIntervals(shaded_);
+    copy.setShadingDimmed(shadingDimmed_);
     copy.setLimitLines(limits_);
     copy.lengthZoom_ = lengthZoom_;
     copy.valueZoom_ = valueZoom_;

@@ -296,8 +296,8 @@ void PlotWindow::setLengthUnit(LengthUnit unit) {
 }
 
 void PlotWindow::setPlotData(std::shared_ptr<const PlotData> data, const QString& cableName) {
-    setWindowTitle(QStringLiteral("Lumavex Plot - %1").arg(cableName));
     cableName_ = cableName;
+    setInputsChanged(false);
     sweep_ = data->sweep;
     zoChoice_->setText(
         QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request().line.zo, 0, 'g', 6));
@@ -350,6 +350,23 @@ void PlotWindow::catchUpHiddenViews() {
         smith_->resize(size);
         smith_->catchUp();
     }
+}
+
+void PlotWindow::setInputsChanged(bool changed) {
+    inputsChanged_ = changed;
+    showTitle();
+    tuner_->setDimmed(changed);
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        view->setShadingDimmed(changed);
+    }
+}
+
+void PlotWindow::showTitle() {
+    QString title = QStringLiteral("Lumavex Plot - %1").arg(cableName_);
+    if (inputsChanged_) {
+        title += QStringLiteral(" - inputs changed: press F9");
+    }
+    setWindowTitle(title);
 }
 
 void PlotWindow::showNote(const QString& note) {

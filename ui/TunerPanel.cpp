@@ -423,6 +423,32 @@ void TunerPanel::setRange(const TunerRange& range) {
     search();
 }
 
+void TunerPanel::setDimmed(bool dimmed) {
+    if (dimmed == dimmed_) {
+        return;
+    }
+    dimmed_ = dimmed;
+    // The texts in the desktop's colour for text that does not apply now.
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(list_), static_cast<QAbstractItemView*>(details_)}) {
+        QPalette colours = palette();
+        if (dimmed) {
+            for (const auto role : {QPalette::Text, QPalette::HighlightedText}) {
+                colours.setColor(QPalette::Active, role,
+                                 colours.color(QPalette::Disabled, QPalette::Text));
+                colours.setColor(QPalette::Inactive, role,
+                                 colours.color(QPalette::Disabled, QPalette::Text));
+            }
+            colours.setColor(QPalette::Active, QPalette::Highlight,
+                             colours.color(QPalette::Disabled, QPalette::Highlight));
+            colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                             colours.color(QPalette::Disabled, QPalette::Highlight));
+        }
+        view->setPalette(colours);
+    }
+    detailsHead_->setEnabled(!dimmed);
+}
+
 RunOrder TunerPanel::order() const {
     return kOrders[static_cast<std::size_t>(order_->currentIndex())].order;
 }

@@ -1144,6 +1144,50 @@ class PlotTest : public QObject {
         QVERIFY(dialogs.messages.empty());
     }
 
+    // A plot whose inputs changed in the main window says so in its caption and dims its runs,
+    // until it is calculated again; typing the same text back makes it current again.
+    void aChangedInputSaysThePlotIsStale() {
+        WorkFolder folder;
+        writeSmallFolder(folder);
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            button(window, kPlotButton).click();
+            PlotWindow* const plot = window.plotWindow();
+            QVERIFY(plot != nullptr);
+            const auto stale = [plot] {
+                return plot->windowTitle().endsWith(
+                           QStringLiteral(" - inputs changed: press F9")) &&
+                       plot->tunerPanel().dimmed() &&
+                       plot->lengthView(LengthPlotKind::Impedance).shadingDimmed();
+            };
+            const auto current = [plot] {
+                return plot->windowTitle() ==
+                           QStringLiteral("Lumavex Plot - Wireman Ladder Line 553") &&
+                       !plot->tunerPanel().dimmed() &&
+                       !plot->lengthView(LengthPlotKind::Loss).shadingDimmed();
+            };
+            QVERIFY(current());
+            const QString load = edit(window, 1014).text();
+            typeInto(edit(window, 1014), QStringLiteral("60-j25"));  // a load
+            QVERIFY(stale());
+            typeInto(edit(window, 1014), load);
+            QVERIFY(current());
+            typeInto(edit(window, 1017), QStringLiteral("7.2"));  // a frequency
+            QVERIFY(stale());
+            QTest::keyClick(plot, Qt::Key_F9);
+            QVERIFY(current());
+            typeInto(edit(window, kStepEdit), QStringLiteral("0.5"));  // the sweep
+            QVERIFY(stale());
+            button(window, kPlotButton).click();
+            QVERIFY(current());
+            cableList(window).setCurrentIndex(1);  // the cable, as the user picks it
+            emit cableList(window).activated(1);
+            QVERIFY(stale());
+        });
+        QVERIFY(dialogs.messages.empty());
+    }
+
     void aRefusedPlotShowsTheErrorAndNoWindow() {
         WorkFolder folder;
         AppState state;

@@ -80,6 +80,9 @@ class LengthPlotView final : public QChartView {
     void setReadout(ReadoutMarks marks);
     void setShadedIntervals(std::vector<LengthInterval> intervals);
     const std::vector<LengthInterval>& shadedIntervals() const { return shaded_; }
+    // Shades them paler: runs found for a sweep whose inputs have changed.
+    void setShadingDimmed(bool dimmed);
+    bool shadingDimmed() const { return shadingDimmed_; }
     // The tuner's limits on this view (none: no values).
     void setLimitLines(LimitLines lines);
     const LimitLines& limitLines() const { return limits_; }
@@ -174,6 +177,7 @@ class LengthPlotView final : public QChartView {
     std::shared_ptr<const PlotData> data_;
     ReadoutMarks marks_;
     std::vector<LengthInterval> shaded_;
+    bool shadingDimmed_ = false;
     LimitLines limits_;
     ViewEvents events_;
     std::vector<TraceSeries> series_;

@@ -74,6 +74,10 @@ class TunerPanel final : public QGroupBox {
     TunerRange range() const;
     void setRange(const TunerRange& range);
 
+    // Dims the runs and their details: they were found for a sweep whose inputs have changed.
+    void setDimmed(bool dimmed);
+    bool dimmed() const { return dimmed_; }
+
     // The unit of the lengths in the list and under it; the runs stay as they are.
     void setLengthUnit(LengthUnit unit);
     LengthUnit lengthUnit() const { return unit_; }
@@ -129,7 +133,8 @@ class TunerPanel final : public QGroupBox {
     std::shared_ptr<const CompactSweep> sweep_;
     std::vector<GoodInterval> intervals_;
     TunerPanelEvents events_;
-    bool quiet_ = false;        // while setRange fills the controls
+    bool quiet_ = false;  // while setRange fills the controls
+    bool dimmed_ = false;
     bool searchWaits_ = false;  // for startWaitingSearch()
     LengthUnit unit_ = LengthUnit::Metres;
 
