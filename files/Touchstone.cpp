@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "lumavex/fields/NumberText.h"
+#include "lumavex/files/PlatformFiles.h"
 #include "lumavex/files/TextFile.h"
 
 namespace lumavex {
@@ -314,8 +315,9 @@ Result<TouchstoneData> readTouchstone(std::string_view bytes, std::string_view n
 
 namespace {
 
-Problem unreadableFile(const std::filesystem::path& path) {
-    return {ProblemKind::Unreadable, path.string() + ": cannot be read", path, 0, "cannot be read"};
+// The file's problem when it could not be read: "<name>: <reason>".
+Problem fileProblem(ProblemKind kind, const std::filesystem::path& path, std::string reason) {
+    return {kind, path.string() + ": " + reason, path, 0, std::move(reason)};
 }
 
 }  // namespace
@@ -323,25 +325,15 @@ Problem unreadableFile(const std::filesystem::path& path) {
 Result<TouchstoneData> loadTouchstone(const std::filesystem::path& path, std::size_t maxPoints) {
     const std::string name = path.string();
     Reader reader(name, maxPoints);
-    const FileHandle file = openFile(path, "rb");
-    if (!file) {
-        return unreadableFile(path);
-    }
     std::string line;
-    std::array<char, 1 << 16> buffer{};
     bool going = true;
-    while (going) {
-        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
-        if (got == 0) {
-            break;
-        }
-        std::string_view piece(buffer.data(), got);
+    // A line without its end so far may not grow without bound: one a character longer than
+    // allowed is refused as such.
+    const auto take = [&reader, &line, &going](std::string_view piece) {
         while (going && !piece.empty()) {
             const std::size_t end = piece.find('\n');
             line.append(piece.substr(0, end));
             if (end == std::string_view::npos) {
-                // A line without its end so far may not grow without bound: one a character
-                // longer than allowed is refused as such.
                 if (line.size() > kTouchstoneMaxLineChars) {
                     line.resize(kTouchstoneMaxLineChars + 1);
                     reader.addLine(line);
@@ -353,9 +345,26 @@ Result<TouchstoneData> loadTouchstone(const std::filesystem::path& path, std::si
             line.clear();
             piece.remove_prefix(end + 1);
         }
-    }
-    if (going && std::ferror(file.get())) {
-        return unreadableFile(path);
+        return going;
+    };
+    std::uintmax_t size = 0;
+    const platform::ReadLimits limits{.maxBytes = kTouchstoneMaxFileBytes};
+    switch (platform::readBounded(path, limits, take, size)) {
+        case platform::ReadStatus::Read:
+            break;
+        case platform::ReadStatus::Missing:
+            return fileProblem(ProblemKind::FileMissing, path, "cannot be read");
+        case platform::ReadStatus::NotRegular:
+            return fileProblem(ProblemKind::NotRegular, path,
+                               "not a regular file (a folder, a pipe or a device)");
+        case platform::ReadStatus::TooLarge:
+            return fileProblem(ProblemKind::TooLarge, path,
+                               "has " + std::to_string(size) + " bytes, at most " +
+                                   std::to_string(kTouchstoneMaxFileBytes) + " are read");
+        case platform::ReadStatus::TimedOut:
+            return fileProblem(ProblemKind::TimedOut, path, growingReason(limits.growthTime));
+        case platform::ReadStatus::Failed:
+            return fileProblem(ProblemKind::Unreadable, path, "cannot be read");
     }
     if (going && !line.empty()) {
         reader.addLine(line);

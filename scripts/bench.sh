@@ -73,7 +73,7 @@ cmp -s "$work/numpy-report.txt" "$report" && numpysame=yes
 rm -f "$work/numpy-report.txt"
 
 "$top/build-bench/bin/write_floor" "$report" "$work/floor.bin" >/dev/null
-names=(floor dd lossy table lossytable numpy small)
+names=(floor dd lossy table tablefloor lossytable numpy small)
 for count in "${counts[@]}"; do names+=("report$count"); done
 for name in "${names[@]}"; do : >"$work/$name.txt"; : >"$work/$name.mem"; done
 record() {
@@ -99,6 +99,10 @@ for _ in $(seq "$runs"); do
     record lossy "$cli" report --dir "$work/lossy"
     # The tables go to a file on the same file system, as the report does.
     record table sh -c '"$1" table --quiet --dir "$2" >"$3"' table "$cli" "$work/large" "$work/table.csv"
+    # The table's own floor: its bytes written again the report's way.
+    tablebytes=$(stat -c %s "$work/table.csv")
+    "$top/build-bench/bin/write_floor" "$work/table.csv" "$work/tablefloor.bin" >>"$work/tablefloor.txt"
+    rm -f "$work/tablefloor.bin"
     record lossytable sh -c '"$1" table --quiet --dir "$2" >"$3"' table "$cli" "$work/lossy" "$work/table.csv"
     rm -f "$work/table.csv"
     record numpy taskset -c 0 "${numpy[@]}"
@@ -159,6 +163,8 @@ printf '%-64s %16s\n' "lumavex-cli table to a file, lossless / lossy [s]" \
     "${fastest[table]} / ${fastest[lossytable]}"
 printf '%-64s %16s\n' "ratio table / report (target <= 2)" \
     "$(ratio "${fastest[table]}" "${fastest[$all]}")"
+printf '%-64s %16s\n' "the table's $tablebytes bytes written the report's way [s]" \
+    "${fastest[tablefloor]} / ${time[tablefloor]}"
 printf '%-64s %16s\n' "lumavex-cli find --touchstone, $points points x 801 [s]" \
     "$findtouchstone"
 printf '%-64s %16s\n' "ratio find --touchstone / report (target <= 20)" \

@@ -31,6 +31,7 @@
 #include "lumavex/fields/TextHelpers.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/Configuration.h"
+#include "lumavex/files/TextFile.h"
 #include "lumavex/format/FrequencyInfo.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/session/Startup.h"
@@ -527,6 +528,8 @@ void CLumavexDlg::OnSaveConfig() {
     readSweepTexts(state_, sweepFieldTexts());
     if (!saveConfiguration(state_, toPath(path))) {
         dialogs_.showMessage(this, MessageKind::Error, qtext(kFileSave));
+    } else if (const std::optional<std::string> kept = keptCopyNotice(toPath(path))) {
+        dialogs_.showMessage(this, MessageKind::Information, systemText(*kept));
     }
 }
 

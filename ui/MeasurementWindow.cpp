@@ -363,9 +363,12 @@ void MeasurementWindow::openFile(const std::filesystem::path& path) {
     auto job = std::make_unique<Job>();
     job->file = path;
     job->fileName = fromPath(path.filename());
+    // Only a small regular file is read on the window's thread; anything else (a large file, a
+    // pipe, a device, a file whose size the system does not tell) is opened by a worker, which
+    // refuses it or reads it without the window waiting.
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-    const bool large = !error && bytes > kThreadedFileBytes;
+    const bool large = error || bytes == 0 || bytes > kThreadedFileBytes;
     job->line = *line_;
     job->cableName = cableName_;
     job->at = measuredAt();
@@ -692,7 +695,7 @@ bool MeasurementWindow::saveWith(SaveChoice choice, const QString& suggestion,
         dialogs_.showMessage(this, MessageKind::Error, qtext(failed) + path);
         return false;
     }
-    statusLabel_->setText(QStringLiteral("Saved: ") + path);
+    statusLabel_->setText(savedStatus(path));
     return true;
 }
 

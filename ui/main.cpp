@@ -40,6 +40,7 @@
 #include <QDir>
 
 #include "lumavex/fields/AppState.h"
+#include "lumavex/files/PlatformFiles.h"
 #include "lumavex/ui/DialogTemplates.h"
 #include "lumavex/ui/LumavexApp.h"
 #include "lumavex/ui/ProgramIcon.h"
@@ -51,6 +52,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(lumavex::ui::qtext(lumavex::ui::kApplicationName));
     QApplication::setApplicationVersion(lumavex::ui::qtext(lumavex::ui::kApplicationVersion));
     QApplication::setWindowIcon(lumavex::ui::programIcon());
+    // Ctrl+C in the terminal or a SIGTERM lets a file being written over in place be written to
+    // its end before the program ends.
+    lumavex::platform::endOnSignals();
 
     lumavex::AppState state;
     lumavex::ui::DesktopDialogs dialogs;
