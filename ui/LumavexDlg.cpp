@@ -129,6 +129,7 @@ struct CLumavexDlg::RunningCalculation {
     bool plot = false;      // Plot: no report, the plot window raised
     bool plotting = false;  // the plot window gets the sweep
     QString cableName;
+    double cableRating = 0.0;  // the cable's voltage rating, volts peak (NaN: none)
     std::filesystem::path report;
     FieldInputs inputs;  // the fields it was calculated from
 };
@@ -295,6 +296,7 @@ void CLumavexDlg::calculate(bool plot) {
     running->plot = plot;
     running->plotting = plotting;
     running->cableName = qtext(state_.cable.name);
+    running->cableRating = state_.cable.voltageRating;
     running->report = report;
     running->inputs = used;
     request.keepSweep = plotting;
@@ -389,7 +391,7 @@ void CLumavexDlg::finishCalculation() {
     }
     if (run->plotting && results.plot != nullptr) {
         plottedInputs_ = run->inputs;
-        showPlot(std::move(results.plot), run->cableName, run->plot);
+        showPlot(std::move(results.plot), run->cableName, run->plot, run->cableRating);
         notePlotInputs();
     }
     if (!run->plot) {
@@ -398,7 +400,7 @@ void CLumavexDlg::finishCalculation() {
 }
 
 void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QString& cableName,
-                           bool raise) {
+                           bool raise, double cableRating) {
     const bool opening = plotWindow_ == nullptr;
     if (opening) {
         plotWindow_ = new PlotWindow(this, dialogs_, folder_);
@@ -410,6 +412,7 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
             }
         });
     }
+    plotWindow_->setCableRating(cableRating);
     plotWindow_->setPlotData(std::move(plotData), cableName);
     // Beside the main window on its screen, so that neither hides the other, or over it but
     // smaller than the screen where there is no room beside it.
