@@ -136,6 +136,9 @@ int transform(const Options& options) {
     }
     const std::vector<TransformedPoint> points =
         transformMeasurement(cableLine(state.cable), file->points, measured->at, measured->lengthM);
+    if (const Result<> numbers = checkTransformedPoints(points, *options.touchstone); !numbers) {
+        return refuse("ERROR: " + numbers.problem().message);
+    }
 
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
     Output output(kind, path);
@@ -204,10 +207,15 @@ int findOverBands(const Options& options, const TunerRange& range, RunOrder orde
         return refuse(file.problem().message);
     }
     const CableLine line = prepared.request.line;
+    const std::vector<TransformedPoint> transformed =
+        transformMeasurement(line, file->points, measured->at, measured->lengthM);
+    if (const Result<> numbers = checkTransformedPoints(transformed, *options.touchstone);
+        !numbers) {
+        return refuse("ERROR: " + numbers.problem().message);
+    }
     std::vector<ImpedancePoint> feedPoints;
-    feedPoints.reserve(file->points.size());
-    for (const TransformedPoint& point :
-         transformMeasurement(line, file->points, measured->at, measured->lengthM)) {
+    feedPoints.reserve(transformed.size());
+    for (const TransformedPoint& point : transformed) {
         feedPoints.push_back({point.frequencyHz, point.feedPoint});
     }
     const MeasuredBands measuredBands(line, feedPoints, bands);
