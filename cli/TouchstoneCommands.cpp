@@ -202,6 +202,9 @@ int findOverBands(const Options& options, const TunerRange& range, RunOrder orde
         return refuse(request.sweep.problem().message);
     }
     const PreparedSweep& prepared = *request.sweep;
+    if (const Result<> lengths = checkLineLengths(prepared); !lengths) {
+        return refuse(lengths.problem().message);
+    }
     const Result<TouchstoneData> file = readMeasurement(options);
     if (!file) {
         return refuse(file.problem().message);
