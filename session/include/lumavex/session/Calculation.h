@@ -47,6 +47,7 @@ struct FieldInputs {
     SweepTexts sweep;
     std::int32_t cableSelection = -1;
     SlotTexts slotTexts;
+    bool operator==(const FieldInputs&) const = default;
 };
 
 // The controls of a window that has just opened and was not touched: what the headless tool
