@@ -3,13 +3,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
+#include <complex>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/FieldTexts.h"
@@ -21,10 +24,13 @@
 #include "lumavex/files/MeasurementFile.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/format/TransformText.h"
+#include "lumavex/line/LineModel.h"
 #include "lumavex/line/LineTransform.h"
+#include "lumavex/line/LineVoltage.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
 #include "lumavex/sweep/Sweep.h"
+#include "lumavex/tuner/Tuner.h"
 
 namespace lumavex {
 namespace {
@@ -302,6 +308,76 @@ void touchstoneTransform(benchmark::State& bench) {
     bench.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(touchstoneTransform)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// What a tuner is handed on a sweep: eight bands' loads (the large sweep's) at the end of 1,000
+// lengths of lossy ladder line up to 100 m, through a 4:1 balun, one slot after the other as the
+// finder takes them.
+struct TunerLoads {
+    static constexpr std::size_t kSlots = 8;
+    static constexpr std::size_t kLengths = 1000;
+    std::vector<std::complex<double>> load;
+    std::vector<double> frequencyHz;
+    std::vector<LineAtFrequency> line;
+    std::vector<std::complex<double>> antenna;
+    std::vector<double> lengthM;
+
+    explicit TunerLoads(const CableLine& cable) {
+        constexpr double kBands[kSlots] = {1.83e6, 3.6e6,  7.1e6,  10.1e6,
+                                           14.2e6, 18.1e6, 21.2e6, 28.5e6};
+        constexpr std::complex<double> kAntennas[kSlots] = {
+            {10000.0, 10000.0}, {50.0, -25.0},  {75.0, 0.0},     {100.0, 100.0},
+            {200.0, -50.0},     {12.0, -345.0}, {3000.0, 800.0}, {600.0, -900.0}};
+        for (std::size_t row = 0; row < kLengths; ++row) {
+            const double length = 0.1 * static_cast<double>(row + 1);
+            for (std::size_t slot = 0; slot < kSlots; ++slot) {
+                const LineAtFrequency at = lineAtFrequency(cable, kBands[slot]);
+                load.push_back(inputImpedance(at, kAntennas[slot], length) / 4.0);
+                frequencyHz.push_back(kBands[slot]);
+                line.push_back(at);
+                antenna.push_back(kAntennas[slot]);
+                lengthM.push_back(length);
+            }
+        }
+    }
+};
+
+// One tuner solve for one length and slot, with the slot's tuner worked out once as the finder
+// does: argument 0 the L, 1 the T, 2 the Pi, with the default parts and ranges.
+void solveTunerPerCall(benchmark::State& bench) {
+    const TunerLoads loads(CableLine{395.0, 0.902, 0.1911, 0.0, 299792500.0});
+    Tuner tuner;
+    tuner.network = std::array{TunerNetwork::L, TunerNetwork::T,
+                               TunerNetwork::Pi}[static_cast<std::size_t>(bench.range(0))];
+    std::array<TunerAtFrequency, TunerLoads::kSlots> slots{};
+    for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+        slots[slot] = tunerAtFrequency(tuner, loads.frequencyHz[slot]);
+    }
+    std::size_t i = 0;
+    std::size_t matched = 0;
+    for (auto _ : bench) {
+        const TunerSetting s = solveTuner(slots[i % TunerLoads::kSlots], loads.load[i]);
+        matched += s.matches() ? 1 : 0;
+        benchmark::DoNotOptimize(s);
+        i = i + 1 == loads.load.size() ? 0 : i + 1;
+    }
+    bench.counters["matched"] =
+        static_cast<double>(matched) / static_cast<double>(bench.iterations());
+}
+BENCHMARK(solveTunerPerCall)->DenseRange(0, 2)->ArgName("network");
+
+// The highest voltage and current along the line at a power, per length and slot: argument 0 a
+// lossless ladder line, 1 a lossy one.
+void lineStressPerCall(benchmark::State& bench) {
+    const TunerLoads loads(bench.range(0) == 0 ? CableLine{450.0, 0.91, 0.0, 0.0, 299792500.0}
+                                               : CableLine{395.0, 0.902, 0.1911, 0.0, 299792500.0});
+    std::size_t i = 0;
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(
+            lineStress(loads.line[i], loads.antenna[i], loads.lengthM[i], 1500.0));
+        i = i + 1 == loads.load.size() ? 0 : i + 1;
+    }
+}
+BENCHMARK(lineStressPerCall)->DenseRange(0, 1)->ArgName("lossy");
 
 }  // namespace
 }  // namespace lumavex

@@ -129,6 +129,9 @@ Result<AppState> openWorkingSet(const Options& options, bool warn) {
     if (Result<> usable = checkFolder(files, !options.noIni); !usable) {
         return usable.problem();
     }
+    if (files.keptCopy) {
+        std::cerr << "warning: " << *files.keptCopy << '\n';
+    }
     AppState stored;
     startUp(stored, files, !options.noIni);
     std::optional<std::string> cableSelText;

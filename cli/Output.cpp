@@ -102,6 +102,9 @@ Result<> Output::finish() {
             if (Result<> committed = replacement_->commit(); !committed) {
                 return failure(committed.problem());
             }
+            if (const std::optional<std::string> kept = keptCopyNotice(replacement_->target())) {
+                std::cerr << "warning: " << *kept << '\n';
+            }
             return {};
         case Kind::StandardOutput:
             if (std::fflush(stdout) != 0 && writeError_ == 0) {

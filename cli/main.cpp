@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
             return printToStandardOutput(text) ? 0 : 1;
         }
     }
-    // A named temporary file of an --output (where the system has no anonymous ones) is removed
-    // when Ctrl+C or a SIGTERM ends the program.
-    lumavex::platform::removeTemporariesOnSignals();
+    // Ctrl+C or a SIGTERM lets a file being written over in place be written to its end, and
+    // removes a named temporary file of an --output (where the system has no anonymous ones).
+    lumavex::platform::endOnSignals();
     const lumavex::Result<Options> options = parseArguments(args);
     if (!options) {
         return failed(options.problem());

@@ -11,7 +11,8 @@ FolderFiles readFolder(const std::filesystem::path& folder) {
     std::error_code error;
     const bool found = std::filesystem::is_directory(folder, error);
     return {folder, found, readTextFile(folder / kConfigFileName, true),
-            readTextFile(folder / kCatalogueFileName, true)};
+            readTextFile(folder / kCatalogueFileName, true),
+            keptCopyNotice(folder / kConfigFileName)};
 }
 
 }  // namespace lumavex

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <numeric>
 
 #include "lumavex/files/MeasurementReaders.h"
+#include "lumavex/files/PlatformFiles.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/line/Smith.h"
 
@@ -281,8 +281,9 @@ class FileReader {
     std::size_t lineNumber_ = 0;
 };
 
-Problem unreadableFile(const std::filesystem::path& path) {
-    return {ProblemKind::Unreadable, path.string() + ": cannot be read", path, 0, "cannot be read"};
+// The file's problem when it could not be read: "<name>: <reason>".
+Problem fileProblem(ProblemKind kind, const std::filesystem::path& path, std::string reason) {
+    return {kind, path.string() + ": " + reason, path, 0, std::move(reason)};
 }
 
 }  // namespace
@@ -303,25 +304,15 @@ Result<MeasurementFile> readMeasurementFile(std::string_view bytes, std::string_
 Result<MeasurementFile> loadMeasurementFile(const std::filesystem::path& path,
                                             std::size_t maxPoints) {
     FileReader reader(path.string(), maxPoints);
-    const FileHandle file = openFile(path, "rb");
-    if (!file) {
-        return unreadableFile(path);
-    }
     std::string line;
-    std::array<char, 1 << 16> buffer{};
     bool going = true;
-    while (going) {
-        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
-        if (got == 0) {
-            break;
-        }
-        std::string_view piece(buffer.data(), got);
+    // A line without its end so far may not grow without bound: one a character longer than
+    // allowed (after a byte-order mark) is refused as such.
+    const auto take = [&reader, &line, &going](std::string_view piece) {
         while (going && !piece.empty()) {
             const std::size_t end = piece.find('\n');
             line.append(piece.substr(0, end));
             if (end == std::string_view::npos) {
-                // A line without its end so far may not grow without bound: one a character
-                // longer than allowed (after a byte-order mark) is refused as such.
                 if (line.size() > kMeasurementMaxLineChars + kByteOrderMark.size()) {
                     line.resize(kMeasurementMaxLineChars + kByteOrderMark.size() + 1);
                     reader.addLine(line);
@@ -333,9 +324,26 @@ Result<MeasurementFile> loadMeasurementFile(const std::filesystem::path& path,
             line.clear();
             piece.remove_prefix(end + 1);
         }
-    }
-    if (going && std::ferror(file.get())) {
-        return unreadableFile(path);
+        return going;
+    };
+    std::uintmax_t size = 0;
+    const platform::ReadLimits limits{.maxBytes = kMeasurementMaxFileBytes};
+    switch (platform::readBounded(path, limits, take, size)) {
+        case platform::ReadStatus::Read:
+            break;
+        case platform::ReadStatus::Missing:
+            return fileProblem(ProblemKind::FileMissing, path, "cannot be read");
+        case platform::ReadStatus::NotRegular:
+            return fileProblem(ProblemKind::NotRegular, path,
+                               "not a regular file (a folder, a pipe or a device)");
+        case platform::ReadStatus::TooLarge:
+            return fileProblem(ProblemKind::TooLarge, path,
+                               "has " + std::to_string(size) + " bytes, at most " +
+                                   std::to_string(kMeasurementMaxFileBytes) + " are read");
+        case platform::ReadStatus::TimedOut:
+            return fileProblem(ProblemKind::TimedOut, path, growingReason(limits.growthTime));
+        case platform::ReadStatus::Failed:
+            return fileProblem(ProblemKind::Unreadable, path, "cannot be read");
     }
     if (going && !line.empty()) {
         reader.addLine(line);

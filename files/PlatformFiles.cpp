@@ -4,11 +4,14 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -17,6 +20,7 @@
 #else
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -32,6 +36,19 @@ bool failed() {
     return false;
 }
 
+// Reads in blocks of this size.
+constexpr std::size_t kReadBlockBytes = 65536;
+
+// How often a read that found no data yet looks again.
+constexpr std::chrono::milliseconds kReadPoll{10};
+
+// Whether `name` is "<prefix>" followed by one digit or more.
+bool temporaryOf(const std::string& name, const std::string& prefix) {
+    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 std::string errorText(int errorNumber) {
@@ -40,6 +57,21 @@ std::string errorText(int errorNumber) {
 
 int lastError() {
     return lastErrorNumber;
+}
+
+ReadStatus readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                           std::string& bytes, std::uintmax_t& size) {
+    bytes.clear();
+    return readBounded(
+        path, ReadLimits{.maxBytes = maxBytes},
+        [&bytes, &size](std::string_view piece) {
+            if (bytes.empty()) {
+                bytes.reserve(static_cast<std::size_t>(size));
+            }
+            bytes += piece;
+            return true;
+        },
+        size);
 }
 
 #ifdef _WIN32
@@ -110,13 +142,15 @@ std::optional<std::string> foreignLinkOwner(const std::filesystem::path&) {
     return std::nullopt;
 }
 
-bool writeInPlace(int, const std::filesystem::path&) {
+InPlaceWrite writeInPlace(int, const std::filesystem::path&, const std::filesystem::path&, bool) {
     lastErrorNumber = ENOSYS;
-    return false;
+    return {};
 }
 
-ReadStatus readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
-                           std::string& bytes, std::uintmax_t& size) {
+void removeStaleTemporaries(const std::filesystem::path&) {}
+
+ReadStatus readBounded(const std::filesystem::path& path, const ReadLimits& limits,
+                       const std::function<bool(std::string_view)>& take, std::uintmax_t& size) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found) {
@@ -129,31 +163,47 @@ ReadStatus readRegularFile(const std::filesystem::path& path, std::uintmax_t max
     if (error) {
         return ReadStatus::Failed;
     }
-    if (size > maxBytes) {
+    if (size > limits.maxBytes) {
         return ReadStatus::TooLarge;
     }
     std::FILE* file = ::_wfopen(path.c_str(), L"rb");
     if (file == nullptr) {
         return ReadStatus::Failed;
     }
-    bytes.clear();
-    char block[65536];
+    struct Closer {
+        std::FILE* file;
+        ~Closer() { std::fclose(file); }
+    } closer{file};
+    const std::uintmax_t opened = size;
+    std::optional<std::chrono::steady_clock::time_point> growing;
+    std::uintmax_t total = 0;
+    std::array<char, kReadBlockBytes> block{};
     std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0 && bytes.size() <= maxBytes) {
-        bytes.append(block, got);
+    while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
+        total += got;
+        if (total > limits.maxBytes) {
+            size = total;
+            return ReadStatus::TooLarge;
+        }
+        if (total > opened) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!growing) {
+                growing = now;
+            } else if (now - *growing > limits.growthTime) {
+                size = total;
+                return ReadStatus::TimedOut;
+            }
+        }
+        if (!take({block.data(), got})) {
+            return ReadStatus::Read;
+        }
     }
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (bytes.size() > maxBytes) {
-        size = bytes.size();
-        return ReadStatus::TooLarge;
-    }
-    return readError ? ReadStatus::Failed : ReadStatus::Read;
+    return std::ferror(file) != 0 ? ReadStatus::Failed : ReadStatus::Read;
 }
 
 void registerTemporary(const std::filesystem::path&) {}
 void unregisterTemporary(const std::filesystem::path&) {}
-void removeTemporariesOnSignals() {}
+void endOnSignals() {}
 
 #else
 
@@ -165,7 +215,11 @@ int createExclusive(const std::filesystem::path& path) {
     } while (handle < 0 && errno == EINTR);
     if (handle < 0) {
         failed();
+        return handle;
     }
+    // Says to removeStaleTemporaries that a writer is at work on it; the lock goes with the
+    // handle, also when the process is killed.
+    ::flock(handle, LOCK_EX | LOCK_NB);
     return handle;
 }
 
@@ -175,7 +229,9 @@ int createAnonymous(const std::filesystem::path& folder) {
         ::open(folder.empty() ? "." : folder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666);
     if (handle < 0) {
         failed();
+        return handle;
     }
+    ::flock(handle, LOCK_EX | LOCK_NB);
     return handle;
 #else
     (void)folder;
@@ -264,42 +320,218 @@ std::optional<std::string> foreignLinkOwner(const std::filesystem::path& path) {
     return std::to_string(info.st_uid);
 }
 
-bool writeInPlace(int from, const std::filesystem::path& target) {
-    const int to = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (to < 0) {
-        return failed();
+void removeStaleTemporaries(const std::filesystem::path& target) {
+    const std::filesystem::path folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const std::string prefix = target.filename().string() + ".tmp";
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::filesystem::path& path = entry->path();
+        if (!temporaryOf(path.filename().string(), prefix)) {
+            continue;
+        }
+        const int handle =
+            ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (handle < 0) {
+            continue;
+        }
+        struct stat info {};
+        // Holding its lock, this process is now the only one that could be at work on it:
+        // temporary names are made only where they are free, so none can take its place.
+        if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::flock(handle, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(path.c_str());
+        }
+        ::close(handle);
     }
-    struct stat info {};
-    bool done = ::fstat(to, &info) == 0 && S_ISREG(info.st_mode);
-    if (!done && errno == 0) {
-        errno = EINVAL;
+}
+
+namespace {
+
+// Counts the in-place writes on their way for the signal handlers: a signal that comes meanwhile
+// is kept in pendingSignal, and the write that ends last ends the process with it.
+std::atomic<int> protectedWrites{0};
+std::atomic<int> pendingSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void endNow(int signalNumber);
+
+class ProtectedWrite {
+  public:
+    ProtectedWrite() { protectedWrites.fetch_add(1); }
+    ~ProtectedWrite() {
+        if (protectedWrites.fetch_sub(1) == 1) {
+            if (const int signalNumber = pendingSignal.exchange(0); signalNumber != 0) {
+                endNow(signalNumber);
+            }
+        }
     }
-    std::array<char, 65536> block{};
-    off_t offset = 0;
-    while (done) {
+    ProtectedWrite(const ProtectedWrite&) = delete;
+    ProtectedWrite& operator=(const ProtectedWrite&) = delete;
+};
+
+struct Descriptor {
+    int handle = -1;
+    ~Descriptor() {
+        if (handle >= 0) {
+            ::close(handle);
+        }
+    }
+};
+
+// Copies every byte of `from` from its start to `to` at the same places; with `cutShort`, only
+// the first block.
+bool copyBlocks(int from, int to, off_t& offset, bool cutShort) {
+    std::array<char, kReadBlockBytes> block{};
+    offset = 0;
+    for (;;) {
         const ssize_t got = ::pread(from, block.data(), block.size(), offset);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
-            done = got == 0;
-            break;
+            return got == 0;
         }
-        done = ::pwrite(to, block.data(), static_cast<std::size_t>(got), offset) == got;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t written =
+                ::pwrite(to, block.data() + put, static_cast<std::size_t>(got - put), offset + put);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                if (written == 0) {
+                    errno = EIO;
+                }
+                return false;
+            }
+            put += written;
+        }
         offset += got;
+        if (cutShort) {
+            return false;
+        }
     }
-    done = done && ::ftruncate(to, offset) == 0 && ::fsync(to) == 0;
-    if (!done) {
-        failed();
+}
+
+// How long a write over a file in place waits for another one of the same file to end.
+constexpr std::chrono::seconds kInPlaceLockWait{10};
+
+// Takes the exclusive lock of an open file, waiting for it at most `wait`.
+bool lockWithin(int handle, std::chrono::milliseconds wait) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(kReadPoll);
     }
-    if (::close(to) != 0 && done) {
-        return failed();
+    return true;
+}
+
+// Whether the file at `path` is one this program could have kept: a regular file of this user.
+bool keptByUs(const std::filesystem::path& path) {
+    struct stat kept {};
+    return ::lstat(path.c_str(), &kept) == 0 && S_ISREG(kept.st_mode) && kept.st_uid == ::geteuid();
+}
+
+// Makes `keptCopy` a complete copy of the target (described by `info`) on the disk, or finds one
+// an earlier write left there. The copy is written without a name (or under a temporary one) and
+// linked to its name only once it is complete, so a file of that name is always a whole copy.
+bool keepCopy(const std::filesystem::path& target, const struct stat& info,
+              const std::filesystem::path& keptCopy, bool& earlier) {
+    if (struct stat there{}; ::lstat(keptCopy.c_str(), &there) == 0) {
+        earlier = keptByUs(keptCopy);
+        errno = EEXIST;
+        return earlier;
+    }
+    const std::filesystem::path folder = target.parent_path();
+    Descriptor copy{createAnonymous(folder)};
+    std::filesystem::path named;
+    for (int attempt = 0; copy.handle < 0 && attempt < 16; ++attempt) {
+        named = target;
+        named += ".tmp" + std::to_string(::getpid()) + std::to_string(attempt);
+        copy.handle = createExclusive(named);
+    }
+    if (copy.handle < 0) {
+        return false;
+    }
+    if (!named.empty()) {
+        registerTemporary(named);
+    }
+    const Descriptor old{::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    off_t copied = 0;
+    bool done = old.handle >= 0 && copyBlocks(old.handle, copy.handle, copied, false) &&
+                ::fchmod(copy.handle, info.st_mode & 0777) == 0 && ::fsync(copy.handle) == 0;
+    if (done) {
+        done = named.empty() ? linkName(copy.handle, keptCopy)
+                             : ::link(named.c_str(), keptCopy.c_str()) == 0;
+        if (!done && errno == EEXIST && keptByUs(keptCopy)) {
+            earlier = true;
+            done = true;
+        }
+    }
+    const int error = errno;
+    if (!named.empty()) {
+        ::unlink(named.c_str());
+        unregisterTemporary(named);
+    }
+    errno = error;
+    if (done) {
+        flushFolder(folder);
     }
     return done;
 }
 
-ReadStatus readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
-                           std::string& bytes, std::uintmax_t& size) {
+}  // namespace
+
+InPlaceWrite writeInPlace(int from, const std::filesystem::path& target,
+                          const std::filesystem::path& keptCopy, bool cutShort) {
+    InPlaceWrite out;
+    const Descriptor to{::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)};
+    if (to.handle < 0) {
+        failed();
+        return out;
+    }
+    struct stat info {};
+    if (::fstat(to.handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (errno == 0) {
+            errno = EINVAL;
+        }
+        failed();
+        return out;
+    }
+    // One writer at a time: two that copied over the same file at once would mix their blocks.
+    if (!lockWithin(to.handle, kInPlaceLockWait)) {
+        failed();
+        return out;
+    }
+    // From the copy on, a signal waits for the write to end.
+    const ProtectedWrite protect;
+    if (!keepCopy(target, info, keptCopy, out.earlierCopy)) {
+        failed();
+        return out;
+    }
+    off_t length = 0;
+    if (!copyBlocks(from, to.handle, length, cutShort)) {
+        if (!cutShort) {
+            failed();
+        }
+        return out;  // the copy stays: the target may be half new
+    }
+    if (::ftruncate(to.handle, length) != 0 || ::fsync(to.handle) != 0) {
+        failed();
+        return out;
+    }
+    out.written = true;
+    if (!out.earlierCopy) {
+        ::unlink(keptCopy.c_str());
+    }
+    return out;
+}
+
+ReadStatus readBounded(const std::filesystem::path& path, const ReadLimits& limits,
+                       const std::function<bool(std::string_view)>& take, std::uintmax_t& size) {
     // O_NONBLOCK: opening a named pipe with no writer would wait for one.
     int handle = -1;
     do {
@@ -311,10 +543,7 @@ ReadStatus readRegularFile(const std::filesystem::path& path, std::uintmax_t max
                : errno == EISDIR || errno == ENXIO || errno == ENODEV ? ReadStatus::NotRegular
                                                                       : ReadStatus::Failed;
     }
-    struct Closer {
-        int handle;
-        ~Closer() { ::close(handle); }
-    } closer{handle};
+    const Descriptor closer{handle};
     struct stat info {};
     if (::fstat(handle, &info) != 0) {
         failed();
@@ -324,15 +553,30 @@ ReadStatus readRegularFile(const std::filesystem::path& path, std::uintmax_t max
         return ReadStatus::NotRegular;
     }
     size = static_cast<std::uintmax_t>(info.st_size);
-    if (size > maxBytes) {
+    if (size > limits.maxBytes) {
         return ReadStatus::TooLarge;
     }
-    bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(size));
-    std::array<char, 65536> block{};
+    using Clock = std::chrono::steady_clock;
+    const std::uintmax_t opened = size;
+    std::uintmax_t total = 0;
+    // Since when the file has given more than it had, or nothing yet when asked.
+    std::optional<Clock::time_point> growing;
+    std::optional<Clock::time_point> waiting;
+    std::array<char, kReadBlockBytes> block{};
     for (;;) {
         const ssize_t got = ::read(handle, block.data(), block.size());
         if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const Clock::time_point now = Clock::now();
+            if (!waiting) {
+                waiting = now;
+            } else if (now - *waiting > limits.growthTime) {
+                size = total;
+                return ReadStatus::TimedOut;
+            }
+            std::this_thread::sleep_for(kReadPoll);
             continue;
         }
         if (got < 0) {
@@ -340,15 +584,27 @@ ReadStatus readRegularFile(const std::filesystem::path& path, std::uintmax_t max
             return ReadStatus::Failed;
         }
         if (got == 0) {
-            break;
+            return ReadStatus::Read;
         }
-        bytes.append(block.data(), static_cast<std::size_t>(got));
-        if (bytes.size() > maxBytes) {  // it grew while it was read
-            size = bytes.size();
+        waiting.reset();
+        total += static_cast<std::uintmax_t>(got);
+        if (total > limits.maxBytes) {
+            size = total;
             return ReadStatus::TooLarge;
         }
+        if (total > opened) {
+            const Clock::time_point now = Clock::now();
+            if (!growing) {
+                growing = now;
+            } else if (now - *growing > limits.growthTime) {
+                size = total;
+                return ReadStatus::TimedOut;
+            }
+        }
+        if (!take({block.data(), static_cast<std::size_t>(got)})) {
+            return ReadStatus::Read;
+        }
     }
-    return ReadStatus::Read;
 }
 
 namespace {
@@ -364,7 +620,9 @@ struct TemporarySlot {
 };
 std::array<TemporarySlot, kTemporarySlots> temporaries;
 
-extern "C" void removeTemporariesAndEnd(int signalNumber) {
+// Removes the registered temporary files and ends the process as `signalNumber` does. Only
+// what is safe in a signal handler.
+void endNow(int signalNumber) {
     for (TemporarySlot& slot : temporaries) {
         if (slot.used.load()) {
             ::unlink(slot.path.data());
@@ -372,6 +630,26 @@ extern "C" void removeTemporariesAndEnd(int signalNumber) {
     }
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
+}
+
+extern "C" void onEndingSignal(int signalNumber) {
+    if (protectedWrites.load() > 0) {
+        // A file is being written over in place: the last such write ends the process once it is
+        // through (ProtectedWrite), and the alarm ends it if the write does not end in time.
+        if (pendingSignal.exchange(signalNumber) == 0) {
+            ::alarm(kSignalWaitSeconds);
+        }
+        if (protectedWrites.load() > 0) {
+            return;
+        }
+        // The write ended meanwhile, perhaps before it could see the signal: whichever of the
+        // two takes the signal back ends the process.
+        signalNumber = pendingSignal.exchange(0);
+        if (signalNumber == 0) {
+            return;
+        }
+    }
+    endNow(signalNumber);
 }
 
 }  // namespace
@@ -407,9 +685,10 @@ void unregisterTemporary(const std::filesystem::path& path) {
     }
 }
 
-void removeTemporariesOnSignals() {
+void endOnSignals() {
     struct sigaction action {};
-    action.sa_handler = removeTemporariesAndEnd;
+    action.sa_handler = onEndingSignal;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);

@@ -144,6 +144,14 @@ void dropCarriageReturns(std::string& raw) {
 
 }  // namespace
 
+std::string growingReason(std::chrono::milliseconds waited) {
+    std::string seconds = std::to_string(waited.count() / 1000);
+    if (const long long tenths = waited.count() % 1000 / 100; tenths != 0) {
+        seconds += '.' + std::to_string(tenths);
+    }
+    return "it had no end after " + seconds + " s of reading";
+}
+
 std::string fileWriteMessage(const std::string& path, const std::string& reason) {
     return std::string(kFileWrite) + ": " + path + ": " + reason;
 }
@@ -170,6 +178,11 @@ Result<std::string> readTextFile(const std::filesystem::path& path, bool ownedLi
                                               std::to_string(kMaxReadBytes) + " are read");
             problem.message =
                 std::string(kFileTooLarge) + ": " + path.string() + " " + problem.reason;
+            return problem;
+        }
+        case platform::ReadStatus::TimedOut: {
+            Problem problem = fileProblem(ProblemKind::TimedOut, path, growingReason());
+            problem.message = std::string(kFileRead) + ": " + path.string() + ": " + problem.reason;
             return problem;
         }
         case platform::ReadStatus::Failed:
@@ -229,6 +242,7 @@ ReplacingWriter::ReplacingWriter(std::filesystem::path target, const WriteOption
             return;
         }
     }
+    platform::removeStaleTemporaries(target_);
     if (options_.fault == WriteFault::CreateTemporary) {
         refuse(platform::errorText(EACCES));
         return;
@@ -330,8 +344,24 @@ void ReplacingWriter::failWrite(int errorNumber) {
 // Copies the complete new version over the target when renaming would lose something: an owner
 // this process cannot give a file, or hard links that would keep the old version.
 bool ReplacingWriter::putInPlace() {
-    if (!platform::writeInPlace(handle_, target_)) {
-        failWrite(platform::lastError());
+    const std::filesystem::path copy = keptCopyPath(target_);
+    const platform::InPlaceWrite written = platform::writeInPlace(
+        handle_, target_, copy, options_.fault == WriteFault::InPlaceInterrupted);
+    if (options_.fault == WriteFault::InPlaceInterrupted) {
+        // As a killed process leaves it: no word of it, and nothing cleared away.
+        platform::closeFile(std::exchange(handle_, -1));
+        failWrite(EINTR);
+        stage_ = Stage::Abandoned;
+        return false;
+    }
+    if (!written.written) {
+        const int error = platform::lastError();
+        failWrite(error);
+        if (error == EEXIST) {
+            problem_->reason =
+                copy.string() + " is in the way, and is not a copy this program kept";
+            problem_->message = fileWriteMessage(target_.string(), problem_->reason);
+        }
         return false;
     }
     return true;
@@ -413,6 +443,22 @@ Result<> ReplacingWriter::commit() {
         platform::flushFolder(target_.parent_path());
     }
     return {};
+}
+
+std::filesystem::path keptCopyPath(const std::filesystem::path& target) {
+    std::filesystem::path copy = target;
+    copy += ".lumavex-old";
+    return copy;
+}
+
+std::optional<std::string> keptCopyNotice(const std::filesystem::path& target) {
+    const std::filesystem::path copy = keptCopyPath(target);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(copy, error))) {
+        return std::nullopt;
+    }
+    return copy.string() + " holds " + target.string() +
+           " as it was before a save that was cut short";
 }
 
 Result<> replaceFile(const std::filesystem::path& path, std::string_view content,

@@ -77,9 +77,11 @@ class ScratchFolder {
     std::filesystem::path path_;
 };
 
-// Digits only, at least one, no leading zero unless the number is 0, and at most 99999.
-inline bool isCeilingMagnitude(std::string_view digits) {
-    if (digits.empty() || digits.size() > 5 || (digits.size() > 1 && digits.front() == '0')) {
+// Digits only, at least one, no leading zero unless the number is 0, and at most `maxDigits` of
+// them (five: at most 99999, the report's ceiling).
+inline bool isPlainMagnitude(std::string_view digits, std::size_t maxDigits = 5) {
+    if (digits.empty() || digits.size() > maxDigits ||
+        (digits.size() > 1 && digits.front() == '0')) {
         return false;
     }
     for (const char c : digits) {
@@ -92,17 +94,24 @@ inline bool isCeilingMagnitude(std::string_view digits) {
 
 // A transformed impedance as the report shows it: R, then "+j" or "-j", then |X|, each a plain
 // decimal of at most 99999 without sign; a zero reactance is always "+j0". (A load read from a
-// text never has a negative resistance, and the line cannot make one.)
-inline bool isResultText(std::string_view text) {
+// text never has a negative resistance, and a passive line cannot make one.) With
+// `activeLine`, a negative resistance is allowed too: the ceiling clamps only from above, so its
+// magnitude may reach that of any 32-bit integer.
+inline bool isResultText(std::string_view text, bool activeLine = false) {
     const std::size_t j = text.find('j');
     if (j == std::string_view::npos || j < 2) {
         return false;
     }
-    const std::string_view real = text.substr(0, j - 1);
+    std::string_view real = text.substr(0, j - 1);
     const char sign = text[j - 1];
     const std::string_view imaginary = text.substr(j + 1);
-    return (sign == '+' || sign == '-') && isCeilingMagnitude(real) &&
-           isCeilingMagnitude(imaginary) && !(sign == '-' && imaginary == "0");
+    const bool negative = activeLine && real.starts_with('-');
+    if (negative) {
+        real.remove_prefix(1);
+    }
+    return (sign == '+' || sign == '-') &&
+           (negative ? isPlainMagnitude(real, 10) && real != "0" : isPlainMagnitude(real)) &&
+           isPlainMagnitude(imaginary) && !(sign == '-' && imaginary == "0");
 }
 
 // A number text with exactly three decimals: an optional '-', digits without a superfluous

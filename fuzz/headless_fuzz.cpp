@@ -93,13 +93,13 @@ void checkReport(const AppState& state, std::string_view report, std::size_t row
         for (std::size_t cell = 1; cell < cells.size(); ++cell) {
             const std::string_view result = cells[cell];
             // A lossy line swept over a negative length gives power back, so its input
-            // resistance may come out below zero; every other result is passive.
+            // resistance may come out below zero, beyond the ceiling too; every other result is
+            // passive.
             const bool mayBeActive =
                 (state.cable.k1 != 0.0 || state.cable.k2 != 0.0 || state.cable.k0 != 0.0) &&
                 length.starts_with('-');
-            const std::string_view shown =
-                mayBeActive && result.starts_with('-') ? result.substr(1) : result;
-            check(fuzz::isResultText(shown), "a result is R+jX within the ceiling", result);
+            check(fuzz::isResultText(result, mayBeActive), "a result is R+jX within the ceiling",
+                  result);
         }
     }
 }

@@ -72,7 +72,8 @@ numpysame=no
 cmp -s "$work/numpy-report.txt" "$report" && numpysame=yes
 rm -f "$work/numpy-report.txt"
 
-names=(floor dd lossy table lossytable numpy small)
+"$top/build-bench/bin/write_floor" "$report" "$work/floor.bin" >/dev/null
+names=(floor dd lossy table tablefloor lossytable numpy small)
 for count in "${counts[@]}"; do names+=("report$count"); done
 for name in "${names[@]}"; do : >"$work/$name.txt"; : >"$work/$name.mem"; done
 record() {
@@ -88,15 +89,20 @@ for _ in $(seq "$runs"); do
     for count in "${counts[@]}"; do
         record "report$count" taskset -c "0-$((count - 1))" "$cli" report --dir "$work/large"
     done
+    # Like the report, the floor replaces its previous version (which costs the file system
+    # more than writing a new file).
     floor=$("$top/build-bench/bin/write_floor" "$report" "$work/floor.bin")
     echo "$floor" >>"$work/floor.txt"
-    rm -f "$work/floor.bin"
-    read -r seconds _ < <(measure dd if=/dev/zero of="$work/floor.bin" bs="$bytes" count=1 status=none)
+    read -r seconds _ < <(measure dd if=/dev/zero of="$work/dd.bin" bs="$bytes" count=1 status=none)
     echo "$seconds" >>"$work/dd.txt"
-    rm -f "$work/floor.bin"
+    rm -f "$work/dd.bin"
     record lossy "$cli" report --dir "$work/lossy"
     # The tables go to a file on the same file system, as the report does.
     record table sh -c '"$1" table --quiet --dir "$2" >"$3"' table "$cli" "$work/large" "$work/table.csv"
+    # The table's own floor: its bytes written again the report's way.
+    tablebytes=$(stat -c %s "$work/table.csv")
+    "$top/build-bench/bin/write_floor" "$work/table.csv" "$work/tablefloor.bin" >>"$work/tablefloor.txt"
+    rm -f "$work/tablefloor.bin"
     record lossytable sh -c '"$1" table --quiet --dir "$2" >"$3"' table "$cli" "$work/lossy" "$work/table.csv"
     rm -f "$work/table.csv"
     record numpy taskset -c 0 "${numpy[@]}"
@@ -157,6 +163,8 @@ printf '%-64s %16s\n' "lumavex-cli table to a file, lossless / lossy [s]" \
     "${fastest[table]} / ${fastest[lossytable]}"
 printf '%-64s %16s\n' "ratio table / report (target <= 2)" \
     "$(ratio "${fastest[table]}" "${fastest[$all]}")"
+printf '%-64s %16s\n' "the table's $tablebytes bytes written the report's way [s]" \
+    "${fastest[tablefloor]} / ${time[tablefloor]}"
 printf '%-64s %16s\n' "lumavex-cli find --touchstone, $points points x 801 [s]" \
     "$findtouchstone"
 printf '%-64s %16s\n' "ratio find --touchstone / report (target <= 20)" \

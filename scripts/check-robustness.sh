@@ -163,5 +163,68 @@ for limit in "--as=60000000" "--as=400000000" "--nproc=2"; do
         fail "prlimit $limit table --output: exit $code '$(echo "$message" | tail -1)', $(leftovers "$d") temporary files"
 done
 
+# 8. A save cut short while it copies over a file in place (the file has a second hard link):
+#    kill -9, SIGTERM and SIGINT at the first, second and last block written over it, found by
+#    system-call injection, 30 times each. Each try leaves the old file whole or the new one whole,
+#    and at most the kept copy, which then holds the old file whole.
+if command -v strace >/dev/null; then
+    d=$(folder inplace 30)
+    "$cli" table --dir "$d" --output "$d/new.csv" --stop 30 2>/dev/null
+    "$cli" table --dir "$d" --output "$d/old.csv" --stop 20 2>/dev/null
+    cp "$d/old.csv" "$d/t.csv"
+    ln "$d/t.csv" "$d/second.csv"
+    # The blocks: first those of the kept copy (the old file), then those over the file.
+    writes=$(strace -f -qq -e trace=pwrite64 "$cli" table --dir "$d" --output "$d/t.csv" \
+        --stop 30 2>&1 >/dev/null | grep -c '^.*pwrite64(')
+    copied=$(( ($(stat -c %s "$d/old.csv") + 65535) / 65536 ))
+    for signal in KILL TERM INT; do
+        for at in $((copied + 1)) $((copied + 2)) "$writes"; do
+            losses=0
+            for try in $(seq 30); do
+                cp "$d/old.csv" "$d/t.csv"  # the same file, so both names see it
+                rm -f "$d/t.csv.lumavex-old"
+                strace -f -qq -o /dev/null -e trace=pwrite64 \
+                    -e inject=pwrite64:signal=SIG$signal:when=$at \
+                    "$cli" table --dir "$d" --output "$d/t.csv" --stop 30 >/dev/null 2>&1
+                if cmp -s "$d/t.csv" "$d/old.csv" || cmp -s "$d/t.csv" "$d/new.csv"; then
+                    whole=true
+                elif [ -e "$d/t.csv.lumavex-old" ] && cmp -s "$d/t.csv.lumavex-old" "$d/old.csv"; then
+                    whole=true
+                else
+                    whole=false
+                fi
+                extra=$(ls "$d" | grep -cv '^\(QARNITH.INI\|QARNITH_TL.TXT\|old.csv\|new.csv\|t.csv\|second.csv\|t.csv.lumavex-old\)$')
+                $whole && [ "$extra" = 0 ] || losses=$((losses + 1))
+            done
+            kept=$([ -e "$d/t.csv.lumavex-old" ] && echo "the kept copy" || echo "no copy")
+            [ "$losses" = 0 ] &&
+                pass "SIG$signal at block $at of $writes written in place: 0 losses in 30, $kept" ||
+                fail "SIG$signal at block $at of $writes written in place: $losses losses in 30"
+        done
+    done
+    # The next write names the kept copy and leaves it for the user.
+    cp "$d/old.csv" "$d/t.csv"
+    strace -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGKILL:when=$((copied + 2)) \
+        "$cli" table --dir "$d" --output "$d/t.csv" --stop 30 >/dev/null 2>&1
+    message=$("$cli" table --quiet --dir "$d" --output "$d/t.csv" --stop 30 2>&1 >/dev/null)
+    if [ -e "$d/t.csv.lumavex-old" ] && cmp -s "$d/t.csv" "$d/new.csv" &&
+        [ "$message" = "warning: $d/t.csv.lumavex-old holds $d/t.csv as it was before a save that was cut short" ]; then
+        pass "the next write is whole and names the kept copy: '$message'"
+    else
+        fail "the next write after a cut-short one: '$message'"
+    fi
+    # kill -9 between the temporary file's name and the rename: the next write removes it.
+    rm -f "$d/second.csv" "$d/t.csv.lumavex-old"
+    strace -f -qq -o /dev/null -e inject=rename,renameat,renameat2:signal=SIGKILL:when=1 \
+        "$cli" table --dir "$d" --output "$d/t.csv" >/dev/null 2>&1
+    left=$(leftovers "$d")
+    "$cli" table --dir "$d" --output "$d/t.csv" >/dev/null 2>&1
+    [ "$left" = 1 ] && [ "$(leftovers "$d")" = 0 ] &&
+        pass "kill -9 before the rename leaves one temporary file, the next write removes it" ||
+        fail "kill -9 before the rename: $left temporary files, then $(leftovers "$d")"
+else
+    skip "interrupted in-place saves (needs strace)"
+fi
+
 echo "$failures failed"
 [ "$failures" = 0 ]

@@ -486,6 +486,10 @@ TEST(Cli, MeasurementRefusalsAndBadUsage) {
         {"transform " + dir + "--touchstone " + quotedPath(folder, "none.s1p") +
              " --at shack --length 3",
          1, "ERROR: " + (folder.path() / "none.s1p").string() + ": cannot be read\n"},
+#ifndef _WIN32
+        {"find " + dir + "--touchstone /dev/zero --at antenna --band 7-7.2", 1,
+         "ERROR: /dev/zero: not a regular file (a folder, a pipe or a device)\n"},
+#endif
         {"transform " + dir + load + "--at antenna --length 3 --cable RG213", 2,
          "--cable 'RG213': no such cable in " + (folder.path() / "QARNITH_TL.TXT").string() +
              "; the closest: 'RG-213/U'"},

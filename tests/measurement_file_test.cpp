@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -11,6 +13,10 @@
 #include "lumavex/files/TextFile.h"
 #include "lumavex/line/TwoPort.h"
 #include "test_folder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace lumavex {
 namespace {
@@ -395,6 +401,35 @@ TEST(Touchstone, FileOnDiskReadsAsItsBytes) {
     EXPECT_EQ(loadMeasurementFile(folder.path() / "none.s1p").problem().message,
               (folder.path() / "none.s1p").string() + ": cannot be read");
 }
+
+#ifndef _WIN32
+// A measurement is read only from a regular file of bounded size, and opening one never waits.
+TEST(Touchstone, OnlyRegularFilesOfBoundedSizeAreMeasurements) {
+    TestFolder folder;
+    const std::filesystem::path pipe = folder.path() / "pipe.s1p";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);  // no writer: a plain open would wait for one
+    const std::filesystem::path huge = folder.write("huge.s1p", "");
+    std::filesystem::resize_file(huge, std::uintmax_t{2} << 30);
+    const std::string notRegular = ": not a regular file (a folder, a pipe or a device)";
+    const struct {
+        std::filesystem::path path;
+        ProblemKind kind;
+        std::string message;
+    } cases[] = {
+        {pipe, ProblemKind::NotRegular, pipe.string() + notRegular},
+        {"/dev/zero", ProblemKind::NotRegular, "/dev/zero" + notRegular},
+        {folder.path(), ProblemKind::NotRegular, folder.path().string() + notRegular},
+        {huge, ProblemKind::TooLarge,
+         huge.string() + ": has 2147483648 bytes, at most 536870912 are read"},
+    };
+    for (const auto& c : cases) {
+        const Result<MeasurementFile> read = loadMeasurementFile(c.path);
+        ASSERT_FALSE(read) << c.path;
+        EXPECT_EQ(read.problem().kind, c.kind) << c.path;
+        EXPECT_EQ(read.problem().message, c.message);
+    }
+}
+#endif
 
 TEST(MeasurementFile, PointsOutOfOrderAreSortedAndARepeatedFrequencyReadOnce) {
     const struct {

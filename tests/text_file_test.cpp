@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "lumavex/files/PlatformFiles.h"
@@ -18,6 +21,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -351,6 +355,109 @@ TEST(ReplaceFile, KeepsOwnerGroupAndHardLinks) {
     ASSERT_TRUE(replaceFile(second, "short"));
     EXPECT_EQ(readBytes(target), "short") << "the in-place copy is cut to the new length";
     EXPECT_EQ(leftovers(folder.path(), {"t.csv", "second-name.csv"}), std::vector<std::string>{});
+}
+
+// A write over a file in place (it has a second name) that is cut short after its first block
+// leaves the target half new, and the old content whole in the kept copy; the next write of the
+// file goes through, names the copy and leaves it for the user.
+TEST(ReplaceFile, AnInPlaceWriteCutShortKeepsTheOldContentWhole) {
+    TestFolder folder;
+    const std::string old(200000, 'o');
+    const fs::path target = folder.write("t.csv", old);
+    fs::permissions(target, fs::perms(0640));
+    fs::create_hard_link(target, folder.path() / "second.csv");
+    const fs::path copy = keptCopyPath(target);
+    EXPECT_EQ(copy, folder.path() / "t.csv.lumavex-old");
+    EXPECT_FALSE(keptCopyNotice(target));
+
+    const std::string cut(300000, 'n');
+    EXPECT_FALSE(replaceFile(target, cut, WriteFault::InPlaceInterrupted));
+    const std::string half = readBytes(target);
+    EXPECT_EQ(half.substr(0, ReplacingWriter::kBufferBytes),
+              cut.substr(0, ReplacingWriter::kBufferBytes));
+    EXPECT_EQ(half.substr(ReplacingWriter::kBufferBytes),
+              old.substr(ReplacingWriter::kBufferBytes));
+    EXPECT_EQ(readBytes(copy), old) << "the old content, whole";
+    EXPECT_EQ(fs::status(copy).permissions(), fs::perms(0640)) << "no more readable than it was";
+    EXPECT_EQ(keptCopyNotice(target), copy.string() + " holds " + target.string() +
+                                          " as it was before a save that was cut short");
+
+    ASSERT_TRUE(replaceFile(target, "whole"));
+    EXPECT_EQ(readBytes(folder.path() / "second.csv"), "whole");
+    EXPECT_EQ(readBytes(copy), old) << "an earlier copy is the user's to remove";
+    fs::remove(copy);
+    ASSERT_TRUE(replaceFile(target, "again"));
+    EXPECT_EQ(leftovers(folder.path(), {"t.csv", "second.csv"}), std::vector<std::string>{})
+        << "a write that ends removes its own copy";
+
+    // Another user's file at the copy's name is not taken for a kept copy: nothing changes.
+    if (::geteuid() == 0) {
+        folder.write("t.csv.lumavex-old", "planted");
+        ASSERT_EQ(::chown(copy.c_str(), 54321, 54321), 0);
+        const Result<> refused = replaceFile(target, "new");
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.problem().message,
+                  "ERROR: File write: " + target.string() + ": " + copy.string() +
+                      " is in the way, and is not a copy this program kept");
+        EXPECT_EQ(readBytes(target), "again");
+        EXPECT_EQ(readBytes(copy), "planted");
+    }
+}
+
+// What a writer killed between giving its temporary file a name and the rename leaves is removed
+// by the next write of the same file; the temporary file of a writer still at work stays.
+TEST(ReplacingWriter, TheNextWriteRemovesTemporariesOfKilledWriters) {
+    TestFolder folder;
+    const fs::path target = folder.write("QARNITH.INI", "old");
+    folder.write("QARNITH.INI.tmp123456", "left by a killed writer");
+    folder.write("QARNITH.INI.tmp12x", "not a temporary name");
+    folder.write("OTHER.INI.tmp7", "another file's");
+    ReplacingWriter working(target, WriteOptions{.anonymous = false});
+    ASSERT_TRUE(working.ok());
+    const std::vector<std::string> mine =
+        leftovers(folder.path(),
+                  {"QARNITH.INI", "QARNITH.INI.tmp123456", "QARNITH.INI.tmp12x", "OTHER.INI.tmp7"});
+    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_TRUE(replaceFile(target, "new"));
+    EXPECT_EQ(leftovers(folder.path(), {"QARNITH.INI", "QARNITH.INI.tmp12x", "OTHER.INI.tmp7"}),
+              mine)
+        << "only the killed writer's temporary file is gone";
+    ASSERT_TRUE(working.write("newer") && working.commit());
+    EXPECT_EQ(readBytes(target), "newer");
+}
+
+// A file that keeps growing while it is read, or a stream that only looks like a file, is given
+// up after the growth time instead of being read for ever.
+TEST(ReadTextFile, AFileThatKeepsGrowingIsGivenUp) {
+    TestFolder folder;
+    const fs::path file = folder.write("QARNITH.INI", "Cable_Sel=1\r\n");
+    std::atomic<bool> stop = false;
+    std::thread writer([&file, &stop] {
+        std::ofstream out(file, std::ios::app | std::ios::binary);
+        while (!stop) {
+            out << "Cable_Start=1\r\n" << std::flush;
+        }
+    });
+    std::uintmax_t size = 0;
+    std::uintmax_t read = 0;
+    const platform::ReadStatus status = platform::readBounded(
+        file,
+        platform::ReadLimits{.maxBytes = std::uintmax_t{1} << 40,
+                             .growthTime = std::chrono::milliseconds(200)},
+        [&read](std::string_view piece) {
+            read += piece.size();
+            // Slower than the writer, so that the end never comes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return true;
+        },
+        size);
+    stop = true;
+    writer.join();
+    EXPECT_EQ(status, platform::ReadStatus::TimedOut);
+    EXPECT_GT(read, 0u);
+    EXPECT_GE(size, read) << "the size it had grown to";
+    EXPECT_EQ(growingReason(std::chrono::milliseconds(1500)),
+              "it had no end after 1.5 s of reading");
 }
 
 // Reading never waits on a pipe or a device, and stops at a bounded size, naming the file.

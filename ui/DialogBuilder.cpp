@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
@@ -28,7 +30,7 @@ int scaled(int units, int pixelsPerBase, int base) {
     return (units * pixelsPerBase + base / 2) / base;
 }
 
-QWidget* createControl(QDialog& dialog, const ControlDescriptor& item, const QIcon& icon,
+QWidget* createControl(QWidget& dialog, const ControlDescriptor& item, const QIcon& icon,
                        const DialogUnits& units) {
     const QRect box = units.toPixels(item.x, item.y, item.w, item.h);
     QWidget* widget = nullptr;
@@ -111,11 +113,26 @@ void buildControls(QDialog& dialog, const DialogTemplate& dialogTemplate, const 
     dialog.setFont(dialogFont());
     dialog.setWindowTitle(qtext(dialogTemplate.caption));
     const DialogUnits units = dialogUnitsOf(dialog.font());
+    const QRect size = units.toPixels(0, 0, dialogTemplate.width, dialogTemplate.height);
+
+    // The page keeps the template's size; the area shows scroll bars only while the window is
+    // smaller than it. Neither takes the focus, so the Tab order is the controls' alone.
+    auto* area = new QScrollArea(&dialog);
+    area->setObjectName(QLatin1String(kTemplateAreaName));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(false);
+    auto* page = new QWidget;
+    page->resize(size.size());
+    area->setWidget(page);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
 
     std::vector<QWidget*> created;
     created.reserve(dialogTemplate.controls.size());
     for (const ControlDescriptor& item : dialogTemplate.controls) {
-        created.push_back(createControl(dialog, item, icon, units));
+        created.push_back(createControl(*page, item, icon, units));
     }
 
     // A mnemonic on a label moves the focus to the next control in template order that takes it.
@@ -132,7 +149,6 @@ void buildControls(QDialog& dialog, const DialogTemplate& dialogTemplate, const 
         }
     }
 
-    const QRect size = units.toPixels(0, 0, dialogTemplate.width, dialogTemplate.height);
     dialog.resize(size.width(), size.height());
 }
 

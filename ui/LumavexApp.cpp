@@ -38,6 +38,9 @@ int CLumavexApp::InitInstance() {
         for (const std::string& problem : startUpProblems(files)) {
             dialogs_.showMessage(nullptr, MessageKind::Error, systemText(problem));
         }
+        if (files.keptCopy) {
+            dialogs_.showMessage(nullptr, MessageKind::Information, systemText(*files.keptCopy));
+        }
     }
 
     int result = kCancelResult;

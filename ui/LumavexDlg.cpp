@@ -11,8 +11,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -29,6 +31,7 @@
 #include "lumavex/fields/TextHelpers.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/Configuration.h"
+#include "lumavex/files/TextFile.h"
 #include "lumavex/format/FrequencyInfo.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/session/Startup.h"
@@ -138,14 +141,17 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
       icon_(programIcon()) {
     buildControls(*this, kMainTemplate, icon_);
     // The reason of a field's mark, left of Exit, for a keyboard user who sees no tooltip.
-    fieldNote_ = new QLabel(this);
+    fieldNote_ = new QLabel(&templatePage(*this));
     fieldNote_->setObjectName(QStringLiteral("fieldNote"));
     fieldNote_->setTextFormat(Qt::PlainText);
     fieldNote_->setGeometry(dialogUnitsOf(font()).toPixels(7, 279, 255, 24));
     fieldNote_->setWordWrap(true);
     fieldNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    focusFollower_ = connect(qApp, &QApplication::focusChanged, this,
-                             [this](QWidget*, QWidget* now) { showFieldNote(now); });
+    focusFollower_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            showFieldNote(now);
+            noteCompanion(now);
+        });
 
     calculation_ = new LongWork(this);
     connect(calculation_, &LongWork::finished, this, [this] { finishCalculation(); });
@@ -187,6 +193,11 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
     // selection at set-up or after Load Config.
     connect(&cableList(), &QComboBox::activated, this, [this] { OnCableSelChange(); });
 
+    // The plot window's and the measurement view's key to this window brings back here the one
+    // of them that had the keys last.
+    auto* companion = new QShortcut(QKeySequence(kSwitchWindowKey), this);
+    connect(companion, &QShortcut::activated, this, [this] { bringCompanionForward(); });
+
     // F1 opens the About box as well, for desktops where a context menu is hard to find.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { OnSysCommand(kAboutCommand); });
@@ -208,6 +219,16 @@ void CLumavexDlg::OnInitDialog() {
     // on it. Before the window is shown its frame is not known, so it is placed as if it had
     // none and corrected in settleFrame.
     placedFrame_ = placeOnItsScreen({state_.winX, state_.winY, state_.winW, state_.winH});
+    if (placedFrame_.height() < state_.winH) {
+        // Lower than stored (a small screen): the controls scroll up and down, and the window is
+        // widened by the scroll bar where the screen has room, so that they need not scroll
+        // sideways too.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const std::int32_t wider = state_.winW > std::numeric_limits<std::int32_t>::max() - bar
+                                       ? state_.winW
+                                       : state_.winW + bar;
+        placedFrame_ = placeOnItsScreen({state_.winX, state_.winY, wider, state_.winH});
+    }
     move(placedFrame_.topLeft());
     resize(placedFrame_.size());
     framePending_ = true;
@@ -382,12 +403,10 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
         });
     }
     plotWindow_->setPlotData(std::move(plotData), cableName);
-    // Beside the main window on its screen, so that neither hides the other; placed once its
-    // texts are in (the cable's Zo widens its controls), no narrower than it can be, so that
-    // showing it does not widen it past the screen's edge.
+    // Beside the main window on its screen, so that neither hides the other, or over it but
+    // smaller than the screen where there is no room beside it.
     if (opening) {
-        const int minWidth = plotWindow_->minimumSizeHint().width();
-        openBeside(*plotWindow_, *this, std::max(plotWindow_->width(), minWidth));
+        openBeside(*plotWindow_, *this, plotWindow_->size(), kLeastBesideWidth);
     }
     if (raise) {
         plotWindow_->show();
@@ -396,6 +415,25 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
         // Some platforms drop an activation asked for before the new window is up; once more
         // from the event loop, so the keys go to the plot.
         QTimer::singleShot(0, plotWindow_, [plot = plotWindow_] { plot->activateWindow(); });
+    }
+}
+
+void CLumavexDlg::noteCompanion(const QWidget* focused) {
+    QWidget* window = focused != nullptr ? focused->window() : nullptr;
+    if (window != nullptr && (window == plotWindow_ || window == measurementWindow_)) {
+        lastCompanion_ = window;
+    }
+}
+
+void CLumavexDlg::bringCompanionForward() {
+    QWidget* companion = lastCompanion_;
+    if (companion == nullptr || !companion->isVisible()) {
+        companion = plotWindow_ != nullptr && plotWindow_->isVisible()
+                        ? static_cast<QWidget*>(plotWindow_)
+                        : static_cast<QWidget*>(measurementWindow_);
+    }
+    if (companion != nullptr) {
+        bringForward(*companion);
     }
 }
 
@@ -417,7 +455,7 @@ void CLumavexDlg::OnMeasurement() {
             return useMeasurementAtSlots(feedPoints);
         });
         // Beside the main window on its screen, as the plot window opens.
-        openBeside(*measurementWindow_, *this, measurementWindow_->width());
+        openBeside(*measurementWindow_, *this, measurementWindow_->size(), kLeastBesideWidth);
     }
     showMeasurementCable();
     // The length the line was measured through starts as the sweep's Start.
@@ -482,6 +520,8 @@ void CLumavexDlg::OnSaveConfig() {
     readSweepTexts(state_, sweepFieldTexts());
     if (!saveConfiguration(state_, toPath(path))) {
         dialogs_.showMessage(this, MessageKind::Error, qtext(kFileSave));
+    } else if (const std::optional<std::string> kept = keptCopyNotice(toPath(path))) {
+        dialogs_.showMessage(this, MessageKind::Information, systemText(*kept));
     }
 }
 

@@ -109,8 +109,8 @@ void CLumavexDlg::markSlot(std::size_t slot) {
 
 void CLumavexDlg::showFieldNote(QWidget* focused) {
     auto* edit = qobject_cast<QLineEdit*>(focused);
-    const bool marked =
-        edit != nullptr && edit->parentWidget() == this && edit->property(kMarkProperty).toBool();
+    const bool marked = edit != nullptr && edit->parentWidget() == &templatePage(*this) &&
+                        edit->property(kMarkProperty).toBool();
     fieldNote_->setText(marked ? edit->toolTip() : QString());
 }
 

@@ -32,12 +32,15 @@
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineModel.h"
 #include "lumavex/line/Smith.h"
+#include "lumavex/ui/FlowLayout.h"
 #include "lumavex/ui/FrequencyChart.h"
 #include "lumavex/ui/LongWork.h"
 #include "lumavex/ui/PlotText.h"
 #include "lumavex/ui/SmithChartView.h"
 #include "lumavex/ui/TextBridge.h"
 #include "lumavex/ui/UserSettings.h"
+#include "lumavex/ui/WindowPlacement.h"
+#include "lumavex/ui/WrappingLabel.h"
 
 namespace lumavex::ui {
 
@@ -139,26 +142,26 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
 
     QVBoxLayout* choiceRows = buildChoices();
     buildViews();
-    QHBoxLayout* buttons = buildButtons();
-    readoutLabel_ = new QLabel;
-    readoutLabel_->setTextFormat(Qt::PlainText);
+    QWidget* buttons = buildButtons();
+    // The read-outs and the note wrap in a narrow window; a saved file's long name is cut rather
+    // than widening the window.
+    readoutLabel_ = new WrappingLabel(WrappingLabel::Height::Tallest);
     readoutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    hoverLabel_ = new QLabel;
-    hoverLabel_->setTextFormat(Qt::PlainText);
-    slotNote_ = new QLabel;
-    slotNote_->setTextFormat(Qt::PlainText);
-    slotNote_->setWordWrap(true);
+    hoverLabel_ = new WrappingLabel(WrappingLabel::Height::Tallest);
+    slotNote_ = new WrappingLabel;
     statusLabel_ = new QLabel;
     statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    auto* layout = new QVBoxLayout(this);
+    // On a screen smaller than the window would be, its content scrolls.
+    auto* layout = new QVBoxLayout(scrollingPage(*this));
     layout->addLayout(choiceRows);
     layout->addWidget(tabs_, 1);
     layout->addWidget(readoutLabel_);
     layout->addWidget(hoverLabel_);
     layout->addWidget(slotNote_);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->addWidget(statusLabel_);
     // Lengths in the unit the user chose last in the plot window.
     setLengthUnit(storedLengthUnit());
@@ -167,8 +170,7 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
 
 // The file, where it was measured, the line's length and cable, and the reference, in rows.
 QVBoxLayout* MeasurementWindow::buildChoices() {
-    fileLabel_ = new QLabel;
-    fileLabel_->setTextFormat(Qt::PlainText);
+    fileLabel_ = new WrappingLabel;
     // What the reader said of the file: a line each, shown only when there is something.
     fileWarnings_ = new QLabel;
     fileWarnings_->setTextFormat(Qt::PlainText);
@@ -212,27 +214,33 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     auto* referenceLabel = new QLabel(QStringLiteral("SWR and Smith chart against &reference:"));
     referenceLabel->setBuddy(reference_);
 
+    // The file's name wraps; the choices continue on a new line where the window is narrow, each
+    // label with its field.
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(fileLabel_, 1);
     fileRow->addWidget(open);
-    auto* lineRow = new QHBoxLayout;
-    lineRow->addWidget(new QLabel(QStringLiteral("Measured at the")));
-    lineRow->addWidget(atAntenna_);
-    lineRow->addWidget(atShack_);
-    lineRow->addSpacing(12);
-    lineRow->addWidget(lengthLabel_);
-    lineRow->addWidget(length_);
-    lineRow->addSpacing(12);
-    lineRow->addWidget(cableLabel_, 1);
-    auto* referenceRow = new QHBoxLayout;
-    referenceRow->addWidget(referenceLabel);
-    referenceRow->addWidget(reference_);
-    referenceRow->addStretch(1);
+    const auto together = [](std::initializer_list<QWidget*> widgets) {
+        auto* group = new QWidget;
+        auto* row = new QHBoxLayout(group);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* widget : widgets) {
+            row->addWidget(widget);
+        }
+        return group;
+    };
+    auto* lineRow = new QWidget;
+    auto* line = new FlowLayout(lineRow);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(together({new QLabel(QStringLiteral("Measured at the")), atAntenna_}));
+    line->addWidget(atShack_);
+    line->addWidget(together({lengthLabel_, length_}));
+    line->addWidget(cableLabel_);
+    auto* referenceRow = together({referenceLabel, reference_});
     auto* rows = new QVBoxLayout;
     rows->addLayout(fileRow);
     rows->addWidget(fileWarnings_);
-    rows->addLayout(lineRow);
-    rows->addLayout(referenceRow);
+    rows->addWidget(lineRow);
+    rows->addWidget(referenceRow, 0, Qt::AlignLeft);
     return rows;
 }
 
@@ -264,7 +272,7 @@ void MeasurementWindow::buildViews() {
 }
 
 // The commands that need a measurement, and Close.
-QHBoxLayout* MeasurementWindow::buildButtons() {
+QWidget* MeasurementWindow::buildButtons() {
     actions_[0] = new QPushButton(QStringLiteral("&Use at the slots"));
     actions_[0]->setToolTip(
         QStringLiteral("Writes the antenna's feed-point impedance at each loaded slot's frequency "
@@ -284,14 +292,17 @@ QHBoxLayout* MeasurementWindow::buildButtons() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { this->close(); });
 
-    auto* buttons = new QHBoxLayout;
+    auto* row = new QWidget;
+    auto* buttons = new FlowLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* action : actions_) {
         buttons->addWidget(action);
     }
-    buttons->addStretch(1);
+    buttons->addStretch();
+    buttons->addWidget(mainWindowButton(*this));
     buttons->addWidget(close);
 
-    return buttons;
+    return row;
 }
 
 MeasurementWindow::~MeasurementWindow() {
@@ -367,9 +378,12 @@ void MeasurementWindow::openFile(const std::filesystem::path& path) {
     auto job = std::make_unique<Job>();
     job->file = path;
     job->fileName = fromPath(path.filename());
+    // Only a small regular file is read on the window's thread; anything else (a large file, a
+    // pipe, a device, a file whose size the system does not tell) is opened by a worker, which
+    // refuses it or reads it without the window waiting.
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-    const bool large = !error && bytes > kThreadedFileBytes;
+    const bool large = error || bytes == 0 || bytes > kThreadedFileBytes;
     job->line = *line_;
     job->cableName = cableName_;
     job->at = measuredAt();
@@ -711,7 +725,7 @@ bool MeasurementWindow::saveWith(SaveChoice choice, const QString& suggestion,
         dialogs_.showMessage(this, MessageKind::Error, qtext(failed) + path);
         return false;
     }
-    statusLabel_->setText(QStringLiteral("Saved: ") + path);
+    statusLabel_->setText(savedStatus(path));
     return true;
 }
 

@@ -2,6 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "lumavex/files/TextFile.h"
+#include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
 
@@ -31,6 +36,14 @@ QString decimalText(double value, int decimals) {
         return value > 0 ? QStringLiteral("\u221E") : QStringLiteral("\u2212\u221E");
     }
     return QString::number(value, 'f', decimals);
+}
+
+QString savedStatus(const QString& path) {
+    QString status = QStringLiteral("Saved: ") + path;
+    if (const std::optional<std::string> kept = keptCopyNotice(toPath(path))) {
+        status += QStringLiteral(" (") + systemText(*kept) + QLatin1Char(')');
+    }
+    return status;
 }
 
 QString impedanceText(std::complex<double> z) {

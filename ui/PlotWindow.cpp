@@ -23,10 +23,13 @@
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/LengthText.h"
 #include "lumavex/format/Table.h"
+#include "lumavex/ui/FlowLayout.h"
 #include "lumavex/ui/LongWork.h"
 #include "lumavex/ui/PlotText.h"
 #include "lumavex/ui/TextBridge.h"
 #include "lumavex/ui/UserSettings.h"
+#include "lumavex/ui/WindowPlacement.h"
+#include "lumavex/ui/WrappingLabel.h"
 
 namespace lumavex::ui {
 
@@ -82,7 +85,7 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
 
     buildViews();
     buildReferenceChoice();
-    QHBoxLayout* controls = buildControlsRow();
+    QWidget* controls = buildControlsRow();
     QHBoxLayout* statusRow = buildStatusRow();
     layOut(controls, statusRow);
     buildTunerPanel();
@@ -142,8 +145,9 @@ void PlotWindow::buildReferenceChoice() {
     connect(ohms_, &QDoubleSpinBox::valueChanged, this, [this] { rebuildData(); });
 }
 
-// The reference, the zoom buttons and the commands, in one row under the views.
-QHBoxLayout* PlotWindow::buildControlsRow() {
+// The reference, the zoom buttons and the commands, in a row under the views that continues on
+// a second line in a narrow window.
+QWidget* PlotWindow::buildControlsRow() {
     fit_ = new QPushButton(QStringLiteral("&Fit"));
     fit_->setToolTip(
         QStringLiteral("The whole sweep (Home). Wheel: zoom, drag: pan, "
@@ -176,31 +180,41 @@ QHBoxLayout* PlotWindow::buildControlsRow() {
         }
     });
 
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("SWR and Smith chart against:")));
-    controls->addWidget(zoChoice_);
-    controls->addWidget(ohmsChoice_);
-    controls->addWidget(ohms_);
-    controls->addStretch(1);
+    // The reference's label and its choices stay together on one line.
+    auto* reference = new QWidget;
+    auto* referenceRow = new QHBoxLayout(reference);
+    referenceRow->setContentsMargins(0, 0, 0, 0);
+    referenceRow->addWidget(new QLabel(QStringLiteral("SWR and Smith chart against:")));
+    referenceRow->addWidget(zoChoice_);
+    referenceRow->addWidget(ohmsChoice_);
+    referenceRow->addWidget(ohms_);
+
+    auto* row = new QWidget;
+    auto* controls = new FlowLayout(row);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->addWidget(reference);
+    controls->addStretch();
     controls->addWidget(fit_);
     controls->addWidget(fitTuner_);
     controls->addWidget(saveImage);
     controls->addWidget(saveTable);
+    controls->addWidget(mainWindowButton(*this));
     controls->addWidget(close);
 
-    return controls;
+    return row;
 }
 
 // The unit of the lengths and the line that says what the last save did.
 QHBoxLayout* PlotWindow::buildStatusRow() {
-    readoutLabel_ = new QLabel;
-    readoutLabel_->setTextFormat(Qt::PlainText);
+    // The read-outs wrap in a narrow window; a saved file's long name is cut rather than
+    // widening the window.
+    readoutLabel_ = new WrappingLabel(WrappingLabel::Height::Tallest);
     readoutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    hoverLabel_ = new QLabel;
-    hoverLabel_->setTextFormat(Qt::PlainText);
+    hoverLabel_ = new WrappingLabel(WrappingLabel::Height::Tallest);
     statusLabel_ = new QLabel;
     statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     // The unit of every length shown, as the user chose it last.
     units_ = new QComboBox;
@@ -229,7 +243,7 @@ QHBoxLayout* PlotWindow::buildStatusRow() {
     return statusRow;
 }
 
-void PlotWindow::layOut(QHBoxLayout* controls, QHBoxLayout* statusRow) {
+void PlotWindow::layOut(QWidget* controls, QHBoxLayout* statusRow) {
     // The views and the side panels share a splitter, so that a panel can be narrowed or folded
     // away (drag its edge to the side) and the views get the room.
     viewsRow_ = new QSplitter(Qt::Horizontal);
@@ -238,11 +252,12 @@ void PlotWindow::layOut(QHBoxLayout* controls, QHBoxLayout* statusRow) {
     viewsRow_->setCollapsible(0, false);
     viewsRow_->setStretchFactor(0, 1);
     connect(viewsRow_, &QSplitter::splitterMoved, this, [this] { panelsDivided_ = true; });
-    auto* layout = new QVBoxLayout(this);
+    // On a screen smaller than the window would be, its content scrolls.
+    auto* layout = new QVBoxLayout(scrollingPage(*this));
     layout->addWidget(viewsRow_, 1);
     layout->addWidget(readoutLabel_);
     layout->addWidget(hoverLabel_);
-    layout->addLayout(controls);
+    layout->addWidget(controls);
     layout->addLayout(statusRow);
 }
 
@@ -266,7 +281,7 @@ void PlotWindow::buildTunerPanel() {
             }
             moveReadoutTo(interval.bestRow, trace);
         }});
-    addSidePanel(tuner_);
+    addSidePanel(scrollingPanel(tuner_));
 }
 
 void PlotWindow::setLengthUnit(LengthUnit unit) {

@@ -7,6 +7,7 @@
 #include "lumavex/format/LengthText.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/PlotText.h"
 #include "lumavex/ui/PlotWindow.h"
 #include "lumavex/ui/TextBridge.h"
 
@@ -79,7 +80,7 @@ void PlotWindow::saveImage() {
         dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotImageFailed) + path);
         return;
     }
-    statusLabel_->setText(QStringLiteral("Saved: ") + path);
+    statusLabel_->setText(savedStatus(path));
 }
 
 namespace {
@@ -148,7 +149,7 @@ void PlotWindow::finishTableSave() {
     }
     // A Cancel that came after the last row was written is too late: the table is saved.
     if (*done->saved) {
-        statusLabel_->setText(QStringLiteral("Saved: ") + done->path);
+        statusLabel_->setText(savedStatus(done->path));
     } else if (tableWork_->stopRequested()) {
         statusLabel_->setText(QStringLiteral("Cancelled"));
     } else {

@@ -1,7 +1,13 @@
 #include "lumavex/ui/WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <limits>
@@ -28,6 +34,30 @@ FrameRect placeOnScreen(const FrameRect& stored, const FrameRect& available) {
     return {x, y, width, height};
 }
 
+namespace {
+
+// Over the owner, in the corner of the free area away from the owner's middle.
+FrameRect placeOver(const FrameRect& owner, std::int32_t width, std::int32_t height,
+                    const FrameRect& available) {
+    const auto share = [](std::int32_t length) {
+        return std::max<std::int32_t>(1, static_cast<std::int32_t>(length * kOverOwnerShare));
+    };
+    const std::int32_t fittedWidth = std::clamp(width, std::int32_t{1}, share(available.width));
+    const std::int32_t fittedHeight = std::clamp(height, std::int32_t{1}, share(available.height));
+    // Twice the middles, so that nothing is halved.
+    const std::int64_t ownerMiddleX = 2 * std::int64_t{owner.x} + owner.width;
+    const std::int64_t areaMiddleX = 2 * std::int64_t{available.x} + available.width;
+    const std::int64_t ownerMiddleY = 2 * std::int64_t{owner.y} + owner.height;
+    const std::int64_t areaMiddleY = 2 * std::int64_t{available.y} + available.height;
+    const std::int32_t x =
+        ownerMiddleX > areaMiddleX ? available.x : available.x + available.width - fittedWidth;
+    const std::int32_t y =
+        ownerMiddleY < areaMiddleY ? available.y + available.height - fittedHeight : available.y;
+    return {x, y, fittedWidth, fittedHeight};
+}
+
+}  // namespace
+
 FrameRect placeBeside(const FrameRect& owner, std::int32_t width, std::int32_t height,
                       std::int32_t minWidth, const FrameRect& available) {
     constexpr std::int64_t kGap = 8;
@@ -37,9 +67,7 @@ FrameRect placeBeside(const FrameRect& owner, std::int32_t width, std::int32_t h
     const std::int64_t room = std::max(right, left);
     const bool onRight = width <= right || (width > left && right >= left);
     if (room < std::min<std::int64_t>(width, minWidth)) {
-        return placeOnScreen({static_cast<std::int32_t>(std::int64_t{owner.x} + owner.width + kGap),
-                              owner.y, width, height},
-                             available);
+        return placeOver(owner, width, height, available);
     }
     const auto fitted = static_cast<std::int32_t>(std::min<std::int64_t>(width, room));
     const std::int64_t x = onRight ? std::int64_t{owner.x} + owner.width + kGap
@@ -73,18 +101,77 @@ QRect placeOnItsScreen(const FrameRect& stored) {
     return QRect(placed.x, placed.y, placed.width, placed.height);
 }
 
-void openBeside(QWidget& window, const QWidget& owner, int width) {
+void openBeside(QWidget& window, const QWidget& owner, QSize wanted, int leastWidth) {
     const QScreen* screen = owner.screen();
     if (screen == nullptr) {
         return;
     }
     const QRect frame = owner.frameGeometry();
+    // The frame the desktop puts around a window, as it does around the owner.
+    const QSize border = frame.size() - owner.size();
     const QRect area = screen->availableGeometry();
-    const FrameRect at = placeBeside({frame.x(), frame.y(), frame.width(), frame.height()}, width,
-                                     window.height(), window.minimumSizeHint().width(),
-                                     {area.x(), area.y(), area.width(), area.height()});
-    window.resize(at.width, at.height);
+    const FrameRect at =
+        placeBeside({frame.x(), frame.y(), frame.width(), frame.height()},
+                    wanted.width() + border.width(), wanted.height() + border.height(),
+                    leastWidth + border.width(), {area.x(), area.y(), area.width(), area.height()});
+    window.resize(std::max(1, at.width - border.width()), std::max(1, at.height - border.height()));
+    // A window's position is that of its frame.
     window.move(at.x, at.y);
+}
+
+QWidget* scrollingPage(QWidget& window) {
+    auto* area = new QScrollArea(&window);
+    area->setObjectName(QStringLiteral("windowPage"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    auto* page = new QWidget;
+    area->setWidget(page);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+    return page;
+}
+
+QScrollArea* scrollingPanel(QWidget* panel) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    area->setWidget(panel);
+    // No narrower than the panel can be, with the room of the scroll bar it needs on a low screen.
+    area->setSizePolicy(panel->sizePolicy());
+    area->setMinimumWidth(std::max(panel->minimumWidth(), panel->minimumSizeHint().width()) +
+                          area->verticalScrollBar()->sizeHint().width());
+    return area;
+}
+
+void bringForward(QWidget& window) {
+    if (!window.isVisible()) {
+        return;
+    }
+    if (window.isMinimized()) {
+        window.showNormal();
+    }
+    window.raise();
+    window.activateWindow();
+}
+
+QPushButton* mainWindowButton(QWidget& window) {
+    auto* button = new QPushButton(QStringLiteral("Main &window"));
+    const QString key = QKeySequence(kSwitchWindowKey).toString(QKeySequence::NativeText);
+    button->setToolTip(QStringLiteral("Brings the main window forward (%1); %1 there brings "
+                                      "this window back")
+                           .arg(key));
+    const auto toOwner = [&window] {
+        if (QWidget* owner = window.parentWidget()) {
+            bringForward(*owner->window());
+        }
+    };
+    QObject::connect(button, &QPushButton::clicked, &window, toOwner);
+    auto* shortcut = new QShortcut(QKeySequence(kSwitchWindowKey), &window);
+    QObject::connect(shortcut, &QShortcut::activated, &window, toOwner);
+    return button;
 }
 
 }  // namespace lumavex::ui

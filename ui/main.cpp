@@ -23,7 +23,8 @@
 // The window's rooms (ui/):
 //   main window      LumavexDlg (its fields in LumavexDlgFields), LumavexApp, DialogTemplates,
 //                    DialogBuilder, FieldMark, TypingLimit, AboutDlg, UserDialogs (every box and
-//                    file dialog, so that tests can answer them), WindowPlacement.
+//                    file dialog, so that tests can answer them), WindowPlacement (where every
+//                    window opens, its scrolling page, the key between the windows).
 //   plot window      PlotWindow (its saving in PlotWindowSave) with the length views
 //                    (LengthPlotView, LengthPlotZoom), the Smith chart (SmithChartView,
 //                    SmithChartLayout) and the TunerPanel, over PlotData and PlotText.
@@ -31,12 +32,15 @@
 //                    MeasurementData (the core's FrequencyView).
 //   shared           ChartStyle (colours, pens, read-out markers, axes, pictures), ViewTabs,
 //                    SavedPicture (Save Image), LongWork (every long job: a worker thread, its
-//                    progress box and Cancel, told by signals), TextBridge, UserSettings.
+//                    progress box and Cancel, told by signals), FlowLayout and WrappingLabel
+//                    (rows of controls and lines of text that wrap on a small screen),
+//                    TextBridge, UserSettings.
 
 #include <QApplication>
 #include <QDir>
 
 #include "lumavex/fields/AppState.h"
+#include "lumavex/files/PlatformFiles.h"
 #include "lumavex/ui/DialogTemplates.h"
 #include "lumavex/ui/LumavexApp.h"
 #include "lumavex/ui/ProgramIcon.h"
@@ -48,6 +52,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(lumavex::ui::qtext(lumavex::ui::kApplicationName));
     QApplication::setApplicationVersion(lumavex::ui::qtext(lumavex::ui::kApplicationVersion));
     QApplication::setWindowIcon(lumavex::ui::programIcon());
+    // Ctrl+C in the terminal or a SIGTERM lets a file being written over in place be written to
+    // its end before the program ends.
+    lumavex::platform::endOnSignals();
 
     lumavex::AppState state;
     lumavex::ui::DesktopDialogs dialogs;

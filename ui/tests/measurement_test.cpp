@@ -7,9 +7,14 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineSeries>
+#include <QScopeGuard>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "WindowFixture.h"
 #include "lumavex/files/MeasurementFile.h"
@@ -17,6 +22,7 @@
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
+#include "lumavex/ui/LongWork.h"
 #include "lumavex/ui/MeasurementWindow.h"
 #include "lumavex/ui/PlotWindow.h"
 #include "lumavex/ui/UserSettings.h"
@@ -331,6 +337,42 @@ class MeasurementTest : public QObject {
         view->openFile(open.folder.file("plain.s1p"));
         view->waitForWork();
         QCOMPARE(view->fileWarningsText(), QString());
+    }
+
+    // A named pipe, a device and a file far too large are refused within a second with the
+    // reader's message, the window's thread never waiting on them; also when no thread can be
+    // started and the window reads them itself.
+    void filesThatAreNoMeasurementAreRefusedAtOnce() {
+        OpenWindow open;
+        QVERIFY(open.active);
+        const std::filesystem::path pipe = open.folder.file("pipe.s1p");
+        QCOMPARE(::mkfifo(pipe.c_str(), 0644), 0);
+        const std::filesystem::path huge = open.folder.file("huge.s1p");
+        open.folder.write("huge.s1p", "");
+        std::filesystem::resize_file(huge, std::uintmax_t{2} << 30);
+        const struct {
+            std::filesystem::path path;
+            const char* ending;
+        } cases[] = {
+            {pipe, "pipe.s1p: not a regular file (a folder, a pipe or a device)"},
+            {"/dev/zero", "/dev/zero: not a regular file (a folder, a pipe or a device)"},
+            {huge, "huge.s1p: has 2147483648 bytes, at most 536870912 are read"},
+        };
+        for (const bool threads : {true, false}) {
+            LongWork::refuseThreadsForTesting = !threads;
+            const auto restore = qScopeGuard([] { LongWork::refuseThreadsForTesting = false; });
+            for (const auto& c : cases) {
+                open.dialogs.messages.clear();
+                open.dialogs.openAnswer = fromPath(c.path);
+                button(*open.window, kMeasurementButton).click();
+                QTRY_COMPARE_WITH_TIMEOUT(open.dialogs.messages.size(), std::size_t{1}, 1000);
+                const QString text = open.dialogs.messages.front().text;
+                QVERIFY2(text.endsWith(QLatin1String(c.ending)), qPrintable(text));
+                MeasurementWindow* view = open.window->measurementWindow();
+                QVERIFY(view != nullptr && !view->busy());
+                QVERIFY(view->statusText().isEmpty());
+            }
+        }
     }
 
     void aLargeFileIsReadBesideTheWindow() {

@@ -427,9 +427,10 @@ class PlotTest : public QObject {
 
         // A drag pans: the length under the pointer goes with it; it pins nothing.
         const QPoint from = viewPoint(view, view.traceSeries(0).first, QPointF(10.0, 0.0));
-        const QPoint to = from + QPoint(120, 0);
+        // (Short of the sweep's start, where the pan stops.)
+        const QPoint to = from + QPoint(60, 0);
         QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(view.viewport(), from + QPoint(60, 0));
+        QTest::mouseMove(view.viewport(), from + QPoint(30, 0));
         QTest::mouseMove(view.viewport(), to);
         QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, to);
         QVERIFY2(std::abs(lengthAt(to) - 10.0) < 0.05, qPrintable(QString::number(lengthAt(to))));

@@ -308,24 +308,30 @@ class ProgramTest : public QObject {
 
     void placeBeside_data() {
         QTest::addColumn<FrameRect>("owner");
+        QTest::addColumn<QSize>("size");
         QTest::addColumn<FrameRect>("placed");
-        // A plot of 960 x 640, at least 500 wide, on a 1920 x 1040 area.
+        // A plot at least 500 wide on a 1920 x 1040 area.
+        const QSize plot(960, 640);
         QTest::addRow("room on the right")
-            << FrameRect{100, 191, 600, 646} << FrameRect{708, 191, 960, 640};
+            << FrameRect{100, 191, 600, 646} << plot << FrameRect{708, 191, 960, 640};
         QTest::addRow("room on the left only")
-            << FrameRect{1200, 100, 600, 646} << FrameRect{232, 100, 960, 640};
+            << FrameRect{1200, 100, 600, 646} << plot << FrameRect{232, 100, 960, 640};
         QTest::addRow("room nowhere whole: the wider side, narrowed")
-            << FrameRect{660, 191, 600, 646} << FrameRect{1268, 191, 652, 640};
+            << FrameRect{660, 191, 600, 646} << plot << FrameRect{1268, 191, 652, 640};
         QTest::addRow("too low a top: moved up, still beside")
-            << FrameRect{100, 900, 600, 100} << FrameRect{708, 400, 960, 640};
-        QTest::addRow("no side has the least width: placed on the screen")
-            << FrameRect{300, 0, 1400, 646} << FrameRect{960, 0, 960, 640};
+            << FrameRect{100, 900, 600, 100} << plot << FrameRect{708, 400, 960, 640};
+        QTest::addRow("no side has the least width: over it, in the corner away from its middle")
+            << FrameRect{300, 0, 1400, 646} << QSize(960, 640) << FrameRect{0, 400, 960, 640};
+        QTest::addRow("over it and larger than the area: smaller than the area")
+            << FrameRect{0, 0, 1920, 1040} << QSize(3000, 2000) << FrameRect{288, 0, 1632, 884};
     }
 
     void placeBeside() {
         QFETCH(FrameRect, owner);
+        QFETCH(QSize, size);
         QFETCH(FrameRect, placed);
-        QCOMPARE(lumavex::ui::placeBeside(owner, 960, 640, 500, FrameRect{0, 0, 1920, 1040}),
+        QCOMPARE(lumavex::ui::placeBeside(owner, size.width(), size.height(), 500,
+                                          FrameRect{0, 0, 1920, 1040}),
                  placed);
     }
 

@@ -447,7 +447,8 @@ class TunerPanelTest : public QObject {
         QVERIFY(open.shown);
         auto* splitter = open.window.findChild<QSplitter*>(QStringLiteral("viewsSplitter"));
         QVERIFY(splitter != nullptr);
-        QCOMPARE(splitter->indexOf(&open.panel()), 1);
+        // The panel scrolls in its own area, which is the splitter's second widget.
+        QVERIFY(splitter->widget(1)->isAncestorOf(&open.panel()));
         QVERIFY(splitter->isCollapsible(1));
         QVERIFY(!splitter->isCollapsible(0));
         const int viewsWidth = splitter->widget(0)->width();

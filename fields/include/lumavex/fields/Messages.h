@@ -21,5 +21,8 @@ inline constexpr std::string_view kFileWrite = "ERROR: File write";
 inline constexpr std::string_view kLinkNotFollowed = "ERROR: Link not followed";
 // A file far too large to be a working set or a catalogue: followed by its name and size.
 inline constexpr std::string_view kFileTooLarge = "ERROR: File too large";
+// A file that had no end while it was read (still being written, or a stream that looks like a
+// file): followed by ": <path>: <reason>".
+inline constexpr std::string_view kFileRead = "ERROR: File read";
 
 }  // namespace lumavex

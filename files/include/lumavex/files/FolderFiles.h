@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "lumavex/files/TextFile.h"
@@ -15,6 +16,8 @@ struct FolderFiles {
     bool folderFound = false;
     Result<std::string> configuration;  // QARNITH.INI: a link of another user is not followed
     Result<std::string> catalogue;      // QARNITH_TL.TXT
+    // A kept copy of QARNITH.INI that a save cut short left (keptCopyNotice), to be named.
+    std::optional<std::string> keptCopy;
 };
 
 // Reads QARNITH.INI and QARNITH_TL.TXT of `folder`, each as a regular file of bounded size and

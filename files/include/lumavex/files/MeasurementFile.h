@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ namespace lumavex {
 
 inline constexpr std::size_t kMeasurementMaxPoints = 1'000'000;
 inline constexpr std::size_t kMeasurementMaxLineChars = 65'536;
+// A file of a million two-port points takes about 150 MB; a larger one is not read.
+inline constexpr std::uintmax_t kMeasurementMaxFileBytes = std::uintmax_t{512} << 20;
 // How far the values of a frequency given twice may differ and still be one point.
 inline constexpr double kRepeatTolerance = 1e-6;
 
@@ -59,8 +62,12 @@ struct MeasurementFile {
 Result<MeasurementFile> readMeasurementFile(std::string_view bytes, std::string_view name,
                                             std::size_t maxPoints = kMeasurementMaxPoints);
 
-// Reads a file from the disk, in pieces, with the same rules and messages; one that cannot be
-// read is Unreadable, "<name>: cannot be read".
+// Reads a file from the disk, in pieces, with the same rules and messages, through the bounded
+// reader (platform::readBounded): only a regular file of at most kMeasurementMaxFileBytes, opened
+// without waiting, and given up when it goes on growing. A file that cannot be read is
+// "<name>: <reason>": "cannot be read" (FileMissing, Unreadable), "not a regular file (a folder,
+// a pipe or a device)" (NotRegular), "has N bytes, at most M are read" (TooLarge) or
+// growingReason() (TimedOut).
 Result<MeasurementFile> loadMeasurementFile(const std::filesystem::path& path,
                                             std::size_t maxPoints = kMeasurementMaxPoints);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +42,10 @@ void forEachPiece(std::string_view text, std::size_t pieceChars,
 // is a few kilobytes, and anything far larger is not one.
 inline constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{8} << 20;
 
+// Why a read gave up on a file that went on growing, or gave no data, for `waited` (the growth
+// time of platform::ReadLimits): "it had no end after 1 s of reading".
+std::string growingReason(std::chrono::milliseconds waited = std::chrono::milliseconds(1000));
+
 // "ERROR: File write: <path>: <reason>".
 std::string fileWriteMessage(const std::string& path, const std::string& reason);
 
@@ -49,20 +54,24 @@ std::string fileWriteMessage(const std::string& path, const std::string& reason)
 // or a device is NotRegular). With `ownedLinksOnly`, a symbolic link at `path` (or on the way
 // from it) that belongs to neither the user running the program nor the administrator is not
 // followed. The problem names the file; a link of another user (ForeignLink, its reason
-// "belongs to <owner>") and a file too large (TooLarge) come with their message, the others leave
-// it to the caller (see Problem::messageOr).
+// "belongs to <owner>"), a file too large (TooLarge) and one without end (TimedOut, "ERROR: File
+// read: <path>: <growingReason>") come with their message, the others leave it to the caller
+// (see Problem::messageOr).
 Result<std::string> readTextFile(const std::filesystem::path& path, bool ownedLinksOnly);
 
 // Where a file replacement can be made to fail on purpose, to prove that a failure leaves the
 // previous file (and every other) as it was.
 enum class WriteFault {
     None,
-    CreateTemporary,  // the temporary file cannot be created
-    WriteData,        // the first write stores half its bytes, then fails as on a full disk
-    Interrupted,      // the process dies after the first write has stored half its bytes
-    PlantLink,        // just before the new version takes its place, the target's name becomes a
-                      // symbolic link to "<target>.decoy", as another user of the folder would
-                      // plant it
+    CreateTemporary,     // the temporary file cannot be created
+    WriteData,           // the first write stores half its bytes, then fails as on a full disk
+    Interrupted,         // the process dies after the first write has stored half its bytes
+    PlantLink,           // just before the new version takes its place, the target's name becomes a
+                         // symbolic link to "<target>.decoy", as another user of the folder would
+                         // plant it
+    InPlaceInterrupted,  // a write over the target in place stops after its first block, as when
+                         // the process is killed there: the target is half new, the kept copy
+                         // stays
 };
 
 // What a writer does with a symbolic link at the target's name.
@@ -87,13 +96,19 @@ struct WriteOptions {
 // The bytes go to a temporary file in the target's folder. Where the system can, it has no name
 // until commit(), so nothing is left behind whatever happens to the process; otherwise it is
 // "<name>.tmp<number>", made exclusively, so two writers never share one, and registered for
-// removal on SIGINT and SIGTERM (see platform::removeTemporariesOnSignals). commit() flushes
-// it to the disk, gives it the permissions, owner and group of the file it replaces and renames
-// it over the target; until then the target is untouched, and a writer that ends without commit
-// removes its temporary file. When the owner cannot be kept (only an administrator may give a
-// file away) or the target has more than one hard link, the complete new version is copied over
-// the target in place instead, so the file stays the same file with every name, owner and
-// group.
+// removal on SIGINT and SIGTERM (see platform::endOnSignals). A "<name>.tmp<number>" that a
+// killed writer left beside the target is removed when the next writer of the target starts.
+// commit() flushes the new version to the disk, gives it the permissions, owner and group of the
+// file it replaces and renames it over the target; until then the target is untouched, and a
+// writer that ends without commit removes its temporary file.
+//
+// When the owner cannot be kept (only an administrator may give a file away) or the target has
+// more than one hard link, the complete new version is copied over the target in place instead,
+// so the file stays the same file with every name, owner and group. For as long as that copy
+// takes, the target's previous content is kept whole beside it in keptCopyPath(target)
+// ("<name>.lumavex-old"), so that a process killed half-way leaves it there; a write that ends
+// removes it. Ctrl+C and SIGTERM wait for such a write to end. A kept copy found at the next
+// write stays where it is, and is named (keptCopyNotice) until the user removes it.
 //
 // Refused from the start, with nothing written: a target that is a folder or anything else but a
 // regular file, links that lead round in a circle, a link of another user (TargetLinks::
@@ -151,6 +166,14 @@ class ReplacingWriter {
     Stage stage_ = Stage::Failed;
     std::optional<Problem> problem_;
 };
+
+// Where a write over `target` in place keeps the target's previous content until it is through:
+// "<target>.lumavex-old".
+std::filesystem::path keptCopyPath(const std::filesystem::path& target);
+
+// What to tell the user while a kept copy of `target` is there: "<copy> holds <target> as it was
+// before a save that was cut short". Nothing when there is none.
+std::optional<std::string> keptCopyNotice(const std::filesystem::path& target);
 
 // Replaces `path` with `content` through a ReplacingWriter. The problem when anything failed;
 // the previous file is then untouched and no temporary file remains (except after

@@ -27,6 +27,7 @@ enum class ProblemKind {
     FileMissing,  // nothing of that name
     NotRegular,   // a folder, a named pipe, a device
     TooLarge,     // larger than the program reads
+    TimedOut,     // still growing, or giving no data, for longer than a read waits
     ForeignLink,  // a symbolic link of another user, not followed
     Unreadable,   // opening or reading failed
     Refused,      // not to be replaced or created: read-only, a folder, links in a circle

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QRect>
+#include <QScrollArea>
 #include <QString>
 
 #include "lumavex/ui/DialogTemplates.h"
@@ -26,17 +27,31 @@ DialogUnits dialogUnitsOf(const QFont& font);
 // The font the templates are laid out in: the desktop's general font at 8 points.
 QFont dialogFont();
 
-// Creates the template's controls as direct children of `dialog`, in template order, so that
-// the Tab order is the template order. A label with a mnemonic gets the next control that takes
-// the focus as its buddy. Sets the caption, the font and the template size.
+// Creates the template's controls on the dialog's template page (templatePage), in template
+// order, so that the Tab order is the template order. A label with a mnemonic gets the next
+// control that takes the focus as its buddy. Sets the caption, the font and the template size.
 void buildControls(QDialog& dialog, const DialogTemplate& dialogTemplate, const QIcon& icon);
 
 QString controlName(int id);
 
+// The name of the scroll area that fills a dialog built from a template.
+inline constexpr const char* kTemplateAreaName = "templateArea";
+
+// The page that holds a template's controls at their template positions: the size of the
+// template, in a scroll area that fills the dialog, so that on a screen smaller than the template
+// (or with a larger font) the window fits the screen and every control stays reachable. A dialog
+// not built from a template is its own page.
+inline QWidget& templatePage(const QWidget& dialog) {
+    const auto* area = dialog.findChild<QScrollArea*>(QLatin1String(kTemplateAreaName),
+                                                      Qt::FindDirectChildrenOnly);
+    return area != nullptr && area->widget() != nullptr ? *area->widget()
+                                                        : const_cast<QWidget&>(dialog);
+}
+
 // The control with number `id`, or null when the dialog has none of that kind.
 template <typename Widget>
 Widget* control(const QWidget& dialog, int id) {
-    return dialog.findChild<Widget*>(controlName(id), Qt::FindDirectChildrenOnly);
+    return templatePage(dialog).findChild<Widget*>(controlName(id), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace lumavex::ui

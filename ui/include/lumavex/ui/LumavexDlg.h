@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QPointer>
 #include <QRect>
 #include <cstdint>
 #include <filesystem>
@@ -106,6 +107,9 @@ class CLumavexDlg final : public QDialog {
     void reportWritten(const std::filesystem::path& reportPath);
     std::vector<SlotUse> useMeasurementAtSlots(std::span<const ImpedancePoint> feedPoints);
     void showMeasurementCable();
+    // The plot window or measurement view that had the keys last, and bringing it back.
+    void noteCompanion(const QWidget* focused);
+    void bringCompanionForward();
 
     QLineEdit& editOf(int id) const;
     QComboBox& cableList() const;
@@ -125,6 +129,7 @@ class CLumavexDlg final : public QDialog {
     bool framePending_ = false;
     PlotWindow* plotWindow_ = nullptr;
     MeasurementWindow* measurementWindow_ = nullptr;
+    QPointer<QWidget> lastCompanion_;
     // The calculation's long work, and what the window does with its results.
     LongWork* calculation_ = nullptr;
     struct RunningCalculation;

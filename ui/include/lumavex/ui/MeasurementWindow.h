@@ -43,6 +43,7 @@ namespace lumavex::ui {
 class FrequencyChart;
 class LongWork;
 class SmithChartView;
+class WrappingLabel;
 
 inline constexpr std::string_view kMeasurementImageFailed = "The image could not be saved as:\n";
 inline constexpr std::string_view kMeasurementTableFailed = "The table could not be saved as:\n";
@@ -126,7 +127,7 @@ class MeasurementWindow final : public QWidget {
     // The constructor's steps, in order.
     QVBoxLayout* buildChoices();
     void buildViews();
-    QHBoxLayout* buildButtons();
+    QWidget* buildButtons();
 
     struct Job;
     struct Running;
@@ -160,7 +161,7 @@ class MeasurementWindow final : public QWidget {
     LengthUnit unit_ = LengthUnit::Metres;
     double imageRatio_ = kPictureRatio;
 
-    QLabel* fileLabel_ = nullptr;
+    WrappingLabel* fileLabel_ = nullptr;
     QLabel* fileWarnings_ = nullptr;
     QRadioButton* atAntenna_ = nullptr;
     QRadioButton* atShack_ = nullptr;
@@ -171,9 +172,9 @@ class MeasurementWindow final : public QWidget {
     QTabWidget* tabs_ = nullptr;
     std::array<FrequencyChart*, 3> charts_{};
     SmithChartView* smith_ = nullptr;
-    QLabel* readoutLabel_ = nullptr;
-    QLabel* hoverLabel_ = nullptr;
-    QLabel* slotNote_ = nullptr;
+    WrappingLabel* readoutLabel_ = nullptr;
+    WrappingLabel* hoverLabel_ = nullptr;
+    WrappingLabel* slotNote_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     std::array<QPushButton*, 4> actions_{};  // need a measurement: use, image, table, Touchstone
 };

@@ -23,4 +23,8 @@ QString decimalText(double value, int decimals);
 // "60.0 \u2212 j20.0 \u03A9": an impedance with one decimal, with a true minus sign.
 QString impedanceText(std::complex<double> z);
 
+// "Saved: <path>", as the windows' status lines say it, followed by the kept copy's notice while
+// a copy that an earlier save cut short left beside the file is there.
+QString savedStatus(const QString& path);
+
 }  // namespace lumavex::ui

@@ -38,6 +38,7 @@ class QProgressDialog;
 namespace lumavex::ui {
 
 class LongWork;
+class WrappingLabel;
 
 inline constexpr std::string_view kPlotImageFailed = "The image could not be saved as:\n";
 inline constexpr std::string_view kPlotTableFailed = "The table could not be saved as:\n";
@@ -145,9 +146,9 @@ class PlotWindow final : public QWidget {
     // The constructor's steps, in order.
     void buildViews();
     void buildReferenceChoice();
-    QHBoxLayout* buildControlsRow();
+    QWidget* buildControlsRow();
     QHBoxLayout* buildStatusRow();
-    void layOut(QHBoxLayout* controls, QHBoxLayout* statusRow);
+    void layOut(QWidget* controls, QHBoxLayout* statusRow);
     void buildTunerPanel();
 
     void searchAfterDrawing();
@@ -194,8 +195,8 @@ class PlotWindow final : public QWidget {
     QRadioButton* zoChoice_ = nullptr;
     QRadioButton* ohmsChoice_ = nullptr;
     QDoubleSpinBox* ohms_ = nullptr;
-    QLabel* readoutLabel_ = nullptr;
-    QLabel* hoverLabel_ = nullptr;
+    WrappingLabel* readoutLabel_ = nullptr;
+    WrappingLabel* hoverLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QComboBox* units_ = nullptr;
     QPushButton* fit_ = nullptr;
