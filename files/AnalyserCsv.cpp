@@ -139,15 +139,17 @@ class CsvReader final : public LineReader {
     }
 
     bool readHeader(std::string_view text, const std::vector<std::string_view>& fields) {
-        std::vector<std::string> names;
-        for (const std::string_view field : fields) {
-            names.push_back(columnName(field));
+        // The first column's name, without the "#" that may open the header; then the others.
+        std::string first = columnName(fields.empty() ? std::string_view() : fields[0]);
+        if (first.starts_with('#')) {
+            first.erase(0, 1);
         }
-        if (!names.front().empty() && names.front().front() == '#') {
-            names.front().erase(0, 1);
+        std::vector<std::string> names{first};
+        for (std::size_t i = 1; i < fields.size(); ++i) {
+            names.push_back(columnName(fields[i]));
         }
         std::string_view unit;
-        const std::string_view frequency = baseName(names.front(), &unit);
+        const std::string_view frequency = baseName(first, &unit);
         if (!frequency.starts_with("freq")) {
             return fail(std::string(kExpectedHeader) + "; found '" + shown(text) + "'");
         }
