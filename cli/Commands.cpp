@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <new>
@@ -13,6 +14,7 @@
 #include <system_error>
 
 #include "Output.h"
+#include "StationOptions.h"
 #include "TouchstoneCommands.h"
 #include "Warnings.h"
 #include "lumavex/fields/AppState.h"
@@ -209,17 +211,29 @@ std::string terminalText(const Problem& problem) {
     return message;
 }
 
+// What a command writes of the sweep: the text (the report when empty), and the words that
+// follow the cable's name on the info: line (what else the output depends on), when it has one.
+// Made once the working set is open, as a tuner's limit may be the cable's.
+struct SweepOutput {
+    std::optional<std::string> info;
+    SweepText text;
+};
+using SweepOutputOf = std::function<Result<SweepOutput>(const AppState& state)>;
+
 // Runs the sweep of the working set as the untouched window would, through the one Calculate,
-// and writes `text` of it (the report when empty) to the output. `info`, when given, follows the
-// cable's name on the info: line (what else the output depends on); --quiet leaves that line
-// out.
+// and writes what `outputOf` makes of it to the output; --quiet leaves the info: line out.
 int calculateInto(const Options& options, Output::Kind kind, const std::filesystem::path& path,
-                  const std::optional<std::string>& info, SweepText text = {}) {
+                  const SweepOutputOf& outputOf) {
     Result<AppState> opened = openedWorkingSet(options, true);
     if (!opened) {
         return failed(opened.problem());
     }
     AppState& state = *opened;
+    Result<SweepOutput> made = outputOf(state);
+    if (!made) {
+        return failed(made.problem());
+    }
+    const std::optional<std::string>& info = made->info;
     CalculationRequest request = prepareCalculation(state, untouchedInputs(state));
     if (request.sweep) {
         if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
@@ -229,12 +243,20 @@ int calculateInto(const Options& options, Output::Kind kind, const std::filesyst
             std::cerr << "info: cable '" << state.cable.name << "', " << *info << '\n';
         }
     }
-    request.text = std::move(text);
+    request.text = std::move(made->text);
     Output output(kind, path);
     if (const Result<CompactSweep> done = runCalculation(std::move(request), &output); !done) {
         return refuse(terminalText(done.problem()));
     }
     return 0;
+}
+
+// The same for an output that does not depend on the working set.
+int calculateInto(const Options& options, Output::Kind kind, const std::filesystem::path& path,
+                  const std::optional<std::string>& info, SweepText text = {}) {
+    return calculateInto(options, kind, path, [&info, &text](const AppState&) {
+        return Result<SweepOutput>(SweepOutput{info, std::move(text)});
+    });
 }
 
 // The tuner's range the options of find give, or the problem with them.
@@ -288,24 +310,54 @@ Result<TunerRange> tunerRange(const Options& options) {
     return TunerRange::box(box[0], box[1], box[2]);
 }
 
-// What find judges by: the range, with the balun and the loss limit, and the order of the runs.
-struct FindRequest {
-    TunerRange range;
-    RunOrder order = RunOrder::Length;
-};
-
-Result<FindRequest> findRequest(const Options& options) {
-    Result<TunerRange> range = tunerRange(options);
-    if (!range) {
-        return range.problem();
+// The --balun ratio, 1 without the option.
+Result<double> balunOption(const Options& options) {
+    if (!options.balun) {
+        return 1.0;
     }
-    FindRequest request{*range};
-    if (options.balun) {
-        const Result<double> ratio = positiveOption("--balun", *options.balun, "a ratio above 0");
-        if (!ratio) {
-            return ratio.problem();
+    return positiveOption("--balun", *options.balun, "a ratio above 0");
+}
+
+// What find judges by: the range or the station, with the balun and the loss limit, and the
+// order of the runs.
+Result<FindJudgement> findJudgement(const Options& options) {
+    Result<std::optional<StationOptions>> station = stationOptions(options);
+    if (!station) {
+        return station.problem();
+    }
+    FindJudgement request;
+    if (*station) {
+        // The tuner is the range: the SWR and box ranges' options have no place beside it.
+        const struct {
+            const char* name;
+            const std::optional<std::string>& text;
+        } ranges[] = {{"--max-swr", options.maxSwr},
+                      {"--reference", options.reference},
+                      {"--r-min", options.rMin},
+                      {"--r-max", options.rMax},
+                      {"--x-max", options.xMax}};
+        for (const auto& range : ranges) {
+            if (range.text) {
+                return usageProblem(
+                    "--tuner and " + std::string(range.name) + " are two ranges: give one of them" +
+                    (&range.text == &options.reference ? " (a tuner's is --tuner-reference)" : ""));
+            }
         }
-        request.range.balunRatio = *ratio;
+        request.station = std::move(*station);
+    } else {
+        Result<TunerRange> range = tunerRange(options);
+        if (!range) {
+            return range.problem();
+        }
+        request.range = *range;
+    }
+    const Result<double> ratio = balunOption(options);
+    if (!ratio) {
+        return ratio.problem();
+    }
+    request.range.balunRatio = *ratio;
+    if (request.station) {
+        request.station->station.balunRatio = *ratio;
     }
     if (options.maxLoss) {
         const Result<double> loss = numberOption("--max-loss", *options.maxLoss);
@@ -317,6 +369,9 @@ Result<FindRequest> findRequest(const Options& options) {
                                 *options.maxLoss + "'");
         }
         request.range.maxLossDb = *loss;
+        if (request.station) {
+            request.station->station.maxLossDb = *loss;
+        }
     }
     if (options.sort) {
         constexpr struct {
@@ -327,10 +382,23 @@ Result<FindRequest> findRequest(const Options& options) {
         const auto* found =
             std::find_if(std::begin(kOrders), std::end(kOrders),
                          [&options](const auto& entry) { return entry.name == *options.sort; });
+        // A station's runs are judged by their loss alone: it has no margin.
+        if (request.station && (found == std::end(kOrders) || found->order == RunOrder::Margin)) {
+            return usageProblem("--sort needs length or loss with --tuner, not '" + *options.sort +
+                                "'");
+        }
         if (found == std::end(kOrders)) {
             return usageProblem("--sort needs length, margin or loss, not '" + *options.sort + "'");
         }
         request.order = found->order;
+    }
+    if (!request.station) {
+        const TunerRange& range = request.range;
+        request.info = range.form == TunerRange::Form::Swr
+                           ? "reference " + numberText(range.referenceOhms) +
+                                 " ohms, SWR at most " + numberText(range.maxSwr)
+                           : "R from " + numberText(range.rMin) + " to " + numberText(range.rMax) +
+                                 " ohms, |X| at most " + numberText(range.xMax) + " ohms";
     }
     return request;
 }
@@ -362,14 +430,34 @@ int table(const Options& options) {
         return failed(given.problem());
     }
     const double reference = *given;
+    Result<std::optional<StationOptions>> tuner = stationOptions(options);
+    if (!tuner) {
+        return failed(tuner.problem());
+    }
+    std::optional<StationRange> station;
+    if (*tuner) {
+        const Result<double> ratio = balunOption(options);
+        if (!ratio) {
+            return failed(ratio.problem());
+        }
+        station = (*tuner)->station;
+        station->balunRatio = *ratio;
+    } else if (options.balun) {
+        return badUsage("--balun is for table only with --tuner");
+    }
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
-    return calculateInto(options, kind, path, "reference " + numberText(reference) + " ohms",
-                         [reference, unit](const PreparedSweep& prepared, const TextSink& sink,
-                                           const SweepControl& control) {
-                             return writeTable(prepared.request, prepared.rows, reference, sink,
-                                               unit, control);
-                         });
+    std::string info = "reference " + numberText(reference) + " ohms";
+    if (station) {
+        info += ", " + stationInfo(*station);
+    }
+    return calculateInto(
+        options, kind, path, info,
+        [reference, unit, station](const PreparedSweep& prepared, const TextSink& sink,
+                                   const SweepControl& control) {
+            return writeTable(prepared.request, prepared.rows, reference, sink, unit, control,
+                              station);
+        });
 }
 
 // find: the runs of good lengths for a tuner's range, to standard output.
@@ -377,26 +465,39 @@ int find(const Options& options) {
     if (!options.operands.empty()) {
         return badUsage(unexpected(options.operands.front()));
     }
-    const Result<FindRequest> request = findRequest(options);
+    const Result<FindJudgement> request = findJudgement(options);
     if (!request) {
         return failed(request.problem());
     }
-    const TunerRange& range = request->range;
-    const RunOrder order = request->order;
-    const std::string info = range.form == TunerRange::Form::Swr
-                                 ? "reference " + numberText(range.referenceOhms) +
-                                       " ohms, SWR at most " + numberText(range.maxSwr)
-                                 : "R from " + numberText(range.rMin) + " to " +
-                                       numberText(range.rMax) + " ohms, |X| at most " +
-                                       numberText(range.xMax) + " ohms";
     if (options.touchstone) {
-        return findOverBands(options, range, order, info);
+        return findOverBands(options, *request);
     }
     if (anyMeasurementOption(options)) {
         return badUsage(kMeasurementOptionsAre);
     }
+    const TunerRange& range = request->range;
+    const RunOrder order = request->order;
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
-    return calculateInto(options, Output::Kind::StandardOutput, {}, info,
+    if (request->station) {
+        const StationOptions& tuner = *request->station;
+        return calculateInto(
+            options, Output::Kind::StandardOutput, {},
+            [&tuner, order, unit](const AppState& state) -> Result<SweepOutput> {
+                const Result<StationRange> rated = withCableRating(tuner, state.cable);
+                if (!rated) {
+                    return rated.problem();
+                }
+                const StationRange station = *rated;
+                return SweepOutput{
+                    stationInfo(station),
+                    [station, order, unit](const PreparedSweep& prepared, const TextSink& sink,
+                                           const SweepControl& control) {
+                        return writeStationIntervals(prepared.request, prepared.rows, station, sink,
+                                                     order, unit, control);
+                    }};
+            });
+    }
+    return calculateInto(options, Output::Kind::StandardOutput, {}, request->info,
                          [range, order, unit](const PreparedSweep& prepared, const TextSink& sink,
                                               const SweepControl&) {
                              return writeGoodIntervals(prepared.request, prepared.rows, range, sink,

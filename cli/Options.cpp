@@ -12,12 +12,17 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: lumavex-cli report [--dir DIR] [WORKING SET] [--output FILE]\n"
     "       lumavex-cli table [--dir DIR] [WORKING SET] [--output FILE] [--reference OHMS]\n"
-    "                         [--feet] [--quiet]\n"
+    "                         [TUNER [--balun N] [--power W]] [--feet] [--quiet]\n"
     "       lumavex-cli find [--dir DIR] [WORKING SET] [--reference OHMS] [--max-swr N]\n"
     "                        [FIND OPTIONS] [--feet] [--quiet]\n"
     "       lumavex-cli find [--dir DIR] [WORKING SET] --r-min A --r-max B --x-max C\n"
     "                        [FIND OPTIONS] [--feet] [--quiet]\n"
     "         FIND OPTIONS: [--balun N] [--max-loss DB] [--sort length|margin|loss]\n"
+    "       lumavex-cli find [--dir DIR] [WORKING SET] TUNER [--balun N] [--max-loss DB]\n"
+    "                        [--power W [--max-volts V] [--max-line-volts V|rating]]\n"
+    "                        [--sort length|loss] [--feet] [--quiet]\n"
+    "         TUNER: --tuner l|t|pi [--tuner-reference OHMS] [--ql Q] [--qc Q]\n"
+    "                [--c-min PF] [--c-max PF] [--l-min UH] [--l-max UH]\n"
     "       lumavex-cli info [--dir DIR] [WORKING SET] FREQUENCY\n"
     "       lumavex-cli transform --touchstone FILE --at antenna|shack --length M\n"
     "                  [--reference OHMS] [--dir DIR] [WORKING SET] [--format csv|s1p|s1p2]\n"
@@ -37,7 +42,9 @@ constexpr std::string_view kHelp =
     "          report DIR/Z_QARNITH_RESULT.TXT, or FILE (- is standard output).\n"
     "  table   calculates the same sweep and writes one CSV line per length and loaded slot:\n"
     "          input impedance, SWR against the cable's Zo and against OHMS (default 50),\n"
-    "          matched and total loss; to standard output, or FILE.\n"
+    "          matched and total loss; to standard output, or FILE. With --tuner each line\n"
+    "          goes on with the tuner's setting there, its loss and the station's, and with\n"
+    "          --power the peak volts and amps on the line and in the tuner's parts.\n"
     "  find    calculates the same sweep and writes, to standard output, one CSV line per run of\n"
     "          lengths at which every loaded slot is inside the tuner's range: its first and last\n"
     "          length, the best length (the one whose worst slot is furthest inside), that slot\n"
@@ -52,6 +59,24 @@ constexpr std::string_view kHelp =
     "          --sort length|margin|loss  the order of the runs: by their first length (the\n"
     "                        default), by the SWR or margin at the best length (the best\n"
     "                        first), or by the loss at the best length (the least first).\n"
+    "  find --tuner  judges each length by a real tuner instead of a range: good where it\n"
+    "          matches every loaded slot (through the balun) with its parts inside their\n"
+    "          ranges. The best length of a run is where the highest station loss (the\n"
+    "          tuner's plus the line's) over the slots is lowest. Each line gives the run, its\n"
+    "          best length, the slot with the highest station loss there and its station,\n"
+    "          tuner and line loss in dB; with --power W also the highest peak voltage on the\n"
+    "          line and across a part there.\n"
+    "          TUNER: an L (low-pass: series L, shunt C at the output or the input), T\n"
+    "                        (high-pass: C1, shunt L, C2) or Pi (low-pass: shunt C1, L,\n"
+    "                        shunt C2) matching to OHMS (default 50); inductor and\n"
+    "                        capacitor Q (default 100 and 1000, inf for lossless parts);\n"
+    "                        each capacitor from PF to PF (default 10-500) and the\n"
+    "                        inductor from UH to UH (default 0.1-25).\n"
+    "          --max-loss DB the station's loss on every slot at most DB.\n"
+    "          --power W     the transceiver's power into the tuner, for the voltages.\n"
+    "          --max-volts V the peak voltage on the line and across every part at most V.\n"
+    "          --max-line-volts V|rating  the line's peak voltage at most V, or at most the\n"
+    "                        cable's rating (the catalogue's seventh field).\n"
     "  info    prints the wavelength, half and quarter wave and dipole lengths of FREQUENCY\n"
     "          (MHz) on the selected cable.\n"
     "  transform  reads the measurement FILE (Touchstone 1.x or 2.0: .s1p, or S11 of .s2p;\n"
@@ -67,6 +92,7 @@ constexpr std::string_view kHelp =
     "          instead of the slots: every file point inside each --band (MHz) with its\n"
     "          feed-point impedance as the load (measured at the shack end: taken back through\n"
     "          M metres first). Same columns; the slot column gives the band's number.\n"
+    "          With --tuner every point of every band must match.\n"
     "\n"
     "The working set options change what QARNITH.INI gives, for this run only:\n"
     "  --no-ini            start from the program's defaults instead of QARNITH.INI\n"
@@ -112,7 +138,18 @@ constexpr OptionEntry kOptions[] = {
     {"--stop", kEveryCommand, &Options::stop},
     {"--max-loss", "find", &Options::maxLoss},
     {"--sort", "find", &Options::sort},
-    {"--balun", "find", &Options::balun},
+    {"--balun", "table find", &Options::balun},
+    {"--tuner", "table find", &Options::tuner},
+    {"--tuner-reference", "table find", &Options::tunerReference},
+    {"--ql", "table find", &Options::inductorQ},
+    {"--qc", "table find", &Options::capacitorQ},
+    {"--c-min", "table find", &Options::capacitanceMin},
+    {"--c-max", "table find", &Options::capacitanceMax},
+    {"--l-min", "table find", &Options::inductanceMin},
+    {"--l-max", "table find", &Options::inductanceMax},
+    {"--power", "table find", &Options::power},
+    {"--max-volts", "find", &Options::maxVolts},
+    {"--max-line-volts", "find", &Options::maxLineVolts},
     {"--touchstone", "transform find", &Options::touchstone},
     {"--at", "transform find", &Options::at},
     {"--length", "transform find", &Options::length},

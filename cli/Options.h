@@ -34,7 +34,19 @@ struct Options {
     bool feet = false;                   // table and find: lengths in feet
     std::optional<std::string> maxLoss;  // find: the loss limit in dB
     std::optional<std::string> sort;     // find: the order of the runs
-    std::optional<std::string> balun;    // find: the balun's ratio N of N:1
+    std::optional<std::string> balun;    // find, table with --tuner: the balun's ratio N of N:1
+    // A tuner that the line ends in (find and table), with its parts, and a power.
+    std::optional<std::string> tuner;
+    std::optional<std::string> tunerReference;
+    std::optional<std::string> inductorQ;
+    std::optional<std::string> capacitorQ;
+    std::optional<std::string> capacitanceMin;
+    std::optional<std::string> capacitanceMax;
+    std::optional<std::string> inductanceMin;
+    std::optional<std::string> inductanceMax;
+    std::optional<std::string> power;
+    std::optional<std::string> maxVolts;      // find: peak, on the line and across any part
+    std::optional<std::string> maxLineVolts;  // find: peak, on the line; or "rating"
     // A measurement file and how to take it along the line (transform, find --touchstone).
     std::optional<std::string> touchstone;
     std::optional<std::string> at;

@@ -19,6 +19,7 @@
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/sweep/MeasuredBands.h"
+#include "lumavex/sweep/StationRange.h"
 
 namespace lumavex::cli {
 
@@ -168,8 +169,7 @@ int transform(const Options& options) {
     return 0;
 }
 
-int findOverBands(const Options& options, const TunerRange& range, RunOrder order,
-                  const std::string& info) {
+int findOverBands(const Options& options, const FindJudgement& judgement) {
     const bool shack = options.at && *options.at == "shack";
     const Result<Measured> measured = measuredOptions(options, shack);
     if (!measured) {
@@ -220,6 +220,16 @@ int findOverBands(const Options& options, const TunerRange& range, RunOrder orde
         return refuse("ERROR: --band " + options.bands[static_cast<std::size_t>(empty)] +
                       " holds no point of " + quoted(std::filesystem::path(*options.touchstone)));
     }
+    std::optional<StationRange> station;
+    std::string info = judgement.info;
+    if (judgement.station) {
+        Result<StationRange> rated = withCableRating(*judgement.station, state.cable);
+        if (!rated) {
+            return failed(rated.problem());
+        }
+        station = *rated;
+        info = stationInfo(*station);
+    }
     // What the runs depend on besides the file, as find over the slots says it.
     if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
         std::cerr << *warning << '\n';
@@ -227,13 +237,23 @@ int findOverBands(const Options& options, const TunerRange& range, RunOrder orde
     if (!options.quiet) {
         std::cerr << "info: cable '" << state.cable.name << "', " << info << '\n';
     }
-    const std::vector<double> lengths =
-        sweepLengths(prepared.request.startM, prepared.request.stepM, prepared.rows);
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
-    std::string text = goodIntervalsHeader(unit);
-    std::vector<GoodInterval> runs = findGoodIntervals(measuredBands, lengths, range);
-    orderGoodIntervals(runs, order, range.form);
-    appendGoodIntervalRows(text, runs, unit);
+    std::string text;
+    if (station) {
+        std::optional<std::vector<StationInterval>> runs =
+            findStationIntervals(StationJudge::forBands(line, feedPoints, bands, *station),
+                                 prepared.request.startM, prepared.request.stepM, prepared.rows);
+        orderStationIntervals(*runs, judgement.order);
+        text = stationIntervalsHeader(unit, *station);
+        appendStationIntervalRows(text, *runs, *station, unit);
+    } else {
+        const std::vector<double> lengths =
+            sweepLengths(prepared.request.startM, prepared.request.stepM, prepared.rows);
+        text = goodIntervalsHeader(unit);
+        std::vector<GoodInterval> runs = findGoodIntervals(measuredBands, lengths, judgement.range);
+        orderGoodIntervals(runs, judgement.order, judgement.range.form);
+        appendGoodIntervalRows(text, runs, unit);
+    }
     if (!printToStandardOutput(text)) {
         return 1;
     }

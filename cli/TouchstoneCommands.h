@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Options.h"
+#include "StationOptions.h"
 #include "lumavex/sweep/TunerRange.h"
 
 namespace lumavex::cli {
@@ -16,9 +17,18 @@ bool anyMeasurementOption(const Options& options);
 // transform: the measurement taken along the line, as CSV or a one-port Touchstone file.
 int transform(const Options& options);
 
-// find --touchstone: the runs of good lengths judged over bands of the measurement, in `order`;
-// `info` (the range) follows the cable's name on the info: line, as find over the slots has it.
-int findOverBands(const Options& options, const TunerRange& range, RunOrder order,
-                  const std::string& info);
+// What find judges the lengths by: a range (an SWR limit or a box) or, with --tuner, a station;
+// the order of the runs; and for a range, the words that follow the cable's name on the info:
+// line (a station's are made once its cable is known).
+struct FindJudgement {
+    TunerRange range;
+    std::optional<StationOptions> station;
+    RunOrder order = RunOrder::Length;
+    std::string info;
+};
+
+// find --touchstone: the runs of good lengths judged over bands of the measurement, as find over
+// the slots judges them.
+int findOverBands(const Options& options, const FindJudgement& judgement);
 
 }  // namespace lumavex::cli

@@ -7,14 +7,16 @@
 //               can name the option it cannot use.
 //   command     runCommand (Commands) finds the command, checks that it takes every option given
 //               and runs it. Each command reads the values it needs as Results: a number read
-//               whole (readNumber), the --reference resistance, the tuner's range, a band.
+//               whole (readNumber), the --reference resistance, the tuner's range, a band,
+//               a tuner with its parts and a power (StationOptions).
 //   state       openedWorkingSet reads DIR's QARNITH.INI and catalogue once (files/FolderFiles,
 //               session/Startup), lays the working set options over them and gives the state of
 //               a window that opened there untouched; Warnings says what in it is not what it
 //               says, on standard error.
 //   core        report, table and find make a request with prepareCalculation and run it with
 //               runCalculation (session/Calculation), the one Calculate the window runs too; only
-//               the text written differs (the report, writeTable, writeGoodIntervals).
+//               the text written differs (the report, writeTable, writeGoodIntervals,
+//               writeStationIntervals).
 //               transform and find --touchstone (TouchstoneCommands) read the file
 //               (files/Touchstone), carry it along the line (line/LineEnds) and judge it over the
 //               bands (sweep/MeasuredBands).

@@ -64,15 +64,18 @@ FrequencyFault normalizeFrequencyText(std::string& text) {
     return FrequencyFault::None;
 }
 
-std::string frequencyCaption(std::int32_t frequencyHz) {
+std::string frequencyMegahertzText(std::int32_t frequencyHz) {
     // Whole kHz in integers, so no locale can turn the point into a comma.
     const std::int64_t kHz = (std::max<std::int64_t>(frequencyHz, 0) + 500) / 1000;
     std::string text = std::to_string(kHz / 1000) + '.';
     const std::string fraction = std::to_string(kHz % 1000);
     text.append(3 - fraction.size(), '0');
     text += fraction;
-    text += " MHz";
     return text;
+}
+
+std::string frequencyCaption(std::int32_t frequencyHz) {
+    return frequencyMegahertzText(frequencyHz) + " MHz";
 }
 
 }  // namespace lumavex

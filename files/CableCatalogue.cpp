@@ -1,6 +1,7 @@
 #include "lumavex/files/CableCatalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -45,32 +46,46 @@ CableRecord parseCableRecord(std::string_view record) {
     cable.zo = decimalValue(cable.zoText);
     cable.velocityFactor = decimalValue(cable.vfText);
 
-    // The loss fields k1, k2 and k0 exist only where a separator follows the velocity factor;
-    // unlike the first three they never start again at the beginning of the record. Fields after
-    // the sixth are not read. A field that is not a number of 0 or more (a note such as a maker's
-    // part number, which older catalogues put there) leaves the whole cable without loss.
+    // The fields after the velocity factor exist only where a separator follows it; unlike the
+    // first three they never start again at the beginning of the record: the loss fields k1, k2
+    // and k0, then the voltage rating. Fields after the seventh are not read.
     std::string_view rest = record.substr(std::min(stop, record.size()));
-    for (double* loss : {&cable.k1, &cable.k2, &cable.k0}) {
-        if (rest.empty() || rest.front() != ';') {
-            break;
-        }
+    std::array<std::string_view, 4> fields;
+    std::size_t given = 0;
+    for (; given < fields.size() && !rest.empty() && rest.front() == ';'; ++given) {
         rest.remove_prefix(1);
-        const std::string_view field = rest.substr(0, rest.find(';'));
-        rest.remove_prefix(field.size());
-        if (field.find_first_not_of(' ') == std::string_view::npos) {
-            continue;  // an empty field counts as 0
+        fields[given] = rest.substr(0, rest.find(';'));
+        rest.remove_prefix(fields[given].size());
+    }
+    const auto blank = [](std::string_view field) {
+        return field.find_first_not_of(' ') == std::string_view::npos;
+    };
+    // A loss field that is not a number of 0 or more (a note such as a maker's part number, which
+    // older catalogues put there) leaves the whole cable without loss; an empty one counts as 0.
+    double* const losses[] = {&cable.k1, &cable.k2, &cable.k0};
+    for (std::size_t i = 0; i < std::min<std::size_t>(given, 3); ++i) {
+        if (blank(fields[i])) {
+            continue;
         }
-        const double value = decimalValue(field);
-        if (!beginsWithNumber(field) || !std::isfinite(value) || value < 0.0) {
-            cable.lossNotUnderstood.assign(field);
+        const double value = decimalValue(fields[i]);
+        if (!beginsWithNumber(fields[i]) || !std::isfinite(value) || value < 0.0) {
+            cable.lossNotUnderstood.assign(fields[i]);
             cable.k1 = 0.0;
             cable.k2 = 0.0;
             cable.k0 = 0.0;
             cable.lossGiven = false;
             break;
         }
-        *loss = value;
+        *losses[i] = value;
         cable.lossGiven = true;
+    }
+    // The rating, read where it is a number above 0; anything else (fields after the sixth were
+    // notes to older programs) leaves the cable without one.
+    if (given == fields.size() && !blank(fields[3])) {
+        const double volts = decimalValue(fields[3]);
+        if (beginsWithNumber(fields[3]) && std::isfinite(volts) && volts > 0.0) {
+            cable.voltageRating = volts;
+        }
     }
     return cable;
 }

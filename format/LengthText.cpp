@@ -1,5 +1,6 @@
 #include "lumavex/format/LengthText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -23,6 +24,7 @@ std::string formatted(double value, std::chars_format format, int precision) {
 constexpr int kFeetDecimals = 2;
 constexpr int kMetresDigits = 10;
 constexpr int kPreciseDecimals = 4;
+constexpr int kMostFeetDecimals = 6;
 
 }  // namespace
 
@@ -33,8 +35,20 @@ std::string lengthText(double metres, LengthUnit unit) {
     return formatted(metres, std::chars_format::general, kMetresDigits);
 }
 
-std::string preciseLengthText(double metres, LengthUnit unit) {
-    return formatted(printedLengthIn(metres, unit), std::chars_format::fixed, kPreciseDecimals);
+std::string sweepLengthText(double metres, double startM, double stepM, LengthUnit unit) {
+    int decimals = kPreciseDecimals;
+    if (unit == LengthUnit::Feet) {
+        // Enough that one step shows in the last decimal.
+        const double stepFeet = std::abs(lengthIn(stepM, unit));
+        decimals = kFeetDecimals;
+        if (stepFeet > 0.0 && std::isfinite(stepFeet)) {
+            const int needed = static_cast<int>(std::ceil(-std::log10(stepFeet) - 1e-9));
+            decimals = std::clamp(needed, kFeetDecimals, kMostFeetDecimals);
+        }
+    } else if (const auto start = shortDecimal(startM), step = shortDecimal(stepM); start && step) {
+        decimals = std::max(start->decimals, step->decimals);
+    }
+    return formatted(printedLengthIn(metres, unit), std::chars_format::fixed, decimals);
 }
 
 std::string lengthAxisTitle(LengthUnit unit) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "lumavex/line/Decimal.h"
+#include "lumavex/tuner/TunerOptions.h"
 
 namespace lumavex {
 
@@ -37,6 +39,27 @@ std::string goodIntervalsHeader(LengthUnit unit) {
     return headerIn(kGoodIntervalsHeader, 3, unit);
 }
 
+std::string tableHeader(LengthUnit unit, const StationRange& station) {
+    std::string header = tableHeader(unit);
+    header.pop_back();
+    header += kTunerColumns;
+    if (station.hasPower()) {
+        header += kTunerPowerColumns;
+    }
+    header += '\n';
+    return header;
+}
+
+std::string stationIntervalsHeader(LengthUnit unit, const StationRange& station) {
+    std::string header = headerIn(kStationIntervalsHeader, 3, unit);
+    if (station.hasPower()) {
+        header.pop_back();
+        header += kStationPowerColumns;
+        header += '\n';
+    }
+    return header;
+}
+
 void appendShortest(std::string& out, double value) {
     if (std::isinf(value)) {
         out += value < 0 ? "-inf" : "inf";
@@ -47,8 +70,61 @@ void appendShortest(std::string& out, double value) {
     out.append(buffer, result.ptr);
 }
 
+namespace {
+
+// ",value" for a number, "," alone for a field left empty (not a number).
+void appendField(std::string& out, double value) {
+    out += ',';
+    if (!std::isnan(value)) {
+        appendShortest(out, value);
+    }
+}
+
+// The same for a part's value in pF or uH, to 15 significant digits: the conversion from farads
+// or henries leaves noise in the 17th (500 pF would read 500.00000000000006).
+void appendPartValue(std::string& out, double value) {
+    out += ',';
+    if (std::isnan(value)) {
+        return;
+    }
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    out.append(buffer, result.ptr);
+}
+
+// The tuner's columns of one slot at one length.
+void appendTunerColumns(std::string& out, const StationAtPoint& at, bool power) {
+    const TunerSetting& setting = at.setting;
+    out += ',';
+    out += tunerFormKey(setting.form);
+    const bool matches = setting.matches();
+    const bool hasC2 = setting.form == TunerForm::T || setting.form == TunerForm::Pi;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    appendPartValue(out, matches ? setting.c1Farads * 1e12 : kNaN);
+    appendPartValue(out, matches ? setting.inductanceHenries * 1e6 : kNaN);
+    appendPartValue(out, hasC2 ? setting.c2Farads * 1e12 : kNaN);
+    appendField(out, matches ? setting.lossDb : kNaN);
+    appendField(out, matches ? at.stationLossDb : kNaN);
+    if (power) {
+        appendField(out, at.linePeakVolts());
+        appendField(out, at.linePeakAmps());
+        appendField(out, at.partPeakVolts());
+        appendField(out, at.partPeakAmps());
+    }
+}
+
+}  // namespace
+
 void appendTableRows(std::string& out, const SweepRequest& request, double referenceOhms,
-                     const SweepBlock& block, LengthUnit unit) {
+                     const SweepBlock& block, LengthUnit unit, const StationJudge* station) {
+    // Where each slot is among the station's.
+    std::array<std::size_t, kSlotCount> stationSlot{};
+    if (station != nullptr) {
+        for (std::size_t j = 0; j < station->stationSlots().size(); ++j) {
+            stationSlot[static_cast<std::size_t>(station->stationSlots()[j].number)] = j;
+        }
+    }
     // What each loaded slot's lines repeat.
     struct SlotColumns {
         std::string fixed;  // slot,frequency_mhz,load_r_ohm,load_x_ohm,
@@ -90,13 +166,23 @@ void appendTableRows(std::string& out, const SweepRequest& request, double refer
             appendShortest(out, point.matchedLossDb);
             out += ',';
             appendShortest(out, point.totalLossDb);
+            if (station != nullptr) {
+                appendTunerColumns(out,
+                                   station->pointAt(stationSlot[static_cast<std::size_t>(i)], 0,
+                                                    block.lengths[k], point),
+                                   station->range().hasPower());
+            }
             out += '\n';
         }
     }
 }
 
 bool writeTable(const SweepRequest& request, std::size_t rows, double referenceOhms,
-                const TextSink& sink, LengthUnit unit, const SweepControl& control) {
+                const TextSink& sink, LengthUnit unit, const SweepControl& control,
+                const std::optional<StationRange>& station) {
+    const std::optional<StationJudge> judge =
+        station ? std::optional(StationJudge::forSlots(request, *station)) : std::nullopt;
+    const StationJudge* tuner = judge ? &*judge : nullptr;
     // A length makes a line of about 130 characters per loaded slot: blocks of about as many
     // lines as the report's blocks have rows keep the text in flight as small.
     std::size_t loaded = 0;
@@ -104,12 +190,12 @@ bool writeTable(const SweepRequest& request, std::size_t rows, double referenceO
         loaded += load ? 1 : 0;
     }
     const std::size_t blockRows = kSweepBlockRows / std::max<std::size_t>(loaded, 1);
-    bool written = sink(tableHeader(unit));
+    bool written = sink(station ? tableHeader(unit, *station) : tableHeader(unit));
     const bool completed = runSweep(
         request, rows, {.line = true},
         [&](SweepBlock& block) {
-            block.text.reserve(block.lengths.size() * loaded * 140);
-            appendTableRows(block.text, request, referenceOhms, block, unit);
+            block.text.reserve(block.lengths.size() * loaded * (tuner != nullptr ? 260 : 140));
+            appendTableRows(block.text, request, referenceOhms, block, unit, tuner);
         },
         [&](SweepBlock& block) { written = written && sink(block.text); }, blockRows, control);
     return written && completed;
@@ -137,6 +223,44 @@ bool writeGoodIntervals(const SweepRequest& request, std::size_t rows, const Tun
     orderGoodIntervals(intervals, order, range.form);
     std::string text = goodIntervalsHeader(unit);
     appendGoodIntervalRows(text, intervals, unit);
+    return sink(text);
+}
+
+void appendStationIntervalRows(std::string& out, const std::vector<StationInterval>& intervals,
+                               const StationRange& station, LengthUnit unit) {
+    for (const StationInterval& interval : intervals) {
+        appendShortest(out, printedLengthIn(interval.firstM, unit));
+        out += ',';
+        appendShortest(out, printedLengthIn(interval.lastM, unit));
+        out += ',';
+        appendShortest(out, printedLengthIn(interval.bestM, unit));
+        out += ',' + std::to_string(interval.worstSlotAtBest + 1) + ',';
+        appendShortest(out, interval.stationLossDbAtBest);
+        out += ',';
+        appendShortest(out, interval.tunerLossDbAtBest);
+        out += ',';
+        appendShortest(out, interval.lineLossDbAtBest);
+        if (station.hasPower()) {
+            out += ',';
+            appendShortest(out, interval.linePeakVoltsAtBest);
+            out += ',';
+            appendShortest(out, interval.partPeakVoltsAtBest);
+        }
+        out += '\n';
+    }
+}
+
+bool writeStationIntervals(const SweepRequest& request, std::size_t rows,
+                           const StationRange& station, const TextSink& sink, RunOrder order,
+                           LengthUnit unit, const SweepControl& control) {
+    std::optional<std::vector<StationInterval>> intervals = findStationIntervals(
+        StationJudge::forSlots(request, station), request.startM, request.stepM, rows, control);
+    if (!intervals) {
+        return false;
+    }
+    orderStationIntervals(*intervals, order);
+    std::string text = stationIntervalsHeader(unit, station);
+    appendStationIntervalRows(text, *intervals, station, unit);
     return sink(text);
 }
 

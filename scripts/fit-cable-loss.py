@@ -139,6 +139,28 @@ K2_TV = sig(web_k2(0.82))
 # W8JI, TowerTalk 2004-06 064709 (Belden 300 ohm twin lead at 100 MHz)
 # K6MHE "450 ohm ladder line attenuation" (such lines measure 370-410 ohm)
 
+# --- Voltage ratings -----------------------------------------------------------------------
+# The seventh field: the highest voltage the maker allows, in volts peak, where the maker
+# publishes one (as transcribed in the database above, export/csv/cables.csv, columns voltage_v
+# and voltage_note). An RMS working voltage is given as its peak, x sqrt(2): the MIL-C-17
+# "engineering working voltage" is RMS (1400 V for RG-58, 3700 V for RG-213; J. Lux, TowerTalk
+# 2004-04 063639). A DC withstand or an RF peak voltage is a peak already. UL listing voltages
+# (300 V and less, for building wiring) say nothing about RF and are left out; so are the cables
+# whose maker gives no figure (the ladder and open-wire lines among them).
+SQRT2 = math.sqrt(2.0)
+RATINGS = {
+    "RG-213/U": (3700.0 * SQRT2, "Belden 8267: 3700 V RMS (its MIL-C-17 working voltage)."),
+    "RG-174/U": (1100.0 * SQRT2, "Belden 8216: 1100 V RMS working voltage."),
+    "LMR-240": (1500.0, "Times: dielectric withstand 1500 V DC."),
+    "LMR-400": (2500.0, "Times: dielectric withstand 2500 V DC."),
+    "Ecoflex 10": (1000.0, "SSB: maximum voltage 1 kV (taken as peak)."),
+    "Ecoflex 15": (1550.0, "SSB: RF peak voltage 1.55 kV."),
+    "Aircell 7": (700.0, "SSB: RF peak voltage 700 V."),
+    "RG-59/U (solid PE)": (1700.0 * SQRT2, "Belden 8263: 1700 V RMS (non-UL)."),
+    "RG-11/U (solid PE)": (3700.0 * SQRT2, "Belden 8261: 3700 V RMS."),
+}
+
+
 # --- The cables, in catalogue order ------------------------------------------------------------
 # name (exactly as in the catalogue), Zo, VF (as the catalogue writes it), points, the k's the
 # fit may use, fixed k's, comment lines.
@@ -220,6 +242,7 @@ CABLES = [
 HEADER = """\
 ; Lumavex cable catalogue: one cable a line, name;Zo;VF;k1;k2;k0 (lines starting with ';' are
 ; comments; the list keeps this order). k1, k2, k0 are optional; empty -> 0; none -> lossless.
+; A seventh field is the cable's voltage rating, volts peak, where its maker gives one.
 ; Per metre: Rhf = 2 Zo k1 sqrt(f)/A, Rdc = 2 Zo k0/A, G = 2 k2 f/(A Zo), f in MHz,
 ; A = 868.6 (dB/100 m per Np/m); Z' = sqrt(Rdc^2 + 2j Rhf^2) + jwL, Y' = G + jwC (L, C from Zo
 ; and VF); the matched loss is A Re sqrt(Z'Y') dB/100 m, about k0 + k1 sqrt(f) + k2 f.
@@ -289,12 +312,15 @@ def main():
         for (f, v), e in zip(points, errs):
             report.append("    %6g MHz  published %7g  model %8.4f  %+6.2f %%" % (
                 f, v, matched_loss(zo, vf, k["k0"], k["k1"], k["k2"], f), 100 * e))
-        for c in comments:
+        rating = RATINGS.get(name)
+        for c in comments + ([rating[1]] if rating else []):
             out.append("; " + c + "\n")
         out.append("; points: %s fit %g %%\n" % (pts, stated))
         fields = [name, "%g" % zo, vf_text, fmt_k(k["k1"]), fmt_k(k["k2"])]
-        if k["k0"] != 0.0:
+        if k["k0"] != 0.0 or rating:
             fields.append(fmt_k(k["k0"]))
+        if rating:
+            fields.append("%.0f" % rating[0])
         out.append(";".join(fields) + "\n")
     text = "".join(out)
     for line in text.splitlines():

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "lumavex/files/CableCatalogue.h"
 #include "test_folder.h"
 
@@ -163,6 +166,39 @@ TEST(CableCatalogue, LossFieldsFollowTheVelocityFactor) {
     parseCableRecord(state, 2);
     EXPECT_EQ(state.cable.lossNotUnderstood, "");
     EXPECT_FALSE(state.cable.lossGiven);
+}
+
+// The seventh field is the voltage rating, in volts peak; what older catalogues put there (a
+// note) leaves the cable without one, and the loss fields read as they always did.
+TEST(CableCatalogue, TheSeventhFieldIsTheVoltageRating) {
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* record;
+        double rating;
+        double k1;
+        const char* why;
+    } cases[] = {
+        {"RG-213;50;0.66;0.5585;0.006142;0;5233", 5233, 0.5585, "a rating after k0"},
+        {"RG-213;50;0.66;0.5585;;;5233", 5233, 0.5585, "after empty loss fields"},
+        {"RG-213;50;0.66;abc;1;2;5233", 5233, 0, "beside a loss field not understood"},
+        {"RG-213;50;0.66;0.5;0;0;2500 V;note", 2500, 0.5, "its leading number; more ignored"},
+        {"RG-213;50;0.66;0.5;0;0;Belden 8267", kNone, 0.5, "an older catalogue's note"},
+        {"RG-213;50;0.66;0.5;0;0;", kNone, 0.5, "an empty seventh field"},
+        {"RG-213;50;0.66;0.5;0;0;0", kNone, 0.5, "a rating of 0"},
+        {"RG-213;50;0.66;0.5;0;0;-100", kNone, 0.5, "a negative rating"},
+        {"RG-213;50;0.66;0.5;0;0;inf", kNone, 0.5, "an infinite rating"},
+        {"RG-213;50;0.66;0.5;5233", kNone, 0.5, "five fields: the fifth is k2"},
+        {"RG-213;50;0.66", kNone, 0, "three fields"},
+    };
+    for (const auto& c : cases) {
+        const CableRecord cable = parseCableRecord(std::string_view(c.record));
+        if (std::isnan(c.rating)) {
+            EXPECT_TRUE(std::isnan(cable.voltageRating)) << c.why << ": " << cable.voltageRating;
+        } else {
+            EXPECT_EQ(cable.voltageRating, c.rating) << c.why;
+        }
+        EXPECT_EQ(cable.k1, c.k1) << c.why;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -526,6 +527,188 @@ TEST(Cli, MeasurementRefusalsAndBadUsage) {
 
 // Lengths in table and find are Start + k Step, printed shortest: 54.25, not the
 // 54.249999999999055 that adding 0.05 again and again gives. The rows are the report's.
+// The doublet's three bands through rated coax and then ladder line, for the tuner's commands.
+void writeDoubletFolder(const TestFolder& folder) {
+    folder.write("QARNITH_TL.TXT",
+                 "Ladder;395;0.902;0.1583;0;0.7416\nRated;50;0.66;0.5585;0.006142;0;5233\n");
+    folder.write("QARNITH.INI",
+                 "F1=3.700\nF1_IMP=70+j19\nF2=7.100\nF2_IMP=7713+j11191\nF3=14.200\n"
+                 "F3_IMP=2567+j4290\nCable_Start=5\nCable_Stop=40\nCable_Step=0.25\n");
+}
+
+// find --tuner against table --tuner: a length is good where every slot has a setting, its best
+// length is where the highest station loss is lowest, and the figures at it are the table's.
+TEST(Cli, FindWithATunerGivesTheRunsOfItsTable) {
+    TestFolder folder;
+    writeDoubletFolder(folder);
+    for (const char* tuner : {"--tuner t --power 1500", "--tuner l --balun 4 --power 100",
+                              "--tuner pi --ql 50 --c-max 1000 --power 100"}) {
+        SCOPED_TRACE(tuner);
+        const CliRun table = runCli(folder, "table --quiet " + dirOption(folder) + " " + tuner);
+        const CliRun find = runCli(folder, "find --quiet " + dirOption(folder) + " " + tuner);
+        ASSERT_EQ(table.exitCode, 0) << table.err;
+        ASSERT_EQ(find.exitCode, 0) << find.err;
+        ASSERT_TRUE(table.out.starts_with(
+            "length_m,slot,frequency_mhz,load_r_ohm,load_x_ohm,zin_r_ohm,zin_x_ohm,swr_input,"
+            "swr_load,swr_reference,matched_loss_db,total_loss_db,tuner_form,c1_pf,l_uh,c2_pf,"
+            "tuner_loss_db,station_loss_db,line_peak_volts,line_peak_amps,part_peak_volts,"
+            "part_peak_amps\n"));
+        ASSERT_TRUE(find.out.starts_with(
+            "from_m,to_m,best_m,worst_slot_at_best,station_loss_db_at_best,"
+            "tuner_loss_db_at_best,line_loss_db_at_best,line_peak_volts_at_best,"
+            "part_peak_volts_at_best\n"));
+        // Per length: every slot matched, and the slot with the highest station loss with its
+        // three losses; the highest peaks over the slots.
+        struct Row {
+            std::string length;
+            bool good = true;
+            double worst = -1;
+            std::string fields;
+            double lineVolts = 0;
+            double partVolts = 0;
+        };
+        std::vector<Row> rows;
+        for (const std::string& line : bodyLines(table.out)) {
+            const std::vector<std::string> f = csvFields(line);
+            ASSERT_EQ(f.size(), 22u) << line;
+            if (rows.empty() || rows.back().length != f[0]) {
+                rows.push_back({f[0], true, -1, {}, 0, 0});
+            }
+            Row& row = rows.back();
+            row.good = row.good && !f[12].empty();
+            if (f[12].empty()) {
+                EXPECT_EQ(line.substr(line.find(",,")), ",,,,,,,,,,") << line;
+                continue;
+            }
+            EXPECT_EQ(f[15].empty(), f[12].starts_with("l-")) << "an L has no C2: " << line;
+            if (std::stod(f[17]) > row.worst) {
+                row.worst = std::stod(f[17]);
+                row.fields = f[1] + ',' + f[17] + ',' + f[16] + ',' + f[11];
+            }
+            row.lineVolts = std::max(row.lineVolts, std::stod(f[18]));
+            row.partVolts = std::max(row.partVolts, std::stod(f[20]));
+        }
+        std::string expected;
+        for (std::size_t i = 0; i < rows.size();) {
+            if (!rows[i].good) {
+                ++i;
+                continue;
+            }
+            std::size_t best = i;
+            std::size_t last = i;
+            for (; last + 1 < rows.size() && rows[last + 1].good; ++last) {
+                if (rows[last + 1].worst < rows[best].worst) {
+                    best = last + 1;
+                }
+            }
+            const auto number = [](double value) {
+                char buffer[32];
+                const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+                return std::string(buffer, end);
+            };
+            expected += rows[i].length + ',' + rows[last].length + ',' + rows[best].length + ',' +
+                        rows[best].fields + ',' + number(rows[best].lineVolts) + ',' +
+                        number(rows[best].partVolts) + '\n';
+            i = last + 1;
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(find.out.substr(find.out.find('\n') + 1), expected);
+    }
+}
+
+TEST(Cli, ATunersLimitsAndTheCablesRating) {
+    TestFolder folder;
+    writeDoubletFolder(folder);
+    const auto find = [&](const std::string& options) {
+        const CliRun run = runCli(folder, "find --quiet " + dirOption(folder) + " " + options);
+        EXPECT_EQ(run.exitCode, 0) << options << run.err;
+        return bodyLines(run.out);
+    };
+    const std::vector<std::string> all = find("--tuner t --power 1500");
+    ASSERT_FALSE(all.empty());
+    // Each limit keeps only lengths that keep it; a limit above everything changes nothing.
+    for (const char* limit : {"--max-loss 2.5", "--max-volts 4000", "--max-line-volts 5000"}) {
+        const std::vector<std::string> limited =
+            find(std::string("--tuner t --power 1500 ") + limit);
+        EXPECT_NE(limited, all) << limit;
+        for (const std::string& line : limited) {
+            const std::vector<std::string> f = csvFields(line);
+            if (std::string(limit) == "--max-loss 2.5") {
+                EXPECT_LE(std::stod(f[4]), 2.5) << line;
+            } else {
+                EXPECT_LE(std::stod(f[7]), std::string(limit).ends_with("4000") ? 4000 : 5000);
+            }
+        }
+    }
+    EXPECT_EQ(find("--tuner t --power 1500 --max-volts 1e9"), all);
+    // rating: the catalogue's seventh field, 5233 V peak for the second cable.
+    EXPECT_EQ(find("--cable Rated --tuner t --power 1500 --max-line-volts rating"),
+              find("--cable Rated --tuner t --power 1500 --max-line-volts 5233"));
+    const CliRun info =
+        runCli(folder, "find " + dirOption(folder) +
+                           " --cable Rated --tuner pi --power 100 --max-line-volts rating");
+    EXPECT_EQ(info.err.substr(0, info.err.find('\n')),
+              "info: cable 'Rated', Pi tuner against 50 ohms, C 10-500 pF, L 0.1-25 uH, QL 100, "
+              "QC 1000, at 100 W, line at most 5233 V");
+    // Fields after the sixth never change the report.
+    const CliRun rated = runCli(folder, "report --output - --cable Rated " + dirOption(folder));
+    folder.write("QARNITH_TL.TXT",
+                 "Ladder;395;0.902;0.1583;0;0.7416\nRated;50;0.66;0.5585;0.006142\n");
+    const CliRun unrated = runCli(folder, "report --output - --cable Rated " + dirOption(folder));
+    EXPECT_EQ(rated.exitCode, 0);
+    EXPECT_EQ(rated.out, unrated.out);
+}
+
+TEST(Cli, ATunersBadUsageNamesTheOption) {
+    TestFolder folder;
+    writeDoubletFolder(folder);
+    const struct {
+        const char* arguments;
+        const char* problem;
+    } cases[] = {
+        {"find --tuner x", "--tuner needs l, t or pi, not 'x'"},
+        {"find --tuner T", "--tuner needs l, t or pi, not 'T'"},
+        {"find --tuner t --ql 0", "--ql needs a Q above 0 (inf for a lossless part), not '0'"},
+        {"table --tuner t --qc -5", "--qc needs a Q above 0 (inf for a lossless part), not '-5'"},
+        {"find --tuner t --c-min 500 --c-max 10",
+         "--c-min needs to be below the maximum capacitance, not '500'"},
+        {"find --tuner l --l-min 30", "--l-min needs to be below the maximum inductance, not '30'"},
+        {"find --tuner l --l-max 0", "--l-max needs an inductance above 0 uH, not '0'"},
+        {"find --tuner l --tuner-reference 0",
+         "--tuner-reference needs a resistance above 0 ohm, not '0'"},
+        {"find --tuner pi --power -1", "--power needs a power of 0 W or more, not '-1'"},
+        {"find --tuner t --ql 1,5", "--ql '1,5': not a number (use a point)"},
+        {"find --tuner t --max-swr 3", "--tuner and --max-swr are two ranges"},
+        {"find --tuner t --r-min 10 --r-max 2000 --x-max 2000",
+         "--tuner and --r-min are two ranges"},
+        {"find --tuner t --reference 50",
+         "--tuner and --reference are two ranges: give one of them (a tuner's is "
+         "--tuner-reference)"},
+        {"find --tuner t --sort margin", "--sort needs length or loss with --tuner, not 'margin'"},
+        {"find --tuner t --max-volts 900", "--max-volts needs --power W"},
+        {"find --tuner t --power 100 --max-line-volts 0",
+         "--max-line-volts needs a voltage above 0 V, not '0'"},
+        {"find --tuner t --power 100 --max-line-volts rating",
+         "--max-line-volts rating: the catalogue gives no voltage rating for 'Ladder'"},
+        {"find --ql 100", "--ql is for a tuner: give --tuner l, t or pi"},
+        {"table --power 100", "--power is for a tuner: give --tuner l, t or pi"},
+        {"table --balun 4", "--balun is for table only with --tuner"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli(folder, std::string(c.arguments) + " " + dirOption(folder));
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_TRUE(run.err.starts_with("lumavex-cli: " + std::string(c.problem))) << run.err;
+        EXPECT_EQ(run.out, "") << c.arguments;
+    }
+    // Lossless parts are "inf"; the L's table has no C2.
+    const CliRun lossless = runCli(folder,
+                                   "table --quiet --tuner l --ql inf --qc inf --start 5 "
+                                   "--stop 5 " +
+                                       dirOption(folder));
+    EXPECT_EQ(lossless.exitCode, 0) << lossless.err;
+    EXPECT_NE(lossless.out.find(",l-out,"), std::string::npos) << lossless.out;
+}
+
 TEST(Cli, TableAndFindLengthsAreStartPlusKSteps) {
     TestFolder folder;
     folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
@@ -978,7 +1161,9 @@ TEST(Cli, EveryCommandRefusesTheOptionsItDoesNotTake) {
         {"find --output x.txt", "--output is for report, table and transform, not find"},
         {"table --max-swr 2", "--max-swr is for find, not table"},
         {"transform --balun 4 --touchstone x.s1p --at antenna --length 1",
-         "--balun is for find, not transform"},
+         "--balun is for table and find, not transform"},
+        {"report --tuner t", "--tuner is for table and find, not report"},
+        {"table --tuner t --max-volts 900 --power 100", "--max-volts is for find, not table"},
         {"transform --band 7-7.2 --touchstone x.s1p --at antenna --length 1",
          "--band is for find, not transform"},
         {"find --format csv", "--format is for transform, not find"},

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -427,32 +426,25 @@ TEST(ReplacingWriter, TheNextWriteRemovesTemporariesOfKilledWriters) {
 }
 
 // A file that keeps growing while it is read, or a stream that only looks like a file, is given
-// up after the growth time instead of being read for ever.
+// up after the growth time instead of being read for ever. Here each piece read makes the file a
+// little longer than it was, so that its end never comes.
 TEST(ReadTextFile, AFileThatKeepsGrowingIsGivenUp) {
     TestFolder folder;
     const fs::path file = folder.write("QARNITH.INI", "Cable_Sel=1\r\n");
-    std::atomic<bool> stop = false;
-    std::thread writer([&file, &stop] {
-        std::ofstream out(file, std::ios::app | std::ios::binary);
-        while (!stop) {
-            out << "Cable_Start=1\r\n" << std::flush;
-        }
-    });
+    std::ofstream out(file, std::ios::app | std::ios::binary);
     std::uintmax_t size = 0;
     std::uintmax_t read = 0;
     const platform::ReadStatus status = platform::readBounded(
         file,
         platform::ReadLimits{.maxBytes = std::uintmax_t{1} << 40,
                              .growthTime = std::chrono::milliseconds(200)},
-        [&read](std::string_view piece) {
+        [&read, &out](std::string_view piece) {
             read += piece.size();
-            // Slower than the writer, so that the end never comes.
+            out << std::string(piece.size() + 1, 'x') << std::flush;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return true;
         },
         size);
-    stop = true;
-    writer.join();
     EXPECT_EQ(status, platform::ReadStatus::TimedOut);
     EXPECT_GT(read, 0u);
     EXPECT_GE(size, read) << "the size it had grown to";

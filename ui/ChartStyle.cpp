@@ -5,28 +5,149 @@
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QWidget>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace lumavex::ui {
 
-QColor traceColour(int slot, const QPalette& palette) {
-    // Blue, vermillion, bluish green, orange, reddish purple, sky blue, yellow, then black.
-    static constexpr std::array<QRgb, 7> kColours = {0x0072B2, 0xD55E00, 0x009E73, 0xE69F00,
-                                                     0xCC79A7, 0x56B4E9, 0xF0E442};
-    // The yellow has a contrast of only 1.2:1 on white; on a light background a darker yellow
-    // (#968900, 3.6:1) takes its place, above the 3:1 that WCAG 2.1 asks of graphics.
-    constexpr int kYellow = 6;
-    if (slot == kYellow && !isDarkPalette(palette)) {
-        return QColor::fromRgb(0x968900);
-    }
-    if (slot >= 0 && slot < static_cast<int>(kColours.size())) {
-        return QColor::fromRgb(kColours[static_cast<std::size_t>(slot)]);
+namespace {
+
+// Blue, vermillion, bluish green, orange, reddish purple, sky blue, yellow, then black.
+constexpr std::array<QRgb, 7> kOkabeIto = {0x0072B2, 0xD55E00, 0x009E73, 0xE69F00,
+                                           0xCC79A7, 0x56B4E9, 0xF0E442};
+
+// The part of the way from `from` to `to`, in each channel.
+QColor mixed(const QColor& from, const QColor& to, double part) {
+    const auto channel = [part](int a, int b) {
+        return static_cast<int>(std::lround(a + (b - a) * part));
+    };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
+}
+
+// Steps of the searches below: fine enough that a colour changes by less than a shade a step.
+constexpr int kSteps = 64;
+
+QColor slotBaseColour(int slot, const QPalette& palette) {
+    if (slot >= 0 && slot < static_cast<int>(kOkabeIto.size())) {
+        return QColor::fromRgb(kOkabeIto[static_cast<std::size_t>(slot)]);
     }
     return palette.color(QPalette::Text);
 }
 
+}  // namespace
+
+double relativeLuminance(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+           0.0722 * linear(rgb.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor drawnOver(const QColor& colour, const QColor& background) {
+    return mixed(background, colour, colour.alphaF());
+}
+
+QColor readableOn(const QColor& colour, const QColor& background, double ratio) {
+    const QColor opaque = drawnOver(colour, background);
+    // Towards whichever of black and white stands further from the background.
+    const QColor away = contrastRatio(Qt::black, background) >= contrastRatio(Qt::white, background)
+                            ? QColor(Qt::black)
+                            : QColor(Qt::white);
+    for (int step = 0; step <= kSteps; ++step) {
+        const QColor shade = mixed(opaque, away, static_cast<double>(step) / kSteps);
+        if (contrastRatio(shade, background) >= ratio) {
+            return shade;
+        }
+    }
+    return away;
+}
+
+QColor traceColour(int slot, const QPalette& palette) {
+    return readableOn(slotBaseColour(slot, palette), palette.color(QPalette::Base), kLineContrast);
+}
+
+QColor recedingTraceColour(int slot, const QPalette& palette) {
+    // Halfway to the background, or as near to it as keeps the contrast.
+    const QColor full = traceColour(slot, palette);
+    const QColor base = palette.color(QPalette::Base);
+    for (int step = kSteps / 2; step > 0; --step) {
+        const QColor paler = mixed(full, base, static_cast<double>(step) / kSteps);
+        if (contrastRatio(paler, base) >= kLineContrast) {
+            return paler;
+        }
+    }
+    return full;
+}
+
+double traceWidth(bool pinned, std::size_t shownTraces) {
+    if (pinned) {
+        return 3.0;
+    }
+    return shownTraces > kTracesBeforeReceding ? 1.5 : 2.0;
+}
+
+QColor shadeColour(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    QColor highlight = palette.color(QPalette::Highlight);
+    // A highlight too near the base even when opaque gives way to the text colour.
+    if (contrastRatio(highlight, base) < kShadeContrast) {
+        highlight = palette.color(QPalette::Text);
+    }
+    for (int alpha = 24; alpha < 255; alpha += 4) {
+        const QColor shade = withAlpha(highlight, alpha);
+        if (contrastRatio(drawnOver(shade, base), base) >= kShadeContrast) {
+            return shade;
+        }
+    }
+    return withAlpha(highlight, 255);
+}
+
 bool isDarkPalette(const QPalette& palette) {
     return palette.color(QPalette::Base).lightness() < palette.color(QPalette::Text).lightness();
+}
+
+QPalette darkFusionPalette() {
+    QPalette dark;
+    const QColor text(0xE6, 0xE6, 0xE6);
+    const QColor window(0x35, 0x35, 0x35);
+    const QColor base(0x24, 0x24, 0x24);
+    const QColor disabledText(0x80, 0x80, 0x80);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, QColor(0x2E, 0x2E, 0x2E));
+    dark.setColor(QPalette::ToolTipBase, QColor(0x40, 0x40, 0x40));
+    dark.setColor(QPalette::ToolTipText, text);
+    dark.setColor(QPalette::PlaceholderText, disabledText);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, QColor(0x3C, 0x3C, 0x3C));
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::BrightText, Qt::red);
+    dark.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
+    dark.setColor(QPalette::Midlight, QColor(0x46, 0x46, 0x46));
+    dark.setColor(QPalette::Mid, QColor(0x2C, 0x2C, 0x2C));
+    dark.setColor(QPalette::Dark, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::Shadow, QColor(0x14, 0x14, 0x14));
+    dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Link, QColor(0x6A, 0xB0, 0xF3));
+    dark.setColor(QPalette::LinkVisited, QColor(0xB0, 0x8C, 0xF0));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        dark.setColor(QPalette::Disabled, role, disabledText);
+    }
+    dark.setColor(QPalette::Disabled, QPalette::Base, window);
+    dark.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x50, 0x50, 0x50));
+    return dark;
 }
 
 QPalette ownPalette(const QPalette& inherited) {
@@ -42,7 +163,9 @@ QPalette ownPalette(const QPalette& inherited) {
 }
 
 QPen limitPen(const QPalette& palette) {
-    QPen pen(withAlpha(palette.color(QPalette::Text), 230), 1.5, Qt::DashDotLine);
+    QPen pen(
+        readableOn(palette.color(QPalette::Text), palette.color(QPalette::Base), kLineContrast),
+        1.5, Qt::DashDotLine);
     pen.setCosmetic(true);
     return pen;
 }

@@ -185,12 +185,23 @@ void LengthPlotView::setLengthUnit(LengthUnit unit) {
 }
 
 void LengthPlotView::setReadout(ReadoutMarks marks) {
+    const bool newTrace =
+        marks.pinned.has_value() != marks_.pinned.has_value() ||
+        (marks.pinned && marks_.pinned && marks.pinned->trace != marks_.pinned->trace);
     marks_ = marks;
+    if (newTrace) {
+        styleTraces();
+    }
     viewport()->update();
 }
 
 void LengthPlotView::setShadedIntervals(std::vector<LengthInterval> intervals) {
     shaded_ = std::move(intervals);
+    viewport()->update();
+}
+
+void LengthPlotView::setShadingDimmed(bool dimmed) {
+    shadingDimmed_ = dimmed;
     viewport()->update();
 }
 
@@ -549,24 +560,69 @@ ValueLimits LengthPlotView::shownAxisValues() const {
 
 void LengthPlotView::applyPalette() {
     colourChart(*this);
+    // The view's background is the chart's: the shading is drawn on it, under the traces.
+    chart()->setBackgroundBrush(Qt::NoBrush);
+    if (zeroLine_ != nullptr) {
+        zeroLine_->setPen(QPen(withAlpha(palette().color(QPalette::Text), 140), 1.0));
+    }
+    styleTraces();
+}
+
+std::optional<std::size_t> LengthPlotView::pinnedTrace() const {
+    if (marks_.pinned && marks_.pinned->trace < series_.size()) {
+        return marks_.pinned->trace;
+    }
+    return std::nullopt;
+}
+
+QPen LengthPlotView::tracePen(std::size_t trace, bool second) const {
     const QPalette& colours = palette();
-    const QColor text = colours.color(QPalette::Text);
+    const int slot = data_->traces[trace].slot;
+    const bool pinned = pinnedTrace() == trace;
+    const bool receding = !pinned && series_.size() > kTracesBeforeReceding;
+    const QColor colour =
+        receding ? recedingTraceColour(slot, colours) : traceColour(slot, colours);
+    double width = traceWidth(pinned, series_.size());
+    Qt::PenStyle style = Qt::SolidLine;
+    if (second && kind_ == LengthPlotKind::Impedance) {
+        style = Qt::DashLine;  // X
+    } else if (second) {
+        width = std::max(1.25, width * 0.6);  // the matched loss, thinner than the total
+    }
+    QPen pen(colour, width, style);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+void LengthPlotView::styleTraces() {
     if (data_ == nullptr) {
         return;
     }
     for (std::size_t t = 0; t < series_.size(); ++t) {
-        const QColor colour = traceColour(data_->traces[t].slot, colours);
-        series_[t].first->setPen(QPen(colour, 2.0));
+        series_[t].first->setPen(tracePen(t, false));
         if (series_[t].second != nullptr) {
-            QPen pen(colour, kind_ == LengthPlotKind::Impedance ? 2.0 : 1.0);
-            if (kind_ == LengthPlotKind::Impedance) {
-                pen.setStyle(Qt::DashLine);
-            }
-            series_[t].second->setPen(pen);
+            series_[t].second->setPen(tracePen(t, true));
         }
     }
-    if (zeroLine_ != nullptr) {
-        zeroLine_->setPen(QPen(withAlpha(text, 140), 1.0));
+    // The pinned trace over the others: its series drawn last.
+    const std::optional<std::size_t> pinned = pinnedTrace();
+    QChart& chart = *this->chart();
+    const QList<QAbstractSeries*> drawn = chart.series();
+    if (!pinned || drawn.isEmpty()) {
+        return;
+    }
+    const TraceSeries& top = series_[*pinned];
+    const QAbstractSeries* last = top.second != nullptr ? top.second : top.first;
+    if (drawn.constLast() == last) {
+        return;
+    }
+    for (QLineSeries* series : {top.first, top.second}) {
+        if (series != nullptr) {
+            chart.removeSeries(series);
+            chart.addSeries(series);
+            series->attachAxis(lengthAxis_);
+            series->attachAxis(yAxis_);
+        }
     }
 }
 
@@ -598,7 +654,6 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
     painter->save();
     paintLegend(*painter);
     painter->setClipRect(chart()->mapRectToScene(chart()->plotArea()), Qt::IntersectClip);
-    paintShading(*painter);
     paintLimits(*painter);
     // The transient point first, so the pinned one is drawn over it where they meet.
     paintReadoutMark(*painter, false);
@@ -622,8 +677,7 @@ void LengthPlotView::paintLegend(QPainter& painter) const {
         const QRectF box = entry.box.translated(sceneOrigin);
         const double middle = box.center().y();
         const bool limit = entry.trace == kLimitEntry;
-        painter.setPen(limit ? limitPen(colours)
-                             : QPen(traceColour(data_->traces[entry.trace].slot, colours), 2.5));
+        painter.setPen(limit ? limitPen(colours) : tracePen(entry.trace, false));
         painter.drawLine(QPointF(box.left(), middle),
                          QPointF(box.left() + kLegendSwatchPx, middle));
         painter.setPen(colours.color(QPalette::Text));
@@ -638,9 +692,24 @@ double LengthPlotView::xOfLength(double metres) const {
     return chart()->mapToPosition(QPointF(axisLength(metres), 1.0), series_.front().first).x();
 }
 
+void LengthPlotView::drawBackground(QPainter* painter, const QRectF& rect) {
+    QChartView::drawBackground(painter, rect);
+    if (data_ == nullptr || series_.empty() || data_->rows() == 0) {
+        return;
+    }
+    painter->save();
+    painter->setClipRect(chart()->mapRectToScene(chart()->plotArea()), Qt::IntersectClip);
+    paintShading(*painter);
+    painter->restore();
+}
+
 void LengthPlotView::paintShading(QPainter& painter) const {
     QChart& chart = *this->chart();
     const QRectF area = chart.plotArea();
+    QColor shade = shadeColour(palette());
+    if (shadingDimmed_) {
+        shade.setAlpha(shade.alpha() / 3);
+    }
     for (const LengthInterval& interval : shaded_) {
         // A span of one length is still drawn, a few pixels wide.
         const double from = xOfLength(interval.fromM);
@@ -649,8 +718,7 @@ void LengthPlotView::paintShading(QPainter& painter) const {
         const double half = std::max(std::abs(to - from) / 2, kNarrowestShadeHalfPx);
         const QRectF band(QPointF(middle - half, area.top()),
                           QPointF(middle + half, area.bottom()));
-        painter.fillRect(chart.mapRectToScene(band),
-                         withAlpha(palette().color(QPalette::Highlight), 56));
+        painter.fillRect(chart.mapRectToScene(band), shade);
     }
 }
 
@@ -713,6 +781,7 @@ void LengthPlotView::renderTo(QPainter& painter, QSize size) const {
     copy.setData(data_);
     copy.setReadout({marks_.pinned, std::nullopt});
     copy.setShadedIntervals(shaded_);
+    copy.setShadingDimmed(shadingDimmed_);
     copy.setLimitLines(limits_);
     copy.lengthZoom_ = lengthZoom_;
     copy.valueZoom_ = valueZoom_;

@@ -130,6 +130,7 @@ struct CLumavexDlg::RunningCalculation {
     bool plotting = false;  // the plot window gets the sweep
     QString cableName;
     std::filesystem::path report;
+    FieldInputs inputs;  // the fields it was calculated from
 };
 
 CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem::path folder)
@@ -176,6 +177,7 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
                 markSlot(slot);
                 showCableLoss();
                 showFieldNote(QApplication::focusWidget());
+                notePlotInputs();
             });
         }
     }
@@ -187,6 +189,7 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
                 clearFieldMark(edit);
                 showFieldNote(QApplication::focusWidget());
             }
+            notePlotInputs();
         });
     }
     // `activated` comes only from the user (mouse, keys, wheel), never from the program's own
@@ -272,6 +275,8 @@ void CLumavexDlg::calculate(bool plot) {
     if (!parameterMissing) {
         showUsedFrequencies();
     }
+    // What the plot is made from, with the frequencies as the calculation took them.
+    const FieldInputs used = fieldInputs();
     if (!request.sweep) {
         // Calculate's refusal leaves no report; Plot writes none.
         ReportFile file(report);
@@ -291,6 +296,7 @@ void CLumavexDlg::calculate(bool plot) {
     running->plotting = plotting;
     running->cableName = qtext(state_.cable.name);
     running->report = report;
+    running->inputs = used;
     request.keepSweep = plotting;
     const std::filesystem::path reportFile = plot ? std::filesystem::path() : report;
     const std::optional<double> reference = plotWindow_ != nullptr
@@ -382,7 +388,9 @@ void CLumavexDlg::finishCalculation() {
         return;
     }
     if (run->plotting && results.plot != nullptr) {
+        plottedInputs_ = run->inputs;
         showPlot(std::move(results.plot), run->cableName, run->plot);
+        notePlotInputs();
     }
     if (!run->plot) {
         reportWritten(run->report);
@@ -544,6 +552,7 @@ void CLumavexDlg::OnLoadConfig() {
     parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
     showCableTexts();
     showMeasurementCable();
+    notePlotInputs();
 }
 
 void CLumavexDlg::OnCableSelChange() {
@@ -554,6 +563,14 @@ void CLumavexDlg::OnCableSelChange() {
     parseCableRecord(state_, static_cast<std::int64_t>(state_.cableSel) + 1);
     showCableTexts();
     showMeasurementCable();
+    notePlotInputs();
+}
+
+// The plot window says when the fields no longer hold what its sweep was calculated from.
+void CLumavexDlg::notePlotInputs() {
+    if (plotWindow_ != nullptr && plottedInputs_) {
+        plotWindow_->setInputsChanged(fieldInputs() != *plottedInputs_);
+    }
 }
 
 void CLumavexDlg::OnClearAll() {

@@ -296,8 +296,8 @@ void PlotWindow::setLengthUnit(LengthUnit unit) {
 }
 
 void PlotWindow::setPlotData(std::shared_ptr<const PlotData> data, const QString& cableName) {
-    setWindowTitle(QStringLiteral("Lumavex Plot - %1").arg(cableName));
     cableName_ = cableName;
+    setInputsChanged(false);
     sweep_ = data->sweep;
     zoChoice_->setText(
         QStringLiteral("Cable &Zo (%1 \u03A9)").arg(sweep_->request().line.zo, 0, 'g', 6));
@@ -350,6 +350,23 @@ void PlotWindow::catchUpHiddenViews() {
         smith_->resize(size);
         smith_->catchUp();
     }
+}
+
+void PlotWindow::setInputsChanged(bool changed) {
+    inputsChanged_ = changed;
+    showTitle();
+    tuner_->setDimmed(changed);
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        view->setShadingDimmed(changed);
+    }
+}
+
+void PlotWindow::showTitle() {
+    QString title = QStringLiteral("Lumavex Plot - %1").arg(cableName_);
+    if (inputsChanged_) {
+        title += QStringLiteral(" - inputs changed: press F9");
+    }
+    setWindowTitle(title);
 }
 
 void PlotWindow::showNote(const QString& note) {
@@ -567,8 +584,10 @@ QString PlotWindow::pointText(const Readout& readout) const {
         data_->swrBalunRatio == 1.0
             ? QStringLiteral("SWR")
             : QStringLiteral("SWR of Zin/%1").arg(QString::number(data_->swrBalunRatio, 'g', 10));
-    const QString length = qtext(preciseLengthText(data_->lengths()[row], unit_)) +
-                           QLatin1Char(' ') + qtext(unitSymbol(unit_));
+    const SweepRequest& sweep = data_->sweep->request();
+    const QString length =
+        qtext(sweepLengthText(data_->lengths()[row], sweep.startM, sweep.stepM, unit_)) +
+        QLatin1Char(' ') + qtext(unitSymbol(unit_));
     return QStringLiteral(
                "%1    Length %2    R %3 \u03A9    X %4%5 \u03A9    %8 %6    "
                "Loss %7 dB")
@@ -650,7 +669,7 @@ void PlotWindow::resizeEvent(QResizeEvent* event) {
     placeSidePanels();
 }
 
-// Until the user moves the splitter: each side panel as wide as it asks (up to a third of the
+// Until the user moves the splitter: each side panel as wide as it asks (up to two fifths of the
 // row), the views the rest. After that the user's own division stays.
 void PlotWindow::placeSidePanels() {
     if (panelsDivided_ || !isVisible() || viewsRow_->count() < 2) {
@@ -663,7 +682,7 @@ void PlotWindow::placeSidePanels() {
     }
     int views = total;
     for (int i = 1; i < viewsRow_->count(); ++i) {
-        sizes[i] = std::min(viewsRow_->widget(i)->sizeHint().width(), total / 3);
+        sizes[i] = std::min(viewsRow_->widget(i)->sizeHint().width(), total * 2 / 5);
         views -= sizes[i];
     }
     sizes[0] = std::max(views, 0);

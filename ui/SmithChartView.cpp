@@ -51,8 +51,10 @@ class SweepOnSmithChart final : public SmithChartData {
     }
 
     QString firstPointCaption(LengthUnit unit) const override {
+        const SweepRequest& sweep = data_->sweep->request();
         return QStringLiteral("first length, %1 %2")
-            .arg(qtext(preciseLengthText(data_->lengths().front(), unit)), qtext(unitSymbol(unit)));
+            .arg(qtext(sweepLengthText(data_->lengths().front(), sweep.startM, sweep.stepM, unit)),
+                 qtext(unitSymbol(unit)));
     }
 
   private:
@@ -350,11 +352,26 @@ void SmithChartView::paintEvent(QPaintEvent*) {
     paintRangeMark(painter, chart);
     if (data_ != nullptr) {
         painter.setTransform(chart);
-        for (std::size_t t = 0; t < thinned_.size(); ++t) {
-            if (isTraceHidden(t)) {
-                continue;
+        // The pinned trace last, over the others, and thicker; the others recede when many are
+        // shown.
+        const std::size_t traces = thinned_.size();
+        const std::optional<std::size_t> pinnedTrace =
+            marks_.pinned && marks_.pinned->trace < traces ? std::optional(marks_.pinned->trace)
+                                                           : std::nullopt;
+        std::vector<std::size_t> order;
+        for (std::size_t t = 0; t < traces; ++t) {
+            if (t != pinnedTrace && !isTraceHidden(t)) {
+                order.push_back(t);
             }
-            QPen pen(traceColour(data_->traces[t].colour, colours), 2.0);
+        }
+        if (pinnedTrace && !isTraceHidden(*pinnedTrace)) {
+            order.push_back(*pinnedTrace);
+        }
+        for (const std::size_t t : order) {
+            const int colour = data_->traces[t].colour;
+            const bool receding = t != pinnedTrace && traces > kTracesBeforeReceding;
+            QPen pen(receding ? recedingTraceColour(colour, colours) : traceColour(colour, colours),
+                     traceWidth(t == pinnedTrace, traces));
             pen.setCosmetic(true);
             pen.setJoinStyle(Qt::RoundJoin);
             painter.setPen(pen);

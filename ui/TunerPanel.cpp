@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,7 @@
 #include "lumavex/ui/LongWork.h"
 #include "lumavex/ui/PlotText.h"
 #include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/WrappingLabel.h"
 
 namespace lumavex::ui {
 
@@ -104,6 +107,58 @@ QString slotName(const CompactSweep& sweep, int slot) {
     return QStringLiteral("F%1 %2").arg(slot + 1).arg(frequency);
 }
 
+// A signed value with one decimal and a true minus sign: "+242.4", "−209.7".
+QString signedText(double value) {
+    const QString sign = value < 0 ? QStringLiteral("\u2212") : QStringLiteral("+");
+    return sign + decimalText(std::abs(value), 1);
+}
+
+}  // namespace
+
+// One band of the detail table.
+struct TunerPanel::DetailRow {
+    QString band;              // "F2 7.100 MHz"
+    QString slotAndMegahertz;  // "F2 7.100"
+    TunerRange::Form form;
+    LinePoint point;
+    SlotJudgement judged;
+};
+
+namespace {
+
+// The detail table's columns, in order: the heading (which may depend on the range's form), a
+// band's cell, and the widest text the cell can hold (for the panel's width). A column added here
+// is filled, sized and counted in the panel's width with the others.
+struct DetailColumn {
+    QString (*heading)(TunerRange::Form form);
+    QString (*cell)(const TunerPanel::DetailRow& row);
+    const char* widest;
+    Qt::Alignment alignment;
+};
+
+const DetailColumn kDetailColumns[] = {
+    {[](TunerRange::Form) { return QStringLiteral("Band [MHz]"); },
+     [](const TunerPanel::DetailRow& row) { return row.slotAndMegahertz; }, "F8 28.500",
+     Qt::AlignLeft},
+    {[](TunerRange::Form) { return QStringLiteral("R [\u03A9]"); },
+     [](const TunerPanel::DetailRow& row) { return decimalText(row.point.zinR, 1); }, "88888.8",
+     Qt::AlignRight},
+    {[](TunerRange::Form) { return QStringLiteral("X [\u03A9]"); },
+     [](const TunerPanel::DetailRow& row) { return signedText(row.point.zinX); }, "\u221288888.8",
+     Qt::AlignRight},
+    {[](TunerRange::Form form) {
+         return form == TunerRange::Form::Swr ? QStringLiteral("SWR") : QStringLiteral("Margin");
+     },
+     [](const TunerPanel::DetailRow& row) { return decimalText(row.judged.value, 2); }, "888.88",
+     Qt::AlignRight},
+    {[](TunerRange::Form) { return QStringLiteral("Loss [dB]"); },
+     [](const TunerPanel::DetailRow& row) {
+         return std::isnan(row.point.totalLossDb) ? QStringLiteral("?")
+                                                  : decimalText(row.point.totalLossDb, 2);
+     },
+     "88.88", Qt::AlignRight},
+};
+
 }  // namespace
 
 TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range"), parent) {
@@ -120,7 +175,8 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     layout->addWidget(message_);
     layout->addWidget(listLabel_);
     layout->addWidget(list_, 1);
-    layout->addWidget(impedances_);
+    layout->addWidget(detailsHead_);
+    layout->addWidget(details_);
     // Wide enough for a run's line; the views keep the rest of the window.
     setMinimumWidth(260);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
@@ -219,33 +275,53 @@ QFormLayout* TunerPanel::buildLimits() {
 
 // What the search found: a note, the runs, and the impedances at the picked run's best length.
 void TunerPanel::buildRunList() {
-    message_ = new QLabel;
-    message_->setWordWrap(true);
-    message_->setTextFormat(Qt::PlainText);
+    message_ = new WrappingLabel;
 
     list_ = new QListWidget;
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setWordWrap(true);
     list_->setAlternatingRowColors(true);
     connect(list_, &QListWidget::currentRowChanged, this, [this] { showPicked(); });
-    listLabel_ = new QLabel(QStringLiteral("Goo&d lengths:"));
-    listLabel_->setWordWrap(true);
+    listLabel_ = new WrappingLabel;
+    listLabel_->setText(QStringLiteral("Goo&d lengths:"));
     listLabel_->setBuddy(list_);
 
-    impedances_ = new QLabel;
-    impedances_->setTextFormat(Qt::PlainText);
-    impedances_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    impedances_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The bands at the picked run's best length: a heading that wraps, and a table as tall as
+    // its rows, its columns as wide as their texts.
+    detailsHead_ = new WrappingLabel;
+    detailsHead_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    details_ = new QTableWidget(0, static_cast<int>(std::size(kDetailColumns)));
+    details_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    details_->setSelectionMode(QAbstractItemView::NoSelection);
+    details_->setFocusPolicy(Qt::NoFocus);
+    details_->setWordWrap(false);
+    details_->setShowGrid(false);
+    details_->setAlternatingRowColors(true);
+    details_->verticalHeader()->setVisible(false);
+    details_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    details_->horizontalHeader()->setHighlightSections(false);
+    details_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    details_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    details_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    details_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    detailsHead_->hide();
+    details_->hide();
 }
 
 QSize TunerPanel::sizeHint() const {
     const QSize base = QGroupBox::sizeHint();
-    // A long line of the input impedances at a run's best length.
-    const QString sample = QStringLiteral(
-        "F8 28.500 MHz: 8888.8 \u2212 j8888.8 \u03A9, margin 0.88, "
-        "loss 8.88 dB");
+    // The detail table of the widest texts its columns can hold, and its frame.
+    const QFontMetrics metrics(details_->font());
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details_) +
+                        2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, details_) + 4;
+    int table = 2 * details_->frameWidth();
+    for (const DetailColumn& column : kDetailColumns) {
+        table += std::max(metrics.horizontalAdvance(QString::fromUtf8(column.widest)),
+                          metrics.horizontalAdvance(column.heading(TunerRange::Form::Box))) +
+                 padding;
+    }
     const QMargins margins = contentsMargins();
-    const int wanted = fontMetrics().horizontalAdvance(sample) + margins.left() + margins.right() +
+    const int wanted = table + margins.left() + margins.right() +
                        2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
     return {std::max(base.width(), wanted), base.height()};
 }
@@ -347,6 +423,32 @@ void TunerPanel::setRange(const TunerRange& range) {
     search();
 }
 
+void TunerPanel::setDimmed(bool dimmed) {
+    if (dimmed == dimmed_) {
+        return;
+    }
+    dimmed_ = dimmed;
+    // The texts in the desktop's colour for text that does not apply now.
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(list_), static_cast<QAbstractItemView*>(details_)}) {
+        QPalette colours = palette();
+        if (dimmed) {
+            for (const auto role : {QPalette::Text, QPalette::HighlightedText}) {
+                colours.setColor(QPalette::Active, role,
+                                 colours.color(QPalette::Disabled, QPalette::Text));
+                colours.setColor(QPalette::Inactive, role,
+                                 colours.color(QPalette::Disabled, QPalette::Text));
+            }
+            colours.setColor(QPalette::Active, QPalette::Highlight,
+                             colours.color(QPalette::Disabled, QPalette::Highlight));
+            colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                             colours.color(QPalette::Disabled, QPalette::Highlight));
+        }
+        view->setPalette(colours);
+    }
+    detailsHead_->setEnabled(!dimmed);
+}
+
 RunOrder TunerPanel::order() const {
     return kOrders[static_cast<std::size_t>(order_->currentIndex())].order;
 }
@@ -429,7 +531,7 @@ void TunerPanel::setLengthUnit(LengthUnit unit) {
          ++i) {
         list_->item(static_cast<int>(i))->setText(runText(intervals_[i]));
     }
-    impedances_->setText(impedancesText());
+    showDetails();
 }
 
 QString TunerPanel::listCaption() const {
@@ -464,14 +566,14 @@ void TunerPanel::pick(int index) {
 }
 
 void TunerPanel::showPicked() {
-    impedances_->setText(impedancesText());
+    showDetails();
     const int row = list_->currentRow();
     if (row >= 0 && static_cast<std::size_t>(row) < intervals_.size() && events_.picked) {
         events_.picked(intervals_[static_cast<std::size_t>(row)]);
     }
 }
 
-QString TunerPanel::impedancesText() const {
+QString TunerPanel::detailsHeading() const {
     const int picked = list_->currentRow();
     if (sweep_ == nullptr || picked < 0 || static_cast<std::size_t>(picked) >= intervals_.size()) {
         return {};
@@ -480,21 +582,77 @@ QString TunerPanel::impedancesText() const {
     const TunerRange chosen = range();
     const QString best = QStringLiteral("%1 %2").arg(qtext(lengthText(interval.bestM, unit_)),
                                                      qtext(unitSymbol(unit_)));
-    QStringList lines{QStringLiteral("Input impedance at %1:").arg(best)};
     if (chosen.balunRatio != 1.0) {
-        lines.front() = QStringLiteral("Input impedance at %1 (the tuner sees it through %2):")
-                            .arg(best, balunText(chosen.balunRatio));
+        return QStringLiteral("Input impedance at %1 (the tuner sees it through %2):")
+            .arg(best, balunText(chosen.balunRatio));
     }
+    return QStringLiteral("Input impedance at %1:").arg(best);
+}
+
+std::vector<TunerPanel::DetailRow> TunerPanel::detailRows() const {
+    std::vector<DetailRow> rows;
+    const int picked = list_->currentRow();
+    if (sweep_ == nullptr || picked < 0 || static_cast<std::size_t>(picked) >= intervals_.size()) {
+        return rows;
+    }
+    const GoodInterval& interval = intervals_[static_cast<std::size_t>(picked)];
+    if (interval.bestRow >= sweep_->rows()) {
+        return rows;
+    }
+    const TunerRange chosen = range();
     for (std::size_t trace = 0; trace < sweep_->traces(); ++trace) {
-        if (interval.bestRow >= sweep_->rows()) {
-            continue;
-        }
-        const int slot = sweep_->slotOf(trace);
         const LinePoint point = sweep_->exactPoint(trace, interval.bestRow);
-        const SlotJudgement judged = judgeImpedance(point.zinR, point.zinX, chosen);
+        const int slot = sweep_->slotOf(trace);
+        const std::optional<SlotLoad>& load =
+            sweep_->request().loads[static_cast<std::size_t>(slot)];
+        const QString megahertz =
+            load ? qtext(frequencyMegahertzText(load->frequencyHz)) : QString();
+        rows.push_back({slotName(*sweep_, slot),
+                        QStringLiteral("F%1 %2").arg(slot + 1).arg(megahertz), chosen.form, point,
+                        judgeImpedance(point.zinR, point.zinX, chosen)});
+    }
+    return rows;
+}
+
+void TunerPanel::showDetails() {
+    const std::vector<DetailRow> rows = detailRows();
+    detailsHead_->setText(detailsHeading());
+    detailsHead_->setVisible(!rows.empty());
+    details_->setVisible(!rows.empty());
+    details_->setRowCount(static_cast<int>(rows.size()));
+    const TunerRange::Form form = range().form;
+    for (std::size_t c = 0; c < std::size(kDetailColumns); ++c) {
+        const DetailColumn& column = kDetailColumns[c];
+        auto* heading = new QTableWidgetItem(column.heading(form));
+        heading->setTextAlignment(column.alignment);
+        details_->setHorizontalHeaderItem(static_cast<int>(c), heading);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            auto* cell = new QTableWidgetItem(column.cell(rows[r]));
+            cell->setTextAlignment(column.alignment | Qt::AlignVCenter);
+            details_->setItem(static_cast<int>(r), static_cast<int>(c), cell);
+        }
+    }
+    // As tall as its rows: the panel scrolls, not the table.
+    details_->resizeColumnsToContents();
+    details_->resizeRowsToContents();
+    int height = 2 * details_->frameWidth() + details_->horizontalHeader()->sizeHint().height();
+    for (int r = 0; r < details_->rowCount(); ++r) {
+        height += details_->rowHeight(r);
+    }
+    details_->setFixedHeight(height);
+}
+
+QString TunerPanel::impedancesText() const {
+    const std::vector<DetailRow> rows = detailRows();
+    if (rows.empty()) {
+        return {};
+    }
+    QStringList lines{detailsHeading()};
+    for (const DetailRow& row : rows) {
         lines << QStringLiteral("%1: %2, %3, loss %4")
-                     .arg(slotName(*sweep_, slot), impedanceText({point.zinR, point.zinX}),
-                          judgementText(chosen.form, judged.value), lossText(point.totalLossDb));
+                     .arg(row.band, impedanceText({row.point.zinR, row.point.zinX}),
+                          judgementText(row.form, row.judged.value),
+                          lossText(row.point.totalLossDb));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -251,7 +251,8 @@ class PlotTest : public QObject {
         QCOMPARE(open.window.readout()->row, std::size_t{1});
         QCOMPARE(open.window.readout()->trace, std::size_t{2});
         // The read-out names the slot, its frequency and its load.
-        const QString length = QString::number(data->lengths()[1], 'f', 4);
+        const QString length =
+            QString::number(data->lengths()[1], 'f', 1);  // the step's one decimal
         QVERIFY2(open.window.readoutText().startsWith(
                      QStringLiteral("F6 28.500 MHz 12+j345    Length %1 m").arg(length)),
                  qPrintable(open.window.readoutText()));
@@ -352,6 +353,52 @@ class PlotTest : public QObject {
                 QStringLiteral("%1 against %2").arg(view.chart()->margins().top()).arg(oneRowTop)));
         window.moveReadoutTo(2, 1);
         QVERIFY(window.readoutText().startsWith(QStringLiteral("F2 7.100 MHz 51+j10")));
+    }
+
+    // The pinned trace is drawn over the others and thicker; with more than four traces the others
+    // recede, and with a few they keep their full colour.
+    void thePinnedTraceStandsOut() {
+        SweepRequest request;
+        request.line = CableLine{50.0, 0.66, 0.5497, 0.0074};
+        for (std::size_t i = 0; i < 6; ++i) {
+            request.loads[i] = SlotLoad{50 + 40 * static_cast<std::int32_t>(i), 10,
+                                        3600000 + 3000000 * static_cast<std::int32_t>(i)};
+        }
+        request.startM = 1.0;
+        request.stepM = 1.0;
+        request.stopM = 10.0;
+        WorkFolder folder;
+        ScriptedDialogs dialogs;
+        PlotWindow window(nullptr, dialogs, folder.path());
+        showSweep(window, collectSweep(request, *countSweepRows(1.0, 10.0, 1.0)),
+                  QStringLiteral("Coax"));
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LengthPlotView& view = window.lengthView(LengthPlotKind::Impedance);
+        const QPalette& colours = view.palette();
+        window.moveReadoutTo(3, 2);
+        const QList<QAbstractSeries*> drawn = view.chart()->series();
+        QCOMPARE(drawn.constLast(), view.traceSeries(2).second);
+        QCOMPARE(drawn.at(drawn.size() - 2), view.traceSeries(2).first);
+        QCOMPARE(view.traceSeries(2).first->pen().color(), traceColour(2, colours));
+        QCOMPARE(view.traceSeries(2).first->pen().widthF(), traceWidth(true, 6));
+        QCOMPARE(view.traceSeries(2).second->pen().style(), Qt::DashLine);
+        QCOMPARE(view.traceSeries(0).first->pen().color(), recedingTraceColour(0, colours));
+        QVERIFY(view.traceSeries(0).first->pen().widthF() < traceWidth(true, 6));
+        // Another pin moves another trace on top.
+        window.moveReadoutTo(3, 4);
+        QCOMPARE(view.chart()->series().constLast(), view.traceSeries(4).second);
+        QCOMPARE(view.traceSeries(2).first->pen().color(), recedingTraceColour(2, colours));
+
+        // Three traces: none recedes.
+        OpenPlot few;
+        QVERIFY(few.shown);
+        LengthPlotView& small = few.window.lengthView(LengthPlotKind::Loss);
+        few.window.moveReadoutTo(0, 0);
+        QCOMPARE(small.traceSeries(1).first->pen().color(),
+                 traceColour(few.window.data()->traces[1].slot, colours));
+        QCOMPARE(small.traceSeries(1).first->pen().widthF(), traceWidth(false, 3));
     }
 
     void zoomShowsEveryRowOfItsSpanAndFitRestores() {
@@ -547,14 +594,14 @@ class PlotTest : public QObject {
         QCOMPARE(open.window.imageCaption(),
                  cable + QStringLiteral("1 to 14 m in steps of 1.3 m; SWR against 50 \u03A9\n") +
                      QStringLiteral("Pinned: ") + open.window.readoutText());
-        QVERIFY(open.window.readoutText().contains(QStringLiteral("Length 4.9000 m")));
+        QVERIFY(open.window.readoutText().contains(QStringLiteral("Length 4.9 m")));
         open.window.setReference(std::nullopt);
         open.window.setLengthUnit(LengthUnit::Feet);
         QCOMPARE(open.window.imageCaption().section(QLatin1Char('\n'), 0, 0),
                  cable + QStringLiteral("3.28 to 45.93 ft in steps of 4.27 ft; SWR against the "
                                         "cable's Zo"));
         QVERIFY(open.window.imageCaption().endsWith(
-            QStringLiteral("Length 16.0761 ft    R ") +
+            QStringLiteral("Length 16.08 ft    R ") +
             open.window.readoutText().section(QStringLiteral("ft    R "), 1)));
 
         const QString path = fromPath(open.folder.file("view.svg"));
@@ -566,7 +613,7 @@ class PlotTest : public QObject {
         QVERIFY(svg.starts_with("<?xml"));
         QVERIFY(svg.find("<svg") != std::string::npos);
         QVERIFY(svg.find("Example Coax") != std::string::npos);
-        QVERIFY(svg.find("16.0761 ft") != std::string::npos);
+        QVERIFY(svg.find("16.08 ft") != std::string::npos);
 
         // Qt's own renderer draws the SVG's text where the PNG has it: the "Ω" of the rotated
         // title stays beside its words (it is a run of text of its own, placed by the screen's
@@ -633,8 +680,12 @@ class PlotTest : public QObject {
         open.window.setShadedIntervals({{4.0, 6.5}});
         QVERIFY(impedance.renderImage(QSize(800, 500)) != plain);
 
-        // The yellow slot: a darker yellow on a light background, the bright one on a dark one.
-        QCOMPARE(traceColour(6, open.window.palette()), QColor::fromRgb(0x968900));
+        // The yellow slot: a darker yellow on a light background (still a yellow), the bright one
+        // on a dark one.
+        const QColor yellow = traceColour(6, open.window.palette());
+        QVERIFY(contrastRatio(yellow, open.window.palette().color(QPalette::Base)) >=
+                kLineContrast);
+        QVERIFY(std::abs(yellow.hslHue() - QColor::fromRgb(0xF0E442).hslHue()) < 8);
 
         QPalette dark = open.window.palette();
         const QColor base(30, 32, 36);
@@ -961,7 +1012,7 @@ class PlotTest : public QObject {
         };
         const Shown metres = shown();
         QCOMPARE(metres.axisTitles, QStringList(3, QStringLiteral("Length [m]")));
-        QVERIFY2(metres.readout.contains(QStringLiteral("    Length 4.9000 m    R ")),
+        QVERIFY2(metres.readout.contains(QStringLiteral("    Length 4.9 m    R ")),
                  qPrintable(metres.readout));
         const GoodInterval& run = window.tunerPanel().intervals().front();
         QVERIFY2(metres.runs.front().startsWith(QStringLiteral("%1 \u2013 %2 m, best %3 m (")
@@ -988,9 +1039,9 @@ class PlotTest : public QObject {
                 QCOMPARE(feet.points[v][i].y(), metres.points[v][i].y());
             }
         }
-        // 4.9 m is 16.0761 ft; the rest of the read-out is the same.
+        // 4.9 m is 16.08 ft; the rest of the read-out is the same.
         QString expected = metres.readout;
-        expected.replace(QStringLiteral("Length 4.9000 m"), QStringLiteral("Length 16.0761 ft"));
+        expected.replace(QStringLiteral("Length 4.9 m"), QStringLiteral("Length 16.08 ft"));
         QCOMPARE(feet.readout, expected);
         const auto inFeet = [](double m) { return QString::number(m / 0.3048, 'f', 2); };
         QVERIFY2(feet.runs.front().startsWith(
@@ -1090,6 +1141,50 @@ class PlotTest : public QObject {
             QVERIFY(still == nullptr || !still->isVisible());
         });
         QVERIFY(kept == nullptr);  // gone with the main window
+        QVERIFY(dialogs.messages.empty());
+    }
+
+    // A plot whose inputs changed in the main window says so in its caption and dims its runs,
+    // until it is calculated again; typing the same text back makes it current again.
+    void aChangedInputSaysThePlotIsStale() {
+        WorkFolder folder;
+        writeSmallFolder(folder);
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            button(window, kPlotButton).click();
+            PlotWindow* const plot = window.plotWindow();
+            QVERIFY(plot != nullptr);
+            const auto stale = [plot] {
+                return plot->windowTitle().endsWith(
+                           QStringLiteral(" - inputs changed: press F9")) &&
+                       plot->tunerPanel().dimmed() &&
+                       plot->lengthView(LengthPlotKind::Impedance).shadingDimmed();
+            };
+            const auto current = [plot] {
+                return plot->windowTitle() ==
+                           QStringLiteral("Lumavex Plot - Wireman Ladder Line 553") &&
+                       !plot->tunerPanel().dimmed() &&
+                       !plot->lengthView(LengthPlotKind::Loss).shadingDimmed();
+            };
+            QVERIFY(current());
+            const QString load = edit(window, 1014).text();
+            typeInto(edit(window, 1014), QStringLiteral("60-j25"));  // a load
+            QVERIFY(stale());
+            typeInto(edit(window, 1014), load);
+            QVERIFY(current());
+            typeInto(edit(window, 1017), QStringLiteral("7.2"));  // a frequency
+            QVERIFY(stale());
+            QTest::keyClick(plot, Qt::Key_F9);
+            QVERIFY(current());
+            typeInto(edit(window, kStepEdit), QStringLiteral("0.5"));  // the sweep
+            QVERIFY(stale());
+            button(window, kPlotButton).click();
+            QVERIFY(current());
+            cableList(window).setCurrentIndex(1);  // the cable, as the user picks it
+            emit cableList(window).activated(1);
+            QVERIFY(stale());
+        });
         QVERIFY(dialogs.messages.empty());
     }
 

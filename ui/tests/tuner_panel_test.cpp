@@ -4,11 +4,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QProcess>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QTableWidget>
 
 #include "WindowFixture.h"
 #include "lumavex/format/Table.h"
@@ -439,6 +442,91 @@ class TunerPanelTest : public QObject {
         QCOMPARE(open.panel().message(), QString());
         QCOMPARE(open.panel().list().count(), 1);
         QCOMPARE(shadingDifferences(open.window, open.panel().intervals()), QStringList());
+    }
+
+    // The bands' details at a run's best length are whole in the panel at the window's default
+    // size: every cell's text within its column, the table within the panel, the heading on as
+    // many lines as it needs; with eight bands of five-digit impedances (a low load on ladder
+    // line), at the largest.
+    void theDetailsAreWholeAtTheDefaultSize() {
+        SweepRequest request;
+        request.line = CableLine{450.0, 0.91, 0.0, 0.0};
+        for (std::size_t i = 0; i < 8; ++i) {
+            request.loads[i] = SlotLoad{5, -5, 28500000 - 1000000 * static_cast<std::int32_t>(i)};
+        }
+        request.startM = 0.5;
+        request.stepM = 0.5;
+        request.stopM = 3.0;
+        WorkFolder folder;
+        ScriptedDialogs dialogs;
+        PlotWindow window(nullptr, dialogs, folder.path());
+        showSweep(window, collectSweep(request, *countSweepRows(0.5, 3.0, 0.5)),
+                  QStringLiteral("Ladder"));
+        window.show();  // at its own size
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TunerPanel& panel = window.tunerPanel();
+        panel.setRange(TunerRange::box(0.1, 1e6, 1e6));
+        panel.setRange([&] {
+            TunerRange range = TunerRange::box(0.1, 1e6, 1e6);
+            range.balunRatio = 4.0;  // the longer heading
+            return range;
+        }());
+        QVERIFY2(!panel.intervals().empty(), qPrintable(panel.message()));
+        panel.pick(0);
+        QTest::qWait(50);  // the layouts settle
+        const QTableWidget& table = panel.details();
+        QVERIFY(table.isVisible());
+        QCOMPARE(table.rowCount(), 8);
+        QStringList cut;
+        const QFontMetrics metrics(table.font());
+        int columns = 0;
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const int width = table.columnWidth(c);
+            columns += width;
+            const int heading = table.horizontalHeader()->fontMetrics().horizontalAdvance(
+                table.horizontalHeaderItem(c)->text());
+            if (heading > width) {
+                cut << QStringLiteral("heading %1: %2 > %3").arg(c).arg(heading).arg(width);
+            }
+            for (int r = 0; r < table.rowCount(); ++r) {
+                const QString text = table.item(r, c)->text();
+                if (metrics.horizontalAdvance(text) > width) {
+                    cut << QStringLiteral("%1: %2 > %3")
+                               .arg(text)
+                               .arg(metrics.horizontalAdvance(text))
+                               .arg(width);
+                }
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QVERIFY2(columns <= table.viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(table.viewport()->width())));
+        // The table and the heading inside what the panel's area shows.
+        const auto* area = qobject_cast<const QScrollArea*>(
+            window.findChild<QSplitter*>(QStringLiteral("viewsSplitter"))->widget(1));
+        QVERIFY(area != nullptr);
+        const QRect shown = area->viewport()->rect();
+        const QRect tableBox(table.mapTo(area->viewport(), QPoint(0, 0)), table.size());
+        QVERIFY2(shown.left() <= tableBox.left() && tableBox.right() <= shown.right(),
+                 qPrintable(QStringLiteral("table %1..%2 in %3..%4")
+                                .arg(tableBox.left())
+                                .arg(tableBox.right())
+                                .arg(shown.left())
+                                .arg(shown.right())));
+        const auto* heading = panel.findChildren<QLabel*>().at(0);
+        for (const QLabel* label : panel.findChildren<QLabel*>()) {
+            if (label->text() == panel.detailsHeading()) {
+                heading = label;
+            }
+        }
+        QCOMPARE(heading->text(), panel.detailsHeading());
+        QVERIFY(heading->height() >= heading->heightForWidth(heading->width()));
+        QVERIFY(heading->mapTo(area->viewport(), QPoint(heading->width(), 0)).x() <=
+                shown.right() + 1);
+        // The same numbers as the text of the details.
+        QVERIFY(panel.impedancesText().contains(table.item(7, 0)->text() +
+                                                QStringLiteral(" MHz: ") +
+                                                table.item(7, 1)->text() + QStringLiteral(" ")));
     }
 
     // The panel sits in a splitter: folded away, the views take its room, and it comes back.

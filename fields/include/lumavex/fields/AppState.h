@@ -24,7 +24,7 @@ inline constexpr std::size_t kLoadFieldChars = 12;
 // The catalogue entry in use: its texts as the catalogue spells them, and the numbers read from
 // them once, where the record is parsed. A record may carry up to three loss fields after the
 // velocity factor, k1, k2 and k0 (matched loss about k0 + k1 * sqrt(f) + k2 * f in dB per 100 m,
-// f in MHz); without them the cable is lossless.
+// f in MHz), without which the cable is lossless, and then a voltage rating.
 struct CableRecord {
     std::string name = "Wireman Ladder Line 553";
     std::string zoText = "450";
@@ -41,6 +41,9 @@ struct CableRecord {
     // empty when every loss field is understood. With one, k1, k2 and k0 are all 0 and the cable
     // is computed without loss, as its first three fields alone would be.
     std::string lossNotUnderstood;
+    // The seventh field: the highest voltage the maker allows on the cable, in volts peak; not a
+    // number when the record gives none (or gives something else there).
+    double voltageRating = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The whole working set of the program. One instance lives in the program's start-up; every

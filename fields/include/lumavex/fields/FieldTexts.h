@@ -18,12 +18,14 @@ namespace lumavex {
 struct SlotTexts {
     std::array<std::string, kSlotCount> freq;
     std::array<std::string, kSlotCount> load;
+    bool operator==(const SlotTexts&) const = default;
 };
 
 struct SweepTexts {
     std::string start;
     std::string step;
     std::string stop;
+    bool operator==(const SweepTexts&) const = default;
 };
 
 // Typing limits of the edits. They restrict typing only; a text the program sets may be longer.

@@ -32,5 +32,7 @@ std::string& alignFrequencyText(std::string& text);
 
 // "14.250 MHz": a slot's name in the views, in kHz resolution.
 std::string frequencyCaption(std::int32_t frequencyHz);
+// "14.250": the same without its unit, for a column headed in MHz.
+std::string frequencyMegahertzText(std::int32_t frequencyHz);
 
 }  // namespace lumavex

@@ -7,8 +7,9 @@
 #include "lumavex/fields/AppState.h"
 
 // The cable catalogue: one cable a line as name;Zo;VF or name;Zo;VF;k1;k2;k0 (any of the loss
-// fields may be left out from the end), in the user's order. A
-// line beginning with ';' is a comment; every other line, an empty one too, is a record.
+// fields may be left out from the end), and name;Zo;VF;k1;k2;k0;V with the cable's voltage
+// rating V in volts peak, in the user's order. A line beginning with ';' is a comment; every
+// other line, an empty one too, is a record.
 
 namespace lumavex {
 

@@ -14,8 +14,12 @@ namespace lumavex {
 // decimals ("104.99"), since a length in metres is rarely a round number of feet.
 std::string lengthText(double metres, LengthUnit unit);
 
-// A length to four decimals, without its symbol: "32.0000" (m) or "104.9869" (ft).
-std::string preciseLengthText(double metres, LengthUnit unit);
+// A length of a sweep from `startM` in steps of `stepM`, without its symbol, with as many
+// decimals as the sweep's rows need and no idle ones: in metres those that Start and Step are
+// written with ("30" for a sweep in steps of 1 m, "30.25" and "30.00" in steps of 0.25 m), in
+// feet two, or as many as a step finer than a hundredth of a foot needs. Four decimals for a
+// Start or Step with no short decimal.
+std::string sweepLengthText(double metres, double startM, double stepM, LengthUnit unit);
 
 // The title of a length axis: "Length [m]" or "Length [ft]".
 std::string lengthAxisTitle(LengthUnit unit);

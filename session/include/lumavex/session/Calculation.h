@@ -10,9 +10,9 @@
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/FieldTexts.h"
-#include "lumavex/line/Problem.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/Report.h"
+#include "lumavex/line/Problem.h"
 #include "lumavex/sweep/CompactSweep.h"
 #include "lumavex/sweep/Sweep.h"
 
@@ -47,6 +47,7 @@ struct FieldInputs {
     SweepTexts sweep;
     std::int32_t cableSelection = -1;
     SlotTexts slotTexts;
+    bool operator==(const FieldInputs&) const = default;
 };
 
 // The controls of a window that has just opened and was not touched: what the headless tool

@@ -51,13 +51,50 @@ inline bool isClick(QPoint pressed, QPoint released) {
     return (released - pressed).manhattanLength() <= kClickSlackPx;
 }
 
+// --- Contrast, after WCAG 2.1 (W3C, "Web Content Accessibility Guidelines 2.1", 2018) --------
+
+// A colour's relative luminance, 0 for black to 1 for white (its alpha ignored).
+double relativeLuminance(const QColor& colour);
+// The contrast ratio of two colours, from 1:1 (the same) to 21:1 (black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+// What a translucent colour looks like drawn over an opaque one.
+QColor drawnOver(const QColor& colour, const QColor& background);
+
+// What the charts keep to against their background (the palette's Base): a line at least 3:1, as
+// WCAG asks of graphics, and a shaded band at least 1.5:1, so that it shows without hiding the
+// lines drawn over it.
+inline constexpr double kLineContrast = 3.0;
+inline constexpr double kShadeContrast = 1.5;
+
+// `colour`, or the nearest shade of it towards the palette's text colour (darker on a light
+// background, lighter on a dark one) that has at least `ratio` against `background`.
+QColor readableOn(const QColor& colour, const QColor& background, double ratio);
+
 // The colour of a slot: the Okabe-Ito set, which readers with any common colour-vision
-// deficiency can tell apart (M. Okabe, K. Ito, "Color Universal Design", 2008). Its black is the
-// palette's text colour, so it stays visible on a dark desktop.
+// deficiency can tell apart (M. Okabe, K. Ito, "Color Universal Design", 2008), each shaded as
+// far as it needs to have kLineContrast against the palette's Base, so that it shows on a light,
+// a dark or a high-contrast desktop. Its black is the palette's text colour.
 QColor traceColour(int slot, const QPalette& palette);
+// The same a step back: the traces other than the pinned one when many are shown, paler (nearer
+// the background) but still at kLineContrast.
+QColor recedingTraceColour(int slot, const QPalette& palette);
+
+// A chart shows more traces than this, the ones not pinned recede (recedingTraceColour, thinner)
+// so the pinned one stands out; the pinned one is always drawn last, over the others, and thicker.
+inline constexpr std::size_t kTracesBeforeReceding = 4;
+// The width of a trace's line: the pinned one, one of a few, one of many.
+double traceWidth(bool pinned, std::size_t shownTraces);
+
+// The shading of a span (a tuner's good lengths): the palette's Highlight, as translucent as it
+// can be while it keeps kShadeContrast against the Base.
+QColor shadeColour(const QPalette& palette);
 
 // Whether the palette is a dark one (light text on a dark base).
 bool isDarkPalette(const QPalette& palette);
+
+// A dark palette for the Fusion style, as a desktop with a dark theme gives the program: what the
+// dark pictures of the manual and the contrast checks use.
+QPalette darkFusionPalette();
 
 inline QColor withAlpha(QColor colour, int alpha) {
     colour.setAlpha(alpha);

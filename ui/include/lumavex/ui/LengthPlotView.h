@@ -80,6 +80,9 @@ class LengthPlotView final : public QChartView {
     void setReadout(ReadoutMarks marks);
     void setShadedIntervals(std::vector<LengthInterval> intervals);
     const std::vector<LengthInterval>& shadedIntervals() const { return shaded_; }
+    // Shades them paler: runs found for a sweep whose inputs have changed.
+    void setShadingDimmed(bool dimmed);
+    bool shadingDimmed() const { return shadingDimmed_; }
     // The tuner's limits on this view (none: no values).
     void setLimitLines(LimitLines lines);
     const LimitLines& limitLines() const { return limits_; }
@@ -135,6 +138,7 @@ class LengthPlotView final : public QChartView {
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     void changeEvent(QEvent* event) override;
 
@@ -150,7 +154,13 @@ class LengthPlotView final : public QChartView {
     void applyZoom(LengthInterval lengths, std::optional<ValueLimits> axisValues);
     ValueLimits shownAxisValues() const;
     void applyPalette();
-    // The parts drawForeground() draws over the chart, in order.
+    // The traces' pens (the pinned one thicker, the others receding when many are shown) and
+    // the pinned one drawn over the others.
+    void styleTraces();
+    QPen tracePen(std::size_t trace, bool second) const;
+    std::optional<std::size_t> pinnedTrace() const;
+    // The parts drawBackground() draws under the chart (the shading) and drawForeground() over
+    // it, in order.
     void paintLegend(QPainter& painter) const;
     void paintShading(QPainter& painter) const;
     void paintLimits(QPainter& painter) const;
@@ -167,6 +177,7 @@ class LengthPlotView final : public QChartView {
     std::shared_ptr<const PlotData> data_;
     ReadoutMarks marks_;
     std::vector<LengthInterval> shaded_;
+    bool shadingDimmed_ = false;
     LimitLines limits_;
     ViewEvents events_;
     std::vector<TraceSeries> series_;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -109,6 +110,7 @@ class CLumavexDlg final : public QDialog {
     void showMeasurementCable();
     // The plot window or measurement view that had the keys last, and bringing it back.
     void noteCompanion(const QWidget* focused);
+    void notePlotInputs();
     void bringCompanionForward();
 
     QLineEdit& editOf(int id) const;
@@ -130,6 +132,8 @@ class CLumavexDlg final : public QDialog {
     PlotWindow* plotWindow_ = nullptr;
     MeasurementWindow* measurementWindow_ = nullptr;
     QPointer<QWidget> lastCompanion_;
+    // The fields the plot window's sweep was calculated from.
+    std::optional<FieldInputs> plottedInputs_;
     // The calculation's long work, and what the window does with its results.
     LongWork* calculation_ = nullptr;
     struct RunningCalculation;

@@ -67,6 +67,11 @@ class PlotWindow final : public QWidget {
     std::optional<double> chosenReference() const;
     // Shows a short note where the read-out is, until the read-out next changes.
     void showNote(const QString& note);
+    // Whether the main window's fields no longer hold what the sweep shown was calculated from
+    // (a load, a frequency, the cable, the sweep): the caption says so ("inputs changed: press
+    // F9") and the tuner's runs are dimmed, until a new sweep comes.
+    void setInputsChanged(bool changed);
+    bool inputsChanged() const { return inputsChanged_; }
 
     // The SWR and the Smith chart are against the cable's Zo (nothing) or a resistance in ohms.
     // For a large sweep shown on the SWR or the Smith chart, the view's new numbers are made on a
@@ -168,6 +173,7 @@ class PlotWindow final : public QWidget {
     // The tuner panel's range on the views, against the reference they show.
     RangeMarks rangeMarksNow() const;
     void showRangeMarks();
+    void showTitle();
     void showReadout();
     QString pointText(const Readout& point) const;
     bool readoutKey(int key, Qt::KeyboardModifiers modifiers);
@@ -185,6 +191,7 @@ class PlotWindow final : public QWidget {
     LengthUnit unit_ = LengthUnit::Metres;
     std::function<void(LengthUnit)> unitChosen_;
     QString cableName_;
+    bool inputsChanged_ = false;
     double imageRatio_ = kPlotImageRatio;
 
     QTabWidget* tabs_ = nullptr;

@@ -18,18 +18,20 @@ class QFormLayout;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
+class QTableWidget;
 
 // The plot window's "Tuner range" panel: the range a tuner can match (an SWR limit against a
 // resistance, or a box of R and |X| as tuner manuals state it), an optional limit on the line's
 // total loss, the balun between the line and the tuner, the runs of lengths of the window's sweep
 // at which every loaded slot is inside it, as the core's finder gives them and in the order
-// chosen, and each slot's input impedance and loss at the best length of the run picked in the
-// list. The panel turns the finder's numbers into text and hands the runs to its window for
-// shading; it computes nothing itself.
+// chosen, and a table of each slot's input impedance, SWR or margin and loss at the best length
+// of the run picked in the list. The panel turns the finder's numbers into text and hands the
+// runs to its window for shading; it computes nothing itself.
 
 namespace lumavex::ui {
 
 class LongWork;
+class WrappingLabel;
 
 // What the panel tells its window.
 struct TunerPanelEvents {
@@ -55,7 +57,7 @@ class TunerPanel final : public QGroupBox {
     TunerPanel(const TunerPanel&) = delete;
     TunerPanel& operator=(const TunerPanel&) = delete;
 
-    // Wide enough for a slot's line under the list, whatever it holds yet.
+    // Wide enough for the detail table of eight bands, whatever it holds yet.
     QSize sizeHint() const override;
 
     void setEvents(TunerPanelEvents events) { events_ = std::move(events); }
@@ -71,6 +73,10 @@ class TunerPanel final : public QGroupBox {
     // which makes the range not valid.
     TunerRange range() const;
     void setRange(const TunerRange& range);
+
+    // Dims the runs and their details: they were found for a sweep whose inputs have changed.
+    void setDimmed(bool dimmed);
+    bool dimmed() const { return dimmed_; }
 
     // The unit of the lengths in the list and under it; the runs stay as they are.
     void setLengthUnit(LengthUnit unit);
@@ -93,7 +99,16 @@ class TunerPanel final : public QGroupBox {
     // "5 runs, least loss first": how many runs the list holds, in which order.
     QString listCaption() const;
     QString message() const;
+    // The picked run's best length and the table of each band there: a row a band, a column
+    // each of band, R, X, SWR or margin, and loss (nothing while no run is picked).
+    QString detailsHeading() const;
+    QTableWidget& details() const { return *details_; }
+    // The same as text, a line a band: "F2 7.100 MHz: 25.8 + j242.4 Ω, margin 0.88, loss 4.58 dB"
+    // under the heading.
     QString impedancesText() const;
+    // A band at the picked run's best length, as a row of the detail table shows it.
+    struct DetailRow;
+    std::vector<DetailRow> detailRows() const;
 
   private:
     // The constructor's steps, in order.
@@ -108,6 +123,7 @@ class TunerPanel final : public QGroupBox {
     void searchFinished();
     void showIntervals();
     void showPicked();
+    void showDetails();
     QString runText(const GoodInterval& interval) const;
 
     LongWork* searchWork_ = nullptr;
@@ -117,7 +133,8 @@ class TunerPanel final : public QGroupBox {
     std::shared_ptr<const CompactSweep> sweep_;
     std::vector<GoodInterval> intervals_;
     TunerPanelEvents events_;
-    bool quiet_ = false;        // while setRange fills the controls
+    bool quiet_ = false;  // while setRange fills the controls
+    bool dimmed_ = false;
     bool searchWaits_ = false;  // for startWaitingSearch()
     LengthUnit unit_ = LengthUnit::Metres;
 
@@ -132,10 +149,11 @@ class TunerPanel final : public QGroupBox {
     QDoubleSpinBox* maxLoss_ = nullptr;
     QComboBox* balun_ = nullptr;
     QComboBox* order_ = nullptr;
-    QLabel* message_ = nullptr;
-    QLabel* listLabel_ = nullptr;
+    WrappingLabel* message_ = nullptr;
+    WrappingLabel* listLabel_ = nullptr;
     QListWidget* list_ = nullptr;
-    QLabel* impedances_ = nullptr;
+    WrappingLabel* detailsHead_ = nullptr;
+    QTableWidget* details_ = nullptr;
 };
 
 }  // namespace lumavex::ui

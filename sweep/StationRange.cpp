@@ -1,0 +1,332 @@
+#include "lumavex/sweep/StationRange.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "lumavex/tuner/TunerOptions.h"
+
+namespace lumavex {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The larger of two peaks, a NaN (no power) giving way to a number.
+double higherPeak(double a, double b) {
+    if (std::isnan(a)) {
+        return b;
+    }
+    return std::isnan(b) || a >= b ? a : b;
+}
+
+}  // namespace
+
+bool StationRange::valid() const {
+    if (tunerOptionsProblem(tuner, powerWatts)) {
+        return false;
+    }
+    if (!(balunRatio > 0.0 && std::isfinite(balunRatio)) || !(maxLossDb >= 0.0)) {
+        return false;
+    }
+    if (!(maxVolts > 0.0) || !(maxLineVolts > 0.0)) {
+        return false;
+    }
+    return hasPower() || !hasVoltageLimit();
+}
+
+double StationAtPoint::linePeakVolts() const {
+    return lineStress ? lineStress->voltage.value : kNaN;
+}
+
+double StationAtPoint::linePeakAmps() const {
+    return lineStress ? lineStress->current.value : kNaN;
+}
+
+double StationAtPoint::partPeakVolts() const {
+    return tunerStress ? tunerStress->highestPartVolts() : kNaN;
+}
+
+double StationAtPoint::partPeakAmps() const {
+    return tunerStress ? tunerStress->highestPartAmps() : kNaN;
+}
+
+StationJudge::StationJudge(std::vector<StationSlot> slots, const StationRange& range)
+    : slots_(std::move(slots)), range_(range) {}
+
+StationJudge StationJudge::forSlots(const SweepRequest& request, const StationRange& range) {
+    std::vector<StationSlot> slots;
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (const std::optional<SlotLoad>& load = request.loads[static_cast<std::size_t>(i)]) {
+            const double frequencyHz = load->frequencyHz;
+            slots.push_back({i,
+                             {{frequencyHz, lineAtFrequency(request.line, frequencyHz),
+                               loadImpedance(load->resistance, load->reactance),
+                               tunerAtFrequency(range.tuner, frequencyHz)}}});
+        }
+    }
+    return {std::move(slots), range};
+}
+
+StationJudge StationJudge::forBands(const CableLine& line,
+                                    std::span<const ImpedancePoint> feedPoints,
+                                    std::span<const FrequencyBand> bands,
+                                    const StationRange& range) {
+    std::vector<StationSlot> slots;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        StationSlot& band = slots.emplace_back();
+        band.number = static_cast<int>(b);
+        for (const ImpedancePoint& point : feedPoints) {
+            if (point.frequencyHz >= bands[b].lowHz && point.frequencyHz <= bands[b].highHz) {
+                band.points.push_back({point.frequencyHz, lineAtFrequency(line, point.frequencyHz),
+                                       point.impedance,
+                                       tunerAtFrequency(range.tuner, point.frequencyHz)});
+            }
+        }
+    }
+    return {std::move(slots), range};
+}
+
+StationAtPoint StationJudge::evaluate(const StationPoint& point, double lengthM,
+                                      const LinePoint& line, bool voltages) const {
+    StationAtPoint at;
+    at.line = line;
+    at.tunerLoad = throughBalun({line.zinR, line.zinX}, range_.balunRatio);
+    at.setting = solveTuner(point.tuner, at.tunerLoad);
+    if (!at.setting.matches()) {
+        at.stationLossDb = kInfinity;
+        return at;
+    }
+    at.stationLossDb = at.setting.lossDb + line.totalLossDb;
+    // A loss that is not a number (a load that gives power back) is outside any limit.
+    at.within = !std::isnan(at.stationLossDb) && at.stationLossDb <= range_.maxLossDb;
+    if (!voltages || !range_.hasPower()) {
+        return at;
+    }
+    const double power = range_.powerWatts;
+    at.tunerStress = tunerStress(point.tuner, at.setting, at.tunerLoad, power);
+    at.lineStress =
+        lineStress(point.line, point.antenna, lengthM, power * at.setting.loadPowerFraction);
+    const double lineVolts = at.lineStress->voltage.value;
+    at.within = at.within && lineVolts <= range_.maxVolts && lineVolts <= range_.maxLineVolts &&
+                at.tunerStress->highestPartVolts() <= range_.maxVolts;
+    return at;
+}
+
+StationAtPoint StationJudge::pointAt(std::size_t slot, std::size_t point, double lengthM,
+                                     const LinePoint& line) const {
+    return evaluate(slots_[slot].points[point], lengthM, line, true);
+}
+
+StationVerdict StationJudge::judge(double lengthM) const {
+    StationVerdict verdict;
+    const bool voltages = range_.hasVoltageLimit();
+    for (const StationSlot& slot : slots_) {
+        double slotLossDb = -kInfinity;
+        for (const StationPoint& point : slot.points) {
+            const StationAtPoint at = evaluate(
+                point, lengthM, lineQuantities(point.line, point.antenna, lengthM), voltages);
+            if (!at.within) {
+                return {false, slot.number, at.stationLossDb};
+            }
+            slotLossDb = std::max(slotLossDb, at.stationLossDb);
+        }
+        // Strictly higher only: of equal slots the first keeps the place.
+        if (!slot.points.empty() &&
+            (verdict.worstSlot == kNoSlot || slotLossDb > verdict.stationLossDb)) {
+            verdict.worstSlot = slot.number;
+            verdict.stationLossDb = slotLossDb;
+        }
+    }
+    verdict.good = verdict.worstSlot != kNoSlot;
+    return verdict;
+}
+
+StationAtLength StationJudge::measure(double lengthM) const {
+    StationAtLength out;
+    bool allWithin = true;
+    double worstLossDb = kNaN;
+    for (const StationSlot& slot : slots_) {
+        if (slot.points.empty()) {
+            continue;
+        }
+        StationSlotAt& slotAt = out.perSlot.emplace_back();
+        slotAt.number = slot.number;
+        slotAt.within = true;
+        bool first = true;
+        for (const StationPoint& point : slot.points) {
+            StationAtPoint at =
+                evaluate(point, lengthM, lineQuantities(point.line, point.antenna, lengthM), true);
+            slotAt.within = slotAt.within && at.within;
+            slotAt.linePeakVolts = higherPeak(slotAt.linePeakVolts, at.linePeakVolts());
+            slotAt.linePeakAmps = higherPeak(slotAt.linePeakAmps, at.linePeakAmps());
+            slotAt.partPeakVolts = higherPeak(slotAt.partPeakVolts, at.partPeakVolts());
+            slotAt.partPeakAmps = higherPeak(slotAt.partPeakAmps, at.partPeakAmps());
+            if (first || at.stationLossDb > slotAt.worst.stationLossDb) {
+                slotAt.frequencyHz = point.frequencyHz;
+                slotAt.worst = std::move(at);
+            }
+            first = false;
+        }
+        allWithin = allWithin && slotAt.within;
+        out.linePeakVolts = higherPeak(out.linePeakVolts, slotAt.linePeakVolts);
+        out.partPeakVolts = higherPeak(out.partPeakVolts, slotAt.partPeakVolts);
+        if (out.worstSlot == kNoSlot || slotAt.worst.stationLossDb > worstLossDb) {
+            out.worstSlot = slot.number;
+            worstLossDb = slotAt.worst.stationLossDb;
+        }
+    }
+    out.good = allWithin && out.worstSlot != kNoSlot;
+    return out;
+}
+
+namespace {
+
+// The verdicts of the blocks judged on the workers, until the calling thread takes them in row
+// order. A block's vector goes back to the spares once taken, so a long sweep allocates only for
+// the blocks in flight.
+class BlockVerdicts {
+  public:
+    std::vector<StationVerdict> spare() {
+        const std::lock_guard lock(mutex_);
+        if (spare_.empty()) {
+            return {};
+        }
+        std::vector<StationVerdict> out = std::move(spare_.back());
+        spare_.pop_back();
+        return out;
+    }
+    void put(std::size_t firstRow, std::vector<StationVerdict> verdicts) {
+        const std::lock_guard lock(mutex_);
+        judged_[firstRow] = std::move(verdicts);
+    }
+    std::vector<StationVerdict> take(std::size_t firstRow) {
+        const std::lock_guard lock(mutex_);
+        const auto found = judged_.find(firstRow);
+        std::vector<StationVerdict> out = std::move(found->second);
+        judged_.erase(found);
+        return out;
+    }
+    void giveBack(std::vector<StationVerdict> verdicts) {
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(verdicts));
+    }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::size_t, std::vector<StationVerdict>> judged_;
+    std::vector<std::vector<StationVerdict>> spare_;
+};
+
+// Gathers the runs from rows handed in one at a time in row order.
+class StationScan {
+  public:
+    void addRow(double lengthM, const StationVerdict& verdict) {
+        const std::size_t row = nextRow_++;
+        if (!verdict.good) {
+            close();
+            return;
+        }
+        if (!open_) {
+            open_ = StationInterval{.firstRow = row,
+                                    .lastRow = row,
+                                    .bestRow = row,
+                                    .firstM = lengthM,
+                                    .lastM = lengthM,
+                                    .bestM = lengthM,
+                                    .worstSlotAtBest = verdict.worstSlot,
+                                    .stationLossDbAtBest = verdict.stationLossDb};
+            return;
+        }
+        open_->lastRow = row;
+        open_->lastM = lengthM;
+        // Strictly lower only: of equal rows the first, the shorter length, stays best.
+        if (verdict.stationLossDb < open_->stationLossDbAtBest) {
+            open_->bestRow = row;
+            open_->bestM = lengthM;
+            open_->worstSlotAtBest = verdict.worstSlot;
+            open_->stationLossDbAtBest = verdict.stationLossDb;
+        }
+    }
+    std::vector<StationInterval> finish() {
+        close();
+        return std::move(intervals_);
+    }
+
+  private:
+    void close() {
+        if (open_) {
+            intervals_.push_back(*open_);
+            open_.reset();
+        }
+    }
+
+    std::size_t nextRow_ = 0;
+    std::optional<StationInterval> open_;
+    std::vector<StationInterval> intervals_;
+};
+
+}  // namespace
+
+std::optional<std::vector<StationInterval>> findStationIntervals(const StationJudge& judge,
+                                                                 double startM, double stepM,
+                                                                 std::size_t rows,
+                                                                 const SweepControl& control) {
+    // The sweep hands out the rows' lengths to its workers; the judge has its own points.
+    SweepRequest lengths;
+    lengths.startM = startM;
+    lengths.stepM = stepM;
+    BlockVerdicts verdicts;
+    StationScan scan;
+    const bool completed = runSweep(
+        lengths, rows, {},
+        [&judge, &verdicts](SweepBlock& block) {
+            std::vector<StationVerdict> judged = verdicts.spare();
+            judged.clear();
+            for (const double length : block.lengths) {
+                judged.push_back(judge.judge(length));
+            }
+            verdicts.put(block.firstRow, std::move(judged));
+        },
+        [&verdicts, &scan](SweepBlock& block) {
+            std::vector<StationVerdict> judged = verdicts.take(block.firstRow);
+            for (std::size_t k = 0; k < judged.size(); ++k) {
+                scan.addRow(block.lengths[k], judged[k]);
+            }
+            verdicts.giveBack(std::move(judged));
+        },
+        kSweepBlockRows, control);
+    if (!completed) {
+        return std::nullopt;
+    }
+    std::vector<StationInterval> intervals = scan.finish();
+    // The worst slot's figures at each best length, from everything there.
+    for (StationInterval& interval : intervals) {
+        const StationAtLength at = judge.measure(interval.bestM);
+        for (const StationSlotAt& slot : at.perSlot) {
+            if (slot.number == interval.worstSlotAtBest) {
+                interval.tunerLossDbAtBest = slot.worst.setting.lossDb;
+                interval.lineLossDbAtBest = slot.worst.line.totalLossDb;
+            }
+        }
+        interval.linePeakVoltsAtBest = at.linePeakVolts;
+        interval.partPeakVoltsAtBest = at.partPeakVolts;
+    }
+    return intervals;
+}
+
+void orderStationIntervals(std::vector<StationInterval>& intervals, RunOrder order) {
+    if (order == RunOrder::Length) {
+        return;
+    }
+    // The runs come in length order; a stable sort keeps it among equal ones.
+    std::stable_sort(intervals.begin(), intervals.end(),
+                     [](const StationInterval& a, const StationInterval& b) {
+                         return a.stationLossDbAtBest < b.stationLossDbAtBest;
+                     });
+}
+
+}  // namespace lumavex
