@@ -101,8 +101,10 @@ StationAtPoint StationJudge::evaluate(const StationPoint& point, double lengthM,
         return at;
     }
     at.stationLossDb = at.setting.lossDb + line.totalLossDb;
-    // A loss that is not a number (a load that gives power back) is outside any limit.
-    at.within = !std::isnan(at.stationLossDb) && at.stationLossDb <= range_.maxLossDb;
+    // A loss that is infinite (no power reaches an antenna without resistance, whatever the
+    // rounding lets the tuner match) or not a number (a load that gives power back) is never
+    // good, with a limit or without.
+    at.within = std::isfinite(at.stationLossDb) && at.stationLossDb <= range_.maxLossDb;
     if (!voltages || !range_.hasPower()) {
         return at;
     }

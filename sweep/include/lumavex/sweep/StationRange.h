@@ -35,7 +35,8 @@
 // A length is good when at every point the tuner matches, and with the limits given, at every
 // point the station's loss is at most maxLossDb, and at the power the line's highest peak voltage
 // at most maxVolts and maxLineVolts and every part's peak voltage at most maxVolts (edges
-// included). The points are the loaded slots, or every measured point of every band; a band's
+// included). A station loss that is not finite (an antenna without resistance takes no power) is
+// never good. The points are the loaded slots, or every measured point of every band; a band's
 // station loss is that of its point that loses most, and a band is within the limits when each
 // of its points is.
 //
