@@ -16,7 +16,7 @@ constexpr std::size_t kPieceChars = std::size_t{1} << 16;
 
 template <typename AppendOne>
 bool writeInPieces(std::string head, std::span<const TransformedPoint> points, const TextSink& sink,
-                   AppendOne&& appendOne) {
+                   AppendOne&& appendOne, std::string_view tail = {}) {
     std::string out = std::move(head);
     for (const TransformedPoint& point : points) {
         appendOne(out, point);
@@ -27,6 +27,7 @@ bool writeInPieces(std::string head, std::span<const TransformedPoint> points, c
             out.clear();
         }
     }
+    out += tail;
     return out.empty() || sink(out);
 }
 
@@ -68,7 +69,8 @@ bool writeTransformTable(std::span<const TransformedPoint> points, double refere
                          });
 }
 
-std::string touchstoneHeader(double referenceOhms, std::string_view comment) {
+std::string touchstoneHeader(double referenceOhms, std::string_view comment,
+                             TouchstoneVersion version, std::size_t points) {
     std::string out;
     while (!comment.empty()) {
         const std::size_t end = comment.find('\n');
@@ -77,9 +79,17 @@ std::string touchstoneHeader(double referenceOhms, std::string_view comment) {
         out += '\n';
         comment.remove_prefix(end == std::string_view::npos ? comment.size() : end + 1);
     }
+    const bool two = version == TouchstoneVersion::V2;
+    if (two) {
+        out += "[Version] 2.0\n";
+    }
     out += "# MHz S RI R ";
     appendShortest(out, referenceOhms);
     out += '\n';
+    if (two) {
+        out += "[Number of Ports] 1\n[Number of Frequencies] " + std::to_string(points) +
+               "\n[Network Data]\n";
+    }
     return out;
 }
 
@@ -95,12 +105,13 @@ void appendTouchstonePoint(std::string& out, double frequencyHz, std::complex<do
 }
 
 bool writeTouchstone(std::span<const TransformedPoint> points, double referenceOhms,
-                     std::string_view comment, const TextSink& sink) {
-    return writeInPieces(touchstoneHeader(referenceOhms, comment), points, sink,
-                         [referenceOhms](std::string& out, const TransformedPoint& point) {
-                             appendTouchstonePoint(out, point.frequencyHz, point.result,
-                                                   referenceOhms);
-                         });
+                     std::string_view comment, const TextSink& sink, TouchstoneVersion version) {
+    return writeInPieces(
+        touchstoneHeader(referenceOhms, comment, version, points.size()), points, sink,
+        [referenceOhms](std::string& out, const TransformedPoint& point) {
+            appendTouchstonePoint(out, point.frequencyHz, point.result, referenceOhms);
+        },
+        version == TouchstoneVersion::V2 ? "[End]\n" : "");
 }
 
 }  // namespace lumavex

@@ -437,6 +437,28 @@ TEST(Cli, TransformGivesWhatTheTableGivesAndItsFileReadsBack) {
     EXPECT_NEAR(std::stod(tableField("\n" + line, "3.8,", 3)), 100.0, 1e-9);
     EXPECT_NEAR(std::stod(tableField("\n" + line, "3.8,", 4)), 100.0, 1e-9);
 
+    // Version 2.0 of the same file says the same.
+    const CliRun two =
+        runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "load.s1p") +
+                           " --at antenna --length 5 --format s1p2 --output " +
+                           quotedPath(folder, "shack.ts"));
+    ASSERT_EQ(two.exitCode, 0) << two.err;
+    const std::string ts = readBytes(folder.path() / "shack.ts");
+    EXPECT_NE(ts.find("\n[Version] 2.0\n# MHz S RI R 50\n[Number of Ports] 1\n"
+                      "[Number of Frequencies] 1\n[Network Data]\n3.8 "),
+              std::string::npos)
+        << ts;
+    EXPECT_EQ(ts.substr(ts.find("[Network Data]\n")),
+              s1p.substr(s1p.find("3.8 ")).insert(0, "[Network Data]\n") + "[End]\n");
+
+    // A file read other than as written says so, and is used.
+    folder.write("plain.s1p", "3800000 2 2\n");
+    const CliRun plain =
+        runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "plain.s1p") +
+                           " --at antenna --length 5");
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.err, "warning: no option line: read as GHz, S, MA, R 50\n");
+
     // Another cable by its name.
     const CliRun ladder =
         runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "load.s1p") +
@@ -503,7 +525,8 @@ TEST(Cli, MeasurementRefusalsAndBadUsage) {
          "--length '1,5': not a number (use a point)"},
         {"find " + dir + load + "--at antenna --band 7,0-7,2", 2,
          "--band '7,0-7,2': not a number (use a point)"},
-        {"transform " + dir + load + "--at shack --length 1 --format csv2", 2, "--format needs"},
+        {"transform " + dir + load + "--at shack --length 1 --format csv2", 2,
+         "--format needs csv, s1p or s1p2, not 'csv2'"},
         {"transform " + dir + "--at shack --length 1", 2, "transform needs --touchstone FILE"},
         {"find " + dir + load + "--at shack --band 7-7.2", 2, "--length M is needed"},
         {"find " + dir + load + "--at antenna --length 3 --band 7-7.2", 2, "only with --at shack"},

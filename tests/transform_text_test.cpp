@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lumavex/files/Touchstone.h"
+#include "lumavex/files/MeasurementFile.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/format/TransformText.h"
 
@@ -39,20 +39,31 @@ TEST(TransformText, TouchstoneReadsBackToTheResult) {
         points.push_back({1e6 + i * 1e4, {5.0 + i, 300.0 - 0.7 * i}});
     }
     points.push_back({40e6, {1e5, -2e4}});
-    for (const double reference : {50.0, 75.0, 450.0}) {
+    for (const auto& [reference, version] : {std::pair{50.0, TouchstoneVersion::V1},
+                                             {75.0, TouchstoneVersion::V1},
+                                             {450.0, TouchstoneVersion::V1},
+                                             {75.0, TouchstoneVersion::V2}}) {
         const std::vector<TransformedPoint> result =
             transformMeasurement(kRg213, points, MeasuredAt::Shack, 17.3);
         std::string text;
         int pieces = 0;
-        ASSERT_TRUE(writeTouchstone(result, reference, "first line\nsecond line",
-                                    [&](std::string_view piece) {
-                                        text += piece;
-                                        ++pieces;
-                                        return true;
-                                    }));
+        ASSERT_TRUE(writeTouchstone(
+            result, reference, "first line\nsecond line",
+            [&](std::string_view piece) {
+                text += piece;
+                ++pieces;
+                return true;
+            },
+            version));
         EXPECT_GT(pieces, 1);
-        EXPECT_TRUE(text.starts_with("! first line\n! second line\n# MHz S RI R ")) << text;
-        const Result<TouchstoneData> back = readTouchstone(text, "result.s1p");
+        const bool two = version == TouchstoneVersion::V2;
+        EXPECT_TRUE(
+            text.starts_with(two ? "! first line\n! second line\n[Version] 2.0\n# MHz S RI R "
+                                 : "! first line\n! second line\n# MHz S RI R "))
+            << text;
+        EXPECT_EQ(text.ends_with("[End]\n"), two);
+        const Result<MeasurementFile> back = readMeasurementFile(text, "result.s1p");
+        EXPECT_TRUE(back->warnings.empty());
         ASSERT_TRUE(back.ok()) << back.problem().message;
         EXPECT_EQ(back->referenceOhms, reference);
         ASSERT_EQ(back->points.size(), result.size());

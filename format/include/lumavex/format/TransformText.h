@@ -34,9 +34,17 @@ void appendTransformRows(std::string& out, std::span<const TransformedPoint> poi
 bool writeTransformTable(std::span<const TransformedPoint> points, double referenceOhms,
                          const TextSink& sink);
 
+// The revision of the Touchstone format a file is written in: 1.1, the option line and the data
+// alone, which every program reads; or 2.0, which adds [Version], [Number of Ports],
+// [Number of Frequencies], [Network Data] and [End] around them.
+enum class TouchstoneVersion { V1, V2 };
+
 // A Touchstone one-port file's start: each line of `comment` as a "! " line, then the option
-// line "# MHz S RI R <referenceOhms>".
-std::string touchstoneHeader(double referenceOhms, std::string_view comment);
+// line "# MHz S RI R <referenceOhms>"; in version 2.0 between [Version] 2.0 and the keywords of a
+// one-port file of `points` frequencies, up to [Network Data].
+std::string touchstoneHeader(double referenceOhms, std::string_view comment,
+                             TouchstoneVersion version = TouchstoneVersion::V1,
+                             std::size_t points = 0);
 
 // One data line: the frequency in MHz and S11 = (Z - R) / (Z + R) as real and imaginary part.
 // An infinite impedance is written as an open circuit, S11 = 1 (checkTransformedPoints keeps
@@ -44,8 +52,10 @@ std::string touchstoneHeader(double referenceOhms, std::string_view comment);
 void appendTouchstonePoint(std::string& out, double frequencyHz, std::complex<double> impedance,
                            double referenceOhms);
 
-// The header and the result of every point, to `sink` in pieces. False when the sink failed.
+// The header and the result of every point, to `sink` in pieces (and [End] in version 2.0).
+// False when the sink failed.
 bool writeTouchstone(std::span<const TransformedPoint> points, double referenceOhms,
-                     std::string_view comment, const TextSink& sink);
+                     std::string_view comment, const TextSink& sink,
+                     TouchstoneVersion version = TouchstoneVersion::V1);
 
 }  // namespace lumavex
