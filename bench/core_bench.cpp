@@ -21,7 +21,7 @@
 #include "lumavex/fields/TextHelpers.h"
 #include "lumavex/files/Configuration.h"
 #include "lumavex/files/TextFile.h"
-#include "lumavex/files/Touchstone.h"
+#include "lumavex/files/MeasurementFile.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineModel.h"
@@ -296,7 +296,7 @@ void touchstoneTransform(benchmark::State& bench) {
     const CableLine ladder553{395.0, 0.902, 0.1911, 0.0, 299792500.0};
     std::size_t bytes = 0;
     for (auto _ : bench) {
-        const Result<TouchstoneData> read = readTouchstone(file, "bench.s1p");
+        const Result<MeasurementFile> read = readMeasurementFile(file, "bench.s1p");
         const std::vector<TransformedPoint> result =
             transformMeasurement(ladder553, read->points, MeasuredAt::Shack, 20.0);
         bytes = 0;

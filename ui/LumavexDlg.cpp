@@ -267,7 +267,7 @@ void CLumavexDlg::calculate(bool plot) {
     const CursorScope wait;
     const std::filesystem::path report = folder_ / kReportFileName;
     // The whole sweep's numbers are kept only for a plot that shows them.
-    const bool plotting = plot || (plotWindow_ != nullptr && plotWindow_->isVisible());
+    bool plotting = plot || (plotWindow_ != nullptr && plotWindow_->isVisible());
     CalculationRequest request = prepareCalculation(state_, fieldInputs());
     // A missing sweep parameter is refused before the fields are read back; every other answer
     // comes after, when the state holds the frequencies the calculation took from them.
@@ -288,6 +288,19 @@ void CLumavexDlg::calculate(bool plot) {
             markEmptySweepFields();
         }
         return;
+    }
+
+    // The plot shows the sweep as a real line: a sweep below 0 m is refused there, and Calculate
+    // then writes its report without touching an open plot.
+    if (const Result<> lengths = checkLineLengths(*request.sweep); !lengths) {
+        if (plot) {
+            showError(lengths.problem().message);
+            return;
+        }
+        if (plotting) {
+            plotWindow_->showNote(systemText(lengths.problem().message));
+        }
+        plotting = false;
     }
 
     auto running = std::make_unique<RunningCalculation>();
