@@ -475,7 +475,8 @@ TEST(Cli, FindOverBandsOfAMeasurement) {
     const std::string file = "--touchstone " + quotedPath(folder, "load.s1p") + " ";
     // One point in one band judges as the slot with the same load does, and is named alike on
     // the info: line.
-    for (const char* range : {"--max-swr 4.2", "--r-min 20 --r-max 200 --x-max 100"}) {
+    for (const char* range :
+         {"--max-swr 4.2", "--r-min 20 --r-max 200 --x-max 100", "--tuner pi --power 100"}) {
         const CliRun slots = runCli(folder, "find " + dir + range);
         const CliRun bands =
             runCli(folder, "find " + dir + file + "--at antenna --band 3.5-3.8 " + range);
