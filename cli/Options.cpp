@@ -18,15 +18,18 @@ constexpr std::string_view kUsage =
     "       lumavex-cli find [--dir DIR] [WORKING SET] --r-min A --r-max B --x-max C\n"
     "                        [FIND OPTIONS] [--feet] [--quiet]\n"
     "         FIND OPTIONS: [--balun N] [--max-loss DB] [--sort length|margin|loss]\n"
+    "                       [TOLERANCE [--tolerance-report]]\n"
     "       lumavex-cli find [--dir DIR] [WORKING SET] TUNER [--balun N] [--max-loss DB]\n"
     "                        [--power W [--max-volts V] [--max-line-volts V|rating]]\n"
-    "                        [--sort length|loss] [--feet] [--quiet]\n"
+    "                        [--sort length|loss] [TOLERANCE [--tolerance-report]]\n"
+    "                        [--feet] [--quiet]\n"
     "         TUNER: --tuner l|t|pi [--tuner-reference OHMS] [--ql Q] [--qc Q]\n"
     "                [--c-min PF] [--c-max PF] [--l-min UH] [--l-max UH]\n"
+    "         TOLERANCE: [--vf-tolerance PCT] [--loss-tolerance PCT] [--length-tolerance M]\n"
     "       lumavex-cli info [--dir DIR] [WORKING SET] FREQUENCY\n"
     "       lumavex-cli transform --touchstone FILE --at antenna|shack --length M\n"
     "                  [--reference OHMS] [--dir DIR] [WORKING SET] [--format csv|s1p|s1p2]\n"
-    "                  [--output FILE]\n"
+    "                  [TOLERANCE] [--output FILE]\n"
     "       lumavex-cli find --touchstone FILE --at antenna|shack [--length M] [WORKING SET]\n"
     "                  --band LOW-HIGH [--band LOW-HIGH ...] [range options as above]\n"
     "       lumavex-cli --help | --version\n"
@@ -93,6 +96,18 @@ constexpr std::string_view kHelp =
     "          feed-point impedance as the load (measured at the shack end: taken back through\n"
     "          M metres first). Same columns; the slot column gives the band's number.\n"
     "          With --tuner every point of every band must match.\n"
+    "  find with TOLERANCE  keeps only the lengths that stay good for every cable and cut\n"
+    "          within the tolerances: the velocity factor within PCT per cent of the\n"
+    "          cable's (--vf-tolerance), every loss constant within PCT per cent\n"
+    "          (--loss-tolerance), the cut within M metres (--length-tolerance), judged at 11\n"
+    "          values of each from edge to edge and every combination of them. The columns\n"
+    "          stay; they describe these narrower runs, with the worst value and the highest\n"
+    "          loss over the tolerances at the best length, which is where that worst value\n"
+    "          is best. --tolerance-report adds nominal_from_m,nominal_to_m: the run without\n"
+    "          the tolerances that holds each.\n"
+    "  transform with TOLERANCE  adds result_r_min_ohm,result_r_max_ohm,result_x_min_ohm,\n"
+    "          result_x_max_ohm: the least and the most of the result over the tolerances\n"
+    "          (--length-tolerance on M); CSV only.\n"
     "\n"
     "The working set options change what QARNITH.INI gives, for this run only:\n"
     "  --no-ini            start from the program's defaults instead of QARNITH.INI\n"
@@ -155,6 +170,10 @@ constexpr OptionEntry kOptions[] = {
     {"--length", "transform find", &Options::length},
     {"--format", "transform", &Options::format},
     {"--band", "find", nullptr, &Options::bands},
+    {"--vf-tolerance", "find transform", &Options::vfTolerance},
+    {"--loss-tolerance", "find transform", &Options::lossTolerance},
+    {"--length-tolerance", "find transform", &Options::lengthTolerance},
+    {"--tolerance-report", "find", nullptr, nullptr, &Options::toleranceReport},
     {"--no-ini", kEveryCommand, nullptr, nullptr, &Options::noIni},
     {"--quiet", "table find", nullptr, nullptr, &Options::quiet},
     {"--feet", "table find", nullptr, nullptr, &Options::feet},

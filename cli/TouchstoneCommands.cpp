@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "Output.h"
+#include "ToleranceOptions.h"
 #include "Warnings.h"
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/Messages.h"
@@ -20,6 +21,7 @@
 #include "lumavex/session/Calculation.h"
 #include "lumavex/sweep/MeasuredBands.h"
 #include "lumavex/sweep/StationRange.h"
+#include "lumavex/sweep/Tolerance.h"
 
 namespace lumavex::cli {
 
@@ -101,6 +103,14 @@ Result<FrequencyBand> bandOption(const std::string& text) {
 
 }  // namespace
 
+std::string FindJudgement::withTolerance(std::string words) const {
+    const std::string tolerances = toleranceInfo(tolerance);
+    if (!tolerances.empty()) {
+        words += ", " + tolerances;
+    }
+    return words;
+}
+
 bool anyMeasurementOption(const Options& options) {
     return options.touchstone || options.at || options.length || options.format ||
            !options.bands.empty();
@@ -126,6 +136,14 @@ int transform(const Options& options) {
         return failed(given.problem());
     }
     const double reference = *given;
+    const Result<CableTolerance> tolerance = toleranceOptions(options);
+    if (!tolerance) {
+        return failed(tolerance.problem());
+    }
+    // A Touchstone file holds one impedance a point: the spread has no place in it.
+    if (tolerance->any() && format != "csv") {
+        return badUsage("the tolerances are for transform only with --format csv");
+    }
 
     const Result<AppState> opened = openedWorkingSet(options, false);
     if (!opened) {
@@ -139,8 +157,9 @@ int transform(const Options& options) {
     if (!file) {
         return refuse(file.problem().message);
     }
+    const CableLine cable = cableLine(state.cable);
     const std::vector<TransformedPoint> points =
-        transformMeasurement(cableLine(state.cable), file->points, measured->at, measured->lengthM);
+        transformMeasurement(cable, file->points, measured->at, measured->lengthM);
     if (const Result<> numbers = checkTransformedPoints(points, *options.touchstone); !numbers) {
         return refuse("ERROR: " + numbers.problem().message);
     }
@@ -153,7 +172,11 @@ int transform(const Options& options) {
     // A write the output refuses is named when the output is finished.
     const TextSink sink = [&output](std::string_view text) { return output.write(text); };
     if (format == "csv") {
-        writeTransformTable(points, reference, sink);
+        const std::vector<ResultSpread> spreads =
+            tolerance->any()
+                ? transformSpreads(cable, file->points, measured->at, measured->lengthM, *tolerance)
+                : std::vector<ResultSpread>();
+        writeTransformTable(points, reference, sink, spreads);
     } else {
         std::string lengthText;
         appendShortest(lengthText, measured->lengthM);
@@ -239,8 +262,18 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
             return failed(rated.problem());
         }
         station = *rated;
-        info = stationInfo(*station);
+        info = judgement.withTolerance(stationInfo(*station));
     }
+    // Each cable of a tolerance box takes a measurement made at the shack back to the feed point
+    // its own way.
+    const FeedPointsOn feedPointsOn = [&file, &measured](const CableLine& onCable) {
+        std::vector<ImpedancePoint> out;
+        for (const TransformedPoint& point :
+             transformMeasurement(onCable, file->points, measured->at, measured->lengthM)) {
+            out.push_back({point.frequencyHz, point.feedPoint});
+        }
+        return out;
+    };
     // What the runs depend on besides the file, as find over the slots says it.
     if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
         std::cerr << *warning << '\n';
@@ -250,7 +283,26 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     }
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
     std::string text;
-    if (station) {
+    if (judgement.robust && station) {
+        std::optional<ToleranceRuns<StationInterval>> runs = findToleranceIntervals(
+            StationTolerance::forBands(line, feedPointsOn, bands, *station, judgement.tolerance),
+            prepared.request.startM, prepared.request.stepM, prepared.rows);
+        orderStationIntervals(runs->robust, judgement.order);
+        const std::string header = stationIntervalsHeader(unit, *station);
+        text = judgement.nominalColumns ? withNominalColumns(header, unit) : header;
+        appendStationIntervalRows(text, runs->robust, *station, unit,
+                                  judgement.nominalColumns ? &runs->nominal : nullptr);
+    } else if (judgement.robust) {
+        std::optional<ToleranceRuns<GoodInterval>> runs =
+            findToleranceIntervals(RangeTolerance::forBands(line, feedPointsOn, bands,
+                                                            judgement.range, judgement.tolerance),
+                                   prepared.request.startM, prepared.request.stepM, prepared.rows);
+        orderGoodIntervals(runs->robust, judgement.order, judgement.range.form);
+        const std::string header = goodIntervalsHeader(unit);
+        text = judgement.nominalColumns ? withNominalColumns(header, unit) : header;
+        appendGoodIntervalRows(text, runs->robust, unit,
+                               judgement.nominalColumns ? &runs->nominal : nullptr);
+    } else if (station) {
         std::optional<std::vector<StationInterval>> runs =
             findStationIntervals(StationJudge::forBands(line, feedPoints, bands, *station),
                                  prepared.request.startM, prepared.request.stepM, prepared.rows);
