@@ -14,6 +14,7 @@
 #include "lumavex/fields/NumberText.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/MeasurementFile.h"
+#include "lumavex/format/MeasurementNotes.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineEnds.h"
@@ -141,6 +142,12 @@ int transform(const Options& options) {
     }
     const std::vector<TransformedPoint> points =
         transformMeasurement(cableLine(state.cable), file->points, measured->at, measured->lengthM);
+    // Points no antenna has are kept, and said.
+    for (const std::string& note :
+         negativeResistanceNotes(countNegativeResistances(points),
+                                 {measured->at, measured->lengthM, state.cable.name})) {
+        std::cerr << "warning: " << note << '\n';
+    }
 
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
     Output output(kind, path);
@@ -209,17 +216,28 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
         return refuse(file.problem().message);
     }
     const CableLine line = prepared.request.line;
-    std::vector<ImpedancePoint> feedPoints;
-    feedPoints.reserve(file->points.size());
-    for (const TransformedPoint& point :
-         transformMeasurement(line, file->points, measured->at, measured->lengthM)) {
-        feedPoints.push_back({point.frequencyHz, point.feedPoint});
+    const MeasuredBands measuredBands(line, {file->points, file->referenceOhms}, measured->at,
+                                      measured->lengthM, bands);
+    if (const std::optional<BandPastFile> past = measuredBands.pastFile()) {
+        return refuse("ERROR: " +
+                      bandPastFileText(options.bands[static_cast<std::size_t>(past->band)], *past));
     }
-    const MeasuredBands measuredBands(line, feedPoints, bands);
-    if (const int empty = measuredBands.emptyBand(); empty != kNoSlot) {
-        return refuse("ERROR: --band " + options.bands[static_cast<std::size_t>(empty)] +
-                      " holds no point of " + quoted(std::filesystem::path(*options.touchstone)));
+    // Points of a negative resistance at the feed point are left out, and said; a band left
+    // without a point cannot be judged.
+    const MeasuredThrough through{measured->at, measured->lengthM, state.cable.name};
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const MeasuredBands::Count& count = measuredBands.counts()[b];
+        if (count.judged == 0) {
+            return refuse("ERROR: " + bandNegativeText(options.bands[b], count, through));
+        }
     }
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const MeasuredBands::Count& count = measuredBands.counts()[b];
+        if (count.negative > 0) {
+            std::cerr << "warning: " << bandNegativeText(options.bands[b], count, through) << '\n';
+        }
+    }
+    const std::vector<ImpedancePoint> feedPoints = measuredBands.judgedFeedPoints();
     std::optional<StationRange> station;
     std::string info = judgement.info;
     if (judgement.station) {

@@ -10,7 +10,6 @@ FrequencyView makeFrequencyView(const CableLine& cable, std::span<const Impedanc
     FrequencyView view;
     view.points = transformMeasurement(cable, points, at, lengthM);
     const std::size_t n = view.points.size();
-    view.feedPoints.reserve(n);
     view.megahertz.reserve(n);
     view.measuredSwr.reserve(n);
     view.resultSwr.reserve(n);
@@ -23,7 +22,6 @@ FrequencyView makeFrequencyView(const CableLine& cable, std::span<const Impedanc
         path.reserve(n);
     }
     for (const TransformedPoint& point : view.points) {
-        view.feedPoints.push_back({point.frequencyHz, point.feedPoint});
         view.megahertz.push_back(point.frequencyHz / 1e6);
         view.measuredSwr.push_back(standingWaveRatio(point.measured, referenceOhms));
         view.resultSwr.push_back(standingWaveRatio(point.result, referenceOhms));

@@ -34,7 +34,6 @@ TEST(FrequencyView, EveryPointIsCarriedAndJudgedAgainstTheReference) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const TransformedPoint& point = expected[i];
             EXPECT_EQ(view.points[i].result, point.result);
-            EXPECT_EQ(view.feedPoints[i].impedance, point.feedPoint);
             EXPECT_EQ(view.megahertz[i], point.frequencyHz / 1e6);
             // Each impedance's own SWR: the line changes the result's.
             EXPECT_EQ(view.measuredSwr[i], standingWaveRatio(point.measured, 75.0));

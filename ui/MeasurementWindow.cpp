@@ -28,6 +28,7 @@
 #include "lumavex/files/MeasurementFile.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/LengthText.h"
+#include "lumavex/format/MeasurementNotes.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineModel.h"
@@ -111,11 +112,17 @@ JobOutcome runJob(const JobType& job) {
         }
         data->at = job.at;
         data->lengthM = job.lengthM;
+        data->line = job.line;
         data->referenceOhms = job.referenceOhms;
         data->cableName = job.cableName;
         auto view = std::make_shared<const FrequencyView>(makeFrequencyView(
             job.line, *data->points, job.at, job.lengthM, job.referenceOhms, kDrawnColumns));
         data->smith = frequencyOnSmithChart(view, job.at, job.referenceOhms);
+        const std::string cable = latin1(job.cableName);
+        for (const std::string& note : negativeResistanceNotes(
+                 countNegativeResistances(view->points), {job.at, job.lengthM, cable})) {
+            data->resultWarnings << qtext(note);
+        }
         data->view = std::move(view);
         return {std::move(data), {}};
     } catch (const std::bad_alloc&) {
@@ -609,8 +616,10 @@ QString MeasurementWindow::fileWarningsText() const {
         return {};
     }
     QStringList lines;
-    for (const QString& warning : data_->readerWarnings) {
-        lines << QStringLiteral("Warning: ") + warning;
+    for (const QStringList* warnings : {&data_->readerWarnings, &data_->resultWarnings}) {
+        for (const QString& warning : *warnings) {
+            lines << QStringLiteral("Warning: ") + warning;
+        }
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -627,10 +636,16 @@ void MeasurementWindow::useAtSlots() {
     if (data_ == nullptr || !slotWriter_) {
         return;
     }
-    const std::vector<SlotUse> uses = slotWriter_(data_->view->feedPoints);
+    // The measurement interpolated at each slot's frequency and carried to the feed point, as
+    // the view shows it now.
+    const OnePortMeasurement measured{*data_->points, data_->fileReferenceOhms};
+    const std::vector<SlotUse> uses = slotWriter_([this, &measured](std::int32_t hz) {
+        return measuredSlotLoad(feedPointAt(data_->line, measured, data_->at, data_->lengthM, hz));
+    });
     QStringList filled;
     QStringList outside;
     QStringList unusable;
+    QStringList moved;
     for (const SlotUse& use : uses) {
         const QString slot = QStringLiteral("F%1").arg(use.slot + 1);
         const QString at = QStringLiteral("%1 (%2 MHz)").arg(slot, megahertzText(use.frequencyHz));
@@ -642,6 +657,9 @@ void MeasurementWindow::useAtSlots() {
                               .arg(use.load.reactance < 0 ? QStringLiteral("-")
                                                           : QStringLiteral("+"))
                               .arg(std::abs(use.load.reactance));
+                if (use.load.roundingShift > kRoundingNoted) {
+                    moved << QStringLiteral("%1 (%2)").arg(slot, impedanceText(use.load.impedance));
+                }
                 break;
             case MeasuredSlotLoad::Outcome::OutsideFile:
                 outside << at;
@@ -669,6 +687,12 @@ void MeasurementWindow::useAtSlots() {
     if (!unusable.isEmpty()) {
         note << QStringLiteral("Left as they were, not a load the field holds: %1.")
                     .arg(unusable.join(QStringLiteral(", ")));
+    }
+    if (!moved.isEmpty()) {
+        note << QStringLiteral(
+                    "Rounding to whole ohms moves %1 by more than 1 %; the plot "
+                    "window's Bands judge the file's exact impedances.")
+                    .arg(moved.join(QStringLiteral(", ")));
     }
     slotNote_->setText(note.join(QLatin1Char(' ')));
 }

@@ -32,8 +32,7 @@ inline constexpr std::size_t kFrequencyCurves = 7;
 enum class FrequencyPath : std::size_t { Measured, Result };
 
 struct FrequencyView {
-    std::vector<TransformedPoint> points;    // transformMeasurement's, one for each of the file's
-    std::vector<ImpedancePoint> feedPoints;  // the antenna's impedance at each frequency
+    std::vector<TransformedPoint> points;  // transformMeasurement's, one for each of the file's
     std::vector<double> megahertz;
     // Against the view's reference, of the measured impedance and of the result.
     std::vector<double> measuredSwr;

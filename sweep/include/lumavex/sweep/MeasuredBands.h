@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -7,10 +9,13 @@
 #include "lumavex/sweep/TunerRange.h"
 
 // The length finder over bands of a measurement instead of spot frequencies: a length is good
-// when, at every measured point inside every band, the input impedance of the line with that
-// point's feed-point impedance as its load is inside the tuner's range. A band's value at a
-// length is that of its worst point; the row's worst "slot" is the worst band (0-based), in the
-// order and with the ties of judgeRow.
+// when, at every measured point inside every band and at the band's edges, the input impedance of
+// the line with that point's feed-point impedance as its load is inside the tuner's range. A band's
+// edge that falls between two points of the file is the measurement interpolated there
+// (interpolateImpedance); a band that reaches past the file's first or last point cannot be
+// judged. A point whose feed-point resistance is negative (no antenna's is) is left out and
+// counted. A band's value at a length is that of its worst point; the row's worst "slot" is the
+// worst band (0-based), in the order and with the ties of judgeRow.
 
 namespace lumavex {
 
@@ -19,24 +24,52 @@ struct FrequencyBand {
     double highHz = 0.0;  // both edges included
 };
 
-// The feed-point impedances of the points inside each band, with the line's constants there.
+// A band that reaches past the measurement's first point (below it) or its last (above it), and
+// that point's frequency.
+struct BandPastFile {
+    int band = 0;  // 0-based
+    bool belowFirst = false;
+    double fileEdgeHz = 0.0;
+};
+
+// The feed-point impedances of the points inside each band and at its edges, with the line's
+// constants there.
 class MeasuredBands {
   public:
-    MeasuredBands(const CableLine& cable, std::span<const ImpedancePoint> feedPoints,
-                  std::span<const FrequencyBand> bands);
+    // A measurement made `at` one end of `lengthM` metres of `cable`; measured at the shack end,
+    // each point is carried back through the line to the antenna first.
+    MeasuredBands(const CableLine& cable, const OnePortMeasurement& measured, MeasuredAt at,
+                  double lengthM, std::span<const FrequencyBand> bands);
 
-    // The first band (0-based) that holds no measured point, or kNoSlot when every band has one.
+    // The first band (0-based) that reaches past the file's points, when there is one: nothing is
+    // judged then. A file without points has every band past it.
+    std::optional<BandPastFile> pastFile() const { return pastFile_; }
+
+    // Each band's points: those judged, and those left out for a negative resistance.
+    struct Count {
+        std::size_t judged = 0;
+        std::size_t negative = 0;
+    };
+    const std::vector<Count>& counts() const { return counts_; }
+    // The first band (0-based) with no point to judge, or kNoSlot when every band has one.
     int emptyBand() const;
 
     // The verdict on `lengthM` metres of line.
     RowVerdict judgeLength(double lengthM, const TunerRange& range) const;
 
+    // Every point judged in some band, edges included, once each and in rising frequency: the
+    // feed-point impedances other judges of the bands (a station's) take.
+    std::vector<ImpedancePoint> judgedFeedPoints() const;
+
   private:
     struct Point {
+        double frequencyHz = 0.0;
         LineAtFrequency line;
         std::complex<double> feedPoint;
     };
     std::vector<std::vector<Point>> bands_;
+    std::vector<Count> counts_;
+    std::optional<BandPastFile> pastFile_;
 };
 
 // The good intervals over the sweep's lengths, as findGoodIntervals gives them for slots.

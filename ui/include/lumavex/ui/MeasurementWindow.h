@@ -52,8 +52,9 @@ inline constexpr std::string_view kMeasurementTouchstoneFailed =
 
 class MeasurementWindow final : public QWidget {
   public:
-    // Writes the feed-point impedances into the owner's slots and says what each loaded slot got.
-    using SlotWriter = std::function<std::vector<SlotUse>(std::span<const ImpedancePoint>)>;
+    // Writes the loads the measurement gives into the owner's slots and says what each loaded
+    // slot got.
+    using SlotWriter = std::function<std::vector<SlotUse>(const SlotLoadAt&)>;
 
     // Files are suggested in and opened from `folder`; boxes and file dialogs go through
     // `dialogs`.
@@ -100,8 +101,8 @@ class MeasurementWindow final : public QWidget {
     // The point under the pointer, while it is over a view, and its text.
     std::optional<std::size_t> hoverPoint() const { return hover_; }
     QString hoverText() const;
-    // What the reader warned of in the file shown, a "Warning: " line each (nothing when it read
-    // the file as written).
+    // What the reader warned of in the file shown, and the points of negative resistance it has as
+    // measured or after the line, a "Warning: " line each (nothing when all is as it should be).
     QString fileWarningsText() const;
     // What the last "Use at the slots" did, and what the last save did.
     QString slotNoteText() const;
