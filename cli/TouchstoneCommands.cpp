@@ -142,6 +142,9 @@ int transform(const Options& options) {
     }
     const std::vector<TransformedPoint> points =
         transformMeasurement(cableLine(state.cable), file->points, measured->at, measured->lengthM);
+    if (const Result<> numbers = checkTransformedPoints(points, *options.touchstone); !numbers) {
+        return refuse("ERROR: " + numbers.problem().message);
+    }
     // Points no antenna has are kept, and said.
     for (const std::string& note :
          negativeResistanceNotes(countNegativeResistances(points),
@@ -211,11 +214,20 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
         return refuse(request.sweep.problem().message);
     }
     const PreparedSweep& prepared = *request.sweep;
+    if (const Result<> lineLengths = checkLineLengths(prepared); !lineLengths) {
+        return refuse(lineLengths.problem().message);
+    }
     const Result<MeasurementFile> file = readMeasurement(options);
     if (!file) {
         return refuse(file.problem().message);
     }
     const CableLine line = prepared.request.line;
+    if (const Result<> numbers = checkTransformedPoints(
+            transformMeasurement(line, file->points, measured->at, measured->lengthM),
+            *options.touchstone);
+        !numbers) {
+        return refuse("ERROR: " + numbers.problem().message);
+    }
     const MeasuredBands measuredBands(line, {file->points, file->referenceOhms}, measured->at,
                                       measured->lengthM, bands);
     if (const std::optional<BandPastFile> past = measuredBands.pastFile()) {
