@@ -200,6 +200,9 @@ int transform(const Options& options) {
         appendShortest(lineText, measured->lengthM);
         lineText += " m of " + state.cable.name;
     }
+    if (const Result<> numbers = checkTransformedPoints(points, *options.touchstone); !numbers) {
+        return refuse("ERROR: " + numbers.problem().message);
+    }
 
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
     Output output(kind, path);
@@ -262,6 +265,9 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
         return refuse(request.sweep.problem().message);
     }
     const PreparedSweep& prepared = *request.sweep;
+    if (const Result<> lineLengths = checkLineLengths(prepared); !lineLengths) {
+        return refuse(lineLengths.problem().message);
+    }
     std::optional<TwoPortLine> through;
     if (options.through) {
         Result<TwoPortLine> read = readThrough(options);
@@ -283,6 +289,9 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
                       transformMeasurement(line, file->points, measured->at, measured->lengthM));
     if (!carried) {
         return refuse(carried.problem().message);
+    }
+    if (const Result<> numbers = checkTransformedPoints(*carried, *options.touchstone); !numbers) {
+        return refuse("ERROR: " + numbers.problem().message);
     }
     std::vector<ImpedancePoint> feedPoints;
     feedPoints.reserve(carried->size());

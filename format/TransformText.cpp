@@ -1,6 +1,8 @@
 #include "lumavex/format/TransformText.h"
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "lumavex/format/Table.h"
 #include "lumavex/line/Smith.h"
@@ -30,6 +32,19 @@ bool writeInPieces(std::string head, std::span<const TransformedPoint> points, c
 }
 
 }  // namespace
+
+Result<> checkTransformedPoints(std::span<const TransformedPoint> points, std::string_view file) {
+    for (const TransformedPoint& point : points) {
+        if (std::isnan(point.result.real()) || std::isnan(point.result.imag())) {
+            std::string at;
+            appendShortest(at, point.frequencyHz / 1e6);
+            return contentProblem(std::filesystem::path(file), 0,
+                                  "the point at " + at +
+                                      " MHz gives no number at the other end of the line");
+        }
+    }
+    return {};
+}
 
 void appendTransformRows(std::string& out, std::span<const TransformedPoint> points,
                          double referenceOhms) {
@@ -80,10 +95,7 @@ std::string touchstoneHeader(double referenceOhms, std::string_view comment,
 
 void appendTouchstonePoint(std::string& out, double frequencyHz, std::complex<double> impedance,
                            double referenceOhms) {
-    // An impedance that is no number is written as an open circuit, as an infinite one is.
-    const bool noNumber = std::isnan(impedance.real()) || std::isnan(impedance.imag());
-    const std::complex<double> s =
-        noNumber ? std::complex<double>(1.0) : reflectionCoefficient(impedance, referenceOhms);
+    const std::complex<double> s = reflectionCoefficient(impedance, referenceOhms);
     appendShortest(out, frequencyHz / 1e6);
     out += ' ';
     appendShortest(out, s.real());

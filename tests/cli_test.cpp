@@ -326,6 +326,29 @@ TEST(Cli, FindWeighsTheLossAsTheTableShowsIt) {
 
 // A folder with a lossy coax and a load of 100+j100 ohm at 3.8 MHz in slot 1, and the same load
 // as a measurement file.
+// A sweep that reaches below 0 m is no line: the table and the length finder (over the slots and
+// over a measurement's bands) refuse it; the report takes it as it always has.
+TEST(Cli, LengthsBelowZeroAreRefusedWhereTheyWouldBeALine) {
+    TestFolder folder;
+    folder.write("QARNITH_TL.TXT", "RG-213/U;50;0.66;0.5497;0.0074\n");
+    folder.write("QARNITH.INI", "Cable_Start=-5\nCable_Stop=3\nCable_Step=1\n");
+    folder.write("load.s1p", "# MHz Z RI R 50\n3.8 2 2\n");
+    const std::string dir = dirOption(folder) + " ";
+    for (const std::string& command :
+         std::vector<std::string>{"table", "find", "find --sort loss",
+                                  "find --touchstone " + (folder.path() / "load.s1p").string() +
+                                      " --at antenna --band 3.5-4"}) {
+        const CliRun run = runCli(folder, command + " " + dir);
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_EQ(run.err, "ERROR: Cable length below 0 m: the sweep starts at -5 m\n") << command;
+        EXPECT_EQ(run.out, "") << command;
+    }
+    const CliRun report = runCli(folder, "report --output - " + dir);
+    EXPECT_EQ(report.exitCode, 0) << report.err;
+    EXPECT_NE(report.out.find("-5.000"), std::string::npos) << report.out;
+    EXPECT_EQ(runCli(folder, "table --start -0 " + dir).exitCode, 0) << "-0 m is 0 m";
+}
+
 void writeMeasurementFolder(const TestFolder& folder) {
     folder.write("QARNITH_TL.TXT", "RG-213/U;50;0.66;0.5497;0.0074\nLadder 450;450;0.91\n");
     folder.write("QARNITH.INI",
@@ -408,7 +431,8 @@ TEST(Cli, FindOverBandsOfAMeasurement) {
     const std::string file = "--touchstone " + quotedPath(folder, "load.s1p") + " ";
     // One point in one band judges as the slot with the same load does, and is named alike on
     // the info: line.
-    for (const char* range : {"--max-swr 4.2", "--r-min 20 --r-max 200 --x-max 100"}) {
+    for (const char* range :
+         {"--max-swr 4.2", "--r-min 20 --r-max 200 --x-max 100", "--tuner pi --power 100"}) {
         const CliRun slots = runCli(folder, "find " + dir + range);
         const CliRun bands =
             runCli(folder, "find " + dir + file + "--at antenna --band 3.5-3.8 " + range);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
 #include <string>
 #include <vector>
@@ -78,6 +79,39 @@ TEST(TransformText, TouchstoneReadsBackToTheResult) {
     const std::vector<TransformedPoint> one =
         transformMeasurement(kRg213, points, MeasuredAt::Shack, 1.0);
     EXPECT_FALSE(writeTouchstone(one, 50.0, "", [](std::string_view) { return false; }));
+}
+
+// Measured impedances up to the largest numbers (|Z|^2 overflows past about 1e154 ohm) are
+// carried along the line to finite numbers: no NaN in the table, and the written file's S11 is
+// the result's, not an open circuit's.
+TEST(TransformText, HugeImpedancesGiveFiniteNumbers) {
+    const std::vector<ImpedancePoint> points{
+        {7.0e6, {1e154, 0.0}}, {7.1e6, {1e306, 3e305}}, {7.2e6, {5.0, -1e300}}};
+    for (const MeasuredAt at : {MeasuredAt::Antenna, MeasuredAt::Shack}) {
+        const std::vector<TransformedPoint> result = transformMeasurement(kRg213, points, at, 10.0);
+        ASSERT_TRUE(checkTransformedPoints(result, "huge.s1p"));
+        if (at == MeasuredAt::Antenna) {
+            // (Through the shack end the feed point comes out with a negative resistance, whose
+            // loss has no meaning.)
+            std::string rows;
+            appendTransformRows(rows, result, 50.0);
+            EXPECT_EQ(rows.find("nan"), std::string::npos) << rows;
+        }
+        std::string line;
+        appendTouchstonePoint(line, result[0].frequencyHz, result[0].result, 50.0);
+        EXPECT_NE(line, "7 1 0\n") << "a lossy line's end is no open circuit";
+        for (const TransformedPoint& point : result) {
+            EXPECT_TRUE(std::isfinite(point.result.real()) && std::isfinite(point.result.imag()));
+        }
+    }
+    // A point that gives no number is refused by name, never written as some value.
+    std::vector<TransformedPoint> broken =
+        transformMeasurement(kRg213, points, MeasuredAt::Antenna, 1.0);
+    broken[1].result = {std::nan(""), 1.0};
+    const Result<> refused = checkTransformedPoints(broken, "huge.s1p");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.problem().message,
+              "huge.s1p: the point at 7.1 MHz gives no number at the other end of the line");
 }
 
 }  // namespace

@@ -115,6 +115,10 @@ JobOutcome runJob(const JobType& job) {
         data->cableName = job.cableName;
         auto view = std::make_shared<const FrequencyView>(makeFrequencyView(
             job.line, *data->points, job.at, job.lengthM, job.referenceOhms, kDrawnColumns));
+        if (const Result<> numbers = checkTransformedPoints(view->points, latin1(job.fileName));
+            !numbers) {
+            return {nullptr, systemText(numbers.problem().message)};
+        }
         data->smith = frequencyOnSmithChart(view, job.at, job.referenceOhms);
         data->view = std::move(view);
         return {std::move(data), {}};

@@ -7,6 +7,7 @@
 
 #include "lumavex/format/Report.h"
 #include "lumavex/line/LineEnds.h"
+#include "lumavex/line/Problem.h"
 
 // A measurement carried along the line, as text: comma-separated values in the manner of the
 // sweep's table (lines ending in LF, numbers as the shortest text that reads back), or a
@@ -17,6 +18,12 @@ namespace lumavex {
 inline constexpr std::string_view kTransformHeader =
     "frequency_mhz,measured_r_ohm,measured_x_ohm,result_r_ohm,result_x_ohm,swr_measured,"
     "swr_result,total_loss_db\n";
+
+// A measurement whose every point has a number at the other end of the line; the first point
+// without one (a part that is not a number, where no finite or infinite impedance comes out)
+// refused by name, so that no wrong value is written for it: "<file>: the point at <f> MHz gives
+// no number at the other end of the line".
+Result<> checkTransformedPoints(std::span<const TransformedPoint> points, std::string_view file);
 
 // One line per point: the SWR of the measured and the resulting impedance against
 // `referenceOhms`, and the line's total loss.
@@ -40,7 +47,8 @@ std::string touchstoneHeader(double referenceOhms, std::string_view comment,
                              std::size_t points = 0);
 
 // One data line: the frequency in MHz and S11 = (Z - R) / (Z + R) as real and imaginary part.
-// An impedance that is not finite is written as an open circuit, S11 = 1.
+// An infinite impedance is written as an open circuit, S11 = 1 (checkTransformedPoints keeps
+// a point that is no number away).
 void appendTouchstonePoint(std::string& out, double frequencyHz, std::complex<double> impedance,
                            double referenceOhms);
 

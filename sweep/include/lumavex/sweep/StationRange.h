@@ -169,6 +169,22 @@ class StationJudge {
     StationRange range_;
 };
 
+// The standing wave on the line for a view: slot `slot` (0-based) of `request` at `lengthM`
+// metres with `powerWatts` from the transceiver, through the station's tuner where it matches
+// there (into the line goes what the tuner does not lose), straight into the line otherwise;
+// `count` positions from the shack end to the antenna (sampleLine) and the highest values.
+struct AlongTheLine {
+    double lengthM = 0.0;
+    double frequencyHz = 0.0;
+    double lineWatts = 0.0;     // the power into the line
+    bool throughTuner = false;  // whether the tuner matched and took its share
+    std::vector<LineSample> samples;
+    LineStress stress;
+};
+std::optional<AlongTheLine> alongTheLine(const SweepRequest& request, int slot, double lengthM,
+                                         const std::optional<StationRange>& station,
+                                         double powerWatts, std::size_t count);
+
 // A run of good lengths and its best length, with the worst slot's figures there; the voltages
 // are the highest over every slot, NaN without a power.
 struct StationInterval {
