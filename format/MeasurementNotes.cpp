@@ -12,11 +12,7 @@ std::string whereNegative(const MeasuredThrough& through) {
     if (through.at == MeasuredAt::Antenna) {
         return " as measured";
     }
-    std::string out = " after taking out ";
-    appendShortest(out, through.lengthM);
-    out += " m of ";
-    out += through.cableName;
-    return out;
+    return " after taking out " + std::string(through.line);
 }
 
 std::string ofPoints(std::size_t some, std::size_t all) {
@@ -28,6 +24,14 @@ std::string bandName(std::string_view band) {
 }
 
 }  // namespace
+
+std::string lengthOfCableText(double lengthM, std::string_view cableName) {
+    std::string out;
+    appendShortest(out, lengthM);
+    out += " m of ";
+    out += cableName;
+    return out;
+}
 
 std::vector<std::string> negativeResistanceNotes(const NegativeResistances& counts,
                                                  const MeasuredThrough& through) {

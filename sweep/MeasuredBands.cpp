@@ -6,8 +6,18 @@
 
 namespace lumavex {
 
+FeedPointCarrier carrierAlong(const CableLine& cable, MeasuredAt at, double lengthM) {
+    return
+        [cable, at, lengthM](const ImpedancePoint& point) -> std::optional<std::complex<double>> {
+            if (at == MeasuredAt::Antenna) {
+                return point.impedance;
+            }
+            return transformPoint(cable, point, at, lengthM).feedPoint;
+        };
+}
+
 MeasuredBands::MeasuredBands(const CableLine& cable, const OnePortMeasurement& measured,
-                             MeasuredAt at, double lengthM, std::span<const FrequencyBand> bands) {
+                             const FeedPointCarrier& carry, std::span<const FrequencyBand> bands) {
     bands_.resize(bands.size());
     counts_.resize(bands.size());
     const std::span<const ImpedancePoint> points = measured.points;
@@ -27,9 +37,11 @@ MeasuredBands::MeasuredBands(const CableLine& cable, const OnePortMeasurement& m
         return;
     }
     const auto add = [&](std::size_t b, const ImpedancePoint& point) {
-        const std::complex<double> feed = at == MeasuredAt::Antenna
-                                              ? point.impedance
-                                              : transformPoint(cable, point, at, lengthM).feedPoint;
+        const std::optional<std::complex<double>> carried = carry(point);
+        if (!carried) {
+            return;
+        }
+        const std::complex<double> feed = *carried;
         if (feed.real() < 0.0) {
             ++counts_[b].negative;
             return;

@@ -122,9 +122,9 @@ JobOutcome runJob(const JobType& job) {
             return {nullptr, systemText(numbers.problem().message)};
         }
         data->smith = frequencyOnSmithChart(view, job.at, job.referenceOhms);
-        const std::string cable = latin1(job.cableName);
-        for (const std::string& note : negativeResistanceNotes(
-                 countNegativeResistances(view->points), {job.at, job.lengthM, cable})) {
+        const std::string line = lengthOfCableText(job.lengthM, latin1(job.cableName));
+        for (const std::string& note :
+             negativeResistanceNotes(countNegativeResistances(view->points), {job.at, line})) {
             data->resultWarnings << qtext(note);
         }
         data->view = std::move(view);

@@ -15,12 +15,15 @@
 
 namespace lumavex {
 
-// Where a measurement's points go through: `lengthM` metres of `cableName`, measured `at` one end.
+// Where a measurement was made, and the line it is carried along, as the notes name it: "30 m of
+// RG-8X (Mini-8)" (lengthOfCableText), or "the line measured in "line.s2p"".
 struct MeasuredThrough {
     MeasuredAt at = MeasuredAt::Antenna;
-    double lengthM = 0.0;
-    std::string_view cableName;
+    std::string_view line;
 };
+
+// "30 m of RG-8X (Mini-8)": `lengthM` metres of the cable named so.
+std::string lengthOfCableText(double lengthM, std::string_view cableName);
 
 // The points of negative resistance of a measurement carried along the line, a line for each
 // end that has some:

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <complex>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -24,6 +26,15 @@ struct FrequencyBand {
     double highHz = 0.0;  // both edges included
 };
 
+// Carries a measured point to the antenna's feed point: its impedance there, or nothing where it
+// cannot be carried.
+using FeedPointCarrier =
+    std::function<std::optional<std::complex<double>>(const ImpedancePoint& measured)>;
+
+// The carrier of a measurement made `at` one end of `lengthM` metres of `cable`: the point itself
+// at the antenna, taken back through the line from the shack end.
+FeedPointCarrier carrierAlong(const CableLine& cable, MeasuredAt at, double lengthM);
+
 // A band that reaches past the measurement's first point (below it) or its last (above it), and
 // that point's frequency.
 struct BandPastFile {
@@ -36,10 +47,14 @@ struct BandPastFile {
 // constants there.
 class MeasuredBands {
   public:
-    // A measurement made `at` one end of `lengthM` metres of `cable`; measured at the shack end,
-    // each point is carried back through the line to the antenna first.
+    // A measurement whose points `carry` takes to the antenna's feed point, judged on `cable`,
+    // the sweep's line.
+    MeasuredBands(const CableLine& cable, const OnePortMeasurement& measured,
+                  const FeedPointCarrier& carry, std::span<const FrequencyBand> bands);
+    // A measurement made `at` one end of `lengthM` metres of `cable`.
     MeasuredBands(const CableLine& cable, const OnePortMeasurement& measured, MeasuredAt at,
-                  double lengthM, std::span<const FrequencyBand> bands);
+                  double lengthM, std::span<const FrequencyBand> bands)
+        : MeasuredBands(cable, measured, carrierAlong(cable, at, lengthM), bands) {}
 
     // The first band (0-based) that reaches past the file's points, when there is one: nothing is
     // judged then. A file without points has every band past it.
