@@ -18,6 +18,9 @@ QSettings userSettings() {
 
 // The unit is stored by its symbol, "m" or "ft".
 constexpr const char* kLengthUnitKey = "plot/lengthUnit";
+// The impedance scale by its name, "linear" or "symmetric-log".
+constexpr const char* kImpedanceScaleKey = "plot/impedanceScale";
+constexpr const char* kSymmetricLogName = "symmetric-log";
 
 }  // namespace
 
@@ -28,6 +31,17 @@ LengthUnit storedLengthUnit() {
 
 void storeLengthUnit(LengthUnit unit) {
     userSettings().setValue(QLatin1String(kLengthUnitKey), qtext(unitSymbol(unit)));
+}
+
+ValueScale storedImpedanceScale() {
+    const QString name = userSettings().value(QLatin1String(kImpedanceScaleKey)).toString();
+    return name == QLatin1String(kSymmetricLogName) ? ValueScale::SymmetricLog : ValueScale::Linear;
+}
+
+void storeImpedanceScale(ValueScale scale) {
+    userSettings().setValue(QLatin1String(kImpedanceScaleKey),
+                            scale == ValueScale::SymmetricLog ? QLatin1String(kSymmetricLogName)
+                                                              : QLatin1String("linear"));
 }
 
 }  // namespace lumavex::ui
