@@ -27,12 +27,6 @@ constexpr int kLengthTicks = 8;
 constexpr int kPixelsPerColumn = 2;
 // Half the width of a shaded span that holds one length only.
 constexpr double kNarrowestShadeHalfPx = 1.5;
-// The legend's sample line, the gap after it and the room between entries.
-constexpr double kLegendSwatchPx = 22.0;
-constexpr double kLegendGapPx = 6.0;
-constexpr double kLegendSpacingPx = 18.0;
-// The size of a mark where a trace leaves the plot.
-constexpr double kClipMarkPx = 7.0;
 
 QString valueAxisTitle(LengthPlotKind kind, const PlotData* data) {
     switch (kind) {
@@ -311,35 +305,27 @@ void LengthPlotView::rebuildSeries() {
     thinToWidth();
 }
 
+std::vector<LegendItem> LengthPlotView::legendItems() const {
+    std::vector<LegendItem> items;
+    if (data_ == nullptr || data_->traces.empty()) {
+        return items;
+    }
+    for (std::size_t t = 0; t < data_->traces.size(); ++t) {
+        items.push_back({traceLegendName(data_->traces[t]),
+                         t < series_.size() ? tracePen(t, false)
+                                            : QPen(traceColour(data_->traces[t].slot, palette()),
+                                                   traceWidth(false, data_->traces.size()))});
+    }
+    if (!limits_.values.empty()) {
+        items.push_back({limits_.name, limitPen(palette())});
+    }
+    return items;
+}
+
 void LengthPlotView::layoutLegend() {
     // Entries left to right, a new row where the next would not fit: every name stays whole.
-    legend_.clear();
-    const QFontMetricsF metrics(font());
-    const double lineHeight = metrics.height() + 4.0;
-    double top = 4.0;
-    if (data_ != nullptr && !data_->traces.empty()) {
-        const double left = 8.0;
-        const double right = std::max(left + 1.0, width() - 8.0);
-        QPointF at(left, 4.0);
-        for (std::size_t t = 0; t < data_->traces.size(); ++t) {
-            const double entryWidth = kLegendSwatchPx + kLegendGapPx +
-                                      metrics.horizontalAdvance(traceLegendName(data_->traces[t]));
-            if (at.x() > left && at.x() + entryWidth > right) {
-                at = QPointF(left, at.y() + lineHeight);
-            }
-            legend_.push_back({QRectF(at, QSizeF(entryWidth, lineHeight)), t});
-            at.rx() += entryWidth + kLegendSpacingPx;
-        }
-        if (!limits_.values.empty()) {
-            const double entryWidth =
-                kLegendSwatchPx + kLegendGapPx + metrics.horizontalAdvance(limits_.name);
-            if (at.x() > left && at.x() + entryWidth > right) {
-                at = QPointF(left, at.y() + lineHeight);
-            }
-            legend_.push_back({QRectF(at, QSizeF(entryWidth, lineHeight)), kLimitEntry});
-        }
-        top = at.y() + lineHeight + 2.0;
-    }
+    legend_ = layOutLegend(legendItems(), font(), width());
+    const double top = legend_.boxes.empty() ? 4.0 : legend_.height;
     const QMargins margins(4, static_cast<int>(std::ceil(top)), 8, 4);
     if (chart()->margins() != margins) {
         chart()->setMargins(margins);
@@ -753,7 +739,7 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
         return;
     }
     painter->save();
-    paintLegend(*painter);
+    paintLegendAbove(*painter);
     painter->setClipRect(chart()->mapRectToScene(chart()->plotArea()), Qt::IntersectClip);
     paintLimits(*painter);
     paintClipMarks(*painter);
@@ -771,22 +757,9 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
 }
 
 // The legend, above the plot area.
-void LengthPlotView::paintLegend(QPainter& painter) const {
-    const QPalette& colours = palette();
-    const QFontMetricsF metrics(font());
-    const QPointF sceneOrigin = mapToScene(QPoint(0, 0));
-    for (const LegendEntry& entry : legend_) {
-        const QRectF box = entry.box.translated(sceneOrigin);
-        const double middle = box.center().y();
-        const bool limit = entry.trace == kLimitEntry;
-        painter.setPen(limit ? limitPen(colours) : tracePen(entry.trace, false));
-        painter.drawLine(QPointF(box.left(), middle),
-                         QPointF(box.left() + kLegendSwatchPx, middle));
-        painter.setPen(colours.color(QPalette::Text));
-        painter.drawText(QPointF(box.left() + kLegendSwatchPx + kLegendGapPx,
-                                 middle + (metrics.ascent() - metrics.descent()) / 2.0),
-                         limit ? limits_.name : traceLegendName(data_->traces[entry.trace]));
-    }
+void LengthPlotView::paintLegendAbove(QPainter& painter) const {
+    lumavex::ui::paintLegend(painter, legendItems(), legend_, mapToScene(QPoint(0, 0)), font(),
+                             palette());
 }
 
 double LengthPlotView::xOfLength(double metres) const {
@@ -881,73 +854,30 @@ std::vector<ClipMark> LengthPlotView::clipMarks() const {
     QChart& chart = *this->chart();
     const ValueLimits shown = shownValues();
     const double low = seriesOf(shown.low);
-    const double high = seriesOf(shown.high);
-    const double fromX = lengthAxis_->min();
-    const double toX = lengthAxis_->max();
     for (std::size_t t = 0; t < series_.size(); ++t) {
         for (const QLineSeries* series : {series_[t].first, series_[t].second}) {
             if (series == nullptr) {
                 continue;
             }
-            // Each run of points beyond an edge, marked at its extreme.
-            const QList<QPointF> points = series->points();
-            std::optional<QPointF> extreme;
-            bool above = false;
-            const auto close = [&] {
-                if (extreme) {
-                    const double x =
-                        chart.mapToPosition(QPointF(extreme->x(), low), series_.front().first).x();
-                    marks.push_back({t, x, above});
-                    extreme.reset();
-                }
-            };
-            for (const QPointF& point : points) {
-                if (point.x() < fromX || point.x() > toX) {
-                    close();
-                    continue;
-                }
-                const bool over = point.y() > high;
-                const bool under = point.y() < low;
-                if ((!over && !under) || (extreme && over != above)) {
-                    close();
-                }
-                if (!over && !under) {
-                    continue;
-                }
-                if (!extreme || (over ? point.y() > extreme->y() : point.y() < extreme->y())) {
-                    extreme = point;
-                }
-                above = over;
+            for (const ClipRun& run : clipRuns(series->points(), lengthAxis_->min(),
+                                               lengthAxis_->max(), low, seriesOf(shown.high))) {
+                const double x =
+                    chart.mapToPosition(QPointF(run.extreme.x(), low), series_.front().first).x();
+                marks.push_back({t, x, run.above});
             }
-            close();
         }
     }
     return marks;
 }
 
-// A small triangle in the trace's colour at the edge where a trace leaves the plot, pointing the
-// way it went.
 void LengthPlotView::paintClipMarks(QPainter& painter) const {
-    const std::vector<ClipMark> marks = clipMarks();
-    if (marks.empty()) {
-        return;
-    }
     QChart& chart = *this->chart();
     const QRectF area = chart.plotArea();
-    const QPalette& colours = palette();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const ClipMark& mark : marks) {
+    for (const ClipMark& mark : clipMarks()) {
         const double edge = mark.above ? area.top() + 1.0 : area.bottom() - 1.0;
-        const double inward = mark.above ? kClipMarkPx : -kClipMarkPx;
-        const QPointF apex = chart.mapToScene(QPointF(mark.x, edge));
-        const QPointF left = chart.mapToScene(QPointF(mark.x - kClipMarkPx * 0.7, edge + inward));
-        const QPointF right = chart.mapToScene(QPointF(mark.x + kClipMarkPx * 0.7, edge + inward));
-        painter.setPen(QPen(colours.color(QPalette::Base), 1.0));
-        painter.setBrush(tracePen(mark.trace, false).color());
-        painter.drawPolygon(QPolygonF{apex, left, right});
+        drawClipMark(painter, chart.mapToScene(QPointF(mark.x, edge)), mark.above,
+                     tracePen(mark.trace, false).color(), palette());
     }
-    painter.restore();
 }
 
 void LengthPlotView::fitWholeSweep() {

@@ -141,7 +141,10 @@ class PlotTest : public QObject {
 
   private slots:
     // Every test starts in metres, whatever the one before it chose.
-    void init() { storeLengthUnit(LengthUnit::Metres); }
+    void init() {
+        storeLengthUnit(LengthUnit::Metres);
+        storeImpedanceScale(ValueScale::Linear);
+    }
 
     void lengthViewsHoldTheCoresNumbers() {
         OpenPlot open;

@@ -4,10 +4,15 @@
 // lumavex-plot-screenshot --tuner RMIN RMAX XMAX RUN FOLDER TUNER.png
 //     The same, with the tuner panel set to a box of R from RMIN to RMAX and |X| up to XMAX ohms
 //     and its good run number RUN (from 1) picked, on the Impedance view.
+// lumavex-plot-screenshot --desktop FOLDER SCREEN.png
+//     Presses Plot and saves the whole screen, with the plot window where it opened beside the
+//     main window (under a window manager, with the windows' frames).
+// --dark before any of them draws the windows in a dark desktop's colours.
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -17,6 +22,7 @@
 #include "lumavex/fields/AppState.h"
 #include "lumavex/sweep/Thinning.h"
 #include "lumavex/sweep/TunerRange.h"
+#include "lumavex/ui/ChartStyle.h"
 #include "lumavex/ui/LumavexApp.h"
 #include "lumavex/ui/PlotWindow.h"
 #include "lumavex/ui/ProgramIcon.h"
@@ -44,6 +50,8 @@ void runSteps(QApplication& application, const std::vector<std::function<void()>
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QStringList args = QApplication::arguments();
+    usePictureStyle(application, args.removeAll(QStringLiteral("--dark")) > 0);
+    const bool desktop = args.removeAll(QStringLiteral("--desktop")) > 0;
     // The tuner's box and the run to pick, for the tuner picture.
     std::optional<lumavex::TunerRange> box;
     int run = 0;
@@ -53,11 +61,12 @@ int main(int argc, char* argv[]) {
         run = args.at(5).toInt();
         args = QStringList{args.at(0), args.at(6), args.at(7)};
     }
-    const qsizetype pictures = box ? 1 : 2;
+    const qsizetype pictures = box || desktop ? 1 : 2;
     if (args.size() != 1 + 1 + pictures || (box && (!box->valid() || run < 1))) {
         std::fputs(
-            "usage: lumavex-plot-screenshot FOLDER IMPEDANCE.png SMITH.png\n"
-            "       lumavex-plot-screenshot --tuner RMIN RMAX XMAX RUN FOLDER TUNER.png\n",
+            "usage: lumavex-plot-screenshot [--dark] FOLDER IMPEDANCE.png SMITH.png\n"
+            "       lumavex-plot-screenshot [--dark] --tuner RMIN RMAX XMAX RUN FOLDER TUNER.png\n"
+            "       lumavex-plot-screenshot [--dark] --desktop FOLDER SCREEN.png\n",
             stderr);
         return 2;
     }
@@ -87,7 +96,18 @@ int main(int argc, char* argv[]) {
         }
     };
     std::vector<std::function<void()>> steps;
-    if (box) {
+    if (desktop) {
+        steps = {
+            pressPlot,
+            [&] {
+                QScreen* screen = QGuiApplication::primaryScreen();
+                if (screen != nullptr && screen->grabWindow(0).save(args.at(2), "PNG")) {
+                    ++saved;
+                }
+                closeProgram();
+            },
+        };
+    } else if (box) {
         steps = {
             pressPlot,
             [&] {

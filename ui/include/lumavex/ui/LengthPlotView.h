@@ -195,7 +195,8 @@ class LengthPlotView final : public QChartView {
     void setValueAxis(ValueLimits values, bool round);
     // The parts drawBackground() draws under the chart (the shading) and drawForeground() over
     // it, in order.
-    void paintLegend(QPainter& painter) const;
+    std::vector<LegendItem> legendItems() const;
+    void paintLegendAbove(QPainter& painter) const;
     void paintShading(QPainter& painter) const;
     void paintLimits(QPainter& painter) const;
     void paintClipMarks(QPainter& painter) const;
@@ -216,13 +217,9 @@ class LengthPlotView final : public QChartView {
     LimitLines limits_;
     ViewEvents events_;
     std::vector<TraceSeries> series_;
-    // The legend, drawn above the plot in as many rows as its entries need.
-    struct LegendEntry {
-        QRectF box;             // in the view
-        std::size_t trace = 0;  // kLimitEntry: the tuner's limits
-    };
-    static constexpr std::size_t kLimitEntry = static_cast<std::size_t>(-1);
-    std::vector<LegendEntry> legend_;
+    // The legend, drawn above the plot in as many rows as its entries need: the traces, then the
+    // tuner's limits.
+    LegendLayout legend_;
     std::optional<QPoint> pressedAt_;
     // A drag: a pan from where it began, or (with Shift) a box to zoom to.
     struct Drag {

@@ -18,4 +18,9 @@ void storeLengthUnit(LengthUnit unit);
 ValueScale storedImpedanceScale();
 void storeImpedanceScale(ValueScale scale);
 
+// Whether the measurement view's Impedance tab shows |Z| on a logarithmic axis (rather than R
+// and X): no until the user chooses it.
+bool storedMagnitudeView();
+void storeMagnitudeView(bool magnitude);
+
 }  // namespace lumavex::ui
