@@ -21,7 +21,7 @@
 #include "lumavex/fields/TextHelpers.h"
 #include "lumavex/files/Configuration.h"
 #include "lumavex/files/TextFile.h"
-#include "lumavex/files/Touchstone.h"
+#include "lumavex/files/MeasurementFile.h"
 #include "lumavex/format/Report.h"
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineModel.h"
@@ -29,6 +29,7 @@
 #include "lumavex/line/LineVoltage.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
+#include "lumavex/sweep/StationRange.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/tuner/Tuner.h"
 
@@ -295,7 +296,7 @@ void touchstoneTransform(benchmark::State& bench) {
     const CableLine ladder553{395.0, 0.902, 0.1911, 0.0, 299792500.0};
     std::size_t bytes = 0;
     for (auto _ : bench) {
-        const Result<TouchstoneData> read = readTouchstone(file, "bench.s1p");
+        const Result<MeasurementFile> read = readMeasurementFile(file, "bench.s1p");
         const std::vector<TransformedPoint> result =
             transformMeasurement(ladder553, read->points, MeasuredAt::Shack, 20.0);
         bytes = 0;
@@ -378,6 +379,32 @@ void lineStressPerCall(benchmark::State& bench) {
     }
 }
 BENCHMARK(lineStressPerCall)->DenseRange(0, 1)->ArgName("lossy");
+
+// The station finder over the doublet's three bands on lossy ladder line, 1,000,000 lengths from
+// 5 to 45 m, on the sweep's workers: argument 0 a T tuner alone, 1 the same at 1500 W under a
+// 5000 V limit (the voltages worked out at every length that matches).
+void findStationRuns(benchmark::State& bench) {
+    SweepRequest request;
+    request.line = CableLine{395.0, 0.902, 0.1583, 0.0, 299792500.0, 0.7416};
+    request.loads[0] = SlotLoad{70, 19, 3'700'000};
+    request.loads[1] = SlotLoad{7713, 11191, 7'100'000};
+    request.loads[2] = SlotLoad{2567, 4290, 14'200'000};
+    StationRange station;
+    station.tuner.network = TunerNetwork::T;
+    if (bench.range(0) == 1) {
+        station.powerWatts = 1500.0;
+        station.maxVolts = 5000.0;
+    }
+    const StationJudge judge = StationJudge::forSlots(request, station);
+    std::size_t runs = 0;
+    for (auto _ : bench) {
+        const auto found = findStationIntervals(judge, 5.0, 0.00004, 1'000'000);
+        runs = found->size();
+        benchmark::DoNotOptimize(found);
+    }
+    bench.counters["runs"] = static_cast<double>(runs);
+}
+BENCHMARK(findStationRuns)->DenseRange(0, 1)->ArgName("power")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lumavex

@@ -235,6 +235,12 @@ int calculateInto(const Options& options, Output::Kind kind, const std::filesyst
     }
     const std::optional<std::string>& info = made->info;
     CalculationRequest request = prepareCalculation(state, untouchedInputs(state));
+    // The table and the length finder take the lengths as a real line's; the report any.
+    if (request.sweep && made->text) {
+        if (const Result<> lengths = checkLineLengths(*request.sweep); !lengths) {
+            return refuse(lengths.problem().message);
+        }
+    }
     if (request.sweep) {
         if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
             std::cerr << *warning << '\n';

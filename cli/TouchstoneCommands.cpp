@@ -13,7 +13,7 @@
 #include "lumavex/fields/Messages.h"
 #include "lumavex/fields/NumberText.h"
 #include "lumavex/files/CableCatalogue.h"
-#include "lumavex/files/Touchstone.h"
+#include "lumavex/files/MeasurementFile.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineEnds.h"
@@ -61,13 +61,17 @@ Result<Measured> measuredOptions(const Options& options, bool lengthRequired) {
     return out;
 }
 
-// The measurement file; the refusal's message begins "ERROR: ".
-Result<TouchstoneData> readMeasurement(const Options& options) {
-    Result<TouchstoneData> file = loadTouchstone(std::filesystem::path(*options.touchstone));
+// The measurement file; the refusal's message begins "ERROR: ". What the reader warns of is said
+// on standard error.
+Result<MeasurementFile> readMeasurement(const Options& options) {
+    Result<MeasurementFile> file = loadMeasurementFile(std::filesystem::path(*options.touchstone));
     if (!file) {
         Problem problem = file.problem();
         problem.message = "ERROR: " + problem.message;
         return problem;
+    }
+    for (const std::string& warning : file->warnings) {
+        std::cerr << "warning: " << warning << '\n';
     }
     return file;
 }
@@ -114,8 +118,8 @@ int transform(const Options& options) {
         return failed(measured.problem());
     }
     const std::string format = options.format.value_or("csv");
-    if (format != "csv" && format != "s1p") {
-        return badUsage("--format needs csv or s1p, not '" + format + "'");
+    if (format != "csv" && format != "s1p" && format != "s1p2") {
+        return badUsage("--format needs csv, s1p or s1p2, not '" + format + "'");
     }
     const Result<double> given = referenceOption(options);
     if (!given) {
@@ -131,12 +135,15 @@ int transform(const Options& options) {
     if (!cableDataValid(state.cable)) {
         return refuse(kInvalidCableData);
     }
-    const Result<TouchstoneData> file = readMeasurement(options);
+    const Result<MeasurementFile> file = readMeasurement(options);
     if (!file) {
         return refuse(file.problem().message);
     }
     const std::vector<TransformedPoint> points =
         transformMeasurement(cableLine(state.cable), file->points, measured->at, measured->lengthM);
+    if (const Result<> numbers = checkTransformedPoints(points, *options.touchstone); !numbers) {
+        return refuse("ERROR: " + numbers.problem().message);
+    }
 
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
     Output output(kind, path);
@@ -156,7 +163,8 @@ int transform(const Options& options) {
                  ? " measured at the antenna, at the shack end of "
                  : " measured at the shack end, at the antenna through ") +
             lengthText + " m of " + state.cable.name;
-        writeTouchstone(points, reference, comment, sink);
+        writeTouchstone(points, reference, comment, sink,
+                        format == "s1p2" ? TouchstoneVersion::V2 : TouchstoneVersion::V1);
     }
     if (const Result<> finished = output.finish(); !finished) {
         return refuse(finished.problem().message);
@@ -199,15 +207,23 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
         return refuse(request.sweep.problem().message);
     }
     const PreparedSweep& prepared = *request.sweep;
-    const Result<TouchstoneData> file = readMeasurement(options);
+    if (const Result<> lineLengths = checkLineLengths(prepared); !lineLengths) {
+        return refuse(lineLengths.problem().message);
+    }
+    const Result<MeasurementFile> file = readMeasurement(options);
     if (!file) {
         return refuse(file.problem().message);
     }
     const CableLine line = prepared.request.line;
+    const std::vector<TransformedPoint> transformed =
+        transformMeasurement(line, file->points, measured->at, measured->lengthM);
+    if (const Result<> numbers = checkTransformedPoints(transformed, *options.touchstone);
+        !numbers) {
+        return refuse("ERROR: " + numbers.problem().message);
+    }
     std::vector<ImpedancePoint> feedPoints;
-    feedPoints.reserve(file->points.size());
-    for (const TransformedPoint& point :
-         transformMeasurement(line, file->points, measured->at, measured->lengthM)) {
+    feedPoints.reserve(transformed.size());
+    for (const TransformedPoint& point : transformed) {
         feedPoints.push_back({point.frequencyHz, point.feedPoint});
     }
     const MeasuredBands measuredBands(line, feedPoints, bands);

@@ -1,6 +1,8 @@
 #include "lumavex/format/TransformText.h"
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "lumavex/format/Table.h"
 #include "lumavex/line/Smith.h"
@@ -14,7 +16,7 @@ constexpr std::size_t kPieceChars = std::size_t{1} << 16;
 
 template <typename AppendOne>
 bool writeInPieces(std::string head, std::span<const TransformedPoint> points, const TextSink& sink,
-                   AppendOne&& appendOne) {
+                   AppendOne&& appendOne, std::string_view tail = {}) {
     std::string out = std::move(head);
     for (const TransformedPoint& point : points) {
         appendOne(out, point);
@@ -25,10 +27,24 @@ bool writeInPieces(std::string head, std::span<const TransformedPoint> points, c
             out.clear();
         }
     }
+    out += tail;
     return out.empty() || sink(out);
 }
 
 }  // namespace
+
+Result<> checkTransformedPoints(std::span<const TransformedPoint> points, std::string_view file) {
+    for (const TransformedPoint& point : points) {
+        if (std::isnan(point.result.real()) || std::isnan(point.result.imag())) {
+            std::string at;
+            appendShortest(at, point.frequencyHz / 1e6);
+            return contentProblem(std::filesystem::path(file), 0,
+                                  "the point at " + at +
+                                      " MHz gives no number at the other end of the line");
+        }
+    }
+    return {};
+}
 
 void appendTransformRows(std::string& out, std::span<const TransformedPoint> points,
                          double referenceOhms) {
@@ -53,7 +69,8 @@ bool writeTransformTable(std::span<const TransformedPoint> points, double refere
                          });
 }
 
-std::string touchstoneHeader(double referenceOhms, std::string_view comment) {
+std::string touchstoneHeader(double referenceOhms, std::string_view comment,
+                             TouchstoneVersion version, std::size_t points) {
     std::string out;
     while (!comment.empty()) {
         const std::size_t end = comment.find('\n');
@@ -62,18 +79,23 @@ std::string touchstoneHeader(double referenceOhms, std::string_view comment) {
         out += '\n';
         comment.remove_prefix(end == std::string_view::npos ? comment.size() : end + 1);
     }
+    const bool two = version == TouchstoneVersion::V2;
+    if (two) {
+        out += "[Version] 2.0\n";
+    }
     out += "# MHz S RI R ";
     appendShortest(out, referenceOhms);
     out += '\n';
+    if (two) {
+        out += "[Number of Ports] 1\n[Number of Frequencies] " + std::to_string(points) +
+               "\n[Network Data]\n";
+    }
     return out;
 }
 
 void appendTouchstonePoint(std::string& out, double frequencyHz, std::complex<double> impedance,
                            double referenceOhms) {
-    // An impedance that is no number is written as an open circuit, as an infinite one is.
-    const bool noNumber = std::isnan(impedance.real()) || std::isnan(impedance.imag());
-    const std::complex<double> s =
-        noNumber ? std::complex<double>(1.0) : reflectionCoefficient(impedance, referenceOhms);
+    const std::complex<double> s = reflectionCoefficient(impedance, referenceOhms);
     appendShortest(out, frequencyHz / 1e6);
     out += ' ';
     appendShortest(out, s.real());
@@ -83,12 +105,13 @@ void appendTouchstonePoint(std::string& out, double frequencyHz, std::complex<do
 }
 
 bool writeTouchstone(std::span<const TransformedPoint> points, double referenceOhms,
-                     std::string_view comment, const TextSink& sink) {
-    return writeInPieces(touchstoneHeader(referenceOhms, comment), points, sink,
-                         [referenceOhms](std::string& out, const TransformedPoint& point) {
-                             appendTouchstonePoint(out, point.frequencyHz, point.result,
-                                                   referenceOhms);
-                         });
+                     std::string_view comment, const TextSink& sink, TouchstoneVersion version) {
+    return writeInPieces(
+        touchstoneHeader(referenceOhms, comment, version, points.size()), points, sink,
+        [referenceOhms](std::string& out, const TransformedPoint& point) {
+            appendTouchstonePoint(out, point.frequencyHz, point.result, referenceOhms);
+        },
+        version == TouchstoneVersion::V2 ? "[End]\n" : "");
 }
 
 }  // namespace lumavex

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "lumavex/files/Touchstone.h"
+#include "lumavex/files/MeasurementFile.h"
 #include "lumavex/format/TransformText.h"
 
 namespace {
@@ -20,7 +20,7 @@ using fuzz::check;
 
 constexpr std::size_t kMaxPoints = 64;
 
-void checkResult(const Result<TouchstoneData>& result, const std::string& name,
+void checkResult(const Result<MeasurementFile>& result, const std::string& name,
                  std::string_view bytes) {
     if (!result.ok()) {
         const Problem& problem = result.problem();
@@ -46,12 +46,12 @@ void checkResult(const Result<TouchstoneData>& result, const std::string& name,
 }
 
 // The message of a refusal, empty for a file read.
-std::string refusal(const Result<TouchstoneData>& result) {
+std::string refusal(const Result<MeasurementFile>& result) {
     return result.ok() ? std::string() : result.problem().message;
 }
 
 // The points read, none for a refusal.
-std::span<const ImpedancePoint> pointsOf(const Result<TouchstoneData>& result) {
+std::span<const ImpedancePoint> pointsOf(const Result<MeasurementFile>& result) {
     return result.ok() ? std::span<const ImpedancePoint>(result->points)
                        : std::span<const ImpedancePoint>();
 }
@@ -61,12 +61,12 @@ std::span<const ImpedancePoint> pointsOf(const Result<TouchstoneData>& result) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzz::asText(data, size);
     for (const char* name : {"measured.s1p", "measured.s2p", "measured.txt"}) {
-        const Result<TouchstoneData> result = readTouchstone(bytes, name, kMaxPoints);
+        const Result<MeasurementFile> result = readMeasurementFile(bytes, name, kMaxPoints);
         checkResult(result, name, bytes);
 
         const auto file = fuzz::ScratchFolder::write(name, bytes);
-        const Result<TouchstoneData> disk = loadTouchstone(file, kMaxPoints);
-        const Result<TouchstoneData> again = readTouchstone(bytes, file.string(), kMaxPoints);
+        const Result<MeasurementFile> disk = loadMeasurementFile(file, kMaxPoints);
+        const Result<MeasurementFile> again = readMeasurementFile(bytes, file.string(), kMaxPoints);
         const std::span<const ImpedancePoint> diskPoints = pointsOf(disk);
         const std::span<const ImpedancePoint> againPoints = pointsOf(again);
         check(refusal(disk) == refusal(again) && diskPoints.size() == againPoints.size(),
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const ImpedancePoint& point : result->points) {
             appendTouchstonePoint(text, point.frequencyHz, point.impedance, result->referenceOhms);
         }
-        const Result<TouchstoneData> back = readTouchstone(text, "back.s1p", kMaxPoints);
+        const Result<MeasurementFile> back = readMeasurementFile(text, "back.s1p", kMaxPoints);
         // Points that round to the same frequency in MHz, or an impedance of -R (S11 infinite),
         // cannot be written back; every other file reads again.
         if (!back.ok()) {

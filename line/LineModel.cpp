@@ -1,5 +1,6 @@
 #include "lumavex/line/LineModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -52,20 +53,61 @@ Waves waves(std::complex<double> x) {
 //   w = v conj(n) Z0.
 // Then Zin = Z0 v / n = w / |n|^2 and Re(V_in conj(I_in)) = scale^2 Re(w) / |Z0|^2, so both
 // results come from w without a complex division.
+//
+// w and |n|^2 hold the square of the load's size, which overflows once a part of the load (or of
+// Z0) passes about 1e153 ohm. Beyond kScaleAbove (or below kScaleBelow) the load and Z0 are first
+// multiplied by a power of two that brings their largest part near 1, which changes no digit;
+// Zin is then Z0 (v / n) by a complex division, and the loss is worked out in logarithms of the
+// scaled parts, so that every finite load gives its finite numbers.
+constexpr double kScaleAbove = 0x1p200;
+constexpr double kScaleBelow = 0x1p-200;
+
 struct Evaluation {
     std::complex<double> w;
-    double currentNorm;  // |n|^2
-    double attenuationNp;
+    double currentNorm = 0.0;  // |n|^2
+    double attenuationNp = 0.0;
+    // The scaled evaluation: v, n and the load and Z0 they were worked out with, each 2^-scale
+    // times its true value. Only where `scaled`.
+    bool scaled = false;
+    std::complex<double> v;
+    std::complex<double> n;
+    std::complex<double> load;
+    std::complex<double> z0;
 };
 
 Evaluation evaluate(const LineAtFrequency& line, std::complex<double> load, double lengthM) {
     const Waves e = waves(line.gamma * lengthM);
-    const std::complex<double> v = load * e.even + e.sign * (line.z0 * e.odd);
-    const std::complex<double> n = line.z0 * e.even + e.sign * (load * e.odd);
-    return {v * std::conj(n) * line.z0, std::norm(n), e.attenuationNp};
+    const double largest = std::max({std::abs(load.real()), std::abs(load.imag()),
+                                     std::abs(line.z0.real()), std::abs(line.z0.imag())});
+    if (!(largest >= kScaleAbove || largest <= kScaleBelow) || !std::isfinite(largest)) {
+        const std::complex<double> v = load * e.even + e.sign * (line.z0 * e.odd);
+        const std::complex<double> n = line.z0 * e.even + e.sign * (load * e.odd);
+        Evaluation ev;
+        ev.w = v * std::conj(n) * line.z0;
+        ev.currentNorm = std::norm(n);
+        ev.attenuationNp = e.attenuationNp;
+        return ev;
+    }
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    const double scale = std::ldexp(1.0, -exponent);
+    Evaluation ev;
+    ev.attenuationNp = e.attenuationNp;
+    ev.scaled = true;
+    ev.load = load * scale;
+    ev.z0 = line.z0 * scale;
+    ev.v = ev.load * e.even + e.sign * (ev.z0 * e.odd);
+    ev.n = ev.z0 * e.even + e.sign * (ev.load * e.odd);
+    return ev;
 }
 
-std::complex<double> impedanceOf(const Evaluation& ev) {
+std::complex<double> impedanceOf(const LineAtFrequency& line, const Evaluation& ev) {
+    if (ev.scaled) {
+        if (ev.n == std::complex<double>{}) {
+            return {kInfinity, kInfinity};
+        }
+        return line.z0 * (ev.v / ev.n);
+    }
     if (ev.currentNorm == 0.0) {
         return {kInfinity, kInfinity};
     }
@@ -80,6 +122,18 @@ double totalLossOf(const LineAtFrequency& line, std::complex<double> load, const
     }
     if (lossless) {
         return 0.0;
+    }
+    if (ev.scaled) {
+        // The same ratio, Re(v conj(n) Z0) / (4 |Z0|^2 Re(ZL)), of the scaled parts: the scale
+        // cancels, and each factor is taken in logarithms so that none overflows or vanishes.
+        const double power = (ev.v * std::conj(ev.n) * ev.z0).real();
+        const double loadResistance = ev.load.real();
+        if ((power < 0.0) != (loadResistance < 0.0) || power == 0.0) {
+            return 10.0 * std::log10(power / loadResistance);  // NaN or -inf, as the ratio gives
+        }
+        return kDecibelsPerNeper * ev.attenuationNp +
+               10.0 * (std::log10(std::abs(power)) - std::log10(4.0) -
+                       2.0 * std::log10(std::abs(ev.z0)) - std::log10(std::abs(loadResistance)));
     }
     const double ratio = ev.w.real() / (4.0 * std::norm(line.z0) * load.real());
     return kDecibelsPerNeper * ev.attenuationNp + 10.0 * std::log10(ratio);
@@ -147,7 +201,7 @@ std::complex<double> inputImpedance(const LineAtFrequency& line, std::complex<do
     if (noLine(line, lengthM)) {
         return load;
     }
-    return impedanceOf(evaluate(line, load, lengthM));
+    return impedanceOf(line, evaluate(line, load, lengthM));
 }
 
 std::complex<double> throughBalun(std::complex<double> zin, double ratio) {
@@ -156,6 +210,13 @@ std::complex<double> throughBalun(std::complex<double> zin, double ratio) {
     }
     return {zin.real() / ratio, zin.imag() / ratio};
 }
+
+namespace {
+
+// Where the SWR's difference form loses more than a few of its digits: an SWR above about 3e7.
+constexpr double kSwrCancellation = 0x1p-24;
+
+}  // namespace
 
 double standingWaveRatio(std::complex<double> z, double reference) {
     // (1 + |G|) / (1 - |G|) with G = (z - r) / (z + r), multiplied through by |z + r|: no
@@ -167,8 +228,23 @@ double standingWaveRatio(std::complex<double> z, double reference) {
     const double sum = std::abs(z + reference);
     const double difference = std::abs(z - reference);
     const double denominator = sum - difference;
-    if (!(denominator > 0.0)) {
-        return kInfinity;  // |G| of 1 or more, or a part that is infinite or not a number
+    if (!(denominator > sum * kSwrCancellation)) {
+        // |z| far above or below the reference: sum - difference has lost its digits (or is 0).
+        // With |z + r|^2 - |z - r|^2 = 4 r Re(z), the ratio is (sum + difference)^2 / (4 r Re(z)),
+        // worked out for z and r both divided by a power of two that brings the larger near 1
+        // (which leaves the ratio as it is), in two factors, so that nothing overflows on the way.
+        const double largest = std::max({std::abs(z.real()), std::abs(z.imag()), reference});
+        if (!std::isfinite(largest)) {
+            return kInfinity;  // a part that is infinite or not a number
+        }
+        int exponent = 0;
+        std::frexp(largest, &exponent);
+        const double scale = std::ldexp(1.0, -exponent);
+        const std::complex<double> scaled = z * scale;
+        const double scaledReference = reference * scale;
+        const double half = std::abs(scaled + scaledReference) / 2.0 +
+                            std::abs(scaled - scaledReference) / 2.0;
+        return (half / scaledReference) * (half / scaled.real());
     }
     return (sum + difference) / denominator;
 }
@@ -191,7 +267,7 @@ LinePoint lineQuantities(const LineAtFrequency& line, std::complex<double> load,
         return {load.real(), load.imag(), matched, totalLossOf(line, load, {}, true)};
     }
     const Evaluation ev = evaluate(line, load, lengthM);
-    const std::complex<double> zin = impedanceOf(ev);
+    const std::complex<double> zin = impedanceOf(line, ev);
     const bool lossless = line.gamma.real() == 0.0;
     return {zin.real(), zin.imag(), matched, totalLossOf(line, load, ev, lossless)};
 }

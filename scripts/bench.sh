@@ -4,7 +4,8 @@
 # folder: the report on 1, 2, 4 and all cores beside the floor (the same bytes written again the
 # way the report writes them, bench/write_floor) and a numpy script writing the same report on
 # one core (bench/report_numpy.py), the lossy report, the table, find --touchstone on a
-# 1,000,000-point measurement; then one redraw of each plot view for a 1,000,000-row, 8-slot
+# 1,000,000-point measurement, find --tuner; then one redraw of each plot view for a
+# 1,000,000-row, 8-slot
 # sweep (offscreen) and the window's figures.
 #   scripts/bench.sh [RUNS]     (RUNS whole-process runs each, fastest and median quoted;
 #                                default 5; LUMAVEX_BENCH_FIND_POINTS sets the measurement's
@@ -128,6 +129,13 @@ awk -v n="$points" 'BEGIN {
 read -r findtouchstone _ < <(measure "$cli" find --quiet --dir "$work/measured" \
     --touchstone "$work/measured/measured.s1p" --at antenna --band 3-30)
 
+# find --tuner once each on the 1,000,000-row folders: a T tuner judged at every length and slot,
+# on the lossless line; and on the lossy one at 1.5 kW under a 5 kV limit, so that the voltages
+# along the line and across the parts are worked out at every length that matches.
+read -r findtuner _ < <(measure "$cli" find --quiet --dir "$work/large" --tuner t)
+read -r findtunervolts _ < <(measure "$cli" find --quiet --dir "$work/lossy" --tuner t \
+    --power 1500 --max-volts 5000)
+
 declare -A time fastest memory
 for name in "${names[@]}"; do
     time[$name]=$(median <"$work/$name.txt")
@@ -169,6 +177,11 @@ printf '%-64s %16s\n' "lumavex-cli find --touchstone, $points points x 801 [s]" 
     "$findtouchstone"
 printf '%-64s %16s\n' "ratio find --touchstone / report (target <= 20)" \
     "$(ratio "$findtouchstone" "${fastest[$all]}")"
+printf '%-64s %16s\n' "lumavex-cli find --tuner t, $rows x 8 lossless [s]" "$findtuner"
+printf '%-64s %16s\n' "ratio find --tuner / report" "$(ratio "$findtuner" "${fastest[$all]}")"
+printf '%-64s %16s\n' "the same, lossy, at 1500 W under 5000 V [s]" "$findtunervolts"
+printf '%-64s %16s\n' "ratio find --tuner at a power / lossy report" \
+    "$(ratio "$findtunervolts" "${fastest[lossy]}")"
 printf '%-64s %16s\n' "peak memory report lossless / lossy [MB] (target <= 40)" \
     "$(mb "${memory[$all]}") / $(mb "${memory[lossy]}")"
 printf '%-64s %16s\n' "peak memory table lossless / lossy [MB] (target <= 100)" \

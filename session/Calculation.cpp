@@ -1,6 +1,7 @@
 #include "lumavex/session/Calculation.h"
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -146,6 +147,18 @@ CalculationRequest prepareCalculation(AppState& state, const FieldInputs& inputs
     request.stopM = stopM;
     prepared.rows = *rows;
     return {std::move(prepared), reportHeader(state), false, {}};
+}
+
+Result<> checkLineLengths(const PreparedSweep& prepared) {
+    // The lengths only grow (countSweepRows): the first is the least. -0 is 0.
+    if (!(prepared.request.startM < 0.0)) {
+        return {};
+    }
+    char start[32];
+    const auto written = std::to_chars(start, start + sizeof start, prepared.request.startM);
+    return failure(ProblemKind::NegativeLength, std::string(kLengthBelowZero) +
+                                                    ": the sweep starts at " +
+                                                    std::string(start, written.ptr) + " m");
 }
 
 std::string notEnoughMemoryMessage(std::size_t rows, int slots) {

@@ -101,8 +101,10 @@ StationAtPoint StationJudge::evaluate(const StationPoint& point, double lengthM,
         return at;
     }
     at.stationLossDb = at.setting.lossDb + line.totalLossDb;
-    // A loss that is not a number (a load that gives power back) is outside any limit.
-    at.within = !std::isnan(at.stationLossDb) && at.stationLossDb <= range_.maxLossDb;
+    // A loss that is infinite (no power reaches an antenna without resistance, whatever the
+    // rounding lets the tuner match) or not a number (a load that gives power back) is never
+    // good, with a limit or without.
+    at.within = std::isfinite(at.stationLossDb) && at.stationLossDb <= range_.maxLossDb;
     if (!voltages || !range_.hasPower()) {
         return at;
     }
@@ -316,6 +318,35 @@ std::optional<std::vector<StationInterval>> findStationIntervals(const StationJu
         interval.partPeakVoltsAtBest = at.partPeakVolts;
     }
     return intervals;
+}
+
+std::optional<AlongTheLine> alongTheLine(const SweepRequest& request, int slot, double lengthM,
+                                         const std::optional<StationRange>& station,
+                                         double powerWatts, std::size_t count) {
+    if (slot < 0 || slot >= kSlotCount || !request.loads[static_cast<std::size_t>(slot)]) {
+        return std::nullopt;
+    }
+    const SlotLoad& load = *request.loads[static_cast<std::size_t>(slot)];
+    const LineAtFrequency line = lineAtFrequency(request.line, load.frequencyHz);
+    const std::complex<double> antenna = loadImpedance(load.resistance, load.reactance);
+    AlongTheLine out;
+    out.lengthM = lengthM;
+    out.frequencyHz = load.frequencyHz;
+    out.lineWatts = powerWatts;
+    if (station) {
+        const LinePoint at = lineQuantities(line, antenna, lengthM);
+        const TunerSetting setting =
+            solveTuner(tunerAtFrequency(station->tuner, load.frequencyHz),
+                       throughBalun({at.zinR, at.zinX}, station->balunRatio));
+        if (setting.matches()) {
+            out.throughTuner = true;
+            out.lineWatts = powerWatts * setting.loadPowerFraction;
+        }
+    }
+    const LineWave wave = lineWave(line, antenna, lengthM, out.lineWatts);
+    out.samples = sampleLine(wave, count);
+    out.stress = lineStress(line, antenna, lengthM, out.lineWatts);
+    return out;
 }
 
 void orderStationIntervals(std::vector<StationInterval>& intervals, RunOrder order) {

@@ -366,6 +366,29 @@ TEST(Cli, FindWeighsTheLossAsTheTableShowsIt) {
 
 // A folder with a lossy coax and a load of 100+j100 ohm at 3.8 MHz in slot 1, and the same load
 // as a measurement file.
+// A sweep that reaches below 0 m is no line: the table and the length finder (over the slots and
+// over a measurement's bands) refuse it; the report takes it as it always has.
+TEST(Cli, LengthsBelowZeroAreRefusedWhereTheyWouldBeALine) {
+    TestFolder folder;
+    folder.write("QARNITH_TL.TXT", "RG-213/U;50;0.66;0.5497;0.0074\n");
+    folder.write("QARNITH.INI", "Cable_Start=-5\nCable_Stop=3\nCable_Step=1\n");
+    folder.write("load.s1p", "# MHz Z RI R 50\n3.8 2 2\n");
+    const std::string dir = dirOption(folder) + " ";
+    for (const std::string& command :
+         std::vector<std::string>{"table", "find", "find --sort loss",
+                                  "find --touchstone " + (folder.path() / "load.s1p").string() +
+                                      " --at antenna --band 3.5-4"}) {
+        const CliRun run = runCli(folder, command + " " + dir);
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_EQ(run.err, "ERROR: Cable length below 0 m: the sweep starts at -5 m\n") << command;
+        EXPECT_EQ(run.out, "") << command;
+    }
+    const CliRun report = runCli(folder, "report --output - " + dir);
+    EXPECT_EQ(report.exitCode, 0) << report.err;
+    EXPECT_NE(report.out.find("-5.000"), std::string::npos) << report.out;
+    EXPECT_EQ(runCli(folder, "table --start -0 " + dir).exitCode, 0) << "-0 m is 0 m";
+}
+
 void writeMeasurementFolder(const TestFolder& folder) {
     folder.write("QARNITH_TL.TXT", "RG-213/U;50;0.66;0.5497;0.0074\nLadder 450;450;0.91\n");
     folder.write("QARNITH.INI",
@@ -414,6 +437,28 @@ TEST(Cli, TransformGivesWhatTheTableGivesAndItsFileReadsBack) {
     EXPECT_NEAR(std::stod(tableField("\n" + line, "3.8,", 3)), 100.0, 1e-9);
     EXPECT_NEAR(std::stod(tableField("\n" + line, "3.8,", 4)), 100.0, 1e-9);
 
+    // Version 2.0 of the same file says the same.
+    const CliRun two =
+        runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "load.s1p") +
+                           " --at antenna --length 5 --format s1p2 --output " +
+                           quotedPath(folder, "shack.ts"));
+    ASSERT_EQ(two.exitCode, 0) << two.err;
+    const std::string ts = readBytes(folder.path() / "shack.ts");
+    EXPECT_NE(ts.find("\n[Version] 2.0\n# MHz S RI R 50\n[Number of Ports] 1\n"
+                      "[Number of Frequencies] 1\n[Network Data]\n3.8 "),
+              std::string::npos)
+        << ts;
+    EXPECT_EQ(ts.substr(ts.find("[Network Data]\n")),
+              s1p.substr(s1p.find("3.8 ")).insert(0, "[Network Data]\n") + "[End]\n");
+
+    // A file read other than as written says so, and is used.
+    folder.write("plain.s1p", "3800000 2 2\n");
+    const CliRun plain =
+        runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "plain.s1p") +
+                           " --at antenna --length 5");
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.err, "warning: no option line: read as GHz, S, MA, R 50\n");
+
     // Another cable by its name.
     const CliRun ladder =
         runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "load.s1p") +
@@ -430,7 +475,8 @@ TEST(Cli, FindOverBandsOfAMeasurement) {
     const std::string file = "--touchstone " + quotedPath(folder, "load.s1p") + " ";
     // One point in one band judges as the slot with the same load does, and is named alike on
     // the info: line.
-    for (const char* range : {"--max-swr 4.2", "--r-min 20 --r-max 200 --x-max 100"}) {
+    for (const char* range :
+         {"--max-swr 4.2", "--r-min 20 --r-max 200 --x-max 100", "--tuner pi --power 100"}) {
         const CliRun slots = runCli(folder, "find " + dir + range);
         const CliRun bands =
             runCli(folder, "find " + dir + file + "--at antenna --band 3.5-3.8 " + range);
@@ -480,7 +526,8 @@ TEST(Cli, MeasurementRefusalsAndBadUsage) {
          "--length '1,5': not a number (use a point)"},
         {"find " + dir + load + "--at antenna --band 7,0-7,2", 2,
          "--band '7,0-7,2': not a number (use a point)"},
-        {"transform " + dir + load + "--at shack --length 1 --format csv2", 2, "--format needs"},
+        {"transform " + dir + load + "--at shack --length 1 --format csv2", 2,
+         "--format needs csv, s1p or s1p2, not 'csv2'"},
         {"transform " + dir + "--at shack --length 1", 2, "transform needs --touchstone FILE"},
         {"find " + dir + load + "--at shack --band 7-7.2", 2, "--length M is needed"},
         {"find " + dir + load + "--at antenna --length 3 --band 7-7.2", 2, "only with --at shack"},

@@ -4,6 +4,7 @@
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <tuple>
 
 #include "lumavex/line/LineModel.h"
 
@@ -136,6 +137,13 @@ TEST(LineModel, StandingWaveRatio) {
         {{kInf, kInf}, 450.0, kInf, "the open circuit of a lossless line"},
         {{kInf, 0.0}, 50.0, kInf, "an infinite resistance"},
         {{std::nan(""), 0.0}, 50.0, kInf, "not a number"},
+        // Far from the reference the ratio keeps its digits and never overflows on the way.
+        {{1e10, 0.0}, 50.0, 2e8, "z / r"},
+        {{1e300, 0.0}, 50.0, 2e298, "z / r, where |z|^2 overflows"},
+        {{1e-300, 0.0}, 50.0, 5e301, "r / z"},
+        {{1e300, 1e300}, 50.0, 4e298, "(2 |z|)^2 / (4 r Re z)"},
+        {{1.5e308, 1.5e308}, 50.0, 6e306, "|z| itself beyond the largest number"},
+        {{1e-5, 1e305}, 50.0, kInf, "a ratio beyond the largest number"},
     };
     for (const auto& c : cases) {
         const double swr = standingWaveRatio(c.z, c.reference);
@@ -150,6 +158,49 @@ TEST(LineModel, StandingWaveRatio) {
          {std::pair{500.0, 10.0}, std::pair{5.0, 10.0}, std::pair{100.0, 2.0}, std::pair{25.0, 2.0},
           std::pair{75.0, 1.5}, std::pair{50.0, 1.0}}) {
         EXPECT_EQ(standingWaveRatio(z, 50.0), swr) << z;
+    }
+}
+
+// The line model in long double, straight from the textbook forms (whose squares of the load do
+// not overflow there): Zin = Z0 (ZL + Z0 tanh) / (Z0 + ZL tanh) and 10 log10 of
+// Re(V_in conj(I_in)) / Re(ZL) with V_in = ZL cosh + Z0 sinh, I_in = cosh + ZL / Z0 sinh.
+struct WideLine {
+    std::complex<long double> zin;
+    long double totalLossDb;
+};
+WideLine wideLine(const LineAtFrequency& line, Complex load, double lengthM) {
+    using Wide = std::complex<long double>;
+    const Wide z0(line.z0.real(), line.z0.imag());
+    const Wide zl(load.real(), load.imag());
+    const Wide x = Wide(line.gamma.real(), line.gamma.imag()) * static_cast<long double>(lengthM);
+    const Wide v = zl * std::cosh(x) + z0 * std::sinh(x);
+    const Wide i = std::cosh(x) + zl / z0 * std::sinh(x);
+    return {z0 * (zl + z0 * std::tanh(x)) / (z0 + zl * std::tanh(x)),
+            10.0L * std::log10((v * std::conj(i)).real() / zl.real())};
+}
+
+// Loads far beyond any antenna's, up to the largest numbers, give their finite numbers: the
+// squares of the load inside the model would overflow past about 1e153 ohm.
+TEST(LineModel, HugeLoadsGiveTheirFiniteNumbers) {
+    const Complex loads[] = {{1e154, 0.0},   {1e200, -1e199}, {1.7e308, 1e308},
+                             {1e300, 1e-300}, {5.0, 1e305},   {1e160, 1e160}};
+    for (const auto& [cable, frequencyHz, lengthM] :
+         {std::tuple{kRg58, 14.2e6, 20.0}, std::tuple{kRg174, 1.8e6, 3.0},
+          std::tuple{kLadder553, 28e6, 0.01}}) {
+        const LineAtFrequency line = lineAtFrequency(cable, frequencyHz);
+        for (const Complex load : loads) {
+            const WideLine expected = wideLine(line, load, lengthM);
+            const Complex zin = inputImpedance(line, load, lengthM);
+            const Complex wide(static_cast<double>(expected.zin.real()),
+                               static_cast<double>(expected.zin.imag()));
+            EXPECT_LT(relativeError(zin, wide), 1e-12) << load << " at " << lengthM << " m";
+            const double loss = static_cast<double>(expected.totalLossDb);
+            // The power lost in a nearly open line is a small difference of large parts, in both forms.
+            EXPECT_NEAR(totalLossDb(line, load, lengthM), loss, 1e-11 * loss) << load;
+            const LinePoint point = lineQuantities(line, load, lengthM);
+            EXPECT_EQ(Complex(point.zinR, point.zinX), zin);
+            EXPECT_EQ(point.totalLossDb, totalLossDb(line, load, lengthM));
+        }
     }
 }
 

@@ -226,6 +226,22 @@ TEST(StationRange, ThePowerThatReachesTheAntennaIsTheStationsLossBelowThePower) 
     EXPECT_GT(checked, 3u);
 }
 
+TEST(StationRange, AnAntennaThatTakesNoPowerIsNeverMatched) {
+    // A pure reactance at the end of a lossless line: its Zin is a reactance too, but for the
+    // rounding, which may leave the tuner a resistance to match; nothing reaches the antenna.
+    SweepRequest request;
+    request.line = {450.0, 0.91};
+    request.loads[0] = SlotLoad{50, 0, 14'200'000};
+    request.loads[5] = SlotLoad{0, 99999, 21'000'000};
+    request.startM = 0.0;
+    request.stepM = 0.001;
+    request.stopM = 20.0;
+    const StationJudge judge = StationJudge::forSlots(request, station(TunerNetwork::T));
+    for (const double length : sweepLengths(0.0, 0.001, rowsOf(request))) {
+        ASSERT_FALSE(judge.judge(length).good) << length;
+    }
+}
+
 TEST(StationRange, ABandOfOnePointJudgesAsTheSlotOfItsLoad) {
     const SweepRequest request = doublet(5.0, 0.5, 40.0);
     SweepRequest one = request;

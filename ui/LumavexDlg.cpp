@@ -129,6 +129,7 @@ struct CLumavexDlg::RunningCalculation {
     bool plot = false;      // Plot: no report, the plot window raised
     bool plotting = false;  // the plot window gets the sweep
     QString cableName;
+    double cableRating = 0.0;  // the cable's voltage rating, volts peak (NaN: none)
     std::filesystem::path report;
     FieldInputs inputs;  // the fields it was calculated from
 };
@@ -266,7 +267,7 @@ void CLumavexDlg::calculate(bool plot) {
     const CursorScope wait;
     const std::filesystem::path report = folder_ / kReportFileName;
     // The whole sweep's numbers are kept only for a plot that shows them.
-    const bool plotting = plot || (plotWindow_ != nullptr && plotWindow_->isVisible());
+    bool plotting = plot || (plotWindow_ != nullptr && plotWindow_->isVisible());
     CalculationRequest request = prepareCalculation(state_, fieldInputs());
     // A missing sweep parameter is refused before the fields are read back; every other answer
     // comes after, when the state holds the frequencies the calculation took from them.
@@ -289,12 +290,26 @@ void CLumavexDlg::calculate(bool plot) {
         return;
     }
 
+    // The plot shows the sweep as a real line: a sweep below 0 m is refused there, and Calculate
+    // then writes its report without touching an open plot.
+    if (const Result<> lengths = checkLineLengths(*request.sweep); !lengths) {
+        if (plot) {
+            showError(lengths.problem().message);
+            return;
+        }
+        if (plotting) {
+            plotWindow_->showNote(systemText(lengths.problem().message));
+        }
+        plotting = false;
+    }
+
     auto running = std::make_unique<RunningCalculation>();
     running->rows = request.sweep->rows;
     running->loadedSlots = static_cast<std::size_t>(loadedSlots(request.sweep->request));
     running->plot = plot;
     running->plotting = plotting;
     running->cableName = qtext(state_.cable.name);
+    running->cableRating = state_.cable.voltageRating;
     running->report = report;
     running->inputs = used;
     request.keepSweep = plotting;
@@ -389,7 +404,7 @@ void CLumavexDlg::finishCalculation() {
     }
     if (run->plotting && results.plot != nullptr) {
         plottedInputs_ = run->inputs;
-        showPlot(std::move(results.plot), run->cableName, run->plot);
+        showPlot(std::move(results.plot), run->cableName, run->plot, run->cableRating);
         notePlotInputs();
     }
     if (!run->plot) {
@@ -398,7 +413,7 @@ void CLumavexDlg::finishCalculation() {
 }
 
 void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QString& cableName,
-                           bool raise) {
+                           bool raise, double cableRating) {
     const bool opening = plotWindow_ == nullptr;
     if (opening) {
         plotWindow_ = new PlotWindow(this, dialogs_, folder_);
@@ -410,6 +425,7 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
             }
         });
     }
+    plotWindow_->setCableRating(cableRating);
     plotWindow_->setPlotData(std::move(plotData), cableName);
     // Beside the main window on its screen, so that neither hides the other, or over it but
     // smaller than the screen where there is no room beside it.

@@ -28,8 +28,8 @@
 #include <string>
 #include <utility>
 
+#include "lumavex/files/MeasurementFile.h"
 #include "lumavex/files/TextFile.h"
-#include "lumavex/files/Touchstone.h"
 #include "lumavex/format/LengthText.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/format/TransformText.h"
@@ -72,6 +72,8 @@ struct MeasurementWindow::Job {
     std::filesystem::path file;
     QString fileName;
     std::shared_ptr<const std::vector<ImpedancePoint>> points;
+    double fileReferenceOhms = 50.0;
+    QStringList readerWarnings;
     CableLine line;
     QString cableName;
     MeasuredAt at = MeasuredAt::Antenna;
@@ -95,14 +97,20 @@ JobOutcome runJob(const JobType& job) {
         auto data = std::make_shared<MeasurementData>();
         data->fileName = job.fileName;
         data->points = job.points;
+        data->fileReferenceOhms = job.fileReferenceOhms;
+        data->readerWarnings = job.readerWarnings;
         if (data->points == nullptr) {
-            Result<TouchstoneData> file = loadTouchstone(job.file);
+            Result<MeasurementFile> file = loadMeasurementFile(job.file);
             if (!file) {
                 return {nullptr, systemText(file.problem().message)};
             }
             count = file->points.size();
             data->points =
                 std::make_shared<const std::vector<ImpedancePoint>>(std::move(file->points));
+            data->fileReferenceOhms = file->referenceOhms;
+            for (const std::string& warning : file->warnings) {
+                data->readerWarnings << systemText(warning);
+            }
         }
         data->at = job.at;
         data->lengthM = job.lengthM;
@@ -110,6 +118,10 @@ JobOutcome runJob(const JobType& job) {
         data->cableName = job.cableName;
         auto view = std::make_shared<const FrequencyView>(makeFrequencyView(
             job.line, *data->points, job.at, job.lengthM, job.referenceOhms, kDrawnColumns));
+        if (const Result<> numbers = checkTransformedPoints(view->points, latin1(job.fileName));
+            !numbers) {
+            return {nullptr, systemText(numbers.problem().message)};
+        }
         data->smith = frequencyOnSmithChart(view, job.at, job.referenceOhms);
         data->view = std::move(view);
         return {std::move(data), {}};
@@ -167,6 +179,12 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
 // The file, where it was measured, the line's length and cable, and the reference, in rows.
 QVBoxLayout* MeasurementWindow::buildChoices() {
     fileLabel_ = new WrappingLabel;
+    // What the reader said of the file: a line each, shown only when there is something.
+    fileWarnings_ = new QLabel;
+    fileWarnings_->setTextFormat(Qt::PlainText);
+    fileWarnings_->setWordWrap(true);
+    fileWarnings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fileWarnings_->hide();
     auto* open = new QPushButton(QStringLiteral("O&pen\u2026"));
     connect(open, &QPushButton::clicked, this, [this] { chooseFile(); });
 
@@ -258,6 +276,7 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     reference->addWidget(fit_);
     auto* rows = new QVBoxLayout;
     rows->addLayout(fileRow);
+    rows->addWidget(fileWarnings_);
     rows->addWidget(lineRow);
     rows->addWidget(referenceRow);
     return rows;
@@ -428,6 +447,8 @@ void MeasurementWindow::recompute() {
     auto job = std::make_unique<Job>();
     job->fileName = data_->fileName;
     job->points = data_->points;
+    job->fileReferenceOhms = data_->fileReferenceOhms;
+    job->readerWarnings = data_->readerWarnings;
     job->line = *line_;
     job->cableName = cableName_;
     job->at = measuredAt();
@@ -497,6 +518,8 @@ void MeasurementWindow::showData(std::shared_ptr<const MeasurementData> measurem
                                      .arg(QString::number(data_->megahertz().front(), 'f', 3),
                                           QString::number(data_->megahertz().back(), 'f', 3)));
     setWindowTitle(QStringLiteral("Lumavex Measurement - %1").arg(data_->fileName));
+    fileWarnings_->setText(fileWarningsText());
+    fileWarnings_->setVisible(!fileWarnings_->text().isEmpty());
     for (FrequencyChart* chart : charts_) {
         chart->setData(data_);
     }
@@ -648,6 +671,17 @@ void MeasurementWindow::showReadout() {
         return point ? std::optional<Readout>(Readout{*point, 1}) : std::nullopt;
     };
     smith_->setReadout(ReadoutMarks{mark(readout_), mark(hover_)});
+}
+
+QString MeasurementWindow::fileWarningsText() const {
+    if (data_ == nullptr) {
+        return {};
+    }
+    QStringList lines;
+    for (const QString& warning : data_->readerWarnings) {
+        lines << QStringLiteral("Warning: ") + warning;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString MeasurementWindow::slotNoteText() const {

@@ -104,7 +104,8 @@ void PlotWindow::buildViews() {
     swr_ = new LengthPlotView(LengthPlotKind::Swr);
     loss_ = new LengthPlotView(LengthPlotKind::Loss);
     smith_ = new SmithChartView;
-    QWidget* const views[] = {impedance_, swr_, loss_, smith_};
+    along_ = new AlongLineView;
+    QWidget* const views[] = {impedance_, swr_, loss_, smith_, along_};
     for (std::size_t i = 0; i < std::size(kViewTabs); ++i) {
         tabs_->addTab(views[i], QString::fromLatin1(kViewTabs[i].title));
     }
@@ -183,8 +184,9 @@ QWidget* PlotWindow::buildControlsRow() {
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         currentView().setFocus();
-        fit_->setEnabled(currentTab() != ViewTab::Smith);
+        fit_->setEnabled(isLengthTab(currentTab()));
         logScale_->setEnabled(currentTab() == ViewTab::Impedance);
+        showAlongLine();
     });
 
     auto* saveImage = new QPushButton(QStringLiteral("Save Ima&ge\u2026"));
@@ -293,6 +295,7 @@ void PlotWindow::buildTunerPanel() {
             // The panel searches again whenever its range, balun or loss limit changes.
             setShadedIntervals(std::move(good));
             showRangeMarks();
+            showAlongLine();
         },
         [this](const GoodInterval& interval) {
             // The read-out on the band that limits the run's best length.
@@ -634,6 +637,51 @@ void PlotWindow::showReadout() {
         view->setReadout(marks);
     }
     smith_->setReadout(marks);
+    showAlongLine();
+}
+
+void PlotWindow::setCableRating(double volts) {
+    cableRating_ = volts;
+    tuner_->setCableRating(volts);
+    showAlongLine();
+}
+
+AlongLineView& PlotWindow::alongLineView() {
+    const ViewTab shown = currentTab();
+    // Worked out only for the tab on the screen; asked for, it is worked out now.
+    if (shown != ViewTab::AlongLine) {
+        tabs_->blockSignals(true);
+        tabs_->setCurrentWidget(along_);
+        showAlongLine();
+        tabs_->setCurrentIndex(static_cast<int>(shown));
+        tabs_->blockSignals(false);
+    }
+    return *along_;
+}
+
+void PlotWindow::showAlongLine() {
+    if (along_ == nullptr || tabs_ == nullptr || currentTab() != ViewTab::AlongLine) {
+        return;
+    }
+    along_->setLengthUnit(unit_);
+    if (!readout_ || data_ == nullptr || readout_->trace >= data_->traces.size() ||
+        readout_->row >= data_->rows()) {
+        along_->setShown(std::nullopt);
+        return;
+    }
+    const int slot = data_->traces[readout_->trace].slot;
+    const double power = tuner_->viewPower();
+    std::optional<AlongTheLine> wave =
+        alongTheLine(sweep_->request(), slot, data_->lengths()[readout_->row],
+                     tuner_->viewStation(), power, kAlongLineSamples);
+    if (!wave) {
+        along_->setShown(std::nullopt);
+        return;
+    }
+    along_->setShown(AlongLineView::Shown{
+        std::move(*wave),
+        QStringLiteral("F%1 %2").arg(slot + 1).arg(data_->traces[readout_->trace].name), power,
+        cableRating_});
 }
 
 bool PlotWindow::readoutKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -741,7 +789,7 @@ LengthPlotView& PlotWindow::lengthView(LengthPlotKind kind) const {
 }
 
 void PlotWindow::fitView(LengthPlotView::ValueFit fit) {
-    if (currentTab() == ViewTab::Smith) {
+    if (!isLengthTab(currentTab())) {
         return;
     }
     auto& view = static_cast<LengthPlotView&>(currentView());

@@ -355,17 +355,17 @@ void SmithChartView::paintEvent(QPaintEvent*) {
         // The pinned trace last, over the others, and thicker; the others recede when many are
         // shown.
         const std::size_t traces = thinned_.size();
-        const std::optional<std::size_t> pinnedTrace =
-            marks_.pinned && marks_.pinned->trace < traces ? std::optional(marks_.pinned->trace)
-                                                           : std::nullopt;
+        // No trace is `traces`: that is the pinned trace when there is none.
+        const std::size_t pinnedTrace =
+            marks_.pinned && marks_.pinned->trace < traces ? marks_.pinned->trace : traces;
         std::vector<std::size_t> order;
         for (std::size_t t = 0; t < traces; ++t) {
             if (t != pinnedTrace && !isTraceHidden(t)) {
                 order.push_back(t);
             }
         }
-        if (pinnedTrace && !isTraceHidden(*pinnedTrace)) {
-            order.push_back(*pinnedTrace);
+        if (pinnedTrace < traces && !isTraceHidden(pinnedTrace)) {
+            order.push_back(pinnedTrace);
         }
         for (const std::size_t t : order) {
             const int colour = data_->traces[t].colour;

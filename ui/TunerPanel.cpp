@@ -41,6 +41,10 @@ struct TunerPanel::Search {
     TunerRange range;
     std::shared_ptr<std::optional<std::vector<GoodInterval>>> found =
         std::make_shared<std::optional<std::vector<GoodInterval>>>();
+    // The Tuner choice's runs.
+    bool station = false;
+    std::shared_ptr<std::optional<std::vector<StationInterval>>> foundStation =
+        std::make_shared<std::optional<std::vector<StationInterval>>>();
 };
 
 namespace {
@@ -48,8 +52,28 @@ namespace {
 // The largest value a range box takes, in ohms (or an SWR).
 constexpr double kLargestValue = 1.0e6;
 
-// The forms in the order of the choice.
-constexpr TunerRange::Form kForms[] = {TunerRange::Form::Swr, TunerRange::Form::Box};
+// The choices in the order of the list, with their names.
+constexpr struct {
+    RangeChoice choice;
+    const char* name;
+} kChoices[] = {
+    {RangeChoice::Swr, "SWR at most"},
+    {RangeChoice::Box, "R and X box"},
+    {RangeChoice::Tuner, "Tuner"},
+};
+
+// The networks in the order of their list, with their names.
+constexpr struct {
+    TunerNetwork network;
+    const char* name;
+} kNetworks[] = {
+    {TunerNetwork::L, "L (low-pass)"},
+    {TunerNetwork::T, "T (high-pass)"},
+    {TunerNetwork::Pi, "Pi (low-pass)"},
+};
+
+// How long a tuner's search runs before its progress box shows, in milliseconds.
+constexpr int kStationProgressDelayMs = 400;
 
 // The orders of the runs in the order of the choice, with their names.
 constexpr struct {
@@ -111,6 +135,58 @@ QString slotName(const CompactSweep& sweep, int slot) {
 QString signedText(double value) {
     const QString sign = value < 0 ? QStringLiteral("\u2212") : QStringLiteral("+");
     return sign + decimalText(std::abs(value), 1);
+}
+
+// "112 pF", "19.1 pF", "3.3 µH": a part's value to three significant digits.
+QString partText(double value, const char* unit) {
+    return QStringLiteral("%1 %2").arg(QString::number(value, 'g', 3), QString::fromUtf8(unit));
+}
+
+// "756 V", "6.7 kV"
+QString voltsText(double volts) {
+    return volts >= 1000.0 ? QStringLiteral("%1 kV").arg(decimalText(volts / 1000.0, 1))
+                           : QStringLiteral("%1 V").arg(decimalText(volts, 0));
+}
+
+// "1500 W"
+QString wattsText(double watts) {
+    return QStringLiteral("%1 W").arg(QString::number(watts, 'g', 6));
+}
+
+// A tuner's setting in words: "T, C1 112 pF, L 3.3 µH, C2 500 pF".
+QString settingText(const TunerSetting& setting) {
+    const QString l = partText(setting.inductanceHenries * 1e6, "\u00B5H");
+    switch (setting.form) {
+        case TunerForm::LOut:
+            return QStringLiteral("L (C at the output), C %1, L %2")
+                .arg(partText(setting.c1Farads * 1e12, "pF"), l);
+        case TunerForm::LIn:
+            return QStringLiteral("L (C at the input), C %1, L %2")
+                .arg(partText(setting.c1Farads * 1e12, "pF"), l);
+        case TunerForm::T:
+        case TunerForm::Pi:
+            return QStringLiteral("%1, C1 %2, L %3, C2 %4")
+                .arg(setting.form == TunerForm::T ? QStringLiteral("T") : QStringLiteral("Pi"),
+                     partText(setting.c1Farads * 1e12, "pF"), l,
+                     partText(setting.c2Farads * 1e12, "pF"));
+        case TunerForm::None:
+            break;
+    }
+    return QStringLiteral("no match");
+}
+
+// The part with the highest peak voltage and its name: "C1", "L", "C2" ("C" for an L's).
+std::pair<QString, double> busiestPart(const TunerSetting& setting, const TunerStress& stress) {
+    const bool isL = setting.form == TunerForm::LOut || setting.form == TunerForm::LIn;
+    std::pair<QString, double> busiest{isL ? QStringLiteral("C") : QStringLiteral("C1"),
+                                       stress.c1.peakVolts};
+    if (stress.inductor.peakVolts > busiest.second) {
+        busiest = {QStringLiteral("L"), stress.inductor.peakVolts};
+    }
+    if (!isL && stress.c2.peakVolts > busiest.second) {
+        busiest = {QStringLiteral("C2"), stress.c2.peakVolts};
+    }
+    return busiest;
 }
 
 }  // namespace
@@ -177,6 +253,7 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     layout->addWidget(list_, 1);
     layout->addWidget(detailsHead_);
     layout->addWidget(details_);
+    layout->addWidget(settings_);
     // Wide enough for a run's line; the views keep the rest of the window.
     setMinimumWidth(260);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
@@ -186,8 +263,9 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
 // The range's two forms, an SWR limit against a resistance or a box of R and |X|, on one stack.
 void TunerPanel::buildRangeForms() {
     form_ = new QComboBox;
-    form_->addItem(QStringLiteral("SWR at most"));
-    form_->addItem(QStringLiteral("R and X box"));
+    for (const auto& choice : kChoices) {
+        form_->addItem(QString::fromLatin1(choice.name));
+    }
 
     reference_ = ohmsBox(0.0, kDefaultReferenceOhms);
     maxSwr_ = new QDoubleSpinBox;
@@ -215,11 +293,76 @@ void TunerPanel::buildRangeForms() {
     values_ = new QStackedWidget;
     values_->addWidget(swrPage);
     values_->addWidget(boxPage);
+    buildTunerPage();
     connect(form_, &QComboBox::currentIndexChanged, this, [this](int index) {
         showValues(index);
         search();
     });
     showValues(0);
+}
+
+// The Tuner choice: the network, what it matches to, its parts' Q and ranges, and a power.
+void TunerPanel::buildTunerPage() {
+    network_ = new QComboBox;
+    for (const auto& network : kNetworks) {
+        network_->addItem(QString::fromLatin1(network.name));
+    }
+    network_->setCurrentIndex(1);
+    connect(network_, &QComboBox::currentIndexChanged, this, [this] { search(); });
+    const Tuner defaults;
+    tunerReference_ = ohmsBox(0.0, defaults.referenceOhms);
+    inductorQ_ = valueBox(0.1, kLargestValue, defaults.inductorQ, 1, {});
+    capacitorQ_ = valueBox(0.1, kLargestValue, defaults.capacitorQ, 1, {});
+    cMin_ = valueBox(0.0, kLargestValue, defaults.capacitanceMinFarads * 1e12, 1,
+                     QStringLiteral(" pF"));
+    cMax_ = valueBox(0.0, kLargestValue, defaults.capacitanceMaxFarads * 1e12, 1,
+                     QStringLiteral(" pF"));
+    lMin_ =
+        valueBox(0.0, 10000.0, defaults.inductanceMinHenries * 1e6, 2, QStringLiteral(" \u00B5H"));
+    lMax_ =
+        valueBox(0.0, 10000.0, defaults.inductanceMaxHenries * 1e6, 2, QStringLiteral(" \u00B5H"));
+    // The power, off at first: the voltages are worked out only at a power.
+    powerOn_ = new QCheckBox(QStringLiteral("At a &power:"));
+    power_ = valueBox(0.0, kLargestValue, kDefaultTunerPowerWatts, 0, QStringLiteral(" W"));
+    power_->setEnabled(false);
+    withinRating_ = new QCheckBox(QStringLiteral("Line within its &rating"));
+    withinRating_->setEnabled(false);
+    withinRating_->setToolTip(
+        QStringLiteral("Keeps only the lengths whose line sees at most the cable's voltage "
+                       "rating (the catalogue's seventh field) at the power."));
+    connect(powerOn_, &QCheckBox::toggled, this, [this](bool on) {
+        power_->setEnabled(on);
+        withinRating_->setEnabled(on && !std::isnan(cableRating_));
+        search();
+    });
+    connect(withinRating_, &QCheckBox::toggled, this, [this] { search(); });
+
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addRow(QStringLiteral("Network:"), network_);
+    form->addRow(QStringLiteral("Matches to:"), tunerReference_);
+    form->addRow(QStringLiteral("Q of L:"), inductorQ_);
+    form->addRow(QStringLiteral("Q of C:"), capacitorQ_);
+    form->addRow(QStringLiteral("C from:"), cMin_);
+    form->addRow(QStringLiteral("C to:"), cMax_);
+    form->addRow(QStringLiteral("L from:"), lMin_);
+    form->addRow(QStringLiteral("L to:"), lMax_);
+    form->addRow(powerOn_, power_);
+    form->addRow(withinRating_);
+    values_->addWidget(page);
+}
+
+QDoubleSpinBox* TunerPanel::valueBox(double minimum, double maximum, double value, int decimals,
+                                     const QString& suffix) {
+    auto* box = new QDoubleSpinBox;
+    box->setRange(minimum, maximum);
+    box->setDecimals(decimals);
+    box->setValue(value);
+    box->setSuffix(suffix);
+    box->setKeyboardTracking(false);
+    connect(box, &QDoubleSpinBox::valueChanged, this, [this] { search(); });
+    return box;
 }
 
 // The loss limit, the balun and the order of the runs.
@@ -306,6 +449,11 @@ void TunerPanel::buildRunList() {
     details_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     detailsHead_->hide();
     details_->hide();
+
+    // The Tuner choice's settings at the picked run's best length, a line a band.
+    settings_ = new WrappingLabel;
+    settings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    settings_->hide();
 }
 
 QSize TunerPanel::sizeHint() const {
@@ -363,7 +511,12 @@ void TunerPanel::searchFinished() {
     if (done == nullptr) {
         return;
     }
-    if (*done->found) {
+    if (done->station) {
+        if (*done->foundStation) {
+            stationIntervals_ = std::move(**done->foundStation);
+            orderStationIntervals(stationIntervals_, order());
+        }
+    } else if (*done->found) {
         intervals_ = std::move(**done->found);
         orderGoodIntervals(intervals_, order(), done->range.form);
     }
@@ -376,6 +529,7 @@ void TunerPanel::setSweep(std::shared_ptr<const CompactSweep> sweep, bool startL
         sweep_->rows() * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells) {
         stopSearch();
         intervals_.clear();
+        stationIntervals_.clear();
         searchWaits_ = true;
         showIntervals();
         return;
@@ -389,11 +543,14 @@ void TunerPanel::startWaitingSearch() {
     }
 }
 
-TunerRange TunerPanel::range() const {
-    TunerRange chosen =
-        kForms[static_cast<std::size_t>(form_->currentIndex())] == TunerRange::Form::Box
-            ? TunerRange::box(rMin_->value(), rMax_->value(), xMax_->value())
-            : TunerRange::swr(reference_->value(), maxSwr_->value());
+RangeChoice TunerPanel::choice() const {
+    return kChoices[static_cast<std::size_t>(std::max(form_->currentIndex(), 0))].choice;
+}
+
+TunerRange TunerPanel::impedanceRange() const {
+    TunerRange chosen = choice() == RangeChoice::Box
+                            ? TunerRange::box(rMin_->value(), rMax_->value(), xMax_->value())
+                            : TunerRange::swr(reference_->value(), maxSwr_->value());
     chosen.balunRatio = balunRatioOf(balun_->currentText());
     if (lossLimited_->isChecked()) {
         chosen.maxLossDb = maxLoss_->value();
@@ -401,9 +558,107 @@ TunerRange TunerPanel::range() const {
     return chosen;
 }
 
+TunerRange TunerPanel::range() const {
+    TunerRange chosen = impedanceRange();
+    if (tunerChosen()) {
+        chosen.balunRatio = std::numeric_limits<double>::quiet_NaN();
+    }
+    return chosen;
+}
+
+StationRange TunerPanel::station() const {
+    StationRange chosen;
+    Tuner& tuner = chosen.tuner;
+    tuner.network =
+        kNetworks[static_cast<std::size_t>(std::max(network_->currentIndex(), 0))].network;
+    tuner.referenceOhms = tunerReference_->value();
+    tuner.inductorQ = inductorQ_->value();
+    tuner.capacitorQ = capacitorQ_->value();
+    tuner.capacitanceMinFarads = cMin_->value() / 1e12;
+    tuner.capacitanceMaxFarads = cMax_->value() / 1e12;
+    tuner.inductanceMinHenries = lMin_->value() / 1e6;
+    tuner.inductanceMaxHenries = lMax_->value() / 1e6;
+    chosen.balunRatio = balunRatioOf(balun_->currentText());
+    if (lossLimited_->isChecked()) {
+        chosen.maxLossDb = maxLoss_->value();
+    }
+    if (powerOn_->isChecked()) {
+        chosen.powerWatts = power_->value();
+        if (withinRating_->isChecked() && !std::isnan(cableRating_)) {
+            chosen.maxLineVolts = cableRating_;
+        }
+    }
+    return chosen;
+}
+
+void TunerPanel::setStation(const StationRange& chosen) {
+    quiet_ = true;
+    const Tuner& tuner = chosen.tuner;
+    for (std::size_t i = 0; i < std::size(kNetworks); ++i) {
+        if (kNetworks[i].network == tuner.network) {
+            network_->setCurrentIndex(static_cast<int>(i));
+        }
+    }
+    tunerReference_->setValue(tuner.referenceOhms);
+    inductorQ_->setValue(tuner.inductorQ);
+    capacitorQ_->setValue(tuner.capacitorQ);
+    cMin_->setValue(tuner.capacitanceMinFarads * 1e12);
+    cMax_->setValue(tuner.capacitanceMaxFarads * 1e12);
+    lMin_->setValue(tuner.inductanceMinHenries * 1e6);
+    lMax_->setValue(tuner.inductanceMaxHenries * 1e6);
+    powerOn_->setChecked(chosen.hasPower());
+    if (chosen.hasPower()) {
+        power_->setValue(chosen.powerWatts);
+    }
+    withinRating_->setChecked(chosen.maxLineVolts != std::numeric_limits<double>::infinity());
+    lossLimited_->setChecked(chosen.maxLossDb != std::numeric_limits<double>::infinity());
+    if (lossLimited_->isChecked()) {
+        maxLoss_->setValue(chosen.maxLossDb);
+    }
+    const QString balun = balunText(chosen.balunRatio);
+    const int listed = balun_->findText(balun);
+    if (listed >= 0) {
+        balun_->setCurrentIndex(listed);
+    }
+    balun_->setEditText(balun);
+    form_->setCurrentIndex(static_cast<int>(std::size(kChoices)) - 1);
+    quiet_ = false;
+    search();
+}
+
+void TunerPanel::setCableRating(double volts) {
+    if (volts == cableRating_ || (std::isnan(volts) && std::isnan(cableRating_))) {
+        return;
+    }
+    cableRating_ = volts;
+    withinRating_->setEnabled(powerOn_->isChecked() && !std::isnan(volts));
+    withinRating_->setText(
+        std::isnan(volts) ? QStringLiteral("Line within its &rating")
+                          : QStringLiteral("Line within its &rating (%1)").arg(voltsText(volts)));
+    if (tunerChosen()) {
+        search();
+    }
+}
+
+double TunerPanel::viewPower() const {
+    return powerOn_->isChecked() ? power_->value() : kDefaultTunerPowerWatts;
+}
+
+std::optional<StationRange> TunerPanel::viewStation() const {
+    if (!tunerChosen()) {
+        return std::nullopt;
+    }
+    return station();
+}
+
+std::size_t TunerPanel::runCount() const {
+    return tunerChosen() ? stationIntervals_.size() : intervals_.size();
+}
+
 void TunerPanel::setRange(const TunerRange& range) {
     quiet_ = true;
-    form_->setCurrentIndex(range.form == TunerRange::Form::Box ? 1 : 0);
+    form_->setCurrentIndex(static_cast<int>(
+        range.form == TunerRange::Form::Box ? RangeChoice::Box : RangeChoice::Swr));
     reference_->setValue(range.referenceOhms);
     maxSwr_->setValue(range.maxSwr);
     rMin_->setValue(range.rMin);
@@ -467,8 +722,40 @@ void TunerPanel::search() {
     }
     searchWaits_ = false;
     stopSearch();
-    const TunerRange chosen = range();
     intervals_.clear();
+    stationIntervals_.clear();
+    if (tunerChosen()) {
+        const StationRange chosen = station();
+        if (sweep_ != nullptr && chosen.valid()) {
+            // On the sweep's workers beside the window, with the rows judged and Cancel in a
+            // progress box: a tuner solve per length and slot takes its time on a long sweep.
+            search_ = std::make_unique<Search>();
+            search_->station = true;
+            const std::size_t rows = sweep_->rows();
+            searchWork_->start(
+                [found = search_->foundStation, sweep = sweep_,
+                 chosen](const WorkControl& control) {
+                    const SweepRequest& request = sweep->request();
+                    *found = findStationIntervals(StationJudge::forSlots(request, chosen),
+                                                  request.startM, request.stepM, sweep->rows(),
+                                                  control.sweepControl());
+                },
+                ProgressBox{rows, kStationProgressDelayMs, [](std::size_t done, std::size_t all) {
+                                return QStringLiteral(
+                                           "Judging the lengths for the tuner: %L1 of "
+                                           "%L2")
+                                    .arg(static_cast<qulonglong>(done))
+                                    .arg(static_cast<qulonglong>(all));
+                            }});
+            if (searching()) {
+                showIntervals();
+            }
+            return;
+        }
+        showIntervals();
+        return;
+    }
+    const TunerRange chosen = range();
     if (sweep_ != nullptr && chosen.valid()) {
         // From the sweep's full numbers, worked out again block by block: the runs and their
         // figures are those of `lumavex-cli find`, also at the edges of the range.
@@ -500,6 +787,9 @@ void TunerPanel::showIntervals() {
         for (const GoodInterval& interval : intervals_) {
             list_->addItem(runText(interval));
         }
+        for (const StationInterval& interval : stationIntervals_) {
+            list_->addItem(runText(interval));
+        }
     }
     listLabel_->setText(QStringLiteral("Goo&d lengths: %1").arg(listCaption()));
     message_->setText(message());
@@ -507,6 +797,9 @@ void TunerPanel::showIntervals() {
     std::vector<LengthInterval> shaded;
     shaded.reserve(intervals_.size());
     for (const GoodInterval& interval : intervals_) {
+        shaded.push_back({interval.firstM, interval.lastM});
+    }
+    for (const StationInterval& interval : stationIntervals_) {
         shaded.push_back({interval.firstM, interval.lastM});
     }
     if (events_.shade) {
@@ -525,21 +818,45 @@ QString TunerPanel::runText(const GoodInterval& interval) const {
         .arg(interval.lossSlotAtBest + 1);
 }
 
+QString TunerPanel::runText(const StationInterval& interval) const {
+    const auto length = [this](double metres) { return qtext(lengthText(metres, unit_)); };
+    QString text =
+        QStringLiteral(
+            "%1 \u2013 %2 %3, best %4 %3 (station loss up to %5 dB on F%6: line %7, "
+            "tuner %8)")
+            .arg(length(interval.firstM), length(interval.lastM), qtext(unitSymbol(unit_)),
+                 length(interval.bestM), decimalText(interval.stationLossDbAtBest, 1))
+            .arg(interval.worstSlotAtBest + 1)
+            .arg(decimalText(interval.lineLossDbAtBest, 1),
+                 decimalText(interval.tunerLossDbAtBest, 1));
+    if (interval.linePeakVoltsAtBest > cableRating_) {
+        text += QStringLiteral("; line %1, over its %2 rating")
+                    .arg(voltsText(interval.linePeakVoltsAtBest), voltsText(cableRating_));
+    }
+    return text;
+}
+
 void TunerPanel::setLengthUnit(LengthUnit unit) {
     unit_ = unit;
     for (std::size_t i = 0; i < intervals_.size() && i < static_cast<std::size_t>(list_->count());
          ++i) {
         list_->item(static_cast<int>(i))->setText(runText(intervals_[i]));
     }
+    for (std::size_t i = 0;
+         i < stationIntervals_.size() && i < static_cast<std::size_t>(list_->count()); ++i) {
+        list_->item(static_cast<int>(i))->setText(runText(stationIntervals_[i]));
+    }
     showDetails();
 }
 
 QString TunerPanel::listCaption() const {
-    QString count = intervals_.size() == 1 ? QStringLiteral("1 run")
-                                           : QStringLiteral("%1 runs").arg(intervals_.size());
+    const std::size_t runs = runCount();
+    QString count = runs == 1 ? QStringLiteral("1 run") : QStringLiteral("%1 runs").arg(runs);
     const RunOrder chosen = order();
     QString how = QStringLiteral("shortest first");
-    if (chosen == RunOrder::Margin) {
+    if (tunerChosen() && chosen != RunOrder::Length) {
+        how = QStringLiteral("least station loss first");
+    } else if (chosen == RunOrder::Margin) {
         how = range().form == TunerRange::Form::Swr ? QStringLiteral("lowest SWR first")
                                                     : QStringLiteral("largest margin first");
     } else if (chosen == RunOrder::Loss) {
@@ -548,10 +865,19 @@ QString TunerPanel::listCaption() const {
     if (searching()) {
         return QStringLiteral("searching\u2026");
     }
-    return intervals_.empty() ? QStringLiteral("none") : count + QStringLiteral(", ") + how;
+    return runs == 0 ? QStringLiteral("none") : count + QStringLiteral(", ") + how;
 }
 
 QString TunerPanel::message() const {
+    if (tunerChosen()) {
+        if (!station().valid()) {
+            return qtext(kStationInvalid);
+        }
+        if (sweep_ != nullptr && stationIntervals_.empty() && !searching()) {
+            return qtext(kStationNoInterval);
+        }
+        return {};
+    }
     if (!range().valid()) {
         return qtext(kTunerRangeInvalid);
     }
@@ -571,6 +897,49 @@ void TunerPanel::showPicked() {
     if (row >= 0 && static_cast<std::size_t>(row) < intervals_.size() && events_.picked) {
         events_.picked(intervals_[static_cast<std::size_t>(row)]);
     }
+    if (row >= 0 && static_cast<std::size_t>(row) < stationIntervals_.size() && events_.picked) {
+        // The window moves its read-out to the best length, on the band that costs most there.
+        const StationInterval& run = stationIntervals_[static_cast<std::size_t>(row)];
+        GoodInterval best;
+        best.firstRow = run.firstRow;
+        best.lastRow = run.lastRow;
+        best.bestRow = run.bestRow;
+        best.firstM = run.firstM;
+        best.lastM = run.lastM;
+        best.bestM = run.bestM;
+        best.worstSlotAtBest = run.worstSlotAtBest;
+        events_.picked(best);
+    }
+}
+
+QString TunerPanel::settingsText() const {
+    const int picked = list_->currentRow();
+    if (sweep_ == nullptr || picked < 0 ||
+        static_cast<std::size_t>(picked) >= stationIntervals_.size()) {
+        return {};
+    }
+    const StationInterval& run = stationIntervals_[static_cast<std::size_t>(picked)];
+    const StationRange chosen = station();
+    const StationAtLength at = StationJudge::forSlots(sweep_->request(), chosen).measure(run.bestM);
+    QStringList lines{QStringLiteral("The tuner at %1 %2:")
+                          .arg(qtext(lengthText(run.bestM, unit_)), qtext(unitSymbol(unit_)))};
+    for (const StationSlotAt& slot : at.perSlot) {
+        const StationAtPoint& point = slot.worst;
+        QString line = QStringLiteral("%1: %2, loss %3 dB")
+                           .arg(slotName(*sweep_, slot.number), settingText(point.setting),
+                                decimalText(point.setting.lossDb, 1));
+        if (point.tunerStress && point.lineStress) {
+            const auto [part, volts] = busiestPart(point.setting, *point.tunerStress);
+            line += QStringLiteral(", %1 peak across %2 at %3; line %4")
+                        .arg(voltsText(volts), part, wattsText(chosen.powerWatts),
+                             voltsText(point.lineStress->voltage.value));
+            if (point.lineStress->voltage.value > cableRating_) {
+                line += QStringLiteral(", over its %1 rating").arg(voltsText(cableRating_));
+            }
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString TunerPanel::detailsHeading() const {
@@ -615,6 +984,9 @@ std::vector<TunerPanel::DetailRow> TunerPanel::detailRows() const {
 }
 
 void TunerPanel::showDetails() {
+    const QString settings = settingsText();
+    settings_->setText(settings);
+    settings_->setVisible(!settings.isEmpty());
     const std::vector<DetailRow> rows = detailRows();
     detailsHead_->setText(detailsHeading());
     detailsHead_->setVisible(!rows.empty());

@@ -112,8 +112,10 @@ QString UserDialogs::chooseOpenFile(QWidget*, OpenChoice, const QString&) {
 
 QString DesktopDialogs::chooseOpenFile(QWidget* owner, OpenChoice, const QString& startFolder) {
     QFileDialog dialog(owner, QStringLiteral("Open a Measurement"), startFolder);
-    dialog.setNameFilters(QStringList{QStringLiteral("Touchstone files (*.s1p *.S1P *.s2p *.S2P)"),
-                                      qtext(kAllFilesFilter)});
+    dialog.setNameFilters(
+        QStringList{QStringLiteral("Measurements (*.s1p *.S1P *.s2p *.S2P *.ts *.TS *.csv *.CSV)"),
+                    QStringLiteral("Touchstone files (*.s1p *.S1P *.s2p *.S2P *.ts *.TS)"),
+                    QStringLiteral("Analyser CSV exports (*.csv *.CSV)"), qtext(kAllFilesFilter)});
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -27,7 +27,8 @@
 //                    window opens, its scrolling page, the key between the windows).
 //   plot window      PlotWindow (its saving in PlotWindowSave) with the length views
 //                    (LengthPlotView, LengthPlotZoom), the Smith chart (SmithChartView,
-//                    SmithChartLayout) and the TunerPanel, over PlotData and PlotText.
+//                    SmithChartLayout), the standing wave (AlongLineView) and the TunerPanel
+//                    (impedance ranges and a real tuner), over PlotData and PlotText.
 //   measurement      MeasurementWindow with FrequencyChart and the Smith chart, over
 //                    MeasurementData (the core's FrequencyView).
 //   shared           ChartStyle (colours, pens, read-out markers, axes, pictures), ViewTabs,

@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 
 #include "WindowFixture.h"
-#include "lumavex/files/Touchstone.h"
+#include "lumavex/files/MeasurementFile.h"
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
@@ -101,7 +101,7 @@ struct OpenWindow {
 // The file's points carried as lumavex-cli transform carries them.
 std::vector<TransformedPoint> expectedPoints(const OpenWindow& open, std::string_view name,
                                              MeasuredAt at, double lengthM) {
-    const Result<TouchstoneData> file = loadTouchstone(open.folder.file(name));
+    const Result<MeasurementFile> file = loadMeasurementFile(open.folder.file(name));
     CableRecord cable;
     cable.zo = 50.0;
     cable.velocityFactor = 0.66;
@@ -165,7 +165,7 @@ class MeasurementTest : public QObject {
         // Save Touchstone writes the result, which reads back as the result.
         open.dialogs.saveAnswer = fromPath(open.folder.file("result.s1p"));
         view->saveTouchstone();
-        const Result<TouchstoneData> back = loadTouchstone(open.folder.file("result.s1p"));
+        const Result<MeasurementFile> back = loadMeasurementFile(open.folder.file("result.s1p"));
         QVERIFY2(back.ok(), back.ok() ? "" : back.problem().message.c_str());
         QCOMPARE(back->points.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -321,17 +321,40 @@ class MeasurementTest : public QObject {
     }
 
     void aFileThatCannotBeReadGivesTheReadersMessage() {
-        OpenWindow open("# MHz S RI R 50\n7.0 0.1 0.2\n6.9 0.1 0.2\n");
+        OpenWindow open("# MHz S RI R 50\n7.0 0.1 0.2\n7.0 0.3 0.2\n");
         QVERIFY(open.active);
         open.openMeasurement();
         QCOMPARE(open.dialogs.messages.size(), std::size_t{1});
         QCOMPARE(open.dialogs.messages.front().kind, MessageKind::Error);
         const QString text = open.dialogs.messages.front().text;
-        QVERIFY2(text.endsWith(QStringLiteral("antenna.s1p, line 3: frequencies must increase")),
-                 qPrintable(text));
+        QVERIFY2(
+            text.endsWith(QStringLiteral(
+                "antenna.s1p, line 3: repeats the frequency of line 2, 7 MHz, with other values")),
+            qPrintable(text));
         // Nothing was shown, and the window stays without a measurement.
         QVERIFY(open.window->measurementWindow() == nullptr ||
                 !open.window->measurementWindow()->isVisible());
+    }
+
+    void whatTheReaderWarnsOfIsShownAndTheFileUsed() {
+        OpenWindow open("7.1 0.1 0.2\n7.0 0.1 0.2\n");
+        QVERIFY(open.active);
+        MeasurementWindow* view = open.openMeasurement();
+        QVERIFY(view != nullptr && view->isVisible());
+        QVERIFY(open.dialogs.messages.empty());
+        QCOMPARE(view->data()->size(), std::size_t{2});
+        QCOMPARE(view->fileWarningsText(),
+                 QStringLiteral("Warning: no option line: read as GHz, S, MA, R 50\n"
+                                "Warning: 1 point out of order: sorted by frequency"));
+        // Computed again for another length, the file still says so; a file read as written
+        // says nothing.
+        view->setLength(3.0);
+        view->waitForWork();
+        QVERIFY(view->fileWarningsText().endsWith(QStringLiteral("sorted by frequency")));
+        open.folder.write("plain.s1p", kMeasurement);
+        view->openFile(open.folder.file("plain.s1p"));
+        view->waitForWork();
+        QCOMPARE(view->fileWarningsText(), QString());
     }
 
     // A named pipe, a device and a file far too large are refused within a second with the

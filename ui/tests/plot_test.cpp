@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include <QSvgRenderer>
 #include <QTabWidget>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -1291,6 +1293,39 @@ class PlotTest : public QObject {
             QVERIFY(stale());
         });
         QVERIFY(dialogs.messages.empty());
+    }
+
+    // A sweep that reaches below 0 m is no line: Plot refuses it; Calculate still writes the
+    // report and leaves an open plot as it was, with a note why.
+    void lengthsBelowZeroAreNotPlotted() {
+        WorkFolder folder;
+        writeSmallFolder(folder);
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            QTest::mouseClick(&button(window, kPlotButton), Qt::LeftButton);
+            QTRY_VERIFY(window.plotWindow() != nullptr);
+            PlotWindow* const plot = window.plotWindow();
+            const std::size_t rows = plot->data()->rows();
+            setProgramText(edit(window, kStartEdit), QStringLiteral("-5"));
+            const QString refusal =
+                QStringLiteral("ERROR: Cable length below 0 m: the sweep starts at -5 m");
+            QTest::mouseClick(&button(window, kPlotButton), Qt::LeftButton);
+            QTRY_COMPARE(dialogs.messages.size(), std::size_t{1});
+            QCOMPARE(dialogs.messages.front().text, refusal);
+            QCOMPARE(plot->data()->rows(), rows);
+
+            QTest::mouseClick(&button(window, kCalculateButton), Qt::LeftButton);
+            QCOMPARE(dialogs.messages.size(), std::size_t{1});
+            QCOMPARE(dialogs.viewed.size(), std::size_t{1});
+            QVERIFY(folder.read("Z_QARNITH_RESULT.TXT").find("-5.000") != std::string::npos);
+            QCOMPARE(plot->data()->rows(), rows);
+            const QList<QLabel*> labels = plot->findChildren<QLabel*>();
+            QVERIFY(std::any_of(labels.begin(), labels.end(), [&refusal](const QLabel* label) {
+                return label->text() == refusal;
+            }));
+            window.reject();
+        });
     }
 
     void aRefusedPlotShowsTheErrorAndNoWindow() {

@@ -11,6 +11,9 @@ inline constexpr std::string_view kParameterMissing = "ERROR: Parameter missing"
 inline constexpr std::string_view kFileOpen = "ERROR: File open";
 inline constexpr std::string_view kInvalidCableData = "ERROR: Invalid cable data";
 inline constexpr std::string_view kTooManyLengths = "ERROR: Too many cable lengths";
+// A sweep that starts below 0 m, for what takes it as a real line (the plot, the table, the length
+// finder): followed by ": the sweep starts at <Start> m".
+inline constexpr std::string_view kLengthBelowZero = "ERROR: Cable length below 0 m";
 inline constexpr std::string_view kFrequencyNotAboveZero = "ERROR: Frequency must be above 0";
 inline constexpr std::string_view kFileSave = "ERROR: File save";
 // Load Config. could not read the chosen file; the window and the state stay as they were.

@@ -7,6 +7,7 @@
 
 #include "lumavex/format/Report.h"
 #include "lumavex/line/LineEnds.h"
+#include "lumavex/line/Problem.h"
 
 // A measurement carried along the line, as text: comma-separated values in the manner of the
 // sweep's table (lines ending in LF, numbers as the shortest text that reads back), or a
@@ -18,6 +19,12 @@ inline constexpr std::string_view kTransformHeader =
     "frequency_mhz,measured_r_ohm,measured_x_ohm,result_r_ohm,result_x_ohm,swr_measured,"
     "swr_result,total_loss_db\n";
 
+// A measurement whose every point has a number at the other end of the line; the first point
+// without one (a part that is not a number, where no finite or infinite impedance comes out)
+// refused by name, so that no wrong value is written for it: "<file>: the point at <f> MHz gives
+// no number at the other end of the line".
+Result<> checkTransformedPoints(std::span<const TransformedPoint> points, std::string_view file);
+
 // One line per point: the SWR of the measured and the resulting impedance against
 // `referenceOhms`, and the line's total loss.
 void appendTransformRows(std::string& out, std::span<const TransformedPoint> points,
@@ -27,17 +34,28 @@ void appendTransformRows(std::string& out, std::span<const TransformedPoint> poi
 bool writeTransformTable(std::span<const TransformedPoint> points, double referenceOhms,
                          const TextSink& sink);
 
+// The revision of the Touchstone format a file is written in: 1.1, the option line and the data
+// alone, which every program reads; or 2.0, which adds [Version], [Number of Ports],
+// [Number of Frequencies], [Network Data] and [End] around them.
+enum class TouchstoneVersion { V1, V2 };
+
 // A Touchstone one-port file's start: each line of `comment` as a "! " line, then the option
-// line "# MHz S RI R <referenceOhms>".
-std::string touchstoneHeader(double referenceOhms, std::string_view comment);
+// line "# MHz S RI R <referenceOhms>"; in version 2.0 between [Version] 2.0 and the keywords of a
+// one-port file of `points` frequencies, up to [Network Data].
+std::string touchstoneHeader(double referenceOhms, std::string_view comment,
+                             TouchstoneVersion version = TouchstoneVersion::V1,
+                             std::size_t points = 0);
 
 // One data line: the frequency in MHz and S11 = (Z - R) / (Z + R) as real and imaginary part.
-// An impedance that is not finite is written as an open circuit, S11 = 1.
+// An infinite impedance is written as an open circuit, S11 = 1 (checkTransformedPoints keeps
+// a point that is no number away).
 void appendTouchstonePoint(std::string& out, double frequencyHz, std::complex<double> impedance,
                            double referenceOhms);
 
-// The header and the result of every point, to `sink` in pieces. False when the sink failed.
+// The header and the result of every point, to `sink` in pieces (and [End] in version 2.0).
+// False when the sink failed.
 bool writeTouchstone(std::span<const TransformedPoint> points, double referenceOhms,
-                     std::string_view comment, const TextSink& sink);
+                     std::string_view comment, const TextSink& sink,
+                     TouchstoneVersion version = TouchstoneVersion::V1);
 
 }  // namespace lumavex

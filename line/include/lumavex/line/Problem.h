@@ -21,6 +21,7 @@ enum class ProblemKind {
     ParameterMissing,  // Start, Step or Stop is empty
     InvalidCableData,  // the cable's Zo, velocity factor or loss fields cannot be computed with
     TooManyLengths,    // the sweep would not end or would exceed the row limit
+    NegativeLength,    // a length below 0 m, which no line has (the report still takes it)
     NotEnoughMemory,   // the sweep's numbers did not fit into memory
     Cancelled,         // stopped before its end
     // A file, as the system found it.

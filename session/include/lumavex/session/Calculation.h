@@ -63,6 +63,13 @@ struct PreparedSweep {
     std::size_t rows = 0;
 };
 
+// Whether every length of the sweep is a line: none below 0 m. What takes the sweep's numbers as
+// a real line's (the plot and its tuner panel, Save Table, the table, the length finder, and the
+// station and tolerance work to come) asks this first; the report takes any sweep, as it always
+// has. The problem is NegativeLength, "ERROR: Cable length below 0 m: the sweep starts at
+// <Start> m".
+Result<> checkLineLengths(const PreparedSweep& prepared);
+
 // A text made of a sweep, written to `sink` (false when the sink failed); `control` stops it.
 using SweepText =
     std::function<bool(const PreparedSweep&, const TextSink& sink, const SweepControl& control)>;

@@ -35,7 +35,8 @@
 // A length is good when at every point the tuner matches, and with the limits given, at every
 // point the station's loss is at most maxLossDb, and at the power the line's highest peak voltage
 // at most maxVolts and maxLineVolts and every part's peak voltage at most maxVolts (edges
-// included). The points are the loaded slots, or every measured point of every band; a band's
+// included). A station loss that is not finite (an antenna without resistance takes no power) is
+// never good. The points are the loaded slots, or every measured point of every band; a band's
 // station loss is that of its point that loses most, and a band is within the limits when each
 // of its points is.
 //
@@ -167,6 +168,22 @@ class StationJudge {
     std::vector<StationSlot> slots_;
     StationRange range_;
 };
+
+// The standing wave on the line for a view: slot `slot` (0-based) of `request` at `lengthM`
+// metres with `powerWatts` from the transceiver, through the station's tuner where it matches
+// there (into the line goes what the tuner does not lose), straight into the line otherwise;
+// `count` positions from the shack end to the antenna (sampleLine) and the highest values.
+struct AlongTheLine {
+    double lengthM = 0.0;
+    double frequencyHz = 0.0;
+    double lineWatts = 0.0;     // the power into the line
+    bool throughTuner = false;  // whether the tuner matched and took its share
+    std::vector<LineSample> samples;
+    LineStress stress;
+};
+std::optional<AlongTheLine> alongTheLine(const SweepRequest& request, int slot, double lengthM,
+                                         const std::optional<StationRange>& station,
+                                         double powerWatts, std::size_t count);
 
 // A run of good lengths and its best length, with the worst slot's figures there; the voltages
 // are the highest over every slot, NaN without a power.

@@ -102,7 +102,8 @@ class CLumavexDlg final : public QDialog {
     void finishCalculation();
     void abandonCalculation();
     void enableCommands(bool enabled);
-    void showPlot(std::shared_ptr<const PlotData> plotData, const QString& cableName, bool raise);
+    void showPlot(std::shared_ptr<const PlotData> plotData, const QString& cableName, bool raise,
+                  double cableRating);
     void showError(std::string_view message);
     bool saveBeforeClosing();
     void reportWritten(const std::filesystem::path& reportPath);

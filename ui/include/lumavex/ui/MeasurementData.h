@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,8 @@ struct SlotUse {
 struct MeasurementData {
     QString fileName;
     std::shared_ptr<const std::vector<ImpedancePoint>> points;  // as read
+    double fileReferenceOhms = kDefaultReferenceOhms;           // the file's own reference
+    QStringList readerWarnings;                                 // what the reader said of it
     MeasuredAt at = MeasuredAt::Antenna;
     double lengthM = 0.0;
     double referenceOhms = kDefaultReferenceOhms;

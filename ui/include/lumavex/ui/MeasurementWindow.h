@@ -109,6 +109,9 @@ class MeasurementWindow final : public QWidget {
     // The point under the pointer, while it is over a view, and its text.
     std::optional<std::size_t> hoverPoint() const { return hover_; }
     QString hoverText() const;
+    // What the reader warned of in the file shown, a "Warning: " line each (nothing when it read
+    // the file as written).
+    QString fileWarningsText() const;
     // What the last "Use at the slots" did, and what the last save did.
     QString slotNoteText() const;
     QString statusText() const;
@@ -168,6 +171,7 @@ class MeasurementWindow final : public QWidget {
     double imageRatio_ = kPictureRatio;
 
     WrappingLabel* fileLabel_ = nullptr;
+    QLabel* fileWarnings_ = nullptr;
     QRadioButton* atAntenna_ = nullptr;
     QRadioButton* atShack_ = nullptr;
     QDoubleSpinBox* length_ = nullptr;

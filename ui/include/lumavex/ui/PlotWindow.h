@@ -5,11 +5,13 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
+#include "lumavex/ui/AlongLineView.h"
 #include "lumavex/ui/LengthPlotView.h"
 #include "lumavex/ui/PlotData.h"
 #include "lumavex/ui/SavedPicture.h"
@@ -51,6 +53,8 @@ inline constexpr int kPlotImageMinWidth = kPictureMinWidth;
 inline constexpr double kPlotImageRatio = kPictureRatio;
 // A sweep of more cells (rows times traces) than this is rethinned and saved on a worker thread.
 inline constexpr std::size_t kThreadedPlotCells = 200'000;
+// The positions the Along the line view draws the line's wave at, from the shack to the antenna.
+inline constexpr std::size_t kAlongLineSamples = 801;
 
 class PlotWindow final : public QWidget {
   public:
@@ -110,6 +114,11 @@ class PlotWindow final : public QWidget {
     // The tuner's range and its good lengths. The window lives as long as the main window, so the
     // range set here holds for the session, over new sweeps and closing and opening the plot.
     TunerPanel& tunerPanel() const { return *tuner_; }
+    // The cable's voltage rating in volts peak (not a number: none), for the tuner panel and the
+    // Along the line view.
+    void setCableRating(double volts);
+    // The Along the line view, brought up to date with the pinned point first.
+    AlongLineView& alongLineView();
 
     void showTab(ViewTab tab);
     ViewTab currentTab() const;
@@ -183,6 +192,8 @@ class PlotWindow final : public QWidget {
     void showRangeMarks();
     void showTitle();
     void showReadout();
+    // The Along the line view at the pinned point, when it is shown.
+    void showAlongLine();
     QString pointText(const Readout& point) const;
     bool readoutKey(int key, Qt::KeyboardModifiers modifiers);
     QWidget& currentView() const;
@@ -207,6 +218,8 @@ class PlotWindow final : public QWidget {
     LengthPlotView* swr_ = nullptr;
     LengthPlotView* loss_ = nullptr;
     SmithChartView* smith_ = nullptr;
+    AlongLineView* along_ = nullptr;
+    double cableRating_ = std::numeric_limits<double>::quiet_NaN();
     QRadioButton* zoChoice_ = nullptr;
     QRadioButton* ohmsChoice_ = nullptr;
     QDoubleSpinBox* ohms_ = nullptr;

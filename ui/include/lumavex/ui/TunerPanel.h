@@ -3,10 +3,13 @@
 #include <QGroupBox>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
+#include "lumavex/sweep/StationRange.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/sweep/TunerRange.h"
 #include "lumavex/ui/PlotData.h"
@@ -21,12 +24,14 @@ class QStackedWidget;
 class QTableWidget;
 
 // The plot window's "Tuner range" panel: the range a tuner can match (an SWR limit against a
-// resistance, or a box of R and |X| as tuner manuals state it), an optional limit on the line's
-// total loss, the balun between the line and the tuner, the runs of lengths of the window's sweep
-// at which every loaded slot is inside it, as the core's finder gives them and in the order
-// chosen, and a table of each slot's input impedance, SWR or margin and loss at the best length
-// of the run picked in the list. The panel turns the finder's numbers into text and hands the
-// runs to its window for shading; it computes nothing itself.
+// resistance, or a box of R and |X| as tuner manuals state it), or a real tuner (the Tuner choice:
+// its network, its parts' Q and ranges, and a power), an optional limit on the line's total loss
+// (the station's, for a tuner), the balun between the line and the tuner, the runs of lengths of
+// the window's sweep at which every loaded slot is inside it (or matched), as the core's finders
+// give them and in the order chosen, and for the run picked in the list each slot at its best
+// length: a table of input impedance, SWR or margin and loss, or the tuner's settings, losses and
+// voltages. The panel turns the finders' numbers into text and hands the runs to its window for
+// shading; it computes nothing itself.
 
 namespace lumavex::ui {
 
@@ -49,6 +54,15 @@ inline constexpr double kDefaultMaxLossDb = 3.0;
 inline constexpr std::string_view kTunerRangeInvalid =
     "Not a range: every value above 0, the SWR limit above 1, R min below R max.";
 inline constexpr std::string_view kTunerNoInterval = "No length keeps every band inside the range.";
+inline constexpr std::string_view kStationInvalid =
+    "Not a tuner: each Q above 0, each part's minimum below its maximum.";
+inline constexpr std::string_view kStationNoInterval = "The tuner matches every band at no length.";
+// The power of the Tuner choice when it is first switched on, in watts.
+inline constexpr double kDefaultTunerPowerWatts = 100.0;
+
+// The panel's range choices, in the order of its list: an impedance range of either form, or a
+// tuner. A new choice is an entry here, in the list's names and a page of values.
+enum class RangeChoice { Swr, Box, Tuner };
 
 class TunerPanel final : public QGroupBox {
   public:
@@ -71,8 +85,25 @@ class TunerPanel final : public QGroupBox {
     // The range in the controls (with the loss limit and the balun ratio), and setting them
     // (one search, not one per control). A balun ratio that cannot be read is not a number,
     // which makes the range not valid.
+    // While the Tuner choice is made the views mark no impedance range: the range is then not
+    // valid (its balun ratio is not a number).
     TunerRange range() const;
     void setRange(const TunerRange& range);
+
+    // The choice of the list; whether it is the Tuner.
+    RangeChoice choice() const;
+    bool tunerChosen() const { return choice() == RangeChoice::Tuner; }
+    // The Tuner choice's station (with the balun, the loss limit, the power when it is on and the
+    // cable's rating when the line is kept within it), and setting it, which makes the choice.
+    StationRange station() const;
+    void setStation(const StationRange& station);
+    // The cable's voltage rating in volts peak (not a number: none): a run or band whose line
+    // sees more at the power is marked, and the line can be kept within it.
+    void setCableRating(double volts);
+    // The power the Along the line view shows the line at: the Tuner choice's, or 100 W.
+    double viewPower() const;
+    // The station the Along the line view carries the power through: the Tuner choice's.
+    std::optional<StationRange> viewStation() const;
 
     // Dims the runs and their details: they were found for a sweep whose inputs have changed.
     void setDimmed(bool dimmed);
@@ -89,6 +120,11 @@ class TunerPanel final : public QGroupBox {
     // The good runs of the sweep against the range (none for a range that is not valid, nor
     // while they are being searched for).
     const std::vector<GoodInterval>& intervals() const { return intervals_; }
+    // The same for the Tuner choice (none for the other choices).
+    const std::vector<StationInterval>& stationIntervals() const { return stationIntervals_; }
+    // The Tuner choice's settings at the picked run's best length, a line a band: "F2 7.100 MHz:
+    // T, C1 112 pF, L 3.3 µH, C2 500 pF, loss 0.5 dB, 1.9 kV peak across C1 at 1500 W".
+    QString settingsText() const;
     // Whether the runs of a large sweep are being searched for beside the window: the list fills
     // when they are found. A new sweep or range stops the search and starts another.
     bool searching() const { return search_ != nullptr || searchWaits_; }
@@ -125,6 +161,12 @@ class TunerPanel final : public QGroupBox {
     void showPicked();
     void showDetails();
     QString runText(const GoodInterval& interval) const;
+    QString runText(const StationInterval& interval) const;
+    void buildTunerPage();
+    QDoubleSpinBox* valueBox(double minimum, double maximum, double value, int decimals,
+                             const QString& suffix);
+    TunerRange impedanceRange() const;
+    std::size_t runCount() const;
 
     LongWork* searchWork_ = nullptr;
     struct Search;
@@ -132,6 +174,8 @@ class TunerPanel final : public QGroupBox {
 
     std::shared_ptr<const CompactSweep> sweep_;
     std::vector<GoodInterval> intervals_;
+    std::vector<StationInterval> stationIntervals_;
+    double cableRating_ = std::numeric_limits<double>::quiet_NaN();
     TunerPanelEvents events_;
     bool quiet_ = false;  // while setRange fills the controls
     bool dimmed_ = false;
@@ -154,6 +198,19 @@ class TunerPanel final : public QGroupBox {
     QListWidget* list_ = nullptr;
     WrappingLabel* detailsHead_ = nullptr;
     QTableWidget* details_ = nullptr;
+    WrappingLabel* settings_ = nullptr;
+    // The Tuner choice's page.
+    QComboBox* network_ = nullptr;
+    QDoubleSpinBox* tunerReference_ = nullptr;
+    QDoubleSpinBox* inductorQ_ = nullptr;
+    QDoubleSpinBox* capacitorQ_ = nullptr;
+    QDoubleSpinBox* cMin_ = nullptr;
+    QDoubleSpinBox* cMax_ = nullptr;
+    QDoubleSpinBox* lMin_ = nullptr;
+    QDoubleSpinBox* lMax_ = nullptr;
+    QCheckBox* powerOn_ = nullptr;
+    QDoubleSpinBox* power_ = nullptr;
+    QCheckBox* withinRating_ = nullptr;
 };
 
 }  // namespace lumavex::ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumavex/files/MeasurementFile.h"
+
+// The pieces the measurement readers share, put together by readMeasurementFile: a reader for
+// each kind of file, handed the file's lines one at a time, and the list of points each of them
+// fills in the order of the file and puts in order at its end.
+
+namespace lumavex::measurement {
+
+// The points of a file as they are read, each with the line it began on.
+class PointList {
+  public:
+    PointList(std::string_view name, std::size_t maxPoints) : name_(name), maxPoints_(maxPoints) {}
+
+    // Whether the file holds as many points as it may.
+    bool full() const { return frequencies_.size() >= maxPoints_; }
+    std::size_t size() const { return frequencies_.size(); }
+    std::size_t maxPoints() const { return maxPoints_; }
+    // The frequency of the point read last (the list is not empty).
+    double lastFrequencyHz() const { return frequencies_.back(); }
+
+    // A one-port point, or a two-port's (`scattering` against the file's reference).
+    void add(double frequencyHz, std::complex<double> impedance, std::size_t line);
+    void add(double frequencyHz, std::complex<double> impedance, const TwoPortPoint& scattering,
+             std::size_t line);
+
+    // The file: `head` (its ports, reference and warnings so far) with the points in rising
+    // frequency, sorted and merged as MeasurementFile.h says; "no data" when there is no point.
+    Result<MeasurementFile> finish(MeasurementFile head);
+
+  private:
+    void sortByFrequency(MeasurementFile& file);
+    std::optional<Problem> mergeRepeats(MeasurementFile& file);
+
+    std::string_view name_;
+    std::size_t maxPoints_;
+    std::vector<double> frequencies_;
+    std::vector<std::complex<double>> impedances_;
+    std::vector<TwoPortPoint> twoPort_;
+    std::vector<std::size_t> lines_;
+};
+
+// A reader of one kind of file. It is handed each line without its line end (a CR may be left),
+// with its number counted from 1, and says false once it refuses the file; finish() then gives
+// the refusal.
+class LineReader {
+  public:
+    virtual ~LineReader() = default;
+    virtual bool addLine(std::string_view line, std::size_t number) = 0;
+    virtual Result<MeasurementFile> finish() = 0;
+};
+
+std::unique_ptr<LineReader> makeTouchstoneReader(std::string_view name, std::size_t maxPoints);
+std::unique_ptr<LineReader> makeCsvReader(std::string_view name, std::size_t maxPoints);
+
+// Whether `name` ends in `ending`, in any case.
+bool endsWithIgnoringCase(std::string_view name, std::string_view ending);
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// Spaces and tabs, and the CR of a CR LF line end.
+bool isSpace(char c);
+// The next word of `text` (nothing when only spaces are left), removed from it.
+std::optional<std::string_view> nextWord(std::string_view& text);
+// A word or line shortened for a message, so that a line of garbage does not make a page of it.
+std::string shown(std::string_view text);
+// "14.35 MHz": a frequency as the messages give it, the shortest text that reads back.
+std::string megahertzText(double frequencyHz);
+
+}  // namespace lumavex::measurement
