@@ -18,6 +18,7 @@
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
+#include "lumavex/session/MeasuredLine.h"
 #include "lumavex/sweep/MeasuredBands.h"
 #include "lumavex/sweep/StationRange.h"
 
@@ -30,7 +31,8 @@ struct Measured {
     double lengthM = 0.0;
 };
 
-// --at and --length, as both commands take them; a problem is bad usage.
+// --at and --length, as both commands take them; a problem is bad usage. --through takes the
+// place of --length.
 Result<Measured> measuredOptions(const Options& options, bool lengthRequired) {
     Measured out;
     if (!options.at) {
@@ -43,9 +45,13 @@ Result<Measured> measuredOptions(const Options& options, bool lengthRequired) {
     } else {
         return usageProblem("--at needs antenna or shack, not '" + *options.at + "'");
     }
+    if (options.through && options.length) {
+        return usageProblem("--through LINE is the line in place of --length: give one of them");
+    }
     if (!options.length) {
-        if (lengthRequired) {
-            return usageProblem("--length M is needed: the length of the line in metres");
+        if (lengthRequired && !options.through) {
+            return usageProblem(
+                "--length M is needed: the length of the line in metres (or --through LINE)");
         }
         return out;
     }
@@ -76,6 +82,33 @@ Result<MeasurementFile> readMeasurement(const Options& options) {
     return file;
 }
 
+// The measured line of --through; its warnings are said on standard error.
+Result<TwoPortLine> readThrough(const Options& options) {
+    Result<LineFile> file = loadLineFile(std::filesystem::path(*options.through));
+    if (!file) {
+        Problem problem = file.problem();
+        problem.message = "ERROR: " + problem.message;
+        return problem;
+    }
+    for (const std::string& warning : file->warnings) {
+        std::cerr << "warning: " << warning << '\n';
+    }
+    return std::move(file->line);
+}
+
+// The measurement carried through the line of --through, or the refusal of a frequency outside
+// it, its message beginning "ERROR: ".
+Result<std::vector<TransformedPoint>> throughLine(const TwoPortLine& line,
+                                                  const MeasurementFile& file, MeasuredAt at) {
+    Result<std::vector<TransformedPoint>> points = transformThroughLine(line, file.points, at);
+    if (!points) {
+        Problem problem = points.problem();
+        problem.message = "ERROR: " + problem.message;
+        return problem;
+    }
+    return points;
+}
+
 // A band as --band gives it, LOW-HIGH in MHz.
 Result<FrequencyBand> bandOption(const std::string& text) {
     const Problem notABand =
@@ -102,8 +135,8 @@ Result<FrequencyBand> bandOption(const std::string& text) {
 }  // namespace
 
 bool anyMeasurementOption(const Options& options) {
-    return options.touchstone || options.at || options.length || options.format ||
-           !options.bands.empty();
+    return options.touchstone || options.at || options.length || options.through ||
+           options.format || !options.bands.empty();
 }
 
 int transform(const Options& options) {
@@ -126,21 +159,47 @@ int transform(const Options& options) {
         return failed(given.problem());
     }
     const double reference = *given;
+    if (options.through && options.cable) {
+        return badUsage("--through LINE is the line in place of --cable and --length");
+    }
 
-    const Result<AppState> opened = openedWorkingSet(options, false);
-    if (!opened) {
-        return failed(opened.problem());
+    // The line: a measured two-port, or the working set's cable over the length.
+    std::string lineText;
+    std::vector<TransformedPoint> points;
+    if (options.through) {
+        const Result<TwoPortLine> line = readThrough(options);
+        if (!line) {
+            return refuse(line.problem().message);
+        }
+        const Result<MeasurementFile> file = readMeasurement(options);
+        if (!file) {
+            return refuse(file.problem().message);
+        }
+        Result<std::vector<TransformedPoint>> through = throughLine(*line, *file, measured->at);
+        if (!through) {
+            return refuse(through.problem().message);
+        }
+        points = std::move(through).value();
+        lineText =
+            "the line measured in " + quoted(std::filesystem::path(*options.through).filename());
+    } else {
+        const Result<AppState> opened = openedWorkingSet(options, false);
+        if (!opened) {
+            return failed(opened.problem());
+        }
+        const AppState& state = *opened;
+        if (!cableDataValid(state.cable)) {
+            return refuse(kInvalidCableData);
+        }
+        const Result<MeasurementFile> file = readMeasurement(options);
+        if (!file) {
+            return refuse(file.problem().message);
+        }
+        points = transformMeasurement(cableLine(state.cable), file->points, measured->at,
+                                      measured->lengthM);
+        appendShortest(lineText, measured->lengthM);
+        lineText += " m of " + state.cable.name;
     }
-    const AppState& state = *opened;
-    if (!cableDataValid(state.cable)) {
-        return refuse(kInvalidCableData);
-    }
-    const Result<MeasurementFile> file = readMeasurement(options);
-    if (!file) {
-        return refuse(file.problem().message);
-    }
-    const std::vector<TransformedPoint> points =
-        transformMeasurement(cableLine(state.cable), file->points, measured->at, measured->lengthM);
     if (const Result<> numbers = checkTransformedPoints(points, *options.touchstone); !numbers) {
         return refuse("ERROR: " + numbers.problem().message);
     }
@@ -155,14 +214,12 @@ int transform(const Options& options) {
     if (format == "csv") {
         writeTransformTable(points, reference, sink);
     } else {
-        std::string lengthText;
-        appendShortest(lengthText, measured->lengthM);
         const std::string comment =
             "Lumavex: " + quoted(std::filesystem::path(*options.touchstone).filename()) +
             (measured->at == MeasuredAt::Antenna
                  ? " measured at the antenna, at the shack end of "
                  : " measured at the shack end, at the antenna through ") +
-            lengthText + " m of " + state.cable.name;
+            lineText;
         writeTouchstone(points, reference, comment, sink,
                         format == "s1p2" ? TouchstoneVersion::V2 : TouchstoneVersion::V1);
     }
@@ -178,8 +235,9 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     if (!measured) {
         return failed(measured.problem());
     }
-    if (measured->at == MeasuredAt::Antenna && options.length) {
-        return badUsage("--length is the line the file was measured through: only with --at shack");
+    if (measured->at == MeasuredAt::Antenna && (options.length || options.through)) {
+        return badUsage(std::string(options.length ? "--length" : "--through") +
+                        " is the line the file was measured through: only with --at shack");
     }
     if (options.bands.empty()) {
         return badUsage("find --touchstone needs at least one --band LOW-HIGH (MHz)");
@@ -210,20 +268,34 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     if (const Result<> lineLengths = checkLineLengths(prepared); !lineLengths) {
         return refuse(lineLengths.problem().message);
     }
+    std::optional<TwoPortLine> through;
+    if (options.through) {
+        Result<TwoPortLine> read = readThrough(options);
+        if (!read) {
+            return refuse(read.problem().message);
+        }
+        through = std::move(read).value();
+    }
     const Result<MeasurementFile> file = readMeasurement(options);
     if (!file) {
         return refuse(file.problem().message);
     }
     const CableLine line = prepared.request.line;
-    const std::vector<TransformedPoint> transformed =
-        transformMeasurement(line, file->points, measured->at, measured->lengthM);
-    if (const Result<> numbers = checkTransformedPoints(transformed, *options.touchstone);
-        !numbers) {
+    // The antenna's impedance: measured there, or taken back through the measured line or the
+    // length of the cable.
+    Result<std::vector<TransformedPoint>> carried =
+        through ? throughLine(*through, *file, measured->at)
+                : Result<std::vector<TransformedPoint>>(
+                      transformMeasurement(line, file->points, measured->at, measured->lengthM));
+    if (!carried) {
+        return refuse(carried.problem().message);
+    }
+    if (const Result<> numbers = checkTransformedPoints(*carried, *options.touchstone); !numbers) {
         return refuse("ERROR: " + numbers.problem().message);
     }
     std::vector<ImpedancePoint> feedPoints;
-    feedPoints.reserve(transformed.size());
-    for (const TransformedPoint& point : transformed) {
+    feedPoints.reserve(carried->size());
+    for (const TransformedPoint& point : *carried) {
         feedPoints.push_back({point.frequencyHz, point.feedPoint});
     }
     const MeasuredBands measuredBands(line, feedPoints, bands);

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "cli_run.h"
 #include "lumavex/files/PlatformFiles.h"
 #include "test_folder.h"
 
@@ -25,47 +26,6 @@ namespace {
 
 const std::filesystem::path kWorkedExample =
     std::filesystem::path(LUMAVEX_TEST_DATA) / "worked-example";
-
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-// Messages and the information text as written to the console: on Windows the C runtime ends
-// text lines with CR LF, which this turns back into LF. The report itself is written in binary.
-std::string consoleText(std::string text) {
-#ifdef _WIN32
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
-        text.erase(at, 1);
-    }
-#endif
-    return text;
-}
-
-// Runs the tool; standard error is always console text.
-CliRun runCli(const TestFolder& folder, const std::string& arguments) {
-    const auto out = folder.path() / "stdout.txt";
-    const auto err = folder.path() / "stderr.txt";
-    const std::string command = std::string("\"") + LUMAVEX_CLI + "\" " + arguments + " >\"" +
-                                out.string() + "\" 2>\"" + err.string() + "\"";
-#ifdef _WIN32
-    // cmd.exe takes the outermost quotes off a command line with quoted parts, and its status
-    // is the program's exit code itself.
-    const int exitCode = std::system(("\"" + command + "\"").c_str());
-#else
-    const int status = std::system(command.c_str());
-    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    CliRun run{exitCode, readBytes(out), consoleText(readBytes(err))};
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return run;
-}
-
-std::string dirOption(const TestFolder& folder) {
-    return "--dir \"" + folder.path().string() + "\"";
-}
 
 void copyWorkedExample(const TestFolder& folder) {
     for (const char* name : {"QARNITH.INI", "QARNITH_TL.TXT"}) {
@@ -396,10 +356,6 @@ void writeMeasurementFolder(const TestFolder& folder) {
                  "[CABLE********************]\nCable_Sel=0\nCable_Start=1\nCable_Stop=30\n"
                  "Cable_Step=0.5\n");
     folder.write("load.s1p", "! 100+j100 ohm\n# MHz Z RI R 50\n3.8 2 2\n");
-}
-
-std::string quotedPath(const TestFolder& folder, const char* name) {
-    return "\"" + (folder.path() / name).string() + "\"";
 }
 
 TEST(Cli, TransformGivesWhatTheTableGivesAndItsFileReadsBack) {
@@ -1181,8 +1137,10 @@ TEST(Cli, EveryCommandRefusesTheOptionsItDoesNotTake) {
         {"report --quiet", "--quiet is for table and find, not report"},
         {"info --feet 14.2", "--feet is for table and find, not info"},
         {"report --reference 75", "--reference is for table, find and transform, not report"},
-        {"info --output x.txt 14.2", "--output is for report, table and transform, not info"},
-        {"find --output x.txt", "--output is for report, table and transform, not find"},
+        {"info --output x.txt 14.2",
+         "--output is for report, table, transform and characterize, not info"},
+        {"find --output x.txt",
+         "--output is for report, table, transform and characterize, not find"},
         {"table --max-swr 2", "--max-swr is for find, not table"},
         {"transform --balun 4 --touchstone x.s1p --at antenna --length 1",
          "--balun is for table and find, not transform"},
