@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsLayout>
 #include <QKeySequence>
@@ -11,12 +12,14 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -174,8 +177,9 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     layout->addWidget(slotNote_);
     layout->addWidget(buttons);
     layout->addWidget(statusLabel_);
-    // Lengths in the unit the user chose last in the plot window.
+    // Lengths in the unit the user chose last in the plot window, the impedance as chosen last.
     setLengthUnit(storedLengthUnit());
+    setMagnitude(storedMagnitudeView());
     showReadout();
 }
 
@@ -246,12 +250,42 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     line->addWidget(atShack_);
     line->addWidget(together({lengthLabel_, length_}));
     line->addWidget(cableLabel_);
-    auto* referenceRow = together({referenceLabel, reference_});
+    // Fit and the impedance's scale, for the chart shown.
+    fit_ = new QToolButton;
+    fit_->setText(QStringLiteral("&Fit"));
+    fit_->setPopupMode(QToolButton::MenuButtonPopup);
+    fit_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    fit_->setToolTip(
+        QStringLiteral("The whole band, the impedance without its tallest peaks (Home); from "
+                       "the menu, every value (Shift+Home). Wheel: zoom, drag: pan, Shift+drag: "
+                       "zoom to a box, + and -: zoom, Shift+arrows: pan"));
+    auto* fits = new QMenu(fit_);
+    QAction* working = fits->addAction(QStringLiteral("&Working region\tHome"));
+    QAction* whole = fits->addAction(QStringLiteral("W&hole sweep\tShift+Home"));
+    fit_->setMenu(fits);
+    connect(fit_, &QToolButton::clicked, this, [this] { fitView(); });
+    connect(working, &QAction::triggered, this, [this] { fitView(); });
+    connect(whole, &QAction::triggered, this, [this] { fitView(true); });
+    magnitude_ = new QCheckBox(QStringLiteral("|&Z|, logarithmic"));
+    magnitude_->setToolTip(
+        QStringLiteral("The magnitude of both impedances on a logarithmic axis, in place of R "
+                       "and X: a resonance's peak of many kilohms and a few ohms at once"));
+    connect(magnitude_, &QCheckBox::toggled, this, [this](bool on) {
+        setMagnitude(on);
+        storeMagnitudeView(on);
+    });
+    auto* referenceRow = new QWidget;
+    auto* reference = new FlowLayout(referenceRow);
+    reference->setContentsMargins(0, 0, 0, 0);
+    reference->addWidget(together({referenceLabel, reference_}));
+    reference->addStretch();
+    reference->addWidget(magnitude_);
+    reference->addWidget(fit_);
     auto* rows = new QVBoxLayout;
     rows->addLayout(fileRow);
     rows->addWidget(fileWarnings_);
     rows->addWidget(lineRow);
-    rows->addWidget(referenceRow, 0, Qt::AlignLeft);
+    rows->addWidget(referenceRow);
     return rows;
 }
 
@@ -278,8 +312,11 @@ void MeasurementWindow::buildViews() {
         [this](int key, Qt::KeyboardModifiers) { return readoutKey(key); },
     });
     tabs_->addTab(smith_, QString::fromLatin1(viewTab(ViewTab::Smith).title));
-    connect(tabs_, &QTabWidget::currentChanged, this,
-            [this] { tabs_->currentWidget()->setFocus(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        tabs_->currentWidget()->setFocus();
+        fit_->setEnabled(currentTab() != ViewTab::Smith);
+        magnitude_->setEnabled(currentTab() == ViewTab::Impedance);
+    });
 }
 
 // The commands that need a measurement, and Close.
@@ -522,6 +559,34 @@ ViewTab MeasurementWindow::currentTab() const {
 
 QChartView& MeasurementWindow::chartView(ViewTab tab) const {
     return *charts_.at(static_cast<std::size_t>(tab));
+}
+
+FrequencyChart& MeasurementWindow::chart(ViewTab tab) const {
+    return *charts_.at(static_cast<std::size_t>(tab));
+}
+
+void MeasurementWindow::fitView(bool wholeSweep) {
+    if (currentTab() == ViewTab::Smith) {
+        return;
+    }
+    FrequencyChart& shown = chart(currentTab());
+    if (wholeSweep) {
+        shown.fitWholeSweep();
+    } else {
+        shown.fit();
+    }
+}
+
+void MeasurementWindow::setMagnitude(bool magnitude) {
+    {
+        const QSignalBlocker quiet(magnitude_);
+        magnitude_->setChecked(magnitude);
+    }
+    chart(ViewTab::Impedance).setMagnitude(magnitude);
+}
+
+bool MeasurementWindow::magnitude() const {
+    return chart(ViewTab::Impedance).magnitude();
 }
 
 void MeasurementWindow::moveReadoutTo(std::size_t point) {

@@ -22,6 +22,8 @@
 #include "lumavex/ui/ViewTabs.h"
 
 class QChartView;
+class QCheckBox;
+class QToolButton;
 class QHBoxLayout;
 class QVBoxLayout;
 class QDoubleSpinBox;
@@ -93,6 +95,13 @@ class MeasurementWindow final : public QWidget {
     void showTab(ViewTab tab);
     ViewTab currentTab() const;
     QChartView& chartView(ViewTab tab) const;
+    FrequencyChart& chart(ViewTab tab) const;
+    // Fit of the current chart: the whole band with its working values, or with every value.
+    void fitView(bool wholeSweep = false);
+    // The Impedance tab's |Z| on a logarithmic axis, or R and X: the user's last choice (kept in
+    // the user's settings) at first; a choice in the window is kept there, one here is not.
+    void setMagnitude(bool magnitude);
+    bool magnitude() const;
 
     // The point of the read-out, by its index in the file, and its text.
     std::optional<std::size_t> readoutPoint() const { return readout_; }
@@ -170,6 +179,8 @@ class MeasurementWindow final : public QWidget {
     QLabel* lengthLabel_ = nullptr;
     QLabel* cableLabel_ = nullptr;
     QDoubleSpinBox* reference_ = nullptr;
+    QToolButton* fit_ = nullptr;
+    QCheckBox* magnitude_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     std::array<FrequencyChart*, 3> charts_{};
     SmithChartView* smith_ = nullptr;
