@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "CableCommands.h"
 #include "Output.h"
 #include "StationOptions.h"
 #include "ToleranceOptions.h"
@@ -143,7 +144,7 @@ Result<AppState> openWorkingSet(const Options& options, bool warn) {
         TextList::Reader records(stored.cableLines);
         for (std::int32_t i = 0; i < stored.cableCount() && found < 0; ++i) {
             const std::string_view record = records.next();
-            if (record.substr(0, record.find(';')) == *options.cable) {
+            if (cableNameOf(record) == *options.cable) {
                 found = i;
             }
         }
@@ -423,7 +424,7 @@ std::string unexpected(const std::string& operand) {
 }
 
 constexpr std::string_view kMeasurementOptionsAre =
-    "--at, --length and --band are for find with --touchstone";
+    "--at, --length, --through and --band are for find with --touchstone";
 
 // report: the sweep as the report, to DIR/Z_QARNITH_RESULT.TXT or --output.
 int report(const Options& options) {
@@ -570,7 +571,8 @@ constexpr struct {
     std::string_view name;
     int (*run)(const Options&);
 } kCommands[] = {
-    {"report", report}, {"table", table}, {"find", find}, {"info", info}, {"transform", transform},
+    {"report", report}, {"table", table},         {"find", find},
+    {"info", info},     {"transform", transform}, {"characterize", characterize},
 };
 
 }  // namespace

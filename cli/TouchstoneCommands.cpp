@@ -15,10 +15,12 @@
 #include "lumavex/fields/NumberText.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/MeasurementFile.h"
+#include "lumavex/format/MeasurementNotes.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
+#include "lumavex/session/MeasuredLine.h"
 #include "lumavex/sweep/MeasuredBands.h"
 #include "lumavex/sweep/StationRange.h"
 #include "lumavex/sweep/Tolerance.h"
@@ -32,7 +34,8 @@ struct Measured {
     double lengthM = 0.0;
 };
 
-// --at and --length, as both commands take them; a problem is bad usage.
+// --at and --length, as both commands take them; a problem is bad usage. --through takes the
+// place of --length.
 Result<Measured> measuredOptions(const Options& options, bool lengthRequired) {
     Measured out;
     if (!options.at) {
@@ -45,9 +48,13 @@ Result<Measured> measuredOptions(const Options& options, bool lengthRequired) {
     } else {
         return usageProblem("--at needs antenna or shack, not '" + *options.at + "'");
     }
+    if (options.through && options.length) {
+        return usageProblem("--through LINE is the line in place of --length: give one of them");
+    }
     if (!options.length) {
-        if (lengthRequired) {
-            return usageProblem("--length M is needed: the length of the line in metres");
+        if (lengthRequired && !options.through) {
+            return usageProblem(
+                "--length M is needed: the length of the line in metres (or --through LINE)");
         }
         return out;
     }
@@ -76,6 +83,33 @@ Result<MeasurementFile> readMeasurement(const Options& options) {
         std::cerr << "warning: " << warning << '\n';
     }
     return file;
+}
+
+// The measured line of --through; its warnings are said on standard error.
+Result<TwoPortLine> readThrough(const Options& options) {
+    Result<LineFile> file = loadLineFile(std::filesystem::path(*options.through));
+    if (!file) {
+        Problem problem = file.problem();
+        problem.message = "ERROR: " + problem.message;
+        return problem;
+    }
+    for (const std::string& warning : file->warnings) {
+        std::cerr << "warning: " << warning << '\n';
+    }
+    return std::move(file->line);
+}
+
+// The measurement carried through the line of --through, or the refusal of a frequency outside
+// it, its message beginning "ERROR: ".
+Result<std::vector<TransformedPoint>> throughLine(const TwoPortLine& line,
+                                                  const MeasurementFile& file, MeasuredAt at) {
+    Result<std::vector<TransformedPoint>> points = transformThroughLine(line, file.points, at);
+    if (!points) {
+        Problem problem = points.problem();
+        problem.message = "ERROR: " + problem.message;
+        return problem;
+    }
+    return points;
 }
 
 // A band as --band gives it, LOW-HIGH in MHz.
@@ -112,8 +146,8 @@ std::string FindJudgement::withTolerance(std::string words) const {
 }
 
 bool anyMeasurementOption(const Options& options) {
-    return options.touchstone || options.at || options.length || options.format ||
-           !options.bands.empty();
+    return options.touchstone || options.at || options.length || options.through ||
+           options.format || !options.bands.empty();
 }
 
 int transform(const Options& options) {
@@ -144,24 +178,62 @@ int transform(const Options& options) {
     if (tolerance->any() && format != "csv") {
         return badUsage("the tolerances are for transform only with --format csv");
     }
+    if (options.through && options.cable) {
+        return badUsage("--through LINE is the line in place of --cable and --length");
+    }
+    // A measured line is what it is: the tolerances are a catalogue cable's.
+    if (options.through && tolerance->any()) {
+        return badUsage("the tolerances are the cable's, not a line measured --through");
+    }
 
-    const Result<AppState> opened = openedWorkingSet(options, false);
-    if (!opened) {
-        return failed(opened.problem());
+    // The line: a measured two-port, or the working set's cable over the length.
+    std::string lineText;
+    std::vector<TransformedPoint> points;
+    std::vector<ResultSpread> spreads;
+    if (options.through) {
+        const Result<TwoPortLine> line = readThrough(options);
+        if (!line) {
+            return refuse(line.problem().message);
+        }
+        const Result<MeasurementFile> file = readMeasurement(options);
+        if (!file) {
+            return refuse(file.problem().message);
+        }
+        Result<std::vector<TransformedPoint>> through = throughLine(*line, *file, measured->at);
+        if (!through) {
+            return refuse(through.problem().message);
+        }
+        points = std::move(through).value();
+        lineText =
+            "the line measured in " + quoted(std::filesystem::path(*options.through).filename());
+    } else {
+        const Result<AppState> opened = openedWorkingSet(options, false);
+        if (!opened) {
+            return failed(opened.problem());
+        }
+        const AppState& state = *opened;
+        if (!cableDataValid(state.cable)) {
+            return refuse(kInvalidCableData);
+        }
+        const Result<MeasurementFile> file = readMeasurement(options);
+        if (!file) {
+            return refuse(file.problem().message);
+        }
+        const CableLine cable = cableLine(state.cable);
+        points = transformMeasurement(cable, file->points, measured->at, measured->lengthM);
+        if (tolerance->any()) {
+            spreads =
+                transformSpreads(cable, file->points, measured->at, measured->lengthM, *tolerance);
+        }
+        lineText = lengthOfCableText(measured->lengthM, state.cable.name);
     }
-    const AppState& state = *opened;
-    if (!cableDataValid(state.cable)) {
-        return refuse(kInvalidCableData);
-    }
-    const Result<MeasurementFile> file = readMeasurement(options);
-    if (!file) {
-        return refuse(file.problem().message);
-    }
-    const CableLine cable = cableLine(state.cable);
-    const std::vector<TransformedPoint> points =
-        transformMeasurement(cable, file->points, measured->at, measured->lengthM);
     if (const Result<> numbers = checkTransformedPoints(points, *options.touchstone); !numbers) {
         return refuse("ERROR: " + numbers.problem().message);
+    }
+    // Points no antenna has are kept, and said.
+    for (const std::string& note :
+         negativeResistanceNotes(countNegativeResistances(points), {measured->at, lineText})) {
+        std::cerr << "warning: " << note << '\n';
     }
 
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
@@ -172,20 +244,14 @@ int transform(const Options& options) {
     // A write the output refuses is named when the output is finished.
     const TextSink sink = [&output](std::string_view text) { return output.write(text); };
     if (format == "csv") {
-        const std::vector<ResultSpread> spreads =
-            tolerance->any()
-                ? transformSpreads(cable, file->points, measured->at, measured->lengthM, *tolerance)
-                : std::vector<ResultSpread>();
         writeTransformTable(points, reference, sink, spreads);
     } else {
-        std::string lengthText;
-        appendShortest(lengthText, measured->lengthM);
         const std::string comment =
             "Lumavex: " + quoted(std::filesystem::path(*options.touchstone).filename()) +
             (measured->at == MeasuredAt::Antenna
                  ? " measured at the antenna, at the shack end of "
                  : " measured at the shack end, at the antenna through ") +
-            lengthText + " m of " + state.cable.name;
+            lineText;
         writeTouchstone(points, reference, comment, sink,
                         format == "s1p2" ? TouchstoneVersion::V2 : TouchstoneVersion::V1);
     }
@@ -201,8 +267,9 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     if (!measured) {
         return failed(measured.problem());
     }
-    if (measured->at == MeasuredAt::Antenna && options.length) {
-        return badUsage("--length is the line the file was measured through: only with --at shack");
+    if (measured->at == MeasuredAt::Antenna && (options.length || options.through)) {
+        return badUsage(std::string(options.length ? "--length" : "--through") +
+                        " is the line the file was measured through: only with --at shack");
     }
     if (options.bands.empty()) {
         return badUsage("find --touchstone needs at least one --band LOW-HIGH (MHz)");
@@ -233,27 +300,66 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     if (const Result<> lineLengths = checkLineLengths(prepared); !lineLengths) {
         return refuse(lineLengths.problem().message);
     }
+    std::optional<TwoPortLine> through;
+    if (options.through) {
+        Result<TwoPortLine> read = readThrough(options);
+        if (!read) {
+            return refuse(read.problem().message);
+        }
+        through = std::move(read).value();
+    }
     const Result<MeasurementFile> file = readMeasurement(options);
     if (!file) {
         return refuse(file.problem().message);
     }
     const CableLine line = prepared.request.line;
-    const std::vector<TransformedPoint> transformed =
-        transformMeasurement(line, file->points, measured->at, measured->lengthM);
-    if (const Result<> numbers = checkTransformedPoints(transformed, *options.touchstone);
-        !numbers) {
+    // The antenna's impedance: measured there, or taken back through the measured line or the
+    // length of the cable.
+    Result<std::vector<TransformedPoint>> carried =
+        through ? throughLine(*through, *file, measured->at)
+                : Result<std::vector<TransformedPoint>>(
+                      transformMeasurement(line, file->points, measured->at, measured->lengthM));
+    if (!carried) {
+        return refuse(carried.problem().message);
+    }
+    if (const Result<> numbers = checkTransformedPoints(*carried, *options.touchstone); !numbers) {
         return refuse("ERROR: " + numbers.problem().message);
     }
-    std::vector<ImpedancePoint> feedPoints;
-    feedPoints.reserve(transformed.size());
-    for (const TransformedPoint& point : transformed) {
-        feedPoints.push_back({point.frequencyHz, point.feedPoint});
+    // The bands' points, and their edges between two points, carried the same way.
+    const FeedPointCarrier carry =
+        through ? FeedPointCarrier([&through, at = measured->at](const ImpedancePoint& point)
+                                       -> std::optional<std::complex<double>> {
+            const Result<std::vector<TransformedPoint>> one =
+                transformThroughLine(*through, {&point, 1}, at);
+            return one ? std::optional((*one)[0].feedPoint) : std::nullopt;
+        })
+                : carrierAlong(line, measured->at, measured->lengthM);
+    const MeasuredBands measuredBands(line, {file->points, file->referenceOhms}, carry, bands);
+    if (const std::optional<BandPastFile> past = measuredBands.pastFile()) {
+        return refuse("ERROR: " +
+                      bandPastFileText(options.bands[static_cast<std::size_t>(past->band)], *past));
     }
-    const MeasuredBands measuredBands(line, feedPoints, bands);
-    if (const int empty = measuredBands.emptyBand(); empty != kNoSlot) {
-        return refuse("ERROR: --band " + options.bands[static_cast<std::size_t>(empty)] +
-                      " holds no point of " + quoted(std::filesystem::path(*options.touchstone)));
+    // Points of a negative resistance at the feed point are left out, and said; a band left
+    // without a point cannot be judged.
+    const std::string lineText =
+        through
+            ? "the line measured in " + quoted(std::filesystem::path(*options.through).filename())
+            : lengthOfCableText(measured->lengthM, state.cable.name);
+    const MeasuredThrough carriedThrough{measured->at, lineText};
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const MeasuredBands::Count& count = measuredBands.counts()[b];
+        if (count.judged == 0) {
+            return refuse("ERROR: " + bandNegativeText(options.bands[b], count, carriedThrough));
+        }
     }
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const MeasuredBands::Count& count = measuredBands.counts()[b];
+        if (count.negative > 0) {
+            std::cerr << "warning: " << bandNegativeText(options.bands[b], count, carriedThrough)
+                      << '\n';
+        }
+    }
+    const std::vector<ImpedancePoint> feedPoints = measuredBands.judgedFeedPoints();
     std::optional<StationRange> station;
     std::string info = judgement.info;
     if (judgement.station) {
@@ -265,14 +371,13 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
         info = judgement.withTolerance(stationInfo(*station));
     }
     // Each cable of a tolerance box takes a measurement made at the shack back to the feed point
-    // its own way.
-    const FeedPointsOn feedPointsOn = [&file, &measured](const CableLine& onCable) {
-        std::vector<ImpedancePoint> out;
-        for (const TransformedPoint& point :
-             transformMeasurement(onCable, file->points, measured->at, measured->lengthM)) {
-            out.push_back({point.frequencyHz, point.feedPoint});
-        }
-        return out;
+    // its own way (through a measured line, the same for all), and gives its bands' points.
+    const FeedPointsOn feedPointsOn = [&file, &measured, &through, &carry,
+                                       &bands](const CableLine& onCable) {
+        const FeedPointCarrier onCableCarry =
+            through ? carry : carrierAlong(onCable, measured->at, measured->lengthM);
+        return MeasuredBands(onCable, {file->points, file->referenceOhms}, onCableCarry, bands)
+            .judgedFeedPoints();
     };
     // What the runs depend on besides the file, as find over the slots says it.
     if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {

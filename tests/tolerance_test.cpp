@@ -358,15 +358,11 @@ TEST(Tolerance, BandsAreJudgedWithEachCablesOwnFeedPoints) {
         const LineAtFrequency line = lineAtFrequency(cable, f);
         atShack.push_back({f, inputImpedance(line, {2000.0, 3000.0 + (f - 7e6) * 1e-3}, 12.0)});
     }
-    const FeedPointsOn feedPointsOn = [&atShack](const CableLine& onCable) {
-        std::vector<ImpedancePoint> feed;
-        for (const TransformedPoint& point :
-             transformMeasurement(onCable, atShack, MeasuredAt::Shack, 12.0)) {
-            feed.push_back({point.frequencyHz, point.feedPoint});
-        }
-        return feed;
-    };
     const std::vector<FrequencyBand> bands{{7.0e6, 7.2e6}};
+    const FeedPointsOn feedPointsOn = [&atShack, &bands](const CableLine& onCable) {
+        return MeasuredBands(onCable, {atShack, 50.0}, MeasuredAt::Shack, 12.0, bands)
+            .judgedFeedPoints();
+    };
     const CableTolerance tolerance{3.0, 0.0, 0.0};
     const std::vector<double> lengths =
         sweepLengths(request.startM, request.stepM, rowsOf(request));
@@ -375,7 +371,8 @@ TEST(Tolerance, BandsAreJudgedWithEachCablesOwnFeedPoints) {
     const std::vector<CableLine> cables = toleranceCables(cable, tolerance);
     std::vector<MeasuredBands> perCable;
     for (const CableLine& onCable : cables) {
-        perCable.emplace_back(onCable, feedPointsOn(onCable), bands);
+        perCable.emplace_back(onCable, OnePortMeasurement{atShack, 50.0}, MeasuredAt::Shack, 12.0,
+                              bands);
     }
     for (const double length : lengths) {
         RowVerdict over = perCable.front().judgeLength(length, tunerBox());

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,9 @@
 
 namespace lumavex::ui {
 
+// The load a measurement gives a slot at a frequency in hertz.
+using SlotLoadAt = std::function<MeasuredSlotLoad(std::int32_t frequencyHz)>;
+
 // One loaded slot and what the measurement gave it.
 struct SlotUse {
     int slot = 0;  // 0 for F 1
@@ -31,9 +35,11 @@ struct MeasurementData {
     std::shared_ptr<const std::vector<ImpedancePoint>> points;  // as read
     double fileReferenceOhms = kDefaultReferenceOhms;           // the file's own reference
     QStringList readerWarnings;                                 // what the reader said of it
+    QStringList resultWarnings;  // what carrying it along the line found (negative resistances)
     MeasuredAt at = MeasuredAt::Antenna;
     double lengthM = 0.0;
     double referenceOhms = kDefaultReferenceOhms;
+    CableLine line;
     QString cableName;
     // The core's numbers over frequency and what the charts draw of them.
     std::shared_ptr<const FrequencyView> view;
