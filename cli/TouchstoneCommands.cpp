@@ -14,6 +14,7 @@
 #include "lumavex/fields/NumberText.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/MeasurementFile.h"
+#include "lumavex/format/MeasurementNotes.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineEnds.h"
@@ -197,11 +198,15 @@ int transform(const Options& options) {
         }
         points = transformMeasurement(cableLine(state.cable), file->points, measured->at,
                                       measured->lengthM);
-        appendShortest(lineText, measured->lengthM);
-        lineText += " m of " + state.cable.name;
+        lineText = lengthOfCableText(measured->lengthM, state.cable.name);
     }
     if (const Result<> numbers = checkTransformedPoints(points, *options.touchstone); !numbers) {
         return refuse("ERROR: " + numbers.problem().message);
+    }
+    // Points no antenna has are kept, and said.
+    for (const std::string& note :
+         negativeResistanceNotes(countNegativeResistances(points), {measured->at, lineText})) {
+        std::cerr << "warning: " << note << '\n';
     }
 
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
@@ -293,16 +298,41 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     if (const Result<> numbers = checkTransformedPoints(*carried, *options.touchstone); !numbers) {
         return refuse("ERROR: " + numbers.problem().message);
     }
-    std::vector<ImpedancePoint> feedPoints;
-    feedPoints.reserve(carried->size());
-    for (const TransformedPoint& point : *carried) {
-        feedPoints.push_back({point.frequencyHz, point.feedPoint});
+    // The bands' points, and their edges between two points, carried the same way.
+    const FeedPointCarrier carry =
+        through ? FeedPointCarrier([&through, at = measured->at](const ImpedancePoint& point)
+                                       -> std::optional<std::complex<double>> {
+            const Result<std::vector<TransformedPoint>> one =
+                transformThroughLine(*through, {&point, 1}, at);
+            return one ? std::optional((*one)[0].feedPoint) : std::nullopt;
+        })
+                : carrierAlong(line, measured->at, measured->lengthM);
+    const MeasuredBands measuredBands(line, {file->points, file->referenceOhms}, carry, bands);
+    if (const std::optional<BandPastFile> past = measuredBands.pastFile()) {
+        return refuse("ERROR: " +
+                      bandPastFileText(options.bands[static_cast<std::size_t>(past->band)], *past));
     }
-    const MeasuredBands measuredBands(line, feedPoints, bands);
-    if (const int empty = measuredBands.emptyBand(); empty != kNoSlot) {
-        return refuse("ERROR: --band " + options.bands[static_cast<std::size_t>(empty)] +
-                      " holds no point of " + quoted(std::filesystem::path(*options.touchstone)));
+    // Points of a negative resistance at the feed point are left out, and said; a band left
+    // without a point cannot be judged.
+    const std::string lineText =
+        through
+            ? "the line measured in " + quoted(std::filesystem::path(*options.through).filename())
+            : lengthOfCableText(measured->lengthM, state.cable.name);
+    const MeasuredThrough carriedThrough{measured->at, lineText};
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const MeasuredBands::Count& count = measuredBands.counts()[b];
+        if (count.judged == 0) {
+            return refuse("ERROR: " + bandNegativeText(options.bands[b], count, carriedThrough));
+        }
     }
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const MeasuredBands::Count& count = measuredBands.counts()[b];
+        if (count.negative > 0) {
+            std::cerr << "warning: " << bandNegativeText(options.bands[b], count, carriedThrough)
+                      << '\n';
+        }
+    }
+    const std::vector<ImpedancePoint> feedPoints = measuredBands.judgedFeedPoints();
     std::optional<StationRange> station;
     std::string info = judgement.info;
     if (judgement.station) {

@@ -48,15 +48,23 @@ Result<> checkTransformedPoints(std::span<const TransformedPoint> points, std::s
 
 void appendTransformRows(std::string& out, std::span<const TransformedPoint> points,
                          double referenceOhms) {
-    for (const TransformedPoint& point : points) {
-        appendShortest(out, point.frequencyHz / 1e6);
-        for (const double value :
-             {point.measured.real(), point.measured.imag(), point.result.real(),
-              point.result.imag(), standingWaveRatio(point.measured, referenceOhms),
-              standingWaveRatio(point.result, referenceOhms), point.totalLossDb}) {
-            out += ',';
+    // An SWR of a negative resistance, and the loss into an antenna of one, mean nothing: their
+    // fields are left empty, as a spreadsheet leaves a value that is not there.
+    const auto field = [&out](double value, bool meaningful) {
+        out += ',';
+        if (meaningful) {
             appendShortest(out, value);
         }
+    };
+    for (const TransformedPoint& point : points) {
+        appendShortest(out, point.frequencyHz / 1e6);
+        for (const double value : {point.measured.real(), point.measured.imag(),
+                                   point.result.real(), point.result.imag()}) {
+            field(value, true);
+        }
+        field(standingWaveRatio(point.measured, referenceOhms), !(point.measured.real() < 0.0));
+        field(standingWaveRatio(point.result, referenceOhms), !(point.result.real() < 0.0));
+        field(point.totalLossDb, !(point.feedPoint.real() < 0.0) && !std::isnan(point.totalLossDb));
         out += '\n';
     }
 }

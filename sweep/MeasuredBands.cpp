@@ -1,15 +1,76 @@
 #include "lumavex/sweep/MeasuredBands.h"
 
+#include <algorithm>
+
+#include "lumavex/sweep/MeasuredSlots.h"
+
 namespace lumavex {
 
-MeasuredBands::MeasuredBands(const CableLine& cable, std::span<const ImpedancePoint> feedPoints,
-                             std::span<const FrequencyBand> bands) {
-    bands_.resize(bands.size());
-    for (std::size_t b = 0; b < bands.size(); ++b) {
-        for (const ImpedancePoint& point : feedPoints) {
-            if (point.frequencyHz >= bands[b].lowHz && point.frequencyHz <= bands[b].highHz) {
-                bands_[b].push_back({lineAtFrequency(cable, point.frequencyHz), point.impedance});
+FeedPointCarrier carrierAlong(const CableLine& cable, MeasuredAt at, double lengthM) {
+    return
+        [cable, at, lengthM](const ImpedancePoint& point) -> std::optional<std::complex<double>> {
+            if (at == MeasuredAt::Antenna) {
+                return point.impedance;
             }
+            return transformPoint(cable, point, at, lengthM).feedPoint;
+        };
+}
+
+MeasuredBands::MeasuredBands(const CableLine& cable, const OnePortMeasurement& measured,
+                             const FeedPointCarrier& carry, std::span<const FrequencyBand> bands) {
+    bands_.resize(bands.size());
+    counts_.resize(bands.size());
+    const std::span<const ImpedancePoint> points = measured.points;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const FrequencyBand& band = bands[b];
+        if (points.empty() || band.lowHz < points.front().frequencyHz) {
+            pastFile_ = BandPastFile{static_cast<int>(b), true,
+                                     points.empty() ? 0.0 : points.front().frequencyHz};
+            break;
+        }
+        if (band.highHz > points.back().frequencyHz) {
+            pastFile_ = BandPastFile{static_cast<int>(b), false, points.back().frequencyHz};
+            break;
+        }
+    }
+    if (pastFile_) {
+        return;
+    }
+    const auto add = [&](std::size_t b, const ImpedancePoint& point) {
+        const std::optional<std::complex<double>> carried = carry(point);
+        if (!carried) {
+            return;
+        }
+        const std::complex<double> feed = *carried;
+        if (feed.real() < 0.0) {
+            ++counts_[b].negative;
+            return;
+        }
+        ++counts_[b].judged;
+        bands_[b].push_back({point.frequencyHz, lineAtFrequency(cable, point.frequencyHz), feed});
+    };
+    // An edge between two points of the file: the measurement interpolated there.
+    const auto addEdge = [&](std::size_t b, double hz) {
+        const auto on = std::lower_bound(
+            points.begin(), points.end(), hz,
+            [](const ImpedancePoint& point, double f) { return point.frequencyHz < f; });
+        if (on != points.end() && on->frequencyHz == hz) {
+            return;  // a point of the file, judged with the others
+        }
+        if (const std::optional<std::complex<double>> z = interpolateImpedance(measured, hz)) {
+            add(b, {hz, *z});
+        }
+    };
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        addEdge(b, bands[b].lowHz);
+        auto point =
+            std::lower_bound(points.begin(), points.end(), bands[b].lowHz,
+                             [](const ImpedancePoint& p, double f) { return p.frequencyHz < f; });
+        for (; point != points.end() && point->frequencyHz <= bands[b].highHz; ++point) {
+            add(b, *point);
+        }
+        if (bands[b].highHz != bands[b].lowHz) {
+            addEdge(b, bands[b].highHz);
         }
     }
 }
@@ -21,6 +82,24 @@ int MeasuredBands::emptyBand() const {
         }
     }
     return kNoSlot;
+}
+
+std::vector<ImpedancePoint> MeasuredBands::judgedFeedPoints() const {
+    std::vector<ImpedancePoint> points;
+    for (const std::vector<Point>& band : bands_) {
+        for (const Point& point : band) {
+            points.push_back({point.frequencyHz, point.feedPoint});
+        }
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const ImpedancePoint& a, const ImpedancePoint& b) {
+                         return a.frequencyHz < b.frequencyHz;
+                     });
+    const auto same = [](const ImpedancePoint& a, const ImpedancePoint& b) {
+        return a.frequencyHz == b.frequencyHz;
+    };
+    points.erase(std::unique(points.begin(), points.end(), same), points.end());
+    return points;
 }
 
 RowVerdict MeasuredBands::judgeLength(double lengthM, const TunerRange& range) const {

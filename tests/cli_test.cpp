@@ -413,7 +413,10 @@ TEST(Cli, TransformGivesWhatTheTableGivesAndItsFileReadsBack) {
         runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "plain.s1p") +
                            " --at antenna --length 5");
     EXPECT_EQ(plain.exitCode, 0) << plain.err;
-    EXPECT_EQ(plain.err, "warning: no option line: read as GHz, S, MA, R 50\n");
+    EXPECT_EQ(plain.err,
+              "warning: no option line: read as GHz, S, MA, R 50\n"
+              "warning: 1 of 1 point has a negative resistance as measured: the analyser's "
+              "calibration leaves a residue there\n");
 
     // Another cable by its name.
     const CliRun ladder =
@@ -435,18 +438,75 @@ TEST(Cli, FindOverBandsOfAMeasurement) {
          {"--max-swr 4.2", "--r-min 20 --r-max 200 --x-max 100", "--tuner pi --power 100"}) {
         const CliRun slots = runCli(folder, "find " + dir + range);
         const CliRun bands =
-            runCli(folder, "find " + dir + file + "--at antenna --band 3.5-3.8 " + range);
+            runCli(folder, "find " + dir + file + "--at antenna --band 3.8-3.8 " + range);
         ASSERT_EQ(bands.exitCode, 0) << bands.err;
         EXPECT_EQ(bands.out, slots.out) << range;
         EXPECT_EQ(bands.err, slots.err) << range;
         EXPECT_TRUE(bands.err.starts_with("info: cable '")) << bands.err;
         EXPECT_GE(std::count(bands.out.begin(), bands.out.end(), '\n'), 2) << bands.out;
     }
-    const CliRun empty =
-        runCli(folder, "find " + dir + file + "--at antenna --band 3.5-3.8 --band 7-7.2");
-    EXPECT_EQ(empty.exitCode, 1);
-    EXPECT_EQ(empty.err, "ERROR: --band 7-7.2 holds no point of " +
-                             (folder.path() / "load.s1p").string() + "\n");
+    // A band that reaches past the file is refused, naming both.
+    for (const auto& [band, err] :
+         {std::pair{"--band 3.5-3.8",
+                    "ERROR: band 3.5-3.8 MHz reaches past the file's first point, 3.8 MHz\n"},
+          {"--band 3.8-3.8 --band 3.8-4",
+           "ERROR: band 3.8-4 MHz reaches past the file's last point, 3.8 MHz\n"}}) {
+        const CliRun past = runCli(folder, "find " + dir + file + "--at antenna " + band);
+        EXPECT_EQ(past.exitCode, 1);
+        EXPECT_EQ(past.err, err);
+        EXPECT_EQ(past.out, "");
+    }
+}
+
+// Points of negative resistance are kept, counted and named: transform leaves their SWR and loss
+// empty, find leaves them out of their band.
+TEST(Cli, NegativeResistancesAreSaidNotHidden) {
+    TestFolder folder;
+    writeMeasurementFolder(folder);
+    const std::string dir = dirOption(folder) + " ";
+    // -1, 50 and -0.5 ohm of resistance as measured.
+    folder.write("residue.s1p", "# MHz Z RI R 50\n7.0 -0.02 1\n7.1 1 0.2\n7.2 -0.01 0.8\n");
+    const std::string residue = "--touchstone " + quotedPath(folder, "residue.s1p") + " ";
+    const CliRun table = runCli(folder, "transform " + dir + residue + "--at antenna --length 5");
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_EQ(table.err,
+              "warning: 2 of 3 points have a negative resistance as measured: the analyser's "
+              "calibration leaves a residue there\n");
+    const std::vector<std::string> rows = bodyLines(table.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const std::size_t row : {0u, 2u}) {
+        const std::vector<std::string> fields = csvFields(rows[row]);
+        ASSERT_EQ(fields.size(), 8u) << rows[row];
+        EXPECT_EQ(fields[5], "") << rows[row];  // the measured SWR
+        EXPECT_EQ(fields[7], "") << rows[row];  // the loss into the antenna
+    }
+    EXPECT_EQ(table.out.find("inf"), std::string::npos);
+    EXPECT_EQ(table.out.find("nan"), std::string::npos);
+
+    const CliRun bands =
+        runCli(folder, "find " + dir + residue + "--at antenna --band 7.0-7.2 --max-swr 1000");
+    ASSERT_EQ(bands.exitCode, 0) << bands.err;
+    EXPECT_TRUE(
+        bands.err.starts_with("warning: band 7.0-7.2 MHz: 2 of 3 points have a negative "
+                              "resistance as measured and are not judged\ninfo: "))
+        << bands.err;
+    const CliRun none =
+        runCli(folder, "find " + dir + residue + "--at antenna --band 7.0-7.0 --max-swr 1000");
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err,
+              "ERROR: band 7.0-7.0 MHz: its one point has a negative resistance as "
+              "measured; nothing to judge\n");
+
+    // Measured at the shack end, taking out a cable that loses more than the real one did.
+    folder.write("through.s1p", "# MHz Z RI R 50\n7.0 0.01 1\n");
+    const CliRun through =
+        runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "through.s1p") +
+                           " --at shack --length 30");
+    ASSERT_EQ(through.exitCode, 0) << through.err;
+    EXPECT_EQ(through.err,
+              "warning: 1 of 1 point has a negative resistance after taking out 30 m of "
+              "RG-213/U: the cable loses less than its catalogue record, or the length is "
+              "wrong\n");
 }
 
 TEST(Cli, MeasurementRefusalsAndBadUsage) {

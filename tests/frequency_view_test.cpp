@@ -35,7 +35,6 @@ TEST(FrequencyView, EveryPointIsCarriedAndJudgedAgainstTheReference) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const TransformedPoint& point = expected[i];
             EXPECT_EQ(view.points[i].result, point.result);
-            EXPECT_EQ(view.feedPoints[i].impedance, point.feedPoint);
             EXPECT_EQ(view.megahertz[i], point.frequencyHz / 1e6);
             // Each impedance's own SWR: the line changes the result's.
             EXPECT_EQ(view.measuredSwr[i], standingWaveRatio(point.measured, 75.0));
@@ -65,6 +64,10 @@ TEST(FrequencyView, EveryPointIsCarriedAndJudgedAgainstTheReference) {
              [](const FrequencyView& v, std::size_t i) { return v.resultSwr[i]; }},
             {FrequencyCurve::TotalLoss,
              [](const FrequencyView& v, std::size_t i) { return v.points[i].totalLossDb; }},
+            {FrequencyCurve::MeasuredMagnitude,
+             [](const FrequencyView& v, std::size_t i) { return std::abs(v.points[i].measured); }},
+            {FrequencyCurve::ResultMagnitude,
+             [](const FrequencyView& v, std::size_t i) { return std::abs(v.points[i].result); }},
         };
         for (const auto& [curve, value] : curves) {
             const DecimatedSeries& drawn = view.curve(curve);
@@ -92,6 +95,24 @@ TEST(FrequencyView, ALargeFileKeepsItsPeaksAndAnOpenIsDrawnAtTheTop) {
         std::ranges::any_of(r.samples, [](const ChartSample& s) { return s.row == 31'415; }));
     EXPECT_EQ(r.high, kDrawnImpedanceLimits.high);
     EXPECT_EQ(view.curve(FrequencyCurve::MeasuredSwr).high, kDrawnSwrLimits.high);
+}
+
+// A zoomed view thins only its span, so a short span of a large file shows every point of it.
+TEST(FrequencyView, ASpanIsThinnedOnItsOwn) {
+    const std::vector<ImpedancePoint> measured = antenna(100'001);
+    const FrequencyView view =
+        makeFrequencyView(kRg58, measured, MeasuredAt::Antenna, 5.0, 50.0, 100);
+    const RowSpan span{50'000, 50'040};
+    const DecimatedSeries r = view.thinnedCurve(FrequencyCurve::ResultResistance, span, 100);
+    ASSERT_EQ(r.samples.size(), 40u);
+    for (std::size_t k = 0; k < r.samples.size(); ++k) {
+        EXPECT_EQ(r.samples[k].row, span.begin + k);
+        EXPECT_EQ(r.samples[k].value, view.points[span.begin + k].result.real());
+    }
+    // A span past the end is cut to the file.
+    EXPECT_EQ(
+        view.thinnedCurve(FrequencyCurve::TotalLoss, RowSpan{100'000, 200'000}, 10).samples.size(),
+        1u);
 }
 
 TEST(FrequencyView, AFileWithoutPointsDrawsNothing) {

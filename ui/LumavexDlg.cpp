@@ -475,9 +475,8 @@ void CLumavexDlg::OnMeasurement() {
     if (measurementWindow_ == nullptr) {
         measurementWindow_ = new MeasurementWindow(this, dialogs_, folder_);
         measurementWindow_->setWindowIcon(icon_);
-        measurementWindow_->setSlotWriter([this](std::span<const ImpedancePoint> feedPoints) {
-            return useMeasurementAtSlots(feedPoints);
-        });
+        measurementWindow_->setSlotWriter(
+            [this](const SlotLoadAt& loadAt) { return useMeasurementAtSlots(loadAt); });
         // A record the cable window adds goes into the catalogue and at the end of the list.
         measurementWindow_->setCatalogue(
             {folder_ / kCatalogueFileName,
@@ -511,15 +510,14 @@ void CLumavexDlg::showMeasurementCable() {
 
 // "Use at the slots": each loaded slot's load field gets the feed-point impedance at its
 // frequency, in whole ohms; a slot the measurement does not reach keeps its text.
-std::vector<SlotUse> CLumavexDlg::useMeasurementAtSlots(
-    std::span<const ImpedancePoint> feedPoints) {
+std::vector<SlotUse> CLumavexDlg::useMeasurementAtSlots(const SlotLoadAt& loadAt) {
     std::vector<SlotUse> uses;
     const auto frequencies = loadedSlotFrequencies(slotFieldTexts());
     for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
         if (!frequencies[i]) {
             continue;
         }
-        const MeasuredSlotLoad load = measuredSlotLoad(feedPoints, *frequencies[i]);
+        const MeasuredSlotLoad load = loadAt(*frequencies[i]);
         if (load.outcome == MeasuredSlotLoad::Outcome::Filled) {
             setProgramText(editOf(kSlotControls[i].impedanceEdit),
                            qtext(impedanceFieldText({load.resistance, load.reactance})));

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsLayout>
 #include <QKeySequence>
@@ -11,12 +12,14 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -29,6 +32,7 @@
 #include "lumavex/files/MeasurementFile.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/LengthText.h"
+#include "lumavex/format/MeasurementNotes.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineModel.h"
@@ -121,6 +125,7 @@ JobOutcome runJob(const JobType& job) {
         }
         data->at = job.at;
         data->lengthM = job.lengthM;
+        data->line = job.cable;
         data->referenceOhms = job.referenceOhms;
         data->cableName = job.cableName;
         data->through = job.line;
@@ -150,6 +155,13 @@ JobOutcome runJob(const JobType& job) {
             return {nullptr, systemText(numbers.problem().message)};
         }
         data->smith = frequencyOnSmithChart(view, job.at, job.referenceOhms);
+        const std::string line = data->through != nullptr
+                                     ? "the line measured in " + latin1(data->throughName)
+                                     : lengthOfCableText(job.lengthM, latin1(job.cableName));
+        for (const std::string& note :
+             negativeResistanceNotes(countNegativeResistances(view->points), {job.at, line})) {
+            data->resultWarnings << qtext(note);
+        }
         data->view = std::move(view);
         return {std::move(data), {}};
     } catch (const std::bad_alloc&) {
@@ -197,8 +209,9 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
     layout->addWidget(slotNote_);
     layout->addWidget(buttons);
     layout->addWidget(statusLabel_);
-    // Lengths in the unit the user chose last in the plot window.
+    // Lengths in the unit the user chose last in the plot window, the impedance as chosen last.
     setLengthUnit(storedLengthUnit());
+    setMagnitude(storedMagnitudeView());
     showReadout();
 }
 
@@ -290,12 +303,42 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     line->addWidget(throughLabel_);
     line->addWidget(throughButton_);
     line->addWidget(useCable_);
-    auto* referenceRow = together({referenceLabel, reference_});
+    // Fit and the impedance's scale, for the chart shown.
+    fit_ = new QToolButton;
+    fit_->setText(QStringLiteral("&Fit"));
+    fit_->setPopupMode(QToolButton::MenuButtonPopup);
+    fit_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    fit_->setToolTip(
+        QStringLiteral("The whole band, the impedance without its tallest peaks (Home); from "
+                       "the menu, every value (Shift+Home). Wheel: zoom, drag: pan, Shift+drag: "
+                       "zoom to a box, + and -: zoom, Shift+arrows: pan"));
+    auto* fits = new QMenu(fit_);
+    QAction* working = fits->addAction(QStringLiteral("&Working region\tHome"));
+    QAction* whole = fits->addAction(QStringLiteral("W&hole sweep\tShift+Home"));
+    fit_->setMenu(fits);
+    connect(fit_, &QToolButton::clicked, this, [this] { fitView(); });
+    connect(working, &QAction::triggered, this, [this] { fitView(); });
+    connect(whole, &QAction::triggered, this, [this] { fitView(true); });
+    magnitude_ = new QCheckBox(QStringLiteral("|&Z|, logarithmic"));
+    magnitude_->setToolTip(
+        QStringLiteral("The magnitude of both impedances on a logarithmic axis, in place of R "
+                       "and X: a resonance's peak of many kilohms and a few ohms at once"));
+    connect(magnitude_, &QCheckBox::toggled, this, [this](bool on) {
+        setMagnitude(on);
+        storeMagnitudeView(on);
+    });
+    auto* referenceRow = new QWidget;
+    auto* reference = new FlowLayout(referenceRow);
+    reference->setContentsMargins(0, 0, 0, 0);
+    reference->addWidget(together({referenceLabel, reference_}));
+    reference->addStretch();
+    reference->addWidget(magnitude_);
+    reference->addWidget(fit_);
     auto* rows = new QVBoxLayout;
     rows->addLayout(fileRow);
     rows->addWidget(fileWarnings_);
     rows->addWidget(lineRow);
-    rows->addWidget(referenceRow, 0, Qt::AlignLeft);
+    rows->addWidget(referenceRow);
     return rows;
 }
 
@@ -322,8 +365,11 @@ void MeasurementWindow::buildViews() {
         [this](int key, Qt::KeyboardModifiers) { return readoutKey(key); },
     });
     tabs_->addTab(smith_, QString::fromLatin1(viewTab(ViewTab::Smith).title));
-    connect(tabs_, &QTabWidget::currentChanged, this,
-            [this] { tabs_->currentWidget()->setFocus(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        tabs_->currentWidget()->setFocus();
+        fit_->setEnabled(currentTab() != ViewTab::Smith);
+        magnitude_->setEnabled(currentTab() == ViewTab::Impedance);
+    });
 }
 
 // The commands that need a measurement, and Close.
@@ -639,6 +685,34 @@ QChartView& MeasurementWindow::chartView(ViewTab tab) const {
     return *charts_.at(static_cast<std::size_t>(tab));
 }
 
+FrequencyChart& MeasurementWindow::chart(ViewTab tab) const {
+    return *charts_.at(static_cast<std::size_t>(tab));
+}
+
+void MeasurementWindow::fitView(bool wholeSweep) {
+    if (currentTab() == ViewTab::Smith) {
+        return;
+    }
+    FrequencyChart& shown = chart(currentTab());
+    if (wholeSweep) {
+        shown.fitWholeSweep();
+    } else {
+        shown.fit();
+    }
+}
+
+void MeasurementWindow::setMagnitude(bool magnitude) {
+    {
+        const QSignalBlocker quiet(magnitude_);
+        magnitude_->setChecked(magnitude);
+    }
+    chart(ViewTab::Impedance).setMagnitude(magnitude);
+}
+
+bool MeasurementWindow::magnitude() const {
+    return chart(ViewTab::Impedance).magnitude();
+}
+
 void MeasurementWindow::moveReadoutTo(std::size_t point) {
     if (data_ == nullptr || data_->size() == 0) {
         return;
@@ -735,8 +809,10 @@ QString MeasurementWindow::fileWarningsText() const {
         return {};
     }
     QStringList lines;
-    for (const QString& warning : data_->readerWarnings) {
-        lines << QStringLiteral("Warning: ") + warning;
+    for (const QStringList* warnings : {&data_->readerWarnings, &data_->resultWarnings}) {
+        for (const QString& warning : *warnings) {
+            lines << QStringLiteral("Warning: ") + warning;
+        }
     }
     if (data_->through != nullptr) {
         for (const std::string& warning : data_->through->warnings) {
@@ -807,10 +883,19 @@ void MeasurementWindow::useAtSlots() {
     if (data_ == nullptr || !slotWriter_) {
         return;
     }
-    const std::vector<SlotUse> uses = slotWriter_(data_->view->feedPoints);
+    // The measurement interpolated at each slot's frequency and carried to the feed point, as
+    // the view shows it now.
+    const OnePortMeasurement measured{*data_->points, data_->fileReferenceOhms};
+    const std::vector<SlotUse> uses = slotWriter_([this, &measured](std::int32_t hz) {
+        return measuredSlotLoad(
+            data_->through != nullptr
+                ? feedPointThrough(data_->through->line, measured, data_->at, hz)
+                : feedPointAt(data_->line, measured, data_->at, data_->lengthM, hz));
+    });
     QStringList filled;
     QStringList outside;
     QStringList unusable;
+    QStringList moved;
     for (const SlotUse& use : uses) {
         const QString slot = QStringLiteral("F%1").arg(use.slot + 1);
         const QString at = QStringLiteral("%1 (%2 MHz)").arg(slot, megahertzText(use.frequencyHz));
@@ -822,6 +907,9 @@ void MeasurementWindow::useAtSlots() {
                               .arg(use.load.reactance < 0 ? QStringLiteral("-")
                                                           : QStringLiteral("+"))
                               .arg(std::abs(use.load.reactance));
+                if (use.load.roundingShift > kRoundingNoted) {
+                    moved << QStringLiteral("%1 (%2)").arg(slot, impedanceText(use.load.impedance));
+                }
                 break;
             case MeasuredSlotLoad::Outcome::OutsideFile:
                 outside << at;
@@ -849,6 +937,12 @@ void MeasurementWindow::useAtSlots() {
     if (!unusable.isEmpty()) {
         note << QStringLiteral("Left as they were, not a load the field holds: %1.")
                     .arg(unusable.join(QStringLiteral(", ")));
+    }
+    if (!moved.isEmpty()) {
+        note << QStringLiteral(
+                    "Rounding to whole ohms moves %1 by more than 1 %; the plot "
+                    "window's Bands judge the file's exact impedances.")
+                    .arg(moved.join(QStringLiteral(", ")));
     }
     slotNote_->setText(note.join(QLatin1Char(' ')));
 }

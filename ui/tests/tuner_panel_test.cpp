@@ -355,7 +355,7 @@ class TunerPanelTest : public QObject {
 
         // Drawn where the axes put them, zoomed to the range: a dash-dotted row of the text colour.
         open.window.showTab(ViewTab::Impedance);
-        open.window.fitToTunerRange();
+        open.window.fitView();  // the working region: the range, as the view opened
         QCoreApplication::processEvents();
         const QImage image = impedance.grab().toImage();
         QChart& chart = *impedance.chart();

@@ -1,7 +1,8 @@
-// lumavex-measurement-screenshot FOLDER MEASUREMENT.s1p OUTPUT.png
+// lumavex-measurement-screenshot [--dark] [--tab impedance] FOLDER MEASUREMENT.s1p OUTPUT.png
 //     Opens the program in FOLDER, opens MEASUREMENT.s1p in the measurement view (measured at the
 //     antenna, the line as long as the sweep's Start), uses it at the slots and saves the view
-//     with its Impedance tab, for the manual.
+//     with its Smith chart (or with its Impedance tab), for the manual; --dark in a dark
+//     desktop's colours.
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/sweep/Thinning.h"
+#include "lumavex/ui/ChartStyle.h"
 #include "lumavex/ui/LumavexApp.h"
 #include "lumavex/ui/MeasurementWindow.h"
 #include "lumavex/ui/ProgramIcon.h"
@@ -37,10 +39,19 @@ class GivenFile : public DesktopDialogs {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    const QStringList args = QApplication::arguments();
+    QStringList args = QApplication::arguments();
+    usePictureStyle(application, args.removeAll(QStringLiteral("--dark")) > 0);
+    ViewTab tab = ViewTab::Smith;
+    if (args.size() == 6 && args.at(1) == QStringLiteral("--tab") &&
+        args.at(2) == QStringLiteral("impedance")) {
+        tab = ViewTab::Impedance;
+        args.remove(1, 2);
+    }
     if (args.size() != 4) {
-        std::fputs("usage: lumavex-measurement-screenshot FOLDER MEASUREMENT.s1p OUTPUT.png\n",
-                   stderr);
+        std::fputs(
+            "usage: lumavex-measurement-screenshot [--dark] [--tab impedance] FOLDER "
+            "MEASUREMENT.s1p OUTPUT.png\n",
+            stderr);
         return 2;
     }
     QApplication::setWindowIcon(programIcon());
@@ -63,7 +74,7 @@ int main(int argc, char* argv[]) {
             if (MeasurementWindow* window = view()) {
                 window->waitForWork();
                 window->resize(1100, 760);
-                window->showTab(ViewTab::Smith);
+                window->showTab(tab);
                 window->useAtSlots();
                 // The read-out at 7.1 MHz.
                 if (window->data() != nullptr) {

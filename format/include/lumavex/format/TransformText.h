@@ -26,7 +26,8 @@ inline constexpr std::string_view kTransformHeader =
 Result<> checkTransformedPoints(std::span<const TransformedPoint> points, std::string_view file);
 
 // One line per point: the SWR of the measured and the resulting impedance against
-// `referenceOhms`, and the line's total loss.
+// `referenceOhms`, and the line's total loss. The SWR of an impedance of negative resistance, and
+// the loss where the feed point's is negative (or is no number), are empty fields.
 void appendTransformRows(std::string& out, std::span<const TransformedPoint> points,
                          double referenceOhms);
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,9 @@
 
 namespace lumavex::ui {
 
+// The load a measurement gives a slot at a frequency in hertz.
+using SlotLoadAt = std::function<MeasuredSlotLoad(std::int32_t frequencyHz)>;
+
 // One loaded slot and what the measurement gave it.
 struct SlotUse {
     int slot = 0;  // 0 for F 1
@@ -33,9 +37,11 @@ struct MeasurementData {
     double fileReferenceOhms = kDefaultReferenceOhms;           // the file's own reference
     QStringList readerWarnings;                                 // what the reader said of it
     int filePorts = 1;                                          // 1, or 2 for a two-port's S11
+    QStringList resultWarnings;  // what carrying it along the line found (negative resistances)
     MeasuredAt at = MeasuredAt::Antenna;
     double lengthM = 0.0;
     double referenceOhms = kDefaultReferenceOhms;
+    CableLine line;
     QString cableName;
     // A line measured as a two-port, in place of the cable and the length (Through a measured
     // line...), and its file's name; null for the cable.

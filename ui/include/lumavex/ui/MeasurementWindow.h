@@ -23,6 +23,8 @@
 #include "lumavex/ui/ViewTabs.h"
 
 class QChartView;
+class QCheckBox;
+class QToolButton;
 class QHBoxLayout;
 class QVBoxLayout;
 class QDoubleSpinBox;
@@ -55,8 +57,9 @@ inline constexpr std::string_view kMeasurementTouchstoneFailed =
 
 class MeasurementWindow final : public QWidget {
   public:
-    // Writes the feed-point impedances into the owner's slots and says what each loaded slot got.
-    using SlotWriter = std::function<std::vector<SlotUse>(std::span<const ImpedancePoint>)>;
+    // Writes the loads the measurement gives into the owner's slots and says what each loaded
+    // slot got.
+    using SlotWriter = std::function<std::vector<SlotUse>(const SlotLoadAt&)>;
 
     // Files are suggested in and opened from `folder`; boxes and file dialogs go through
     // `dialogs`.
@@ -95,6 +98,13 @@ class MeasurementWindow final : public QWidget {
     void showTab(ViewTab tab);
     ViewTab currentTab() const;
     QChartView& chartView(ViewTab tab) const;
+    FrequencyChart& chart(ViewTab tab) const;
+    // Fit of the current chart: the whole band with its working values, or with every value.
+    void fitView(bool wholeSweep = false);
+    // The Impedance tab's |Z| on a logarithmic axis, or R and X: the user's last choice (kept in
+    // the user's settings) at first; a choice in the window is kept there, one here is not.
+    void setMagnitude(bool magnitude);
+    bool magnitude() const;
 
     // The point of the read-out, by its index in the file, and its text.
     std::optional<std::size_t> readoutPoint() const { return readout_; }
@@ -103,8 +113,8 @@ class MeasurementWindow final : public QWidget {
     // The point under the pointer, while it is over a view, and its text.
     std::optional<std::size_t> hoverPoint() const { return hover_; }
     QString hoverText() const;
-    // What the reader warned of in the file shown, a "Warning: " line each (nothing when it read
-    // the file as written).
+    // What the reader warned of in the file shown, and the points of negative resistance it has as
+    // measured or after the line, a "Warning: " line each (nothing when all is as it should be).
     QString fileWarningsText() const;
     // What the last "Use at the slots" did, and what the last save did.
     QString slotNoteText() const;
@@ -199,6 +209,8 @@ class MeasurementWindow final : public QWidget {
     QPushButton* throughButton_ = nullptr;
     QPushButton* useCable_ = nullptr;
     QDoubleSpinBox* reference_ = nullptr;
+    QToolButton* fit_ = nullptr;
+    QCheckBox* magnitude_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     std::array<FrequencyChart*, 3> charts_{};
     SmithChartView* smith_ = nullptr;

@@ -21,6 +21,8 @@
 #include "lumavex/ui/ViewTabs.h"
 
 class QBoxLayout;
+class QCheckBox;
+class QToolButton;
 class QHBoxLayout;
 class QSplitter;
 class QPainter;
@@ -127,9 +129,13 @@ class PlotWindow final : public QWidget {
         return *smith_;
     }
 
-    // Zoom of the current length view: the whole sweep, or the values of the tuner's range.
-    void fitView();
-    void fitToTunerRange();
+    // Zoom of the current length view: the whole sweep's lengths with the values of the working
+    // region (the tuner's range, as the view opens), or with every value.
+    void fitView(LengthPlotView::ValueFit fit = LengthPlotView::ValueFit::WorkingRegion);
+    // R and X on a symmetric logarithmic axis, or an even one: the user's last choice (kept in
+    // the user's settings) at first; a choice in the window is kept there, one here is not.
+    void setImpedanceScale(ValueScale scale);
+    ValueScale impedanceScale() const;
 
     // The current view as Save Image writes it: under a caption (imageCaption()), at the view's
     // proportions, at least kPlotImageMinWidth pixels wide, with the device-pixel ratio
@@ -179,8 +185,10 @@ class PlotWindow final : public QWidget {
                   std::optional<LengthThinning> swrReady = std::nullopt,
                   std::optional<std::vector<ThinnedPath>> smithReady = std::nullopt,
                   double smithRadius = 0.0);
-    // The tuner panel's range on the views, against the reference they show.
+    // The tuner panel's range on the views, against the reference they show, and the values of
+    // each view's working region.
     RangeMarks rangeMarksNow() const;
+    std::optional<ValueLimits> workingRegion(LengthPlotKind kind) const;
     void showRangeMarks();
     void showTitle();
     void showReadout();
@@ -219,8 +227,8 @@ class PlotWindow final : public QWidget {
     WrappingLabel* hoverLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QComboBox* units_ = nullptr;
-    QPushButton* fit_ = nullptr;
-    QPushButton* fitTuner_ = nullptr;
+    QToolButton* fit_ = nullptr;
+    QCheckBox* logScale_ = nullptr;
     QSplitter* viewsRow_ = nullptr;  // the views, then the side panels
     bool panelsDivided_ = false;     // the user has moved the splitter
     TunerPanel* tuner_ = nullptr;
