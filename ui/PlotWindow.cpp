@@ -291,9 +291,10 @@ void PlotWindow::layOut(QWidget* controls, QHBoxLayout* statusRow) {
 void PlotWindow::buildTunerPanel() {
     tuner_ = new TunerPanel;
     tuner_->setEvents(TunerPanelEvents{
-        [this](std::vector<LengthInterval> good) {
-            // The panel searches again whenever its range, balun or loss limit changes.
-            setShadedIntervals(std::move(good));
+        [this](std::vector<LengthInterval> good, std::vector<LengthInterval> nominalOnly) {
+            // The panel searches again whenever its range, balun, loss limit or tolerances
+            // change.
+            setShadedIntervals(std::move(good), std::move(nominalOnly));
             showRangeMarks();
             showAlongLine();
         },
@@ -565,10 +566,13 @@ void PlotWindow::showData(std::shared_ptr<const PlotData> data,
     showRangeMarks();
 }
 
-void PlotWindow::setShadedIntervals(std::vector<LengthInterval> intervals) {
+void PlotWindow::setShadedIntervals(std::vector<LengthInterval> intervals,
+                                    std::vector<LengthInterval> lightly) {
     shaded_ = std::move(intervals);
+    lightlyShaded_ = std::move(lightly);
     for (LengthPlotView* view : {impedance_, swr_, loss_}) {
         view->setShadedIntervals(shaded_);
+        view->setLightlyShadedIntervals(lightlyShaded_);
     }
 }
 

@@ -36,15 +36,17 @@ namespace lumavex::ui {
 // smaller one takes a few milliseconds and is searched at once.
 constexpr std::size_t kSearchedAsideCells = 200'000;
 
-// A search on its way: its range, and the runs the work found (nothing when it was stopped).
+// A search on its way: its range and tolerance, and the runs the work found (nothing when it was
+// stopped; without a tolerance the nominal runs are not searched for and stay empty).
 struct TunerPanel::Search {
     TunerRange range;
-    std::shared_ptr<std::optional<std::vector<GoodInterval>>> found =
-        std::make_shared<std::optional<std::vector<GoodInterval>>>();
+    CableTolerance tolerance;
+    std::shared_ptr<std::optional<ToleranceRuns<GoodInterval>>> found =
+        std::make_shared<std::optional<ToleranceRuns<GoodInterval>>>();
     // The Tuner choice's runs.
     bool station = false;
-    std::shared_ptr<std::optional<std::vector<StationInterval>>> foundStation =
-        std::make_shared<std::optional<std::vector<StationInterval>>>();
+    std::shared_ptr<std::optional<ToleranceRuns<StationInterval>>> foundStation =
+        std::make_shared<std::optional<ToleranceRuns<StationInterval>>>();
 };
 
 namespace {
@@ -117,6 +119,32 @@ QString judgementText(TunerRange::Form form, double value) {
     return form == TunerRange::Form::Swr ? QStringLiteral("SWR %1").arg(decimalText(value, 2))
                                          : QStringLiteral("margin %1").arg(decimalText(value, 2));
 }
+
+// "±3 % VF, ±10 % loss, ±0.1 m": the tolerances above 0, in the list's unit.
+QString toleranceWords(const CableTolerance& tolerance, LengthUnit unit) {
+    QStringList parts;
+    if (tolerance.velocityFactorPercent > 0.0) {
+        parts << QStringLiteral("\u00B1%1 % VF")
+                     .arg(QString::number(tolerance.velocityFactorPercent, 'g', 6));
+    }
+    if (tolerance.lossPercent > 0.0) {
+        parts << QStringLiteral("\u00B1%1 % loss")
+                     .arg(QString::number(tolerance.lossPercent, 'g', 6));
+    }
+    if (tolerance.lengthM > 0.0) {
+        parts << QStringLiteral("\u00B1%1 %2")
+                     .arg(qtext(lengthText(tolerance.lengthM, unit)), qtext(unitSymbol(unit)));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// The largest tolerances the fields take: a VF tolerance of 100 % would be a cable of no speed.
+constexpr double kLargestVfTolerance = 99.0;
+constexpr double kLargestLossTolerance = 100.0;
+constexpr double kLargestLengthTolerance = 100.0;
+
+// How long a search with tolerances runs before its progress box shows, in milliseconds.
+constexpr int kToleranceProgressDelayMs = 400;
 
 // "3.48 dB"
 QString lossText(double lossDb) {
@@ -243,11 +271,13 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
 
     buildRangeForms();
     QFormLayout* limits = buildLimits();
+    QFormLayout* tolerance = buildTolerance();
     buildRunList();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(form_);
     layout->addWidget(values_);
     layout->addLayout(limits);
+    layout->addLayout(tolerance);
     layout->addWidget(message_);
     layout->addWidget(listLabel_);
     layout->addWidget(list_, 1);
@@ -416,6 +446,35 @@ QFormLayout* TunerPanel::buildLimits() {
     return limits;
 }
 
+// The cable's tolerances: how far its velocity factor and loss may lie from the catalogue's, and
+// the cut from the length asked for. 0 is none.
+QFormLayout* TunerPanel::buildTolerance() {
+    vfTolerance_ = valueBox(0.0, kLargestVfTolerance, 0.0, 1, QStringLiteral(" %"));
+    vfTolerance_->setToolTip(
+        QStringLiteral("How far the cable's velocity factor may lie from the catalogue's: the "
+                       "runs are the lengths good for every velocity factor within it."));
+    lossTolerance_ = valueBox(0.0, kLargestLossTolerance, 0.0, 0, QStringLiteral(" %"));
+    lossTolerance_->setToolTip(
+        QStringLiteral("How far the cable's loss may lie from the catalogue's, every loss "
+                       "figure alike."));
+    lengthTolerance_ = valueBox(0.0, kLargestLengthTolerance, 0.0, 2, QStringLiteral(" m"));
+    lengthTolerance_->setToolTip(QStringLiteral("How far the cut may lie from the length."));
+    auto* form = new QFormLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char* label;
+        QDoubleSpinBox* box;
+    } rows[] = {{"Tolerance, &VF \u00B1:", vfTolerance_},
+                {"Loss &k \u00B1:", lossTolerance_},
+                {"Le&ngth \u00B1:", lengthTolerance_}};
+    for (const auto& row : rows) {
+        auto* label = new QLabel(QString::fromUtf8(row.label));
+        label->setBuddy(row.box);
+        form->addRow(label, row.box);
+    }
+    return form;
+}
+
 // What the search found: a note, the runs, and the impedances at the picked run's best length.
 void TunerPanel::buildRunList() {
     message_ = new WrappingLabel;
@@ -511,14 +570,13 @@ void TunerPanel::searchFinished() {
     if (done == nullptr) {
         return;
     }
-    if (done->station) {
-        if (*done->foundStation) {
-            stationIntervals_ = std::move(**done->foundStation);
-            orderStationIntervals(stationIntervals_, order());
-        }
-    } else if (*done->found) {
-        intervals_ = std::move(**done->found);
-        orderGoodIntervals(intervals_, order(), done->range.form);
+    // A search that was cancelled leaves the runs found before it in the list.
+    if (done->station && *done->foundStation) {
+        keepRuns(std::move(**done->foundStation), done->tolerance);
+    } else if (!done->station && *done->found) {
+        keepRuns(std::move(**done->found), done->range.form, done->tolerance);
+    } else {
+        cancelled_ = true;
     }
     showIntervals();
 }
@@ -528,12 +586,13 @@ void TunerPanel::setSweep(std::shared_ptr<const CompactSweep> sweep, bool startL
     if (startLater && !quiet_ && sweep_ != nullptr &&
         sweep_->rows() * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells) {
         stopSearch();
-        intervals_.clear();
-        stationIntervals_.clear();
+        clearRuns();
         searchWaits_ = true;
         showIntervals();
         return;
     }
+    // The runs of another sweep mean nothing for this one.
+    clearRuns();
     search();
 }
 
@@ -651,6 +710,19 @@ std::optional<StationRange> TunerPanel::viewStation() const {
     return station();
 }
 
+CableTolerance TunerPanel::tolerance() const {
+    return {vfTolerance_->value(), lossTolerance_->value(), lengthTolerance_->value()};
+}
+
+void TunerPanel::setTolerance(const CableTolerance& tolerance) {
+    quiet_ = true;
+    vfTolerance_->setValue(tolerance.velocityFactorPercent);
+    lossTolerance_->setValue(tolerance.lossPercent);
+    lengthTolerance_->setValue(tolerance.lengthM);
+    quiet_ = false;
+    search();
+}
+
 std::size_t TunerPanel::runCount() const {
     return tunerChosen() ? stationIntervals_.size() : intervals_.size();
 }
@@ -716,67 +788,220 @@ void TunerPanel::setOrder(RunOrder order) {
     }
 }
 
+void TunerPanel::clearRuns() {
+    intervals_.clear();
+    stationIntervals_.clear();
+    nominalIntervals_.clear();
+    nominalStationIntervals_.clear();
+    nominalOnly_.clear();
+    nominalOnlyStation_.clear();
+    shownTolerance_ = {};
+    cancelled_ = false;
+}
+
+namespace {
+
+// The runs of `nominal` that hold none of `robust`.
+template <typename Interval>
+std::vector<Interval> holdingNone(const std::vector<Interval>& nominal,
+                                  const std::vector<Interval>& robust) {
+    std::vector<Interval> out;
+    for (const Interval& run : nominal) {
+        if (std::none_of(robust.begin(), robust.end(), [&run](const Interval& inside) {
+                return run.firstRow <= inside.firstRow && inside.lastRow <= run.lastRow;
+            })) {
+            out.push_back(run);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void TunerPanel::keepRuns(ToleranceRuns<GoodInterval> runs, TunerRange::Form form,
+                          const CableTolerance& tolerance) {
+    clearRuns();
+    shownStation_ = false;
+    shownTolerance_ = tolerance;
+    intervals_ = std::move(runs.robust);
+    orderGoodIntervals(intervals_, order(), form);
+    nominalIntervals_ = std::move(runs.nominal);
+    nominalOnly_ = holdingNone(nominalIntervals_, intervals_);
+}
+
+void TunerPanel::keepRuns(ToleranceRuns<StationInterval> runs, const CableTolerance& tolerance) {
+    clearRuns();
+    shownStation_ = true;
+    shownTolerance_ = tolerance;
+    stationIntervals_ = std::move(runs.robust);
+    orderStationIntervals(stationIntervals_, order());
+    nominalStationIntervals_ = std::move(runs.nominal);
+    nominalOnlyStation_ = holdingNone(nominalStationIntervals_, stationIntervals_);
+}
+
 void TunerPanel::search() {
     if (quiet_) {
         return;
     }
     searchWaits_ = false;
     stopSearch();
-    intervals_.clear();
-    stationIntervals_.clear();
-    if (tunerChosen()) {
-        const StationRange chosen = station();
-        if (sweep_ != nullptr && chosen.valid()) {
-            // On the sweep's workers beside the window, with the rows judged and Cancel in a
-            // progress box: a tuner solve per length and slot takes its time on a long sweep.
-            search_ = std::make_unique<Search>();
-            search_->station = true;
-            const std::size_t rows = sweep_->rows();
-            searchWork_->start(
-                [found = search_->foundStation, sweep = sweep_,
-                 chosen](const WorkControl& control) {
-                    const SweepRequest& request = sweep->request();
-                    *found = findStationIntervals(StationJudge::forSlots(request, chosen),
-                                                  request.startM, request.stepM, sweep->rows(),
-                                                  control.sweepControl());
-                },
-                ProgressBox{rows, kStationProgressDelayMs, [](std::size_t done, std::size_t all) {
-                                return QStringLiteral(
-                                           "Judging the lengths for the tuner: %L1 of "
-                                           "%L2")
-                                    .arg(static_cast<qulonglong>(done))
-                                    .arg(static_cast<qulonglong>(all));
-                            }});
-            if (searching()) {
-                showIntervals();
-            }
-            return;
-        }
+    const bool forStation = tunerChosen();
+    const CableTolerance within = tolerance();
+    const StationRange chosenStation = station();
+    const TunerRange chosen = range();
+    if (sweep_ == nullptr || !(forStation ? chosenStation.valid() : chosen.valid())) {
+        clearRuns();
         showIntervals();
         return;
     }
-    const TunerRange chosen = range();
-    if (sweep_ != nullptr && chosen.valid()) {
-        // From the sweep's full numbers, worked out again block by block: the runs and their
-        // figures are those of `lumavex-cli find`, also at the edges of the range.
-        if (sweep_->rows() * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells) {
-            search_ = std::make_unique<Search>();
-            search_->range = chosen;
-            searchWork_->start(
-                [found = search_->found, sweep = sweep_, chosen](const WorkControl& control) {
-                    *found = findGoodIntervals(sweep->request(), sweep->rows(), chosen,
-                                               {control.stop(), {}});
-                });
-            // Without a thread the window searched itself, and the runs are shown already.
-            if (searching()) {
-                showIntervals();
-            }
-            return;
-        }
-        intervals_ = findGoodIntervals(sweep_->request(), sweep_->rows(), chosen);
-        orderGoodIntervals(intervals_, order(), chosen.form);
+    // A search beside the window keeps the runs listed until it has found others (a cancelled
+    // one, for good), as long as they are of the same choice.
+    if (forStation != shownStation_) {
+        clearRuns();
     }
+    cancelled_ = false;
+    const std::size_t rows = sweep_->rows();
+    const bool large = rows * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells;
+    if (forStation || within.any() || large) {
+        search_ = std::make_unique<Search>();
+        search_->station = forStation;
+        search_->range = chosen;
+        search_->tolerance = within;
+        // On the sweep's workers beside the window, with the rows judged and Cancel in a
+        // progress box: a tuner solve per length and slot, or the cables of a tolerance, take
+        // their time on a long sweep. From the sweep's full numbers, worked out again: the runs
+        // and their figures are those of `lumavex-cli find`, also at the edges of the range.
+        std::optional<ProgressBox> box;
+        if (forStation || within.any()) {
+            box = ProgressBox{
+                rows, within.any() ? kToleranceProgressDelayMs : kStationProgressDelayMs,
+                [within](std::size_t done, std::size_t all) {
+                    return (within.any()
+                                ? QStringLiteral("Judging the lengths within the "
+                                                 "tolerances: %L1 of %L2")
+                                : QStringLiteral("Judging the lengths for the tuner: %L1 of "
+                                                 "%L2"))
+                        .arg(static_cast<qulonglong>(done))
+                        .arg(static_cast<qulonglong>(all));
+                }};
+        }
+        searchWork_->start(
+            [found = search_->found, foundStation = search_->foundStation, sweep = sweep_,
+             forStation, chosen, chosenStation, within](const WorkControl& control) {
+                const SweepRequest& request = sweep->request();
+                const std::size_t all = sweep->rows();
+                if (forStation && within.any()) {
+                    *foundStation = findToleranceIntervals(
+                        StationTolerance::forSlots(request, chosenStation, within), request.startM,
+                        request.stepM, all, control.sweepControl());
+                } else if (forStation) {
+                    std::optional<std::vector<StationInterval>> runs = findStationIntervals(
+                        StationJudge::forSlots(request, chosenStation), request.startM,
+                        request.stepM, all, control.sweepControl());
+                    if (runs) {
+                        *foundStation = ToleranceRuns<StationInterval>{std::move(*runs), {}};
+                    }
+                } else if (within.any()) {
+                    *found = findToleranceIntervals(
+                        RangeTolerance::forSlots(request, chosen, within), request.startM,
+                        request.stepM, all, control.sweepControl());
+                } else {
+                    std::optional<std::vector<GoodInterval>> runs =
+                        findGoodIntervals(request, all, chosen, {control.stop(), {}});
+                    if (runs) {
+                        *found = ToleranceRuns<GoodInterval>{std::move(*runs), {}};
+                    }
+                }
+            },
+            box);
+        // Without a thread the window searched itself, and the runs are shown already.
+        if (searching()) {
+            showIntervals();
+        }
+        return;
+    }
+    keepRuns(ToleranceRuns<GoodInterval>{findGoodIntervals(sweep_->request(), rows, chosen), {}},
+             chosen.form, {});
     showIntervals();
+}
+
+std::size_t TunerPanel::entryCount() const {
+    return intervals_.size() + stationIntervals_.size() + nominalOnly_.size() +
+           nominalOnlyStation_.size();
+}
+
+QString TunerPanel::entryText(std::size_t entry) const {
+    const auto span = [this](double fromM, double toM) {
+        return QStringLiteral("%1 \u2013 %2 %3")
+            .arg(qtext(lengthText(fromM, unit_)), qtext(lengthText(toM, unit_)),
+                 qtext(unitSymbol(unit_)));
+    };
+    const QString within = toleranceWords(shownTolerance_, unit_);
+    // A run within the tolerances, after the run without them that holds it.
+    const auto robust = [&](const auto& run, const auto& nominal, const QString& text) {
+        const auto* holding = holdingRun(run, nominal);
+        if (within.isEmpty() || holding == nullptr) {
+            return text;
+        }
+        return QStringLiteral("%1; within %2: %3")
+            .arg(span(holding->firstM, holding->lastM), within, text);
+    };
+    const auto nominalOnly = [&](const auto& run) {
+        return QStringLiteral("%1; none within %2").arg(span(run.firstM, run.lastM), within);
+    };
+    if (entry < intervals_.size()) {
+        return robust(intervals_[entry], nominalIntervals_, runText(intervals_[entry]));
+    }
+    entry -= intervals_.size();
+    if (entry < stationIntervals_.size()) {
+        return robust(stationIntervals_[entry], nominalStationIntervals_,
+                      runText(stationIntervals_[entry]));
+    }
+    entry -= stationIntervals_.size();
+    if (entry < nominalOnly_.size()) {
+        return nominalOnly(nominalOnly_[entry]);
+    }
+    return nominalOnly(nominalOnlyStation_[entry - nominalOnly_.size()]);
+}
+
+std::vector<LengthInterval> TunerPanel::nominalOnlySpans() const {
+    // The rows of each nominal run that no robust run holds, as spans of their lengths.
+    std::vector<LengthInterval> spans;
+    if (sweep_ == nullptr) {
+        return spans;
+    }
+    const std::span<const double> lengths = sweep_->lengths();
+    std::vector<std::pair<std::size_t, std::size_t>> robust;
+    std::vector<std::pair<std::size_t, std::size_t>> nominal;
+    for (const GoodInterval& run : intervals_) {
+        robust.emplace_back(run.firstRow, run.lastRow);
+    }
+    for (const StationInterval& run : stationIntervals_) {
+        robust.emplace_back(run.firstRow, run.lastRow);
+    }
+    for (const GoodInterval& run : nominalIntervals_) {
+        nominal.emplace_back(run.firstRow, run.lastRow);
+    }
+    for (const StationInterval& run : nominalStationIntervals_) {
+        nominal.emplace_back(run.firstRow, run.lastRow);
+    }
+    std::sort(robust.begin(), robust.end());
+    for (const auto& [first, last] : nominal) {
+        std::size_t from = first;
+        for (const auto& [robustFirst, robustLast] : robust) {
+            if (robustLast < from || robustFirst > last) {
+                continue;
+            }
+            if (robustFirst > from) {
+                spans.push_back({lengths[from], lengths[robustFirst - 1]});
+            }
+            from = robustLast + 1;
+        }
+        if (from <= last && last < lengths.size()) {
+            spans.push_back({lengths[from], lengths[last]});
+        }
+    }
+    return spans;
 }
 
 void TunerPanel::showIntervals() {
@@ -784,11 +1009,8 @@ void TunerPanel::showIntervals() {
         // The list is refilled whole; its one pick comes after.
         const QSignalBlocker quietList(list_);
         list_->clear();
-        for (const GoodInterval& interval : intervals_) {
-            list_->addItem(runText(interval));
-        }
-        for (const StationInterval& interval : stationIntervals_) {
-            list_->addItem(runText(interval));
+        for (std::size_t entry = 0; entry < entryCount(); ++entry) {
+            list_->addItem(entryText(entry));
         }
     }
     listLabel_->setText(QStringLiteral("Goo&d lengths: %1").arg(listCaption()));
@@ -803,7 +1025,7 @@ void TunerPanel::showIntervals() {
         shaded.push_back({interval.firstM, interval.lastM});
     }
     if (events_.shade) {
-        events_.shade(std::move(shaded));
+        events_.shade(std::move(shaded), nominalOnlySpans());
     }
     showPicked();
 }
@@ -838,13 +1060,8 @@ QString TunerPanel::runText(const StationInterval& interval) const {
 
 void TunerPanel::setLengthUnit(LengthUnit unit) {
     unit_ = unit;
-    for (std::size_t i = 0; i < intervals_.size() && i < static_cast<std::size_t>(list_->count());
-         ++i) {
-        list_->item(static_cast<int>(i))->setText(runText(intervals_[i]));
-    }
-    for (std::size_t i = 0;
-         i < stationIntervals_.size() && i < static_cast<std::size_t>(list_->count()); ++i) {
-        list_->item(static_cast<int>(i))->setText(runText(stationIntervals_[i]));
+    for (std::size_t i = 0; i < entryCount() && i < static_cast<std::size_t>(list_->count()); ++i) {
+        list_->item(static_cast<int>(i))->setText(entryText(i));
     }
     showDetails();
 }
@@ -865,26 +1082,69 @@ QString TunerPanel::listCaption() const {
     if (searching()) {
         return QStringLiteral("searching\u2026");
     }
-    return runs == 0 ? QStringLiteral("none") : count + QStringLiteral(", ") + how;
+    const QString within = toleranceWords(shownTolerance_, unit_);
+    if (!within.isEmpty()) {
+        count += QStringLiteral(" within ") + within;
+    }
+    const std::size_t more = nominalOnly_.size() + nominalOnlyStation_.size();
+    const QString without = more == 0 ? QString() : QStringLiteral(" (%1 more without)").arg(more);
+    if (runs == 0) {
+        return within.isEmpty() ? QStringLiteral("none")
+                                : QStringLiteral("none within %1%2").arg(within, without);
+    }
+    return count + QStringLiteral(", ") + how + without;
 }
 
 QString TunerPanel::message() const {
-    if (tunerChosen()) {
-        if (!station().valid()) {
-            return qtext(kStationInvalid);
-        }
-        if (sweep_ != nullptr && stationIntervals_.empty() && !searching()) {
-            return qtext(kStationNoInterval);
-        }
+    const bool valid = tunerChosen() ? station().valid() : range().valid();
+    if (!valid) {
+        return qtext(tunerChosen() ? kStationInvalid : kTunerRangeInvalid);
+    }
+    if (sweep_ == nullptr || searching()) {
         return {};
     }
-    if (!range().valid()) {
-        return qtext(kTunerRangeInvalid);
+    if (cancelled_) {
+        return qtext(kSearchCancelled);
     }
-    if (sweep_ != nullptr && intervals_.empty() && !searching()) {
-        return qtext(kTunerNoInterval);
+    if (runCount() > 0) {
+        return {};
     }
-    return {};
+    if (!nominalIntervals_.empty() || !nominalStationIntervals_.empty()) {
+        return qtext(kToleranceNoInterval);
+    }
+    return qtext(tunerChosen() ? kStationNoInterval : kTunerNoInterval);
+}
+
+const GoodInterval* TunerPanel::pickedRun() const {
+    const int picked = list_->currentRow();
+    if (picked < 0) {
+        return nullptr;
+    }
+    const auto row = static_cast<std::size_t>(picked);
+    if (row < intervals_.size()) {
+        return &intervals_[row];
+    }
+    const std::size_t after = intervals_.size() + stationIntervals_.size();
+    if (row >= after && row - after < nominalOnly_.size()) {
+        return &nominalOnly_[row - after];
+    }
+    return nullptr;
+}
+
+const StationInterval* TunerPanel::pickedStationRun() const {
+    const int picked = list_->currentRow();
+    if (picked < 0) {
+        return nullptr;
+    }
+    const auto row = static_cast<std::size_t>(picked);
+    if (row >= intervals_.size() && row - intervals_.size() < stationIntervals_.size()) {
+        return &stationIntervals_[row - intervals_.size()];
+    }
+    const std::size_t after = intervals_.size() + stationIntervals_.size() + nominalOnly_.size();
+    if (row >= after && row - after < nominalOnlyStation_.size()) {
+        return &nominalOnlyStation_[row - after];
+    }
+    return nullptr;
 }
 
 void TunerPanel::pick(int index) {
@@ -893,13 +1153,12 @@ void TunerPanel::pick(int index) {
 
 void TunerPanel::showPicked() {
     showDetails();
-    const int row = list_->currentRow();
-    if (row >= 0 && static_cast<std::size_t>(row) < intervals_.size() && events_.picked) {
-        events_.picked(intervals_[static_cast<std::size_t>(row)]);
+    if (const GoodInterval* run = pickedRun(); run != nullptr && events_.picked) {
+        events_.picked(*run);
     }
-    if (row >= 0 && static_cast<std::size_t>(row) < stationIntervals_.size() && events_.picked) {
+    if (const StationInterval* picked = pickedStationRun(); picked != nullptr && events_.picked) {
         // The window moves its read-out to the best length, on the band that costs most there.
-        const StationInterval& run = stationIntervals_[static_cast<std::size_t>(row)];
+        const StationInterval& run = *picked;
         GoodInterval best;
         best.firstRow = run.firstRow;
         best.lastRow = run.lastRow;
@@ -913,12 +1172,11 @@ void TunerPanel::showPicked() {
 }
 
 QString TunerPanel::settingsText() const {
-    const int picked = list_->currentRow();
-    if (sweep_ == nullptr || picked < 0 ||
-        static_cast<std::size_t>(picked) >= stationIntervals_.size()) {
+    const StationInterval* picked = pickedStationRun();
+    if (sweep_ == nullptr || picked == nullptr) {
         return {};
     }
-    const StationInterval& run = stationIntervals_[static_cast<std::size_t>(picked)];
+    const StationInterval& run = *picked;
     const StationRange chosen = station();
     const StationAtLength at = StationJudge::forSlots(sweep_->request(), chosen).measure(run.bestM);
     QStringList lines{QStringLiteral("The tuner at %1 %2:")
@@ -943,11 +1201,11 @@ QString TunerPanel::settingsText() const {
 }
 
 QString TunerPanel::detailsHeading() const {
-    const int picked = list_->currentRow();
-    if (sweep_ == nullptr || picked < 0 || static_cast<std::size_t>(picked) >= intervals_.size()) {
+    const GoodInterval* picked = pickedRun();
+    if (sweep_ == nullptr || picked == nullptr) {
         return {};
     }
-    const GoodInterval& interval = intervals_[static_cast<std::size_t>(picked)];
+    const GoodInterval& interval = *picked;
     const TunerRange chosen = range();
     const QString best = QStringLiteral("%1 %2").arg(qtext(lengthText(interval.bestM, unit_)),
                                                      qtext(unitSymbol(unit_)));
@@ -960,11 +1218,11 @@ QString TunerPanel::detailsHeading() const {
 
 std::vector<TunerPanel::DetailRow> TunerPanel::detailRows() const {
     std::vector<DetailRow> rows;
-    const int picked = list_->currentRow();
-    if (sweep_ == nullptr || picked < 0 || static_cast<std::size_t>(picked) >= intervals_.size()) {
+    const GoodInterval* picked = pickedRun();
+    if (sweep_ == nullptr || picked == nullptr) {
         return rows;
     }
-    const GoodInterval& interval = intervals_[static_cast<std::size_t>(picked)];
+    const GoodInterval& interval = *picked;
     if (interval.bestRow >= sweep_->rows()) {
         return rows;
     }
