@@ -120,24 +120,6 @@ QString judgementText(TunerRange::Form form, double value) {
                                          : QStringLiteral("margin %1").arg(decimalText(value, 2));
 }
 
-// "±3 % VF, ±10 % loss, ±0.1 m": the tolerances above 0, in the list's unit.
-QString toleranceWords(const CableTolerance& tolerance, LengthUnit unit) {
-    QStringList parts;
-    if (tolerance.velocityFactorPercent > 0.0) {
-        parts << QStringLiteral("\u00B1%1 % VF")
-                     .arg(QString::number(tolerance.velocityFactorPercent, 'g', 6));
-    }
-    if (tolerance.lossPercent > 0.0) {
-        parts << QStringLiteral("\u00B1%1 % loss")
-                     .arg(QString::number(tolerance.lossPercent, 'g', 6));
-    }
-    if (tolerance.lengthM > 0.0) {
-        parts << QStringLiteral("\u00B1%1 %2")
-                     .arg(qtext(lengthText(tolerance.lengthM, unit)), qtext(unitSymbol(unit)));
-    }
-    return parts.join(QStringLiteral(", "));
-}
-
 // The largest tolerances the fields take: a VF tolerance of 100 % would be a cable of no speed.
 constexpr double kLargestVfTolerance = 99.0;
 constexpr double kLargestLossTolerance = 100.0;
@@ -936,7 +918,7 @@ QString TunerPanel::entryText(std::size_t entry) const {
             .arg(qtext(lengthText(fromM, unit_)), qtext(lengthText(toM, unit_)),
                  qtext(unitSymbol(unit_)));
     };
-    const QString within = toleranceWords(shownTolerance_, unit_);
+    const QString within = toleranceText(shownTolerance_, unit_);
     // A run within the tolerances, after the run without them that holds it.
     const auto robust = [&](const auto& run, const auto& nominal, const QString& text) {
         const auto* holding = holdingRun(run, nominal);
@@ -1082,7 +1064,7 @@ QString TunerPanel::listCaption() const {
     if (searching()) {
         return QStringLiteral("searching\u2026");
     }
-    const QString within = toleranceWords(shownTolerance_, unit_);
+    const QString within = toleranceText(shownTolerance_, unit_);
     if (!within.isEmpty()) {
         count += QStringLiteral(" within ") + within;
     }

@@ -1,8 +1,9 @@
-// lumavex-measurement-screenshot [--dark] [--tab impedance] FOLDER MEASUREMENT.s1p OUTPUT.png
+// lumavex-measurement-screenshot [--dark] [--tab impedance] [--vf-tolerance PCT] FOLDER
+//                                MEASUREMENT.s1p OUTPUT.png
 //     Opens the program in FOLDER, opens MEASUREMENT.s1p in the measurement view (measured at the
 //     antenna, the line as long as the sweep's Start), uses it at the slots and saves the view
 //     with its Smith chart (or with its Impedance tab), for the manual; --dark in a dark
-//     desktop's colours.
+//     desktop's colours; --vf-tolerance with the cable's velocity factor within PCT per cent.
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/sweep/Thinning.h"
+#include "lumavex/sweep/Tolerance.h"
 #include "lumavex/ui/ChartStyle.h"
 #include "lumavex/ui/LumavexApp.h"
 #include "lumavex/ui/MeasurementWindow.h"
@@ -41,6 +43,12 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QStringList args = QApplication::arguments();
     usePictureStyle(application, args.removeAll(QStringLiteral("--dark")) > 0);
+    lumavex::CableTolerance tolerance;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--vf-tolerance"));
+        at > 0 && at + 1 < args.size()) {
+        tolerance.velocityFactorPercent = args.at(at + 1).toDouble();
+        args.remove(at, 2);
+    }
     ViewTab tab = ViewTab::Smith;
     if (args.size() == 6 && args.at(1) == QStringLiteral("--tab") &&
         args.at(2) == QStringLiteral("impedance")) {
@@ -49,8 +57,8 @@ int main(int argc, char* argv[]) {
     }
     if (args.size() != 4) {
         std::fputs(
-            "usage: lumavex-measurement-screenshot [--dark] [--tab impedance] FOLDER "
-            "MEASUREMENT.s1p OUTPUT.png\n",
+            "usage: lumavex-measurement-screenshot [--dark] [--tab impedance] [--vf-tolerance "
+            "PCT] FOLDER MEASUREMENT.s1p OUTPUT.png\n",
             stderr);
         return 2;
     }
@@ -73,6 +81,10 @@ int main(int argc, char* argv[]) {
         [&] {
             if (MeasurementWindow* window = view()) {
                 window->waitForWork();
+                if (tolerance.any()) {
+                    window->setTolerance(tolerance);
+                    window->waitForWork();
+                }
                 window->resize(1100, 760);
                 window->showTab(tab);
                 window->useAtSlots();
