@@ -1,6 +1,7 @@
 #include "TouchstoneCommands.h"
 
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,7 +107,40 @@ bool anyMeasurementOption(const Options& options) {
            !options.bands.empty();
 }
 
+namespace {
+
+// transform and find --touchstone; `points` gets the file's number of points once it is read.
+int transformFile(const Options& options, std::size_t& pointsRead);
+int findOverBandsOf(const Options& options, const FindJudgement& judgement,
+                    std::size_t& pointsRead);
+
+// A measurement's command whose memory runs out is refused with the measurement's size.
+template <typename Run>
+int refusingOutOfMemory(Run run) {
+    std::size_t points = 0;
+    try {
+        return run(points);
+    } catch (const std::bad_alloc&) {
+        return refuse(notEnoughMemoryForMeasurement(points));
+    }
+}
+
+}  // namespace
+
 int transform(const Options& options) {
+    return refusingOutOfMemory(
+        [&options](std::size_t& points) { return transformFile(options, points); });
+}
+
+int findOverBands(const Options& options, const FindJudgement& judgement) {
+    return refusingOutOfMemory([&options, &judgement](std::size_t& points) {
+        return findOverBandsOf(options, judgement, points);
+    });
+}
+
+namespace {
+
+int transformFile(const Options& options, std::size_t& pointsRead) {
     if (!options.operands.empty()) {
         return badUsage("unexpected argument " + options.operands.front());
     }
@@ -139,6 +173,7 @@ int transform(const Options& options) {
     if (!file) {
         return refuse(file.problem().message);
     }
+    pointsRead = file->points.size();
     const std::vector<TransformedPoint> points =
         transformMeasurement(cableLine(state.cable), file->points, measured->at, measured->lengthM);
     if (const Result<> numbers = checkTransformedPoints(points, *options.touchstone); !numbers) {
@@ -172,7 +207,8 @@ int transform(const Options& options) {
     return 0;
 }
 
-int findOverBands(const Options& options, const FindJudgement& judgement) {
+int findOverBandsOf(const Options& options, const FindJudgement& judgement,
+                    std::size_t& pointsRead) {
     const bool shack = options.at && *options.at == "shack";
     const Result<Measured> measured = measuredOptions(options, shack);
     if (!measured) {
@@ -214,6 +250,7 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     if (!file) {
         return refuse(file.problem().message);
     }
+    pointsRead = file->points.size();
     const CableLine line = prepared.request.line;
     const std::vector<TransformedPoint> transformed =
         transformMeasurement(line, file->points, measured->at, measured->lengthM);
@@ -270,5 +307,7 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     }
     return 0;
 }
+
+}  // namespace
 
 }  // namespace lumavex::cli

@@ -363,6 +363,7 @@ void TunerPanel::searchFinished() {
     if (done == nullptr) {
         return;
     }
+    outOfMemory_ = searchWork_->outOfMemory();
     if (*done->found) {
         intervals_ = std::move(**done->found);
         orderGoodIntervals(intervals_, order(), done->range.form);
@@ -466,6 +467,7 @@ void TunerPanel::search() {
         return;
     }
     searchWaits_ = false;
+    outOfMemory_ = false;
     stopSearch();
     const TunerRange chosen = range();
     intervals_.clear();
@@ -554,6 +556,9 @@ QString TunerPanel::listCaption() const {
 QString TunerPanel::message() const {
     if (!range().valid()) {
         return qtext(kTunerRangeInvalid);
+    }
+    if (outOfMemory_) {
+        return qtext(kTunerOutOfMemory);
     }
     if (sweep_ != nullptr && intervals_.empty() && !searching()) {
         return qtext(kTunerNoInterval);
