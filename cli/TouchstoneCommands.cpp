@@ -10,6 +10,7 @@
 #include "Output.h"
 #include "Warnings.h"
 #include "lumavex/fields/AppState.h"
+#include "lumavex/fields/BandText.h"
 #include "lumavex/fields/Messages.h"
 #include "lumavex/fields/NumberText.h"
 #include "lumavex/files/CableCatalogue.h"
@@ -110,27 +111,15 @@ Result<std::vector<TransformedPoint>> throughLine(const TwoPortLine& line,
     return points;
 }
 
-// A band as --band gives it, LOW-HIGH in MHz.
+// A band as --band gives it, LOW-HIGH in MHz; a problem is bad usage.
 Result<FrequencyBand> bandOption(const std::string& text) {
-    const Problem notABand =
-        usageProblem("--band needs LOW-HIGH in MHz, LOW not above HIGH, not '" + text + "'");
-    const std::size_t dash = text.find('-', 1);
-    if (dash == std::string::npos) {
-        return notABand;
+    Result<FrequencyBand> band = readBand(text);
+    if (!band) {
+        const std::string& reason = band.problem().reason;
+        return usageProblem(reason == kBandShape ? "--band " + reason + ", not '" + text + "'"
+                                                 : "--band '" + text + "': " + reason);
     }
-    double edges[2] = {};
-    const std::string parts[] = {text.substr(0, dash), text.substr(dash + 1)};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const Result<double> edge = readNumber(parts[i]);
-        if (!edge) {
-            return usageProblem("--band '" + text + "': " + edge.problem().reason);
-        }
-        edges[i] = *edge;
-    }
-    if (edges[0] < 0.0 || !(edges[0] <= edges[1])) {
-        return notABand;
-    }
-    return FrequencyBand{edges[0] * 1e6, edges[1] * 1e6};
+    return band;
 }
 
 }  // namespace

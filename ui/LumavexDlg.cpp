@@ -424,6 +424,10 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
                 measurementWindow_->setLengthUnit(unit);
             }
         });
+        // The tuner panel judges bands of the measurement the view shows.
+        if (measurementWindow_ != nullptr) {
+            plotWindow_->tunerPanel().setMeasurement(measurementWindow_->shownMeasurement());
+        }
     }
     plotWindow_->setCableRating(cableRating);
     plotWindow_->setPlotData(std::move(plotData), cableName);
@@ -477,6 +481,12 @@ void CLumavexDlg::OnMeasurement() {
         measurementWindow_->setWindowIcon(icon_);
         measurementWindow_->setSlotWriter(
             [this](const SlotLoadAt& loadAt) { return useMeasurementAtSlots(loadAt); });
+        measurementWindow_->onShownMeasurement(
+            [this](std::shared_ptr<const MeasurementData> measurement) {
+                if (plotWindow_ != nullptr) {
+                    plotWindow_->tunerPanel().setMeasurement(std::move(measurement));
+                }
+            });
         // Beside the main window on its screen, as the plot window opens.
         openBeside(*measurementWindow_, *this, measurementWindow_->size(), kLeastBesideWidth);
     }

@@ -72,6 +72,16 @@ class MeasuredBands {
     // The verdict on `lengthM` metres of line.
     RowVerdict judgeLength(double lengthM, const TunerRange& range) const;
 
+    // Each band's worst point on `lengthM` metres of line: its frequency, the line's numbers with
+    // its feed point as the load, and its judgement (nothing judged for a band without points).
+    struct WorstPoint {
+        bool judged = false;
+        double frequencyHz = 0.0;
+        LinePoint line;
+        SlotJudgement judgement;
+    };
+    std::vector<WorstPoint> worstPointsAt(double lengthM, const TunerRange& range) const;
+
     // Every point judged in some band, edges included, once each and in rising frequency: the
     // feed-point impedances other judges of the bands (a station's) take.
     std::vector<ImpedancePoint> judgedFeedPoints() const;
@@ -91,5 +101,11 @@ class MeasuredBands {
 std::vector<GoodInterval> findGoodIntervals(const MeasuredBands& bands,
                                             std::span<const double> lengths,
                                             const TunerRange& range);
+// The same, stopped and followed through `control` (its progress counts the lengths judged, now
+// and then): nothing when it was stopped.
+std::optional<std::vector<GoodInterval>> findGoodIntervals(const MeasuredBands& bands,
+                                                           std::span<const double> lengths,
+                                                           const TunerRange& range,
+                                                           const SweepControl& control);
 
 }  // namespace lumavex
