@@ -288,14 +288,8 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
         return refuse("ERROR: " + numbers.problem().message);
     }
     // The bands' points, and their edges between two points, carried the same way.
-    const FeedPointCarrier carry =
-        through ? FeedPointCarrier([&through, at = measured->at](const ImpedancePoint& point)
-                                       -> std::optional<std::complex<double>> {
-            const Result<std::vector<TransformedPoint>> one =
-                transformThroughLine(*through, {&point, 1}, at);
-            return one ? std::optional((*one)[0].feedPoint) : std::nullopt;
-        })
-                : carrierAlong(line, measured->at, measured->lengthM);
+    const FeedPointCarrier carry = through ? carrierThrough(*through, measured->at)
+                                           : carrierAlong(line, measured->at, measured->lengthM);
     const MeasuredBands measuredBands(line, {file->points, file->referenceOhms}, carry, bands);
     if (const std::optional<BandPastFile> past = measuredBands.pastFile()) {
         return refuse("ERROR: " +

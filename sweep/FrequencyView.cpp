@@ -9,8 +9,14 @@ namespace lumavex {
 FrequencyView makeFrequencyView(const CableLine& cable, std::span<const ImpedancePoint> points,
                                 MeasuredAt at, double lengthM, double referenceOhms,
                                 std::size_t columns) {
+    return makeFrequencyView(transformMeasurement(cable, points, at, lengthM), referenceOhms,
+                             columns);
+}
+
+FrequencyView makeFrequencyView(std::vector<TransformedPoint> points, double referenceOhms,
+                                std::size_t columns) {
     FrequencyView view;
-    view.points = transformMeasurement(cable, points, at, lengthM);
+    view.points = std::move(points);
     const std::size_t n = view.points.size();
     view.megahertz.reserve(n);
     view.measuredSwr.reserve(n);

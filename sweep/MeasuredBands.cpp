@@ -16,6 +16,20 @@ FeedPointCarrier carrierAlong(const CableLine& cable, MeasuredAt at, double leng
         };
 }
 
+FeedPointCarrier carrierThrough(const TwoPortLine& line, MeasuredAt at) {
+    return [&line, at](const ImpedancePoint& point) -> std::optional<std::complex<double>> {
+        if (at == MeasuredAt::Antenna) {
+            return point.impedance;
+        }
+        const Result<std::vector<TransformedPoint>> carried =
+            transformThroughLine(line, {&point, 1}, at);
+        if (!carried) {
+            return std::nullopt;
+        }
+        return carried->front().feedPoint;
+    };
+}
+
 MeasuredBands::MeasuredBands(const CableLine& cable, const OnePortMeasurement& measured,
                              const FeedPointCarrier& carry, std::span<const FrequencyBand> bands) {
     bands_.resize(bands.size());

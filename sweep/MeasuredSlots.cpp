@@ -44,6 +44,22 @@ std::optional<std::complex<double>> feedPointAt(const CableLine& cable,
     return transformPoint(cable, {frequencyHz, *z}, at, lengthM).feedPoint;
 }
 
+std::optional<std::complex<double>> feedPointThrough(const TwoPortLine& line,
+                                                     const OnePortMeasurement& measured,
+                                                     MeasuredAt at, double frequencyHz) {
+    const std::optional<std::complex<double>> z = interpolateImpedance(measured, frequencyHz);
+    if (!z || at == MeasuredAt::Antenna) {
+        return z;
+    }
+    const ImpedancePoint point{frequencyHz, *z};
+    const Result<std::vector<TransformedPoint>> carried =
+        transformThroughLine(line, {&point, 1}, at);
+    if (!carried) {
+        return std::nullopt;
+    }
+    return carried->front().feedPoint;
+}
+
 MeasuredSlotLoad measuredSlotLoad(std::optional<std::complex<double>> feedPoint) {
     MeasuredSlotLoad out;
     if (!feedPoint) {

@@ -110,6 +110,25 @@ TEST(MeasuredSlots, AMeasurementAtTheShackIsCarriedToTheFeedPointAfterInterpolat
     EXPECT_FALSE(feedPointAt(rg213, measured, MeasuredAt::Shack, 20.0, 7.4e6));
 }
 
+// Through a line measured as a two-port (made here of the same cable): the same feed point, and
+// nothing beyond the line's points.
+TEST(MeasuredSlots, AMeasurementThroughAMeasuredLineIsCarriedThroughIt) {
+    const CableLine rg213{50.0, 0.66, 0.5585, 0.006142, 299792500.0};
+    const OnePortMeasurement measured{kPoints, 50.0};
+    std::vector<TwoPortPoint> points;
+    for (const double f : {7.0e6, 7.2e6, 7.25e6}) {
+        points.push_back(scatteringFromAbcd(lineAbcd(lineAtFrequency(rg213, f), 20.0), 50.0, f));
+    }
+    const Result<TwoPortLine> line = twoPortLine(points, 50.0);
+    ASSERT_TRUE(line.ok());
+    const Z cable = *feedPointAt(rg213, measured, MeasuredAt::Shack, 20.0, 7.2e6);
+    const Z through = *feedPointThrough(*line, measured, MeasuredAt::Shack, 7.2e6);
+    EXPECT_LT(std::abs(through - cable), 1e-9 * std::abs(cable));
+    EXPECT_EQ(feedPointThrough(*line, measured, MeasuredAt::Antenna, 7.2e6),
+              interpolateImpedance(measured, 7.2e6));
+    EXPECT_FALSE(feedPointThrough(*line, measured, MeasuredAt::Shack, 7.28e6));
+}
+
 TEST(MeasuredSlots, RoundsToTheWholeOhmsAFieldHolds) {
     const struct {
         Z at;

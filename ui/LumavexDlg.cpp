@@ -487,6 +487,11 @@ void CLumavexDlg::OnMeasurement() {
                     plotWindow_->tunerPanel().setMeasurement(std::move(measurement));
                 }
             });
+        // A record the cable window adds goes into the catalogue and at the end of the list.
+        measurementWindow_->setCatalogue(
+            {folder_ / kCatalogueFileName,
+             [this](const std::string& name) { return catalogueHolds(state_.cableLines, name); },
+             [this](const std::string& record) { addCableRecord(record); }});
         // Beside the main window on its screen, as the plot window opens.
         openBeside(*measurementWindow_, *this, measurementWindow_->size(), kLeastBesideWidth);
     }
@@ -494,6 +499,15 @@ void CLumavexDlg::OnMeasurement() {
     // The length the line was measured through starts as the sweep's Start.
     measurementWindow_->setLength(std::max(0.0, decimalValue(latin1(editOf(kStartEdit).text()))));
     measurementWindow_->openFile(toPath(path));
+}
+
+// A record written to the catalogue: the list shows it at its end, as it will when the program
+// next opens in the folder; the selection stays.
+void CLumavexDlg::addCableRecord(const std::string& record) {
+    state_.cableLines.appendText(record);
+    QComboBox& list = cableList();
+    list.addItem(qtext(cableNameOf(record)));
+    list.setToolTip(QString());
 }
 
 // The selected cable, for the measurement view while it is open. A cable that cannot be computed

@@ -377,13 +377,17 @@ bool TunerPanel::prepareBands() {
     const MeasurementData& m = *measurement_;
     auto measured = std::make_shared<const MeasuredBands>(
         sweep_->request().line, OnePortMeasurement{*m.points, m.fileReferenceOhms},
-        carrierAlong(m.line, m.at, m.lengthM), bands_);
+        m.through != nullptr ? carrierThrough(m.through->line, m.at)
+                             : carrierAlong(m.line, m.at, m.lengthM),
+        bands_);
     if (const std::optional<BandPastFile> past = measured->pastFile()) {
         bandNote_ =
             sentence(bandPastFileText(bandTexts_[static_cast<std::size_t>(past->band)], *past));
         return false;
     }
-    const std::string line = lengthOfCableText(m.lengthM, latin1(m.cableName));
+    const std::string line = m.through != nullptr
+                                 ? "the line measured in " + latin1(m.throughName)
+                                 : lengthOfCableText(m.lengthM, latin1(m.cableName));
     QStringList notes;
     bool judgeable = true;
     for (std::size_t b = 0; b < bands_.size(); ++b) {

@@ -68,4 +68,8 @@ FrequencyView makeFrequencyView(const CableLine& cable, std::span<const Impedanc
                                 MeasuredAt at, double lengthM, double referenceOhms,
                                 std::size_t columns);
 
+// The same for points already carried along a line (through a measured two-port, say).
+FrequencyView makeFrequencyView(std::vector<TransformedPoint> points, double referenceOhms,
+                                std::size_t columns);
+
 }  // namespace lumavex

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "lumavex/cable/TwoPortLine.h"
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/sweep/TunerRange.h"
 
@@ -34,6 +35,9 @@ using FeedPointCarrier =
 // The carrier of a measurement made `at` one end of `lengthM` metres of `cable`: the point itself
 // at the antenna, taken back through the line from the shack end.
 FeedPointCarrier carrierAlong(const CableLine& cable, MeasuredAt at, double lengthM);
+// The same through a line measured as a two-port, which must outlive the carrier; nothing where
+// the line's points do not reach.
+FeedPointCarrier carrierThrough(const TwoPortLine& line, MeasuredAt at);
 
 // A band that reaches past the measurement's first point (below it) or its last (above it), and
 // that point's frequency.

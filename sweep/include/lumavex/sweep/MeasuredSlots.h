@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "lumavex/cable/TwoPortLine.h"
 #include "lumavex/line/LineEnds.h"
 
 // A measurement read between its points: at the slots' frequencies, and at the edges of bands.
@@ -30,6 +31,12 @@ std::optional<std::complex<double>> interpolateImpedance(const OnePortMeasuremen
 std::optional<std::complex<double>> feedPointAt(const CableLine& cable,
                                                 const OnePortMeasurement& measured, MeasuredAt at,
                                                 double lengthM, double frequencyHz);
+
+// The same for a measurement made through a line measured as a two-port, in place of the cable
+// and length; nothing also where the line's points do not reach.
+std::optional<std::complex<double>> feedPointThrough(const TwoPortLine& line,
+                                                     const OnePortMeasurement& measured,
+                                                     MeasuredAt at, double frequencyHz);
 
 // The largest part a load field takes as a number: five digits, of which 99999 stands for an
 // infinite part.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "lumavex/fields/AppState.h"
@@ -91,6 +92,7 @@ class CLumavexDlg final : public QDialog {
     void fillFields();
     void clearFields();
     void fillCableCombo();
+    void addCableRecord(const std::string& record);
     void showCableTexts();
     void showCableLoss();
     void markSlot(std::size_t slot);

@@ -16,6 +16,7 @@
 #include "lumavex/line/LengthUnit.h"
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/sweep/MeasuredSlots.h"
+#include "lumavex/ui/CableWindow.h"
 #include "lumavex/ui/MeasurementData.h"
 #include "lumavex/ui/SavedPicture.h"
 #include "lumavex/ui/UserDialogs.h"
@@ -38,6 +39,8 @@ class QTabWidget;
 // impedances, the SWR of both, the line's total loss and both on a Smith chart, with a read-out
 // of one frequency, exports of the picture, the table and the result as a Touchstone file, and
 // "Use at the slots", which puts the antenna's feed-point impedance into the main window's slots.
+// "Through a measured line..." carries the file through a line measured as a two-port in place of
+// the cable and length, and "Measure cable..." measures a feed line in the cable window.
 // The window only shows: reading, carrying and interpolating are the core's.
 
 namespace lumavex::ui {
@@ -124,6 +127,25 @@ class MeasurementWindow final : public QWidget {
     QString statusText() const;
 
     void useAtSlots();
+
+    // Through a measured line...: asks for a two-port file and carries the measurement through
+    // that line in place of the cable and the length (a box says why a file cannot be used, and
+    // the view stays as it was); useCable() goes back to the cable and length. Both wait for a
+    // worker that runs.
+    void chooseLine();
+    void openLine(const std::filesystem::path& path);
+    void useCable();
+    // "Through the line measured in feedline.s2p", or nothing while the cable is used.
+    QString throughText() const;
+
+    // Measure cable...: asks for the line's files and length and measures it in the cable window.
+    void measureCable();
+    CableWindow* cableWindow() const { return cableWindow_; }
+    // Waits for the cable window's worker, if any.
+    void waitForCable();
+    // Where the cable window adds a record: the main window's catalogue and cable list.
+    void setCatalogue(CableWindow::Catalogue catalogue);
+
     // The current view as Save Image writes it: under a caption (imageCaption()) as the plot
     // window's, a PNG at the device-pixel ratio imageRatio() (kPictureRatio unless set) or an
     // SVG picture.
@@ -151,6 +173,7 @@ class MeasurementWindow final : public QWidget {
 
     struct Job;
     struct Running;
+    std::unique_ptr<Job> jobOnShownPoints() const;
     void recompute();
     void start(std::unique_ptr<Job> job, bool aside);
     void finishJob();
@@ -171,6 +194,9 @@ class MeasurementWindow final : public QWidget {
     std::optional<CableLine> line_;
     QString cableName_;
     std::shared_ptr<const MeasurementData> data_;
+    std::filesystem::path file_;  // the file shown, or asked for last
+    CableWindow* cableWindow_ = nullptr;
+    CableWindow::Catalogue catalogue_;
     std::optional<std::size_t> readout_;
     std::optional<std::size_t> hover_;
     LongWork* work_ = nullptr;
@@ -189,6 +215,10 @@ class MeasurementWindow final : public QWidget {
     QDoubleSpinBox* length_ = nullptr;
     QLabel* lengthLabel_ = nullptr;
     QLabel* cableLabel_ = nullptr;
+    QWidget* lengthGroup_ = nullptr;
+    QLabel* throughLabel_ = nullptr;
+    QPushButton* throughButton_ = nullptr;
+    QPushButton* useCable_ = nullptr;
     QDoubleSpinBox* reference_ = nullptr;
     QToolButton* fit_ = nullptr;
     QCheckBox* magnitude_ = nullptr;
