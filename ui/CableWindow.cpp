@@ -169,6 +169,7 @@ void CableWindow::finishWork() {
 
 void CableWindow::showData(std::shared_ptr<const CableData> data) {
     data_ = std::move(data);
+    added_.clear();
     const MeasuredCable& measured = data_->cable.measured;
     const std::size_t n = measured.points.size();
     QString source = wayText(data_->files) + QStringLiteral(", ") +
@@ -208,6 +209,9 @@ QString CableWindow::suggestedName() const {
 QString CableWindow::recordText() const {
     if (data_ == nullptr) {
         return {};
+    }
+    if (!added_.isEmpty()) {
+        return QStringLiteral("Added to the catalogue: ") + added_;
     }
     return QStringLiteral("Fitted record: ") +
            qtext(fittedRecord(latin1(suggestedName()), data_->cable));
@@ -314,6 +318,8 @@ void CableWindow::addToCatalogue() {
     if (catalogue_.added) {
         catalogue_.added(*added);
     }
+    added_ = qtext(*added);
+    recordLabel_->setText(recordText());
     statusLabel_->setText(QStringLiteral("Added to %1: %2").arg(fromPath(file), qtext(*added)));
 }
 

@@ -132,6 +132,9 @@ class CableTest : public QObject {
         QCOMPARE(list->itemText(1), QStringLiteral("RG-213 in the wall"));
         QCOMPARE(list->currentIndex(), 0);
         QVERIFY(cable->statusText().startsWith(QStringLiteral("Added to ")));
+        QCOMPARE(cable->recordText(),
+                 QStringLiteral(
+                     "Added to the catalogue: RG-213 in the wall;51.5;0.655;0.6484;0.008935;0"));
 
         // A name the list holds, and one the catalogue cannot hold, are refused with nothing
         // written.

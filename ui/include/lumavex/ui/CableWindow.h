@@ -62,7 +62,7 @@ class CableWindow final : public QWidget {
 
     std::shared_ptr<const CableData> data() const { return data_; }
     // The record as it would be added under the name the window suggests (the first file's
-    // name without its extension), its fit, and what the window warns of.
+    // name without its extension), or as it was added; its fit; and what the window warns of.
     QString recordText() const;
     QString fitText() const;
     QString warningsText() const;
@@ -90,6 +90,7 @@ class CableWindow final : public QWidget {
     std::filesystem::path folder_;
     Catalogue catalogue_;
     std::shared_ptr<const CableData> data_;
+    QString added_;  // the record as added to the catalogue, once it is
     std::optional<std::size_t> hover_;
     LongWork* work_ = nullptr;
     std::shared_ptr<Outcome> running_;
