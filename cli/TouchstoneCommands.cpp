@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "Output.h"
+#include "ToleranceOptions.h"
 #include "Warnings.h"
 #include "lumavex/fields/AppState.h"
 #include "lumavex/fields/BandText.h"
@@ -23,6 +24,7 @@
 #include "lumavex/session/MeasuredLine.h"
 #include "lumavex/sweep/MeasuredBands.h"
 #include "lumavex/sweep/StationRange.h"
+#include "lumavex/sweep/Tolerance.h"
 
 namespace lumavex::cli {
 
@@ -124,6 +126,14 @@ Result<FrequencyBand> bandOption(const std::string& text) {
 
 }  // namespace
 
+std::string FindJudgement::withTolerance(std::string words) const {
+    const std::string tolerances = toleranceInfo(tolerance);
+    if (!tolerances.empty()) {
+        words += ", " + tolerances;
+    }
+    return words;
+}
+
 bool anyMeasurementOption(const Options& options) {
     return options.touchstone || options.at || options.length || options.through ||
            options.format || !options.bands.empty();
@@ -149,13 +159,26 @@ int transform(const Options& options) {
         return failed(given.problem());
     }
     const double reference = *given;
+    const Result<CableTolerance> tolerance = toleranceOptions(options);
+    if (!tolerance) {
+        return failed(tolerance.problem());
+    }
+    // A Touchstone file holds one impedance a point: the spread has no place in it.
+    if (tolerance->any() && format != "csv") {
+        return badUsage("the tolerances are for transform only with --format csv");
+    }
     if (options.through && options.cable) {
         return badUsage("--through LINE is the line in place of --cable and --length");
+    }
+    // A measured line is what it is: the tolerances are a catalogue cable's.
+    if (options.through && tolerance->any()) {
+        return badUsage("the tolerances are the cable's, not a line measured --through");
     }
 
     // The line: a measured two-port, or the working set's cable over the length.
     std::string lineText;
     std::vector<TransformedPoint> points;
+    std::vector<ResultSpread> spreads;
     if (options.through) {
         const Result<TwoPortLine> line = readThrough(options);
         if (!line) {
@@ -185,8 +208,12 @@ int transform(const Options& options) {
         if (!file) {
             return refuse(file.problem().message);
         }
-        points = transformMeasurement(cableLine(state.cable), file->points, measured->at,
-                                      measured->lengthM);
+        const CableLine cable = cableLine(state.cable);
+        points = transformMeasurement(cable, file->points, measured->at, measured->lengthM);
+        if (tolerance->any()) {
+            spreads =
+                transformSpreads(cable, file->points, measured->at, measured->lengthM, *tolerance);
+        }
         lineText = lengthOfCableText(measured->lengthM, state.cable.name);
     }
     if (const Result<> numbers = checkTransformedPoints(points, *options.touchstone); !numbers) {
@@ -206,7 +233,7 @@ int transform(const Options& options) {
     // A write the output refuses is named when the output is finished.
     const TextSink sink = [&output](std::string_view text) { return output.write(text); };
     if (format == "csv") {
-        writeTransformTable(points, reference, sink);
+        writeTransformTable(points, reference, sink, spreads);
     } else {
         const std::string comment =
             "Lumavex: " + quoted(std::filesystem::path(*options.touchstone).filename()) +
@@ -324,8 +351,17 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
             return failed(rated.problem());
         }
         station = *rated;
-        info = stationInfo(*station);
+        info = judgement.withTolerance(stationInfo(*station));
     }
+    // Each cable of a tolerance box takes a measurement made at the shack back to the feed point
+    // its own way (through a measured line, the same for all), and gives its bands' points.
+    const FeedPointsOn feedPointsOn = [&file, &measured, &through, &carry,
+                                       &bands](const CableLine& onCable) {
+        const FeedPointCarrier onCableCarry =
+            through ? carry : carrierAlong(onCable, measured->at, measured->lengthM);
+        return MeasuredBands(onCable, {file->points, file->referenceOhms}, onCableCarry, bands)
+            .judgedFeedPoints();
+    };
     // What the runs depend on besides the file, as find over the slots says it.
     if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
         std::cerr << *warning << '\n';
@@ -335,7 +371,26 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     }
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
     std::string text;
-    if (station) {
+    if (judgement.robust && station) {
+        std::optional<ToleranceRuns<StationInterval>> runs = findToleranceIntervals(
+            StationTolerance::forBands(line, feedPointsOn, bands, *station, judgement.tolerance),
+            prepared.request.startM, prepared.request.stepM, prepared.rows);
+        orderStationIntervals(runs->robust, judgement.order);
+        const std::string header = stationIntervalsHeader(unit, *station);
+        text = judgement.nominalColumns ? withNominalColumns(header, unit) : header;
+        appendStationIntervalRows(text, runs->robust, *station, unit,
+                                  judgement.nominalColumns ? &runs->nominal : nullptr);
+    } else if (judgement.robust) {
+        std::optional<ToleranceRuns<GoodInterval>> runs =
+            findToleranceIntervals(RangeTolerance::forBands(line, feedPointsOn, bands,
+                                                            judgement.range, judgement.tolerance),
+                                   prepared.request.startM, prepared.request.stepM, prepared.rows);
+        orderGoodIntervals(runs->robust, judgement.order, judgement.range.form);
+        const std::string header = goodIntervalsHeader(unit);
+        text = judgement.nominalColumns ? withNominalColumns(header, unit) : header;
+        appendGoodIntervalRows(text, runs->robust, unit,
+                               judgement.nominalColumns ? &runs->nominal : nullptr);
+    } else if (station) {
         std::optional<std::vector<StationInterval>> runs =
             findStationIntervals(StationJudge::forBands(line, feedPoints, bands, *station),
                                  prepared.request.startM, prepared.request.stepM, prepared.rows);

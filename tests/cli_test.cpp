@@ -749,6 +749,97 @@ TEST(Cli, ATunersBadUsageNamesTheOption) {
     EXPECT_NE(lossless.out.find(",l-out,"), std::string::npos) << lossless.out;
 }
 
+// Tolerances: of 0 the bytes of find and transform are those without them; above 0, find's runs
+// lie inside its runs without them and the report names the run each came from, transform's
+// spread holds the result, and bad usage names the option.
+TEST(Cli, TolerancesNarrowTheRunsAndSpreadTheResult) {
+    TestFolder folder;
+    writeDoubletFolder(folder);
+    folder.write("feed.s1p", "# MHz Z RI R 50\n7.0 40 60\n7.1 42 61\n7.2 44 62\n");
+    const std::string dir = " " + dirOption(folder);
+    const std::string box = "find --quiet --r-min 10 --r-max 2000 --x-max 2000";
+    const std::string measurement =
+        " --touchstone " + quotedPath(folder, "feed.s1p") + " --at antenna";
+    const std::string zero = " --vf-tolerance 0 --loss-tolerance 0 --length-tolerance 0";
+    for (const std::string& command :
+         {box, std::string("find --quiet --tuner t --power 100"),
+          box + measurement + " --band 7.0-7.2", "transform --length 20" + measurement}) {
+        SCOPED_TRACE(command);
+        const CliRun plain = runCli(folder, command + dir);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_EQ(runCli(folder, command + zero + dir).out, plain.out);
+    }
+
+    const CliRun plain = runCli(folder, box + dir);
+    const CliRun robust = runCli(folder, box + " --vf-tolerance 3 --tolerance-report" + dir);
+    ASSERT_EQ(robust.exitCode, 0) << robust.err;
+    const std::vector<std::string> runs = bodyLines(robust.out);
+    ASSERT_FALSE(runs.empty());
+    const std::string header = plain.out.substr(0, plain.out.find('\n'));
+    EXPECT_TRUE(robust.out.starts_with(header + ",nominal_from_m,nominal_to_m\n"));
+    for (const std::string& run : runs) {
+        const std::vector<std::string> fields = csvFields(run);
+        ASSERT_EQ(fields.size(), 9U) << run;
+        // The nominal run named is one of find's without the tolerance, and holds this one.
+        bool named = false;
+        for (const std::string& nominal : bodyLines(plain.out)) {
+            const std::vector<std::string> nominalFields = csvFields(nominal);
+            named = named || (nominalFields[0] == fields[7] && nominalFields[1] == fields[8]);
+        }
+        EXPECT_TRUE(named) << run;
+        EXPECT_LE(std::stod(fields[7]), std::stod(fields[0])) << run;
+        EXPECT_GE(std::stod(fields[8]), std::stod(fields[1])) << run;
+    }
+    // Without the report the same runs in the finder's columns.
+    const CliRun columns = runCli(folder, box + " --vf-tolerance 3" + dir);
+    EXPECT_EQ(bodyLines(columns.out).size(), runs.size());
+    EXPECT_TRUE(columns.out.starts_with(header + "\n"));
+
+    const CliRun spread =
+        runCli(folder,
+               "transform --length 20 --vf-tolerance 3 --length-tolerance 0.1" + measurement + dir);
+    ASSERT_EQ(spread.exitCode, 0) << spread.err;
+    EXPECT_TRUE(spread.out.starts_with(
+        "frequency_mhz,measured_r_ohm,measured_x_ohm,result_r_ohm,result_x_ohm,swr_measured,"
+        "swr_result,total_loss_db,result_r_min_ohm,result_r_max_ohm,result_x_min_ohm,"
+        "result_x_max_ohm\n"));
+    for (const std::string& line : bodyLines(spread.out)) {
+        const std::vector<std::string> fields = csvFields(line);
+        ASSERT_EQ(fields.size(), 12U) << line;
+        EXPECT_LT(std::stod(fields[8]), std::stod(fields[3])) << line;
+        EXPECT_GT(std::stod(fields[9]), std::stod(fields[3])) << line;
+        EXPECT_LT(std::stod(fields[10]), std::stod(fields[4])) << line;
+        EXPECT_GT(std::stod(fields[11]), std::stod(fields[4])) << line;
+    }
+
+    const struct {
+        std::string arguments;
+        const char* problem;
+    } bad[] = {
+        {box + " --vf-tolerance -1",
+         "--vf-tolerance needs a percentage of 0 or more and below 100, not '-1'"},
+        {box + " --vf-tolerance 100",
+         "--vf-tolerance needs a percentage of 0 or more and below 100, not '100'"},
+        {"find --tuner t --loss-tolerance -5",
+         "--loss-tolerance needs a percentage from 0 to 100, not '-5'"},
+        {box + " --length-tolerance -0.1",
+         "--length-tolerance needs a length of 0 or more metres, not '-0.1'"},
+        {"transform --length 20 --vf-tolerance 3 --format s1p" + measurement,
+         "the tolerances are for transform only with --format csv"},
+        {"transform --length 20 --loss-tolerance 1,5" + measurement,
+         "--loss-tolerance '1,5': not a number (use a point)"},
+        {"table --vf-tolerance 3", "--vf-tolerance is for find and transform, not table"},
+        {"transform --length 20 --tolerance-report" + measurement,
+         "--tolerance-report is for find, not transform"},
+    };
+    for (const auto& c : bad) {
+        const CliRun run = runCli(folder, c.arguments + dir);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_TRUE(run.err.starts_with("lumavex-cli: " + std::string(c.problem))) << run.err;
+        EXPECT_EQ(run.out, "") << c.arguments;
+    }
+}
+
 TEST(Cli, TableAndFindLengthsAreStartPlusKSteps) {
     TestFolder folder;
     folder.write("QARNITH_TL.TXT", "Coax;50;0.66\n");
