@@ -18,25 +18,36 @@ constexpr std::string_view kUsage =
     "       lumavex-cli find [--dir DIR] [WORKING SET] --r-min A --r-max B --x-max C\n"
     "                        [FIND OPTIONS] [--feet] [--quiet]\n"
     "         FIND OPTIONS: [--balun N] [--max-loss DB] [--sort length|margin|loss]\n"
+    "                       [TOLERANCE [--tolerance-report]]\n"
     "       lumavex-cli find [--dir DIR] [WORKING SET] TUNER [--balun N] [--max-loss DB]\n"
     "                        [--power W [--max-volts V] [--max-line-volts V|rating]]\n"
-    "                        [--sort length|loss] [--feet] [--quiet]\n"
+    "                        [--sort length|loss] [TOLERANCE [--tolerance-report]]\n"
+    "                        [--feet] [--quiet]\n"
     "         TUNER: --tuner l|t|pi [--tuner-reference OHMS] [--ql Q] [--qc Q]\n"
     "                [--c-min PF] [--c-max PF] [--l-min UH] [--l-max UH]\n"
+    "         TOLERANCE: [--vf-tolerance PCT] [--loss-tolerance PCT] [--length-tolerance M]\n"
     "       lumavex-cli info [--dir DIR] [WORKING SET] FREQUENCY\n"
-    "       lumavex-cli transform --touchstone FILE --at antenna|shack --length M\n"
+    "       lumavex-cli transform --touchstone FILE --at antenna|shack --length M|--through LINE\n"
     "                  [--reference OHMS] [--dir DIR] [WORKING SET] [--format csv|s1p|s1p2]\n"
-    "                  [--output FILE]\n"
-    "       lumavex-cli find --touchstone FILE --at antenna|shack [--length M] [WORKING SET]\n"
-    "                  --band LOW-HIGH [--band LOW-HIGH ...] [range options as above]\n"
+    "                  [TOLERANCE] [--output FILE]\n"
+    "       lumavex-cli find --touchstone FILE --at antenna|shack [--length M|--through LINE]\n"
+    "                  [WORKING SET] --band LOW-HIGH [--band LOW-HIGH ...]\n"
+    "                  [range options as above]\n"
+    "       lumavex-cli characterize --open FILE --short FILE --length M [CHARACTERIZE OPTIONS]\n"
+    "       lumavex-cli characterize --two-port FILE --length M [CHARACTERIZE OPTIONS]\n"
+    "       lumavex-cli characterize --load FILE --load-ohms R --cable NAME|--zo OHMS --length M\n"
+    "                  [CHARACTERIZE OPTIONS]\n"
+    "         CHARACTERIZE OPTIONS: [--vf-guess V] [--name NAME] [--append-to-catalogue]\n"
+    "                [--dir DIR] [--output FILE]\n"
     "       lumavex-cli --help | --version\n"
     "WORKING SET: [--no-ini] [--cable NAME] [--slot N=FREQ,LOAD]... [--start M] [--step M]\n"
     "             [--stop M]\n";
 constexpr std::string_view kHelp =
     "\n"
     "Every command reads DIR/QARNITH.INI (the working set; the defaults when it is missing) and\n"
-    "the cable catalogue DIR/QARNITH_TL.TXT. DIR is the current folder unless --dir names one.\n"
-    "Nothing ever writes QARNITH.INI.\n"
+    "the cable catalogue DIR/QARNITH_TL.TXT (characterize only for --cable or\n"
+    "--append-to-catalogue). DIR is the current folder unless --dir names one. Nothing ever\n"
+    "writes QARNITH.INI.\n"
     "\n"
     "  report  calculates as the program does when Calculate is pressed in DIR and writes the\n"
     "          report DIR/Z_QARNITH_RESULT.TXT, or FILE (- is standard output).\n"
@@ -93,6 +104,41 @@ constexpr std::string_view kHelp =
     "          feed-point impedance as the load (measured at the shack end: taken back through\n"
     "          M metres first). Same columns; the slot column gives the band's number.\n"
     "          With --tuner every point of every band must match.\n"
+    "  find with TOLERANCE  keeps only the lengths that stay good for every cable and cut\n"
+    "          within the tolerances: the velocity factor within PCT per cent of the\n"
+    "          cable's (--vf-tolerance), every loss constant within PCT per cent\n"
+    "          (--loss-tolerance), the cut within M metres (--length-tolerance), judged at 11\n"
+    "          values of each from edge to edge and every combination of them. The columns\n"
+    "          stay; they describe these narrower runs, with the worst value and the highest\n"
+    "          loss over the tolerances at the best length, which is where that worst value\n"
+    "          is best. --tolerance-report adds nominal_from_m,nominal_to_m: the run without\n"
+    "          the tolerances that holds each.\n"
+    "  transform with TOLERANCE  adds result_r_min_ohm,result_r_max_ohm,result_x_min_ohm,\n"
+    "          result_x_max_ohm: the least and the most of the result over the tolerances\n"
+    "          (--length-tolerance on M); CSV only.\n"
+    "  transform and find --touchstone --through LINE  take the measurement through the line\n"
+    "          measured as the two-port file LINE (port 1 at the shack end) instead of M metres\n"
+    "          of the cable; between the file's frequencies the line is interpolated, and a\n"
+    "          frequency of the measurement outside them is refused.\n"
+    "  characterize  measures a feed line of M metres from the files of one way: one-port\n"
+    "          files at the near end with the far end open and shorted; the line as a two-port\n"
+    "          (where S12 and S22 are all 0, as a NanoVNA writes them, the line is taken as\n"
+    "          reciprocal and symmetric, with a warning); or one file with a resistor of R ohms\n"
+    "          at the far end and Z0 assumed, of the catalogue's cable NAME or a real OHMS (the\n"
+    "          velocity factor comes out well, the loss only roughly). Writes CSV per frequency\n"
+    "          (Z0, matched loss in dB/100 m, velocity factor), to standard output or FILE, and\n"
+    "          the fitted catalogue record on standard error (an info: line) with its worst\n"
+    "          errors in loss and VF.\n"
+    "          --vf-guess V  the velocity factor that picks the branch of the line's phase at\n"
+    "                        the lowest frequency (default 0.66, or the VF of --cable); a file\n"
+    "                        that begins where the line is a fraction of a wavelength needs\n"
+    "                        no close guess.\n"
+    "          --name NAME   the record's name (default: the first file's name without its\n"
+    "                        extension).\n"
+    "          --append-to-catalogue  adds the record, with comment lines naming the files,\n"
+    "                        the length, the date and the fit's errors, at the end of\n"
+    "                        DIR/QARNITH_TL.TXT; its other bytes stay as they are. A name the\n"
+    "                        catalogue holds is refused.\n"
     "\n"
     "The working set options change what QARNITH.INI gives, for this run only:\n"
     "  --no-ini            start from the program's defaults instead of QARNITH.INI\n"
@@ -125,13 +171,13 @@ struct OptionEntry {
 };
 constexpr std::string_view kEveryCommand = "report table find info transform";
 constexpr OptionEntry kOptions[] = {
-    {"--output", "report table transform", &Options::output},
+    {"--output", "report table transform characterize", &Options::output},
     {"--reference", "table find transform", &Options::reference},
     {"--max-swr", "find", &Options::maxSwr},
     {"--r-min", "find", &Options::rMin},
     {"--r-max", "find", &Options::rMax},
     {"--x-max", "find", &Options::xMax},
-    {"--cable", kEveryCommand, &Options::cable},
+    {"--cable", "report table find info transform characterize", &Options::cable},
     {"--slot", kEveryCommand, nullptr, &Options::slots},
     {"--start", kEveryCommand, &Options::start},
     {"--step", kEveryCommand, &Options::step},
@@ -152,9 +198,23 @@ constexpr OptionEntry kOptions[] = {
     {"--max-line-volts", "find", &Options::maxLineVolts},
     {"--touchstone", "transform find", &Options::touchstone},
     {"--at", "transform find", &Options::at},
-    {"--length", "transform find", &Options::length},
+    {"--length", "transform find characterize", &Options::length},
     {"--format", "transform", &Options::format},
     {"--band", "find", nullptr, &Options::bands},
+    {"--vf-tolerance", "find transform", &Options::vfTolerance},
+    {"--loss-tolerance", "find transform", &Options::lossTolerance},
+    {"--length-tolerance", "find transform", &Options::lengthTolerance},
+    {"--tolerance-report", "find", nullptr, nullptr, &Options::toleranceReport},
+    {"--through", "transform find", &Options::through},
+    {"--open", "characterize", &Options::open},
+    {"--short", "characterize", &Options::shorted},
+    {"--two-port", "characterize", &Options::twoPort},
+    {"--load", "characterize", &Options::load},
+    {"--load-ohms", "characterize", &Options::loadOhms},
+    {"--zo", "characterize", &Options::zo},
+    {"--vf-guess", "characterize", &Options::vfGuess},
+    {"--name", "characterize", &Options::name},
+    {"--append-to-catalogue", "characterize", nullptr, nullptr, &Options::appendToCatalogue},
     {"--no-ini", kEveryCommand, nullptr, nullptr, &Options::noIni},
     {"--quiet", "table find", nullptr, nullptr, &Options::quiet},
     {"--feet", "table find", nullptr, nullptr, &Options::feet},

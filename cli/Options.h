@@ -53,6 +53,24 @@ struct Options {
     std::optional<std::string> length;
     std::optional<std::string> format;
     std::vector<std::string> bands;  // --band, as often as given
+    // The cable's tolerances (find and transform), and the nominal runs beside the robust ones.
+    std::optional<std::string> vfTolerance;
+    std::optional<std::string> lossTolerance;
+    std::optional<std::string> lengthTolerance;
+    bool toleranceReport = false;
+    // transform and find --touchstone: a two-port file of the line, in place of --length and the
+    // cable.
+    std::optional<std::string> through;
+    // characterize: the files of one way of measuring a line, and what is known of it.
+    std::optional<std::string> open;
+    std::optional<std::string> shorted;
+    std::optional<std::string> twoPort;
+    std::optional<std::string> load;
+    std::optional<std::string> loadOhms;
+    std::optional<std::string> zo;
+    std::optional<std::string> vfGuess;
+    std::optional<std::string> name;
+    bool appendToCatalogue = false;
     std::vector<std::string> operands;
     std::vector<std::string> given;  // the options given, by name, in their order (not --dir)
 };
@@ -64,7 +82,8 @@ Problem usageProblem(std::string message);
 Result<Options> parseArguments(const std::vector<std::string_view>& args);
 
 // The first option given that the command does not take ("--quiet is for table and find, not
-// report"), as a problem. Every command takes --dir and the working set options.
+// report"), as a problem. Every command takes --dir; every command but characterize takes the
+// working set options (characterize takes --cable alone).
 Result<> checkOptionsTaken(const Options& options);
 
 // A slot as --slot sets it: the texts as typed into the slot's two fields ("-" empties a field).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lumavex/fields/ImpedanceText.h"
+#include "lumavex/fields/Messages.h"
 #include "lumavex/fields/TextHelpers.h"
 #include "lumavex/files/TextFile.h"
 
@@ -14,8 +15,101 @@ namespace lumavex {
 namespace {
 
 constexpr std::size_t kPieceChars = 997;
+constexpr std::size_t kCommentChars = 900;
+
+bool isControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// A problem of the catalogue as a whole, its message complete.
+Problem catalogueProblem(Problem problem, const std::filesystem::path& path,
+                         std::string_view usual) {
+    if (problem.message.empty()) {
+        problem.message = std::string(usual) + ": " + path.string();
+        if (!problem.reason.empty()) {
+            problem.message += ": " + problem.reason;
+        }
+    }
+    return problem;
+}
 
 }  // namespace
+
+std::string_view cableNameOf(std::string_view record) {
+    return record.substr(0, record.find(';'));
+}
+
+bool catalogueHolds(const TextList& lines, std::string_view name) {
+    TextList::Reader records(lines);
+    for (std::size_t i = 0; i < lines.count(); ++i) {
+        if (cableNameOf(records.next()) == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> cableNameProblem(std::string_view name) {
+    if (name.empty()) {
+        return "the cable's name is empty";
+    }
+    if (name.size() > kCableNameChars) {
+        return "the cable's name is longer than " + std::to_string(kCableNameChars) + " characters";
+    }
+    if (name.find(';') != std::string_view::npos) {
+        return "the cable's name holds a ';', which ends a name in the catalogue";
+    }
+    if (std::any_of(name.begin(), name.end(), isControl)) {
+        return "the cable's name holds a control character";
+    }
+    if (name.front() == ' ' || name.back() == ' ') {
+        return "the cable's name begins or ends with a space";
+    }
+    return std::nullopt;
+}
+
+Result<> appendCableRecord(const std::filesystem::path& path, std::string_view record,
+                           std::span<const std::string> comments, WriteFault fault) {
+    const std::string_view name = cableNameOf(record);
+    if (const std::optional<std::string> problem = cableNameProblem(name)) {
+        return failure(ProblemKind::BadValue, *problem);
+    }
+    std::string bytes;
+    if (Result<std::string> read = readFileBytes(path, true)) {
+        bytes = std::move(read).value();
+    } else if (read.problem().kind != ProblemKind::FileMissing) {
+        return catalogueProblem(read.problem(), path, kFileOpen);
+    }
+    AppState existing;
+    std::string text = bytes;
+    dropCarriageReturns(text);
+    loadCableCatalogueText(existing, text);
+    if (catalogueHolds(existing.cableLines, name)) {
+        return failure(ProblemKind::BadValue, "the catalogue " + path.string() +
+                                                  " already holds a cable named '" +
+                                                  std::string(name) + "'");
+    }
+    const std::size_t firstEnd = bytes.find('\n');
+    const std::string_view end =
+        firstEnd == std::string::npos || (firstEnd > 0 && bytes[firstEnd - 1] == '\r') ? "\r\n"
+                                                                                       : "\n";
+    if (!bytes.empty() && bytes.back() != '\n') {
+        bytes += end;
+    }
+    for (const std::string& comment : comments) {
+        std::string line = ";" + comment.substr(0, kCommentChars);
+        std::replace_if(line.begin(), line.end(), isControl, '?');
+        bytes += line;
+        bytes += end;
+    }
+    bytes += record;
+    bytes += end;
+    if (Result<> written = replaceFile(path, bytes, fault); !written) {
+        return catalogueProblem(written.problem(), path, kFileWrite);
+    }
+    return {};
+}
 
 bool loadCableCatalogue(AppState& state, const std::filesystem::path& path) {
     if (const std::optional<std::string> text = readTextFile(path)) {

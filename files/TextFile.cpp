@@ -126,6 +126,8 @@ int createTemporaryBeside(const std::filesystem::path& target, std::filesystem::
     return -1;
 }
 
+}  // namespace
+
 // Drops the CR of every CR LF pair in place, moving whole spans: a file of megabytes is then
 // converted at the speed of a memory copy, and never held twice.
 void dropCarriageReturns(std::string& raw) {
@@ -142,8 +144,6 @@ void dropCarriageReturns(std::string& raw) {
     raw.resize(kept + (raw.size() - from));
 }
 
-}  // namespace
-
 std::string growingReason(std::chrono::milliseconds waited) {
     std::string seconds = std::to_string(waited.count() / 1000);
     if (const long long tenths = waited.count() % 1000 / 100; tenths != 0) {
@@ -157,6 +157,14 @@ std::string fileWriteMessage(const std::string& path, const std::string& reason)
 }
 
 Result<std::string> readTextFile(const std::filesystem::path& path, bool ownedLinksOnly) {
+    Result<std::string> bytes = readFileBytes(path, ownedLinksOnly);
+    if (bytes) {
+        dropCarriageReturns(*bytes);
+    }
+    return bytes;
+}
+
+Result<std::string> readFileBytes(const std::filesystem::path& path, bool ownedLinksOnly) {
     const Result<std::filesystem::path> file =
         followLinks(path, ownedLinksOnly, ProblemKind::Unreadable);
     if (!file) {
@@ -166,7 +174,6 @@ Result<std::string> readTextFile(const std::filesystem::path& path, bool ownedLi
     std::uintmax_t size = 0;
     switch (platform::readRegularFile(*file, kMaxReadBytes, bytes, size)) {
         case platform::ReadStatus::Read:
-            dropCarriageReturns(bytes);
             return bytes;
         case platform::ReadStatus::Missing:
             return fileProblem(ProblemKind::FileMissing, path);

@@ -51,11 +51,21 @@ std::string_view messageOf(ProblemKind kind) {
     }
 }
 
+// The cells of a row. A cell of 13 characters or more gets no padding, so it runs into the next
+// one; only a negative resistance beyond the ceiling makes one that long (a passive result is at
+// most 12 characters), so a new cell begins where a '-' follows a digit without being the "-j"
+// of a reactance.
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> found;
     std::size_t pos = 0;
     while ((pos = line.find_first_not_of(' ', pos)) != std::string_view::npos) {
-        const std::size_t end = std::min(line.find(' ', pos), line.size());
+        std::size_t end = std::min(line.find(' ', pos), line.size());
+        for (std::size_t i = pos + 1; i + 1 < end; ++i) {
+            if (line[i] == '-' && line[i - 1] >= '0' && line[i - 1] <= '9' && line[i + 1] != 'j') {
+                end = i;
+                break;
+            }
+        }
         found.push_back(line.substr(pos, end - pos));
         pos = end;
     }

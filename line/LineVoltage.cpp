@@ -295,4 +295,20 @@ LineStress lineStress(const LineAtFrequency& line, std::complex<double> load, do
     return s;
 }
 
+std::vector<LineSample> sampleLine(const LineWave& wave, std::size_t count) {
+    count = std::max<std::size_t>(count, 2);
+    std::vector<LineSample> samples;
+    samples.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        // The last position is the length itself, not a sum of steps short of it.
+        const double d =
+            k + 1 == count ? wave.lengthM
+                           : wave.lengthM * static_cast<double>(k) / static_cast<double>(count - 1);
+        const std::complex<double> v = voltageAt(wave, d);
+        const std::complex<double> i = currentAt(wave, d);
+        samples.push_back({d, std::abs(v), std::abs(i), v / i});
+    }
+    return samples;
+}
+
 }  // namespace lumavex

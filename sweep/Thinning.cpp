@@ -16,6 +16,70 @@ std::size_t steppedCount(std::size_t wanted) {
     }
 }
 
+double symmetricLog(double value) {
+    return std::copysign(std::log10(1.0 + std::abs(value)), value);
+}
+
+double fromSymmetricLog(double scaled) {
+    return std::copysign(std::pow(10.0, std::abs(scaled)) - 1.0, scaled);
+}
+
+std::vector<double> symmetricLogTicks(double low, double high) {
+    std::vector<double> ticks;
+    if (!(high > low) || !std::isfinite(low) || !std::isfinite(high)) {
+        return ticks;
+    }
+    const double decades = symmetricLog(high) - symmetricLog(low);
+    const bool fine = decades < 3.0;
+    std::vector<double> positive;
+    for (double power = 1.0; power <= 1e6; power *= 10.0) {
+        for (const double times : {1.0, 2.0, 5.0}) {
+            if (times == 1.0 || fine) {
+                positive.push_back(power * times);
+            }
+        }
+    }
+    for (auto it = positive.rbegin(); it != positive.rend(); ++it) {
+        if (-*it >= low && -*it <= high) {
+            ticks.push_back(-*it);
+        }
+    }
+    if (low <= 0.0 && high >= 0.0) {
+        ticks.push_back(0.0);
+    }
+    for (const double value : positive) {
+        if (value >= low && value <= high) {
+            ticks.push_back(value);
+        }
+    }
+    return ticks;
+}
+
+ValueLimits robustLimits(std::span<const DecimatedSeries> series, double ignoredShare) {
+    std::vector<double> values;
+    for (const DecimatedSeries& one : series) {
+        for (const ChartSample& sample : one.samples) {
+            if (std::isfinite(sample.value)) {
+                values.push_back(sample.value);
+            }
+        }
+    }
+    if (values.empty()) {
+        return {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    }
+    const double share = std::clamp(ignoredShare, 0.0, 0.5);
+    const auto ignored = static_cast<std::size_t>(share * static_cast<double>(values.size()));
+    const std::size_t lowIndex = std::min(ignored, values.size() - 1);
+    const std::size_t highIndex = values.size() - 1 - std::min(ignored, values.size() - 1);
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(lowIndex),
+                     values.end());
+    const double low = values[lowIndex];
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(highIndex),
+                     values.end());
+    const double high = values[highIndex];
+    return {std::min(low, high), std::max(low, high)};
+}
+
 double niceStep(double span, int maxTicks) {
     if (!(span > 0.0) || !std::isfinite(span) || maxTicks < 1) {
         return 1.0;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "lumavex/files/CableCatalogue.h"
 #include "test_folder.h"
@@ -199,6 +201,52 @@ TEST(CableCatalogue, TheSeventhFieldIsTheVoltageRating) {
         }
         EXPECT_EQ(cable.k1, c.k1) << c.why;
     }
+}
+
+// A record added at the end keeps every byte before it and the file's own line ends, and a name
+// the catalogue holds, or cannot hold, is refused with nothing written.
+TEST(CableCatalogue, ARecordAddedAtTheEndLeavesTheRestAsItWas) {
+    const std::vector<std::string> comments{" Measured: a.s2p\nB;1;1", " Fitted"};
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"; list\r\nA;50;0.66\r\n",
+         "; list\r\nA;50;0.66\r\n; Measured: a.s2p?B;1;1\r\n; Fitted\r\nNew;75;0.8\r\n"},
+        {"A;50;0.66\nB;75;0.8",
+         "A;50;0.66\nB;75;0.8\n; Measured: a.s2p?B;1;1\n; Fitted\nNew;75;0.8\n"},
+        {nullptr, "; Measured: a.s2p?B;1;1\r\n; Fitted\r\nNew;75;0.8\r\n"},
+    };
+    for (const auto& c : cases) {
+        TestFolder folder;
+        const std::filesystem::path path = folder.path() / "QARNITH_TL.TXT";
+        if (c.before != nullptr) {
+            folder.write("QARNITH_TL.TXT", c.before);
+        }
+        const Result<> added = appendCableRecord(path, "New;75;0.8", comments);
+        ASSERT_TRUE(added) << added.problem().message;
+        EXPECT_EQ(readBytes(path), c.after);
+        AppState state = withCatalogue(readBytes(path));
+        EXPECT_EQ(state.cableLines.textAt(static_cast<std::int64_t>(state.cableCount())),
+                  "New;75;0.8");
+    }
+
+    TestFolder folder;
+    const std::string before = "A;50;0.66\r\nB b;75;0.8\r\n";
+    const std::filesystem::path path = folder.write("QARNITH_TL.TXT", before);
+    for (const char* record : {"B b;50;0.66", ";B;50", "", " B;50;0.66", "B\rC;50;0.66"}) {
+        const Result<> refused = appendCableRecord(path, record, comments);
+        ASSERT_FALSE(refused) << record;
+        EXPECT_EQ(refused.problem().kind, ProblemKind::BadValue) << record;
+    }
+    EXPECT_EQ(appendCableRecord(path, "B b;50;0.66", {}).problem().message,
+              "the catalogue " + path.string() + " already holds a cable named 'B b'");
+    EXPECT_FALSE(appendCableRecord(path, std::string(kCableNameChars + 1, 'x') + ";50;0.66", {}));
+    EXPECT_TRUE(appendCableRecord(path, std::string(kCableNameChars, 'x') + ";50;0.66", {},
+                                  WriteFault::WriteData)
+                    .problem()
+                    .message.starts_with("ERROR: File write: "));
+    EXPECT_EQ(readBytes(path), before);
 }
 
 }  // namespace

@@ -481,3 +481,59 @@ TEST(VisibleRows, AreTheRowsInsideAndOneEachSide) {
 
 }  // namespace
 }  // namespace lumavex
+
+namespace lumavex {
+namespace {
+
+// A robust scale leaves out the few tallest peaks: a flat curve near 50 with two narrow peaks of
+// 10 000 gets a scale around 50; the lowest and highest samples count alike.
+TEST(RobustLimits, IgnoresTheTallestFewPerCent) {
+    std::vector<double> xs(1000);
+    std::vector<double> values(1000);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        xs[i] = static_cast<double>(i);
+        values[i] = 40.0 + static_cast<double>(i % 21);  // 40 to 60
+    }
+    values[300] = 10000.0;
+    values[700] = -9000.0;
+    const DecimatedSeries thinned = decimateColumns(xs, values, 200);
+    ASSERT_EQ(thinned.high, 10000.0);
+    const ValueLimits robust = robustLimits(std::span(&thinned, 1));
+    EXPECT_GE(robust.low, 40.0);
+    EXPECT_LE(robust.high, 60.0);
+    // Ignoring nothing gives every value; no samples give an empty range.
+    const ValueLimits all = robustLimits(std::span(&thinned, 1), 0.0);
+    EXPECT_EQ(all.low, -9000.0);
+    EXPECT_EQ(all.high, 10000.0);
+    const ValueLimits none = robustLimits(std::span<const DecimatedSeries>());
+    EXPECT_GT(none.low, none.high);
+}
+
+}  // namespace
+}  // namespace lumavex
+
+namespace lumavex {
+namespace {
+
+TEST(SymmetricLog, KeepsZeroAndTheSignAndGoesBack) {
+    EXPECT_EQ(symmetricLog(0.0), 0.0);
+    EXPECT_DOUBLE_EQ(symmetricLog(9.0), 1.0);
+    EXPECT_DOUBLE_EQ(symmetricLog(-999.0), -3.0);
+    for (const double value : {-12345.6, -1.0, -0.25, 0.0, 0.5, 50.0, 99999.0}) {
+        EXPECT_NEAR(fromSymmetricLog(symmetricLog(value)), value, 1e-9 * (1.0 + std::abs(value)));
+    }
+    // Ordered: a larger value lies higher, on either side of zero.
+    EXPECT_LT(symmetricLog(-100.0), symmetricLog(-10.0));
+    EXPECT_LT(symmetricLog(10.0), symmetricLog(100.0));
+}
+
+TEST(SymmetricLog, TicksAtDecadesEitherSideOfZero) {
+    EXPECT_EQ(symmetricLogTicks(-2000.0, 20000.0),
+              (std::vector<double>{-1000, -100, -10, -1, 0, 1, 10, 100, 1000, 10000}));
+    // Fewer than three decades: 2 and 5 times them as well.
+    EXPECT_EQ(symmetricLogTicks(0.0, 60.0), (std::vector<double>{0, 1, 2, 5, 10, 20, 50}));
+    EXPECT_TRUE(symmetricLogTicks(5.0, 5.0).empty());
+}
+
+}  // namespace
+}  // namespace lumavex

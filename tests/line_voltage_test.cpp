@@ -126,3 +126,32 @@ TEST(LineVoltage, HighestValuesAndWhereTheyLie) {
 
 }  // namespace
 }  // namespace lumavex
+
+namespace lumavex {
+namespace {
+
+// The samples a view draws: from the input to the load, each the wave's own values there, and
+// never above the highest values, which they come close to.
+TEST(LineVoltage, SamplesRunFromTheInputToTheLoad) {
+    const CableLine cable{395.0, 0.902, 0.1583, 0.0, kSpeedOfLight, 0.7416};
+    const LineAtFrequency line = lineAtFrequency(cable, 7.1e6);
+    const std::complex<double> load(7713.0, 11191.0);
+    const LineWave wave = lineWave(line, load, 31.5, 1500.0);
+    const std::vector<LineSample> samples = sampleLine(wave, 2001);
+    ASSERT_EQ(samples.size(), 2001u);
+    EXPECT_EQ(samples.front().distanceFromInputM, 0.0);
+    EXPECT_EQ(samples.back().distanceFromInputM, 31.5);
+    const std::complex<double> zin = inputImpedance(line, load, 31.5);
+    EXPECT_NEAR(std::abs(samples.front().impedance - zin), 0.0, 1e-9 * std::abs(zin));
+    EXPECT_NEAR(std::abs(samples.back().impedance - load), 0.0, 1e-9 * std::abs(load));
+    const LinePeak highest = highestVoltage(wave);
+    double top = 0.0;
+    for (const LineSample& sample : samples) {
+        EXPECT_LE(sample.volts, highest.value * (1.0 + 1e-12));
+        top = std::max(top, sample.volts);
+    }
+    EXPECT_GT(top, highest.value * 0.999);
+}
+
+}  // namespace
+}  // namespace lumavex

@@ -57,6 +57,11 @@ int main(int argc, char** argv) {
         length, cable.zo, cable.velocityFactor, cable.k1, cable.k2, cable.k0);
     std::printf("! them; noise of %g on each part of each parameter (seed %llu)%s.\n", noise, seed,
                 half ? ", S12 and S22 written as 0 as a NanoVNA does" : "");
+    std::printf("! Made by: make_two_port_sample");
+    for (int i = 1; i < argc; ++i) {
+        std::printf(" %s", argv[i]);
+    }
+    std::printf("\n");
     std::printf("# Hz S RI R 50\n");
     for (const double f : whole) {
         TwoPortPoint p = scatteringFromAbcd(lineAbcd(lineAtFrequency(cable, f), length), 50.0, f);

@@ -1,9 +1,14 @@
 #include "lumavex/ui/ChartStyle.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QLegend>
+#include <QPolygonF>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -186,6 +191,110 @@ void drawReadoutMarker(QPainter& painter, QPointF at, const QColor& colour, cons
         painter.drawEllipse(at, radius - 2.0, radius - 2.0);
     }
     painter.restore();
+}
+
+namespace {
+
+// A legend entry's sample line, the gap after it, the room between entries and rows, and the
+// legend's own margin.
+constexpr double kLegendSwatchPx = 22.0;
+constexpr double kLegendGapPx = 6.0;
+constexpr double kLegendSpacingPx = 18.0;
+constexpr double kLegendMarginPx = 4.0;
+constexpr double kLegendIndentPx = 8.0;
+// The size of a clip mark.
+constexpr double kClipMarkPx = 7.0;
+
+}  // namespace
+
+LegendLayout layOutLegend(const std::vector<LegendItem>& items, const QFont& font, double width) {
+    LegendLayout layout;
+    if (items.empty()) {
+        return layout;
+    }
+    const QFontMetricsF metrics(font);
+    const double lineHeight = metrics.height() + 4.0;
+    const double left = kLegendIndentPx;
+    const double right = std::max(left + 1.0, width - kLegendIndentPx);
+    QPointF at(left, kLegendMarginPx);
+    for (const LegendItem& item : items) {
+        const double entryWidth =
+            kLegendSwatchPx + kLegendGapPx + metrics.horizontalAdvance(item.name);
+        if (at.x() > left && at.x() + entryWidth > right) {
+            at = QPointF(left, at.y() + lineHeight);
+        }
+        layout.boxes.emplace_back(at, QSizeF(entryWidth, lineHeight));
+        at.rx() += entryWidth + kLegendSpacingPx;
+    }
+    layout.height = at.y() + lineHeight + 2.0;
+    return layout;
+}
+
+void paintLegend(QPainter& painter, const std::vector<LegendItem>& items,
+                 const LegendLayout& layout, QPointF origin, const QFont& font,
+                 const QPalette& palette) {
+    const QFontMetricsF metrics(font);
+    painter.save();
+    painter.setFont(font);
+    for (std::size_t i = 0; i < items.size() && i < layout.boxes.size(); ++i) {
+        const QRectF box = layout.boxes[i].translated(origin);
+        const double middle = box.center().y();
+        painter.setPen(items[i].pen);
+        painter.drawLine(QPointF(box.left(), middle),
+                         QPointF(box.left() + kLegendSwatchPx, middle));
+        painter.setPen(palette.color(QPalette::Text));
+        painter.drawText(QPointF(box.left() + kLegendSwatchPx + kLegendGapPx,
+                                 middle + (metrics.ascent() - metrics.descent()) / 2.0),
+                         items[i].name);
+    }
+    painter.restore();
+}
+
+std::vector<ClipRun> clipRuns(const QList<QPointF>& points, double fromX, double toX, double low,
+                              double high) {
+    std::vector<ClipRun> runs;
+    std::optional<ClipRun> run;
+    const auto close = [&] {
+        if (run) {
+            runs.push_back(*run);
+            run.reset();
+        }
+    };
+    for (const QPointF& point : points) {
+        const bool over = point.y() > high;
+        const bool under = point.y() < low;
+        if (point.x() < fromX || point.x() > toX || (!over && !under) ||
+            (run && run->above != over)) {
+            close();
+        }
+        if (point.x() < fromX || point.x() > toX || (!over && !under)) {
+            continue;
+        }
+        if (!run) {
+            run = ClipRun{point, over};
+        } else if (over ? point.y() > run->extreme.y() : point.y() < run->extreme.y()) {
+            run->extreme = point;
+        }
+    }
+    close();
+    return runs;
+}
+
+void drawClipMark(QPainter& painter, QPointF edge, bool above, const QColor& colour,
+                  const QPalette& palette) {
+    const double inward = above ? kClipMarkPx : -kClipMarkPx;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette.color(QPalette::Base), 1.0));
+    painter.setBrush(colour);
+    painter.drawPolygon(QPolygonF{edge, edge + QPointF(-kClipMarkPx * 0.7, inward),
+                                  edge + QPointF(kClipMarkPx * 0.7, inward)});
+    painter.restore();
+}
+
+void usePictureStyle(QApplication& application, bool dark) {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setPalette(dark ? darkFusionPalette() : QApplication::style()->standardPalette());
 }
 
 void styleChartView(QChartView& view) {

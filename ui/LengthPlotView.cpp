@@ -1,5 +1,6 @@
 #include "lumavex/ui/LengthPlotView.h"
 
+#include <QCategoryAxis>
 #include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QLogValueAxis>
@@ -26,10 +27,6 @@ constexpr int kLengthTicks = 8;
 constexpr int kPixelsPerColumn = 2;
 // Half the width of a shaded span that holds one length only.
 constexpr double kNarrowestShadeHalfPx = 1.5;
-// The legend's sample line, the gap after it and the room between entries.
-constexpr double kLegendSwatchPx = 22.0;
-constexpr double kLegendGapPx = 6.0;
-constexpr double kLegendSpacingPx = 18.0;
 
 QString valueAxisTitle(LengthPlotKind kind, const PlotData* data) {
     switch (kind) {
@@ -85,12 +82,43 @@ double shownValue(const PlotData& data, std::size_t trace, LengthPlotKind kind, 
     return std::isnan(value) ? value : std::clamp(value, limits.low, limits.high);
 }
 
-double toValueAxis(LengthPlotKind kind, double value) {
-    return kind == LengthPlotKind::Swr ? std::log10(value) : value;
+ValueScale LengthPlotView::valueScale() const {
+    if (kind_ == LengthPlotKind::Swr) {
+        return ValueScale::Log;
+    }
+    return symmetricLog_ ? ValueScale::SymmetricLog : ValueScale::Linear;
 }
 
-double fromValueAxis(LengthPlotKind kind, double axis) {
-    return kind == LengthPlotKind::Swr ? std::pow(10.0, axis) : axis;
+double LengthPlotView::seriesOf(double value) const {
+    return valueScale() == ValueScale::SymmetricLog ? symmetricLog(value) : value;
+}
+
+double LengthPlotView::valueOfSeries(double inSeries) const {
+    return valueScale() == ValueScale::SymmetricLog ? fromSymmetricLog(inSeries) : inSeries;
+}
+
+double LengthPlotView::zoomOf(double value) const {
+    switch (valueScale()) {
+        case ValueScale::Log:
+            return std::log10(value);
+        case ValueScale::SymmetricLog:
+            return symmetricLog(value);
+        case ValueScale::Linear:
+            break;
+    }
+    return value;
+}
+
+double LengthPlotView::valueOfZoom(double inZoom) const {
+    switch (valueScale()) {
+        case ValueScale::Log:
+            return std::pow(10.0, inZoom);
+        case ValueScale::SymmetricLog:
+            return fromSymmetricLog(inZoom);
+        case ValueScale::Linear:
+            break;
+    }
+    return inZoom;
 }
 
 LengthPlotView::LengthPlotView(LengthPlotKind kind, QWidget* parent)
@@ -233,6 +261,11 @@ void LengthPlotView::rebuildSeries() {
         axis->setMinorTickCount(8);
         axis->setRange(1.0, kSwrAxisTop);
         yAxis_ = axis;
+    } else if (valueScale() == ValueScale::SymmetricLog) {
+        // Labels at the values of its ticks, set with its range.
+        auto* axis = new QCategoryAxis;
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        yAxis_ = axis;
     } else {
         auto* axis = new QValueAxis;
         axis->setLabelFormat(QStringLiteral("%g"));
@@ -272,35 +305,27 @@ void LengthPlotView::rebuildSeries() {
     thinToWidth();
 }
 
+std::vector<LegendItem> LengthPlotView::legendItems() const {
+    std::vector<LegendItem> items;
+    if (data_ == nullptr || data_->traces.empty()) {
+        return items;
+    }
+    for (std::size_t t = 0; t < data_->traces.size(); ++t) {
+        items.push_back({traceLegendName(data_->traces[t]),
+                         t < series_.size() ? tracePen(t, false)
+                                            : QPen(traceColour(data_->traces[t].slot, palette()),
+                                                   traceWidth(false, data_->traces.size()))});
+    }
+    if (!limits_.values.empty()) {
+        items.push_back({limits_.name, limitPen(palette())});
+    }
+    return items;
+}
+
 void LengthPlotView::layoutLegend() {
     // Entries left to right, a new row where the next would not fit: every name stays whole.
-    legend_.clear();
-    const QFontMetricsF metrics(font());
-    const double lineHeight = metrics.height() + 4.0;
-    double top = 4.0;
-    if (data_ != nullptr && !data_->traces.empty()) {
-        const double left = 8.0;
-        const double right = std::max(left + 1.0, width() - 8.0);
-        QPointF at(left, 4.0);
-        for (std::size_t t = 0; t < data_->traces.size(); ++t) {
-            const double entryWidth = kLegendSwatchPx + kLegendGapPx +
-                                      metrics.horizontalAdvance(traceLegendName(data_->traces[t]));
-            if (at.x() > left && at.x() + entryWidth > right) {
-                at = QPointF(left, at.y() + lineHeight);
-            }
-            legend_.push_back({QRectF(at, QSizeF(entryWidth, lineHeight)), t});
-            at.rx() += entryWidth + kLegendSpacingPx;
-        }
-        if (!limits_.values.empty()) {
-            const double entryWidth =
-                kLegendSwatchPx + kLegendGapPx + metrics.horizontalAdvance(limits_.name);
-            if (at.x() > left && at.x() + entryWidth > right) {
-                at = QPointF(left, at.y() + lineHeight);
-            }
-            legend_.push_back({QRectF(at, QSizeF(entryWidth, lineHeight)), kLimitEntry});
-        }
-        top = at.y() + lineHeight + 2.0;
-    }
+    legend_ = layOutLegend(legendItems(), font(), width());
+    const double top = legend_.boxes.empty() ? 4.0 : legend_.height;
     const QMargins margins(4, static_cast<int>(std::ceil(top)), 8, 4);
     if (chart()->margins() != margins) {
         chart()->setMargins(margins);
@@ -392,7 +417,8 @@ void LengthPlotView::thinToWidth(bool again) {
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(thinned.samples.size()));
         for (const ChartSample& sample : thinned.samples) {
-            points.append(QPointF(axisLength(lengths[sample.row]), sample.value));  // of the span
+            points.append(QPointF(axisLength(lengths[sample.row]),  // of the span
+                                  seriesOf(sample.value)));
         }
         shown.emplace_back(series, std::move(points));
     };
@@ -402,7 +428,7 @@ void LengthPlotView::thinToWidth(bool again) {
     }
     // The ranges do not depend on the width (the thinning keeps every extreme), so after a
     // resize they stay as they are.
-    setAxisRanges(thinning.low, thinning.high);
+    setAxisRanges(thinning);
     for (auto& [series, points] : shown) {
         series->replace(points);
     }
@@ -417,7 +443,7 @@ LengthInterval LengthPlotView::wholeLengths() const {
     return {lengths.front() - 0.5, lengths.front() + 0.5};
 }
 
-void LengthPlotView::setAxisRanges(double low, double high) {
+void LengthPlotView::setAxisRanges(const LengthThinning& thinning) {
     // Ticks on round lengths of the unit (5, 10, 15 m or 10, 20, 30 ft) between the ends shown.
     const LengthInterval whole = wholeLengths();
     const LengthInterval shown = lengthZoom_.value_or(whole);
@@ -433,30 +459,35 @@ void LengthPlotView::setAxisRanges(double low, double high) {
         zeroLine_->replace(QList<QPointF>{QPointF(axisLength(whole.fromM), 0.0),
                                           QPointF(axisLength(whole.toM), 0.0)});
     }
-
-    if (kind_ == LengthPlotKind::Swr) {
-        auto* axis = static_cast<QLogValueAxis*>(yAxis_);
-        double bottom = 1.0;
-        double top = high > kSwrAxisTop ? kDrawnSwrLimits.high : kSwrAxisTop;
-        if (valueZoom_) {
-            bottom = fromValueAxis(kind_, valueZoom_->low);
-            top = fromValueAxis(kind_, valueZoom_->high);
-        }
-        if (axis->min() != bottom || axis->max() != top) {
-            axis->setRange(bottom, top);
-        }
+    if (valueZoom_) {
+        setValueAxis({valueOfZoom(valueZoom_->low), valueOfZoom(valueZoom_->high)}, false);
         return;
     }
-    auto* axis = static_cast<QValueAxis*>(yAxis_);
-    if (valueZoom_) {
-        if (axis->min() != valueZoom_->low || axis->max() != valueZoom_->high ||
-            axis->tickType() != QValueAxis::TicksDynamic) {
-            axis->setTickType(QValueAxis::TicksDynamic);
-            axis->setTickAnchor(0.0);
-            axis->setTickInterval(niceStep(valueZoom_->high - valueZoom_->low, kLengthTicks));
-            axis->setRange(valueZoom_->low, valueZoom_->high);
+    bool round = false;
+    const ValueLimits values = openingValues(thinning, &round);
+    setValueAxis(values, round);
+}
+
+ValueLimits LengthPlotView::openingValues(const LengthThinning& thinning, bool* round) const {
+    const bool working = valueFit_ == ValueFit::WorkingRegion;
+    if (working && workingRegion_) {
+        *round = false;
+        return *workingRegion_;
+    }
+    if (kind_ == LengthPlotKind::Swr) {
+        // From 1 to 100, or to 1000 when a trace goes higher.
+        *round = false;
+        return {1.0, thinning.high > kSwrAxisTop ? kDrawnSwrLimits.high : kSwrAxisTop};
+    }
+    double low = thinning.low;
+    double high = thinning.high;
+    if (working && kind_ == LengthPlotKind::Impedance) {
+        // The curves without their tallest few peaks, which are marked where they leave it.
+        const ValueLimits robust = robustLimits(thinning.series);
+        if (robust.low <= robust.high) {
+            low = robust.low;
+            high = robust.high;
         }
-        return;
     }
     // The impedance axis always shows the zero line; the loss axis starts at 0 dB.
     low = std::min(low, 0.0);
@@ -464,8 +495,56 @@ void LengthPlotView::setAxisRanges(double low, double high) {
     if (!(high > low)) {
         high = low + 1.0;
     }
+    *round = true;
+    return {low, high};
+}
+
+// The value axis over `values`: rounded outwards to whole ticks (`round`), or exactly.
+void LengthPlotView::setValueAxis(ValueLimits values, bool round) {
+    switch (valueScale()) {
+        case ValueScale::Log: {
+            auto* axis = static_cast<QLogValueAxis*>(yAxis_);
+            const double bottom = std::max(values.low, kDrawnSwrLimits.low);
+            if (axis->min() != bottom || axis->max() != values.high) {
+                axis->setRange(bottom, values.high);
+            }
+            return;
+        }
+        case ValueScale::SymmetricLog: {
+            auto* axis = static_cast<QCategoryAxis*>(yAxis_);
+            const double low = symmetricLog(values.low);
+            const double high = symmetricLog(values.high);
+            if (axis->min() == low && axis->max() == high && axis->count() > 0) {
+                return;
+            }
+            for (const QString& label : axis->categoriesLabels()) {
+                axis->remove(label);
+            }
+            axis->setStartValue(low);
+            for (const double tick : symmetricLogTicks(values.low, values.high)) {
+                const QString label = tick < 0 ? QStringLiteral("\u2212%1").arg(-tick, 0, 'g', 6)
+                                               : QString::number(tick, 'g', 6);
+                axis->append(label, symmetricLog(tick));
+            }
+            axis->setRange(low, high);
+            return;
+        }
+        case ValueScale::Linear:
+            break;
+    }
+    auto* axis = static_cast<QValueAxis*>(yAxis_);
+    if (!round) {
+        if (axis->min() != values.low || axis->max() != values.high ||
+            axis->tickType() != QValueAxis::TicksDynamic) {
+            axis->setTickType(QValueAxis::TicksDynamic);
+            axis->setTickAnchor(0.0);
+            axis->setTickInterval(niceStep(values.high - values.low, kLengthTicks));
+            axis->setRange(values.low, values.high);
+        }
+        return;
+    }
     QValueAxis valueRange;
-    valueRange.setRange(low, high);
+    valueRange.setRange(values.low, values.high);
     valueRange.applyNiceNumbers();
     if (axis->min() != valueRange.min() || axis->max() != valueRange.max() ||
         axis->tickCount() != valueRange.tickCount() || axis->tickType() != QValueAxis::TicksFixed) {
@@ -545,9 +624,17 @@ LengthInterval LengthPlotView::shownLengths() const {
 }
 
 ValueLimits LengthPlotView::shownValues() const {
-    if (kind_ == LengthPlotKind::Swr) {
-        const auto* axis = static_cast<const QLogValueAxis*>(yAxis_);
-        return {axis->min(), axis->max()};
+    switch (valueScale()) {
+        case ValueScale::Log: {
+            const auto* axis = static_cast<const QLogValueAxis*>(yAxis_);
+            return {axis->min(), axis->max()};
+        }
+        case ValueScale::SymmetricLog: {
+            const auto* axis = static_cast<const QCategoryAxis*>(yAxis_);
+            return {fromSymmetricLog(axis->min()), fromSymmetricLog(axis->max())};
+        }
+        case ValueScale::Linear:
+            break;
     }
     const auto* axis = static_cast<const QValueAxis*>(yAxis_);
     return {axis->min(), axis->max()};
@@ -555,7 +642,7 @@ ValueLimits LengthPlotView::shownValues() const {
 
 ValueLimits LengthPlotView::shownAxisValues() const {
     const ValueLimits shown = shownValues();
-    return {toValueAxis(kind_, shown.low), toValueAxis(kind_, shown.high)};
+    return {zoomOf(shown.low), zoomOf(shown.high)};
 }
 
 void LengthPlotView::applyPalette() {
@@ -652,9 +739,10 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
         return;
     }
     painter->save();
-    paintLegend(*painter);
+    paintLegendAbove(*painter);
     painter->setClipRect(chart()->mapRectToScene(chart()->plotArea()), Qt::IntersectClip);
     paintLimits(*painter);
+    paintClipMarks(*painter);
     // The transient point first, so the pinned one is drawn over it where they meet.
     paintReadoutMark(*painter, false);
     paintReadoutMark(*painter, true);
@@ -669,22 +757,9 @@ void LengthPlotView::drawForeground(QPainter* painter, const QRectF& rect) {
 }
 
 // The legend, above the plot area.
-void LengthPlotView::paintLegend(QPainter& painter) const {
-    const QPalette& colours = palette();
-    const QFontMetricsF metrics(font());
-    const QPointF sceneOrigin = mapToScene(QPoint(0, 0));
-    for (const LegendEntry& entry : legend_) {
-        const QRectF box = entry.box.translated(sceneOrigin);
-        const double middle = box.center().y();
-        const bool limit = entry.trace == kLimitEntry;
-        painter.setPen(limit ? limitPen(colours) : tracePen(entry.trace, false));
-        painter.drawLine(QPointF(box.left(), middle),
-                         QPointF(box.left() + kLegendSwatchPx, middle));
-        painter.setPen(colours.color(QPalette::Text));
-        painter.drawText(QPointF(box.left() + kLegendSwatchPx + kLegendGapPx,
-                                 middle + (metrics.ascent() - metrics.descent()) / 2.0),
-                         limit ? limits_.name : traceLegendName(data_->traces[entry.trace]));
-    }
+void LengthPlotView::paintLegendAbove(QPainter& painter) const {
+    lumavex::ui::paintLegend(painter, legendItems(), legend_, mapToScene(QPoint(0, 0)), font(),
+                             palette());
 }
 
 double LengthPlotView::xOfLength(double metres) const {
@@ -729,7 +804,8 @@ void LengthPlotView::paintLimits(QPainter& painter) const {
     painter.setPen(limitPen(palette()));
     for (const double value : limits_.values) {
         const double y =
-            chart.mapToPosition(QPointF(lengthAxis_->min(), value), series_.front().first).y();
+            chart.mapToPosition(QPointF(lengthAxis_->min(), seriesOf(value)), series_.front().first)
+                .y();
         if (std::isfinite(y)) {
             painter.drawLine(chart.mapToScene(QPointF(area.left(), y)),
                              chart.mapToScene(QPointF(area.right(), y)));
@@ -764,9 +840,78 @@ void LengthPlotView::paintReadoutMark(QPainter& painter, bool pinned) const {
         if (std::isnan(shown)) {
             continue;
         }
-        const QPointF at =
-            chart.mapToScene(chart.mapToPosition(QPointF(axisLength(length), shown), series));
+        const QPointF at = chart.mapToScene(
+            chart.mapToPosition(QPointF(axisLength(length), seriesOf(shown)), series));
         drawReadoutMarker(painter, at, colour, colours, pinned);
+    }
+}
+
+std::vector<ClipMark> LengthPlotView::clipMarks() const {
+    std::vector<ClipMark> marks;
+    if (data_ == nullptr || series_.empty()) {
+        return marks;
+    }
+    QChart& chart = *this->chart();
+    const ValueLimits shown = shownValues();
+    const double low = seriesOf(shown.low);
+    for (std::size_t t = 0; t < series_.size(); ++t) {
+        for (const QLineSeries* series : {series_[t].first, series_[t].second}) {
+            if (series == nullptr) {
+                continue;
+            }
+            for (const ClipRun& run : clipRuns(series->points(), lengthAxis_->min(),
+                                               lengthAxis_->max(), low, seriesOf(shown.high))) {
+                const double x =
+                    chart.mapToPosition(QPointF(run.extreme.x(), low), series_.front().first).x();
+                marks.push_back({t, x, run.above});
+            }
+        }
+    }
+    return marks;
+}
+
+void LengthPlotView::paintClipMarks(QPainter& painter) const {
+    QChart& chart = *this->chart();
+    const QRectF area = chart.plotArea();
+    for (const ClipMark& mark : clipMarks()) {
+        const double edge = mark.above ? area.top() + 1.0 : area.bottom() - 1.0;
+        drawClipMark(painter, chart.mapToScene(QPointF(mark.x, edge)), mark.above,
+                     tracePen(mark.trace, false).color(), palette());
+    }
+}
+
+void LengthPlotView::fitWholeSweep() {
+    valueFit_ = ValueFit::WholeSweep;
+    lengthZoom_.reset();
+    valueZoom_.reset();
+    thinToWidth(true);
+    viewport()->update();
+}
+
+void LengthPlotView::setWorkingRegion(std::optional<ValueLimits> region) {
+    const bool same =
+        region.has_value() == workingRegion_.has_value() &&
+        (!region || (region->low == workingRegion_->low && region->high == workingRegion_->high));
+    if (same) {
+        return;
+    }
+    workingRegion_ = region;
+    // The new region in view, over the lengths shown.
+    valueFit_ = ValueFit::WorkingRegion;
+    valueZoom_.reset();
+    thinToWidth(true);
+    viewport()->update();
+}
+
+void LengthPlotView::setValueScale(ValueScale scale) {
+    const bool symmetric = scale == ValueScale::SymmetricLog && kind_ == LengthPlotKind::Impedance;
+    if (symmetric == symmetricLog_) {
+        return;
+    }
+    symmetricLog_ = symmetric;
+    valueZoom_.reset();  // in the other scale's units
+    if (!stale_) {
+        rebuildSeries();
     }
 }
 
@@ -777,6 +922,9 @@ QImage LengthPlotView::renderImage(QSize size) const {
 void LengthPlotView::renderTo(QPainter& painter, QSize size) const {
     LengthPlotView copy(kind_);
     copy.unit_ = unit_;
+    copy.symmetricLog_ = symmetricLog_;
+    copy.valueFit_ = valueFit_;
+    copy.workingRegion_ = workingRegion_;
     prepareCopy(copy, *this, size);
     copy.setData(data_);
     copy.setReadout({marks_.pinned, std::nullopt});

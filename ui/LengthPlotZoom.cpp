@@ -47,8 +47,8 @@ void LengthPlotView::applyZoom(LengthInterval lengths, std::optional<ValueLimits
     // The values: inside what the view can draw.
     if (axisValues) {
         const ValueLimits limits = drawnLimits(kind_);
-        const double lowest = toValueAxis(kind_, limits.low);
-        const double highest = toValueAxis(kind_, limits.high);
+        const double lowest = zoomOf(limits.low);
+        const double highest = zoomOf(limits.high);
         const double widest = highest - lowest;
         double valueSpan =
             std::clamp(axisValues->high - axisValues->low, widest * kNarrowestZoom, widest);
@@ -76,7 +76,7 @@ void LengthPlotView::zoomAbout(double factor, QPointF viewPosition) {
     const LengthInterval lengths = shownLengths();
     const ValueLimits values = shownAxisValues();
     const double length = metresOnAxis(value.x());
-    const double axisValue = toValueAxis(kind_, value.y());
+    const double axisValue = zoomOfSeries(value.y());
     applyZoom(
         {length + (lengths.fromM - length) * factor, length + (lengths.toM - length) * factor},
         ValueLimits{axisValue + (values.low - axisValue) * factor,
@@ -98,7 +98,7 @@ void LengthPlotView::zoomToBox(const QRectF& viewRect) {
     const QPointF topLeft = chart.mapToValue(box.topLeft(), series_.front().first);
     const QPointF bottomRight = chart.mapToValue(box.bottomRight(), series_.front().first);
     applyZoom({metresOnAxis(topLeft.x()), metresOnAxis(bottomRight.x())},
-              ValueLimits{toValueAxis(kind_, bottomRight.y()), toValueAxis(kind_, topLeft.y())});
+              ValueLimits{zoomOfSeries(bottomRight.y()), zoomOfSeries(topLeft.y())});
 }
 
 void LengthPlotView::panByPixels(QPointF pixels) {
@@ -123,11 +123,11 @@ void LengthPlotView::setValueRange(double low, double high) {
     }
     applyZoom(
         lengthZoom_.value_or(wholeLengths()),
-        ValueLimits{toValueAxis(kind_, std::max(low, kind_ == LengthPlotKind::Swr ? 1.0 : low)),
-                    toValueAxis(kind_, high)});
+        ValueLimits{zoomOf(std::max(low, kind_ == LengthPlotKind::Swr ? 1.0 : low)), zoomOf(high)});
 }
 
 void LengthPlotView::fit() {
+    valueFit_ = ValueFit::WorkingRegion;
     lengthZoom_.reset();
     valueZoom_.reset();
     thinToWidth(true);
@@ -156,7 +156,8 @@ std::optional<Readout> LengthPlotView::pointAt(QPointF viewPosition) const {
             }
             const double shown = shownValue(*data_, t, kind_, second, picked.row);
             const double distance = std::abs(
-                chart.mapToPosition(QPointF(axisLength(length), shown), series).y() - pointer.y());
+                chart.mapToPosition(QPointF(axisLength(length), seriesOf(shown)), series).y() -
+                pointer.y());
             if (distance < nearest) {
                 nearest = distance;
                 picked.trace = t;
@@ -261,9 +262,13 @@ void LengthPlotView::keyPressEvent(QKeyEvent* event) {
             zoomAbout(1.0 / kZoomStep, middle);
             break;
         case Qt::Key_Home:
-            used = used && !shift;
+            // Home: the working region, as the view opened; Shift+Home: every value.
             if (used) {
-                fit();
+                if (shift) {
+                    fitWholeSweep();
+                } else {
+                    fit();
+                }
             }
             break;
         case Qt::Key_Left:

@@ -129,6 +129,7 @@ struct CLumavexDlg::RunningCalculation {
     bool plot = false;      // Plot: no report, the plot window raised
     bool plotting = false;  // the plot window gets the sweep
     QString cableName;
+    double cableRating = 0.0;  // the cable's voltage rating, volts peak (NaN: none)
     std::filesystem::path report;
     FieldInputs inputs;  // the fields it was calculated from
 };
@@ -308,6 +309,7 @@ void CLumavexDlg::calculate(bool plot) {
     running->plot = plot;
     running->plotting = plotting;
     running->cableName = qtext(state_.cable.name);
+    running->cableRating = state_.cable.voltageRating;
     running->report = report;
     running->inputs = used;
     request.keepSweep = plotting;
@@ -402,7 +404,7 @@ void CLumavexDlg::finishCalculation() {
     }
     if (run->plotting && results.plot != nullptr) {
         plottedInputs_ = run->inputs;
-        showPlot(std::move(results.plot), run->cableName, run->plot);
+        showPlot(std::move(results.plot), run->cableName, run->plot, run->cableRating);
         notePlotInputs();
     }
     if (!run->plot) {
@@ -411,7 +413,7 @@ void CLumavexDlg::finishCalculation() {
 }
 
 void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QString& cableName,
-                           bool raise) {
+                           bool raise, double cableRating) {
     const bool opening = plotWindow_ == nullptr;
     if (opening) {
         plotWindow_ = new PlotWindow(this, dialogs_, folder_);
@@ -422,7 +424,12 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
                 measurementWindow_->setLengthUnit(unit);
             }
         });
+        // The tuner panel judges bands of the measurement the view shows.
+        if (measurementWindow_ != nullptr) {
+            plotWindow_->tunerPanel().setMeasurement(measurementWindow_->shownMeasurement());
+        }
     }
+    plotWindow_->setCableRating(cableRating);
     plotWindow_->setPlotData(std::move(plotData), cableName);
     // Beside the main window on its screen, so that neither hides the other, or over it but
     // smaller than the screen where there is no room beside it.
@@ -472,9 +479,19 @@ void CLumavexDlg::OnMeasurement() {
     if (measurementWindow_ == nullptr) {
         measurementWindow_ = new MeasurementWindow(this, dialogs_, folder_);
         measurementWindow_->setWindowIcon(icon_);
-        measurementWindow_->setSlotWriter([this](std::span<const ImpedancePoint> feedPoints) {
-            return useMeasurementAtSlots(feedPoints);
-        });
+        measurementWindow_->setSlotWriter(
+            [this](const SlotLoadAt& loadAt) { return useMeasurementAtSlots(loadAt); });
+        measurementWindow_->onShownMeasurement(
+            [this](std::shared_ptr<const MeasurementData> measurement) {
+                if (plotWindow_ != nullptr) {
+                    plotWindow_->tunerPanel().setMeasurement(std::move(measurement));
+                }
+            });
+        // A record the cable window adds goes into the catalogue and at the end of the list.
+        measurementWindow_->setCatalogue(
+            {folder_ / kCatalogueFileName,
+             [this](const std::string& name) { return catalogueHolds(state_.cableLines, name); },
+             [this](const std::string& record) { addCableRecord(record); }});
         // Beside the main window on its screen, as the plot window opens.
         openBeside(*measurementWindow_, *this, measurementWindow_->size(), kLeastBesideWidth);
     }
@@ -482,6 +499,15 @@ void CLumavexDlg::OnMeasurement() {
     // The length the line was measured through starts as the sweep's Start.
     measurementWindow_->setLength(std::max(0.0, decimalValue(latin1(editOf(kStartEdit).text()))));
     measurementWindow_->openFile(toPath(path));
+}
+
+// A record written to the catalogue: the list shows it at its end, as it will when the program
+// next opens in the folder; the selection stays.
+void CLumavexDlg::addCableRecord(const std::string& record) {
+    state_.cableLines.appendText(record);
+    QComboBox& list = cableList();
+    list.addItem(qtext(cableNameOf(record)));
+    list.setToolTip(QString());
 }
 
 // The selected cable, for the measurement view while it is open. A cable that cannot be computed
@@ -494,15 +520,14 @@ void CLumavexDlg::showMeasurementCable() {
 
 // "Use at the slots": each loaded slot's load field gets the feed-point impedance at its
 // frequency, in whole ohms; a slot the measurement does not reach keeps its text.
-std::vector<SlotUse> CLumavexDlg::useMeasurementAtSlots(
-    std::span<const ImpedancePoint> feedPoints) {
+std::vector<SlotUse> CLumavexDlg::useMeasurementAtSlots(const SlotLoadAt& loadAt) {
     std::vector<SlotUse> uses;
     const auto frequencies = loadedSlotFrequencies(slotFieldTexts());
     for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
         if (!frequencies[i]) {
             continue;
         }
-        const MeasuredSlotLoad load = measuredSlotLoad(feedPoints, *frequencies[i]);
+        const MeasuredSlotLoad load = loadAt(*frequencies[i]);
         if (load.outcome == MeasuredSlotLoad::Outcome::Filled) {
             setProgramText(editOf(kSlotControls[i].impedanceEdit),
                            qtext(impedanceFieldText({load.resistance, load.reactance})));

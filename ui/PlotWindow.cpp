@@ -3,10 +3,12 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -90,6 +93,7 @@ PlotWindow::PlotWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::pa
     layOut(controls, statusRow);
     buildTunerPanel();
     setLengthUnit(storedLengthUnit());
+    setImpedanceScale(storedImpedanceScale());
     showReadout();
 }
 
@@ -100,7 +104,8 @@ void PlotWindow::buildViews() {
     swr_ = new LengthPlotView(LengthPlotKind::Swr);
     loss_ = new LengthPlotView(LengthPlotKind::Loss);
     smith_ = new SmithChartView;
-    QWidget* const views[] = {impedance_, swr_, loss_, smith_};
+    along_ = new AlongLineView;
+    QWidget* const views[] = {impedance_, swr_, loss_, smith_, along_};
     for (std::size_t i = 0; i < std::size(kViewTabs); ++i) {
         tabs_->addTab(views[i], QString::fromLatin1(kViewTabs[i].title));
     }
@@ -148,20 +153,40 @@ void PlotWindow::buildReferenceChoice() {
 // The reference, the zoom buttons and the commands, in a row under the views that continues on
 // a second line in a narrow window.
 QWidget* PlotWindow::buildControlsRow() {
-    fit_ = new QPushButton(QStringLiteral("&Fit"));
+    // Fit: the working region at a click (as the view opens), or either from its menu.
+    fit_ = new QToolButton;
+    fit_->setText(QStringLiteral("&Fit"));
+    fit_->setPopupMode(QToolButton::MenuButtonPopup);
+    fit_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     fit_->setToolTip(
-        QStringLiteral("The whole sweep (Home). Wheel: zoom, drag: pan, "
-                       "Shift+drag: zoom to a box, + and -: zoom, Shift+arrows: pan"));
-    fitTuner_ = new QPushButton(QStringLiteral("Fit to tuner ra&nge"));
-    fitTuner_->setToolTip(
-        QStringLiteral("The value axis shows the impedances the tuner's range "
-                       "lets through, its SWR limit or the loss limit"));
-    connect(fit_, &QPushButton::clicked, this, [this] { fitView(); });
-    connect(fitTuner_, &QPushButton::clicked, this, [this] { fitToTunerRange(); });
+        QStringLiteral("The whole sweep with the values where the tuner works: its range, or "
+                       "without the tallest peaks (Home); from the menu, every value "
+                       "(Shift+Home). Wheel: zoom, drag: pan, Shift+drag: zoom to a box, + and "
+                       "-: zoom, Shift+arrows: pan"));
+    auto* fits = new QMenu(fit_);
+    QAction* working = fits->addAction(QStringLiteral("&Working region\tHome"));
+    QAction* whole = fits->addAction(QStringLiteral("W&hole sweep\tShift+Home"));
+    fit_->setMenu(fits);
+    connect(fit_, &QToolButton::clicked, this, [this] { fitView(); });
+    connect(working, &QAction::triggered, this, [this] { fitView(); });
+    connect(whole, &QAction::triggered, this,
+            [this] { fitView(LengthPlotView::ValueFit::WholeSweep); });
+    // R and X on a symmetric logarithmic axis: small values and the tallest peaks at once.
+    logScale_ = new QCheckBox(QStringLiteral("Log s&cale"));
+    logScale_->setToolTip(
+        QStringLiteral("R and X on a symmetric logarithmic axis (0, \u00B11, \u00B110, "
+                       "\u00B1100 \u03A9 \u2026), so that a few ohms and the tallest peaks "
+                       "show at once"));
+    connect(logScale_, &QCheckBox::toggled, this, [this](bool on) {
+        const ValueScale scale = on ? ValueScale::SymmetricLog : ValueScale::Linear;
+        setImpedanceScale(scale);
+        storeImpedanceScale(scale);
+    });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         currentView().setFocus();
-        fit_->setEnabled(currentTab() != ViewTab::Smith);
-        fitTuner_->setEnabled(currentTab() != ViewTab::Smith);
+        fit_->setEnabled(isLengthTab(currentTab()));
+        logScale_->setEnabled(currentTab() == ViewTab::Impedance);
+        showAlongLine();
     });
 
     auto* saveImage = new QPushButton(QStringLiteral("Save Ima&ge\u2026"));
@@ -194,8 +219,8 @@ QWidget* PlotWindow::buildControlsRow() {
     controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(reference);
     controls->addStretch();
+    controls->addWidget(logScale_);
     controls->addWidget(fit_);
-    controls->addWidget(fitTuner_);
     controls->addWidget(saveImage);
     controls->addWidget(saveTable);
     controls->addWidget(mainWindowButton(*this));
@@ -270,6 +295,7 @@ void PlotWindow::buildTunerPanel() {
             // The panel searches again whenever its range, balun or loss limit changes.
             setShadedIntervals(std::move(good));
             showRangeMarks();
+            showAlongLine();
         },
         [this](const GoodInterval& interval) {
             // The read-out on the band that limits the run's best length.
@@ -489,6 +515,10 @@ void PlotWindow::showRangeMarks() {
                      boxName(box, range.balunRatio, QStringLiteral(" "))};
     }
     impedance_->setLimitLines(std::move(impedance));
+    // A new range or balun brings its limits into view.
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        view->setWorkingRegion(workingRegion(view->kind()));
+    }
     LimitLines swr;
     if (marks.maxSwr) {
         swr = {{*marks.maxSwr},
@@ -615,6 +645,51 @@ void PlotWindow::showReadout() {
         view->setReadout(marks);
     }
     smith_->setReadout(marks);
+    showAlongLine();
+}
+
+void PlotWindow::setCableRating(double volts) {
+    cableRating_ = volts;
+    tuner_->setCableRating(volts);
+    showAlongLine();
+}
+
+AlongLineView& PlotWindow::alongLineView() {
+    const ViewTab shown = currentTab();
+    // Worked out only for the tab on the screen; asked for, it is worked out now.
+    if (shown != ViewTab::AlongLine) {
+        tabs_->blockSignals(true);
+        tabs_->setCurrentWidget(along_);
+        showAlongLine();
+        tabs_->setCurrentIndex(static_cast<int>(shown));
+        tabs_->blockSignals(false);
+    }
+    return *along_;
+}
+
+void PlotWindow::showAlongLine() {
+    if (along_ == nullptr || tabs_ == nullptr || currentTab() != ViewTab::AlongLine) {
+        return;
+    }
+    along_->setLengthUnit(unit_);
+    if (!readout_ || data_ == nullptr || readout_->trace >= data_->traces.size() ||
+        readout_->row >= data_->rows()) {
+        along_->setShown(std::nullopt);
+        return;
+    }
+    const int slot = data_->traces[readout_->trace].slot;
+    const double power = tuner_->viewPower();
+    std::optional<AlongTheLine> wave =
+        alongTheLine(sweep_->request(), slot, data_->lengths()[readout_->row],
+                     tuner_->viewStation(), power, kAlongLineSamples);
+    if (!wave) {
+        along_->setShown(std::nullopt);
+        return;
+    }
+    along_->setShown(AlongLineView::Shown{
+        std::move(*wave),
+        QStringLiteral("F%1 %2").arg(slot + 1).arg(data_->traces[readout_->trace].name), power,
+        cableRating_});
 }
 
 bool PlotWindow::readoutKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -721,30 +796,57 @@ LengthPlotView& PlotWindow::lengthView(LengthPlotKind kind) const {
     return *view;
 }
 
-void PlotWindow::fitView() {
-    if (currentTab() != ViewTab::Smith) {
-        static_cast<LengthPlotView&>(currentView()).fit();
+void PlotWindow::fitView(LengthPlotView::ValueFit fit) {
+    if (!isLengthTab(currentTab())) {
+        return;
+    }
+    auto& view = static_cast<LengthPlotView&>(currentView());
+    if (fit == LengthPlotView::ValueFit::WholeSweep) {
+        view.fitWholeSweep();
+    } else {
+        view.fit();
     }
 }
 
-void PlotWindow::fitToTunerRange() {
+void PlotWindow::setImpedanceScale(ValueScale scale) {
+    {
+        const QSignalBlocker quiet(logScale_);
+        logScale_->setChecked(scale == ValueScale::SymmetricLog);
+    }
+    impedance_->setValueScale(scale);
+}
+
+ValueScale PlotWindow::impedanceScale() const {
+    return impedance_->valueScale();
+}
+
+std::optional<ValueLimits> PlotWindow::workingRegion(LengthPlotKind kind) const {
     const TunerRange range = tuner_->range();
-    if (!range.valid()) {
-        return;
+    if (sweep_ == nullptr || !range.valid()) {
+        return std::nullopt;
     }
-    // At the line's end, where the view's impedances are.
-    const ImpedanceRegion region = lineEndRegion(range);
-    if (currentTab() == ViewTab::Impedance) {
-        // R and X of the region, with the zero line, and a little room around them.
-        const double low = -region.xMax;
-        const double high = std::max(region.rMax, region.xMax);
-        const double room = (high - low) * 0.05;
-        impedance_->setValueRange(low - room, high + room);
-    } else if (currentTab() == ViewTab::Swr && range.form == TunerRange::Form::Swr) {
-        swr_->setValueRange(1.0, range.maxSwr * 1.25);
-    } else if (currentTab() == ViewTab::Loss && range.hasLossLimit()) {
-        loss_->setValueRange(0.0, std::max(range.maxLossDb * 1.25, 0.1));
+    switch (kind) {
+        case LengthPlotKind::Impedance: {
+            // R and X of the region at the line's end, where the view's impedances are, with the
+            // zero line and a little room around them.
+            const ImpedanceRegion region = lineEndRegion(range);
+            const double low = -region.xMax;
+            const double high = std::max(region.rMax, region.xMax);
+            const double room = (high - low) * 0.05;
+            return ValueLimits{low - room, high + room};
+        }
+        case LengthPlotKind::Swr:
+            if (rangeMarksNow().maxSwr) {
+                return ValueLimits{1.0, range.maxSwr * 1.25};
+            }
+            return std::nullopt;
+        case LengthPlotKind::Loss:
+            if (range.hasLossLimit()) {
+                return ValueLimits{0.0, std::max(range.maxLossDb * 1.25, 0.1)};
+            }
+            return std::nullopt;
     }
+    return std::nullopt;
 }
 
 QWidget& PlotWindow::currentView() const {

@@ -50,6 +50,8 @@ CaptionedView PlotWindow::captionedView() const {
         *this, currentView(), imageCaption(), [this](QPainter& painter, QSize size) {
             if (currentTab() == ViewTab::Smith) {
                 smith_->renderTo(painter, size);
+            } else if (currentTab() == ViewTab::AlongLine) {
+                along_->renderTo(painter, size);
             } else {
                 static_cast<const LengthPlotView&>(currentView()).renderTo(painter, size);
             }

@@ -22,8 +22,10 @@
 #include <optional>
 #include <utility>
 
+#include "lumavex/fields/BandText.h"
 #include "lumavex/fields/FrequencyText.h"
 #include "lumavex/format/LengthText.h"
+#include "lumavex/format/MeasurementNotes.h"
 #include "lumavex/sweep/Thinning.h"
 #include "lumavex/ui/LongWork.h"
 #include "lumavex/ui/PlotText.h"
@@ -41,6 +43,10 @@ struct TunerPanel::Search {
     TunerRange range;
     std::shared_ptr<std::optional<std::vector<GoodInterval>>> found =
         std::make_shared<std::optional<std::vector<GoodInterval>>>();
+    // The Tuner choice's runs.
+    bool station = false;
+    std::shared_ptr<std::optional<std::vector<StationInterval>>> foundStation =
+        std::make_shared<std::optional<std::vector<StationInterval>>>();
 };
 
 namespace {
@@ -48,8 +54,46 @@ namespace {
 // The largest value a range box takes, in ohms (or an SWR).
 constexpr double kLargestValue = 1.0e6;
 
-// The forms in the order of the choice.
-constexpr TunerRange::Form kForms[] = {TunerRange::Form::Swr, TunerRange::Form::Box};
+// The choices in the order of the list, with their names.
+constexpr struct {
+    RangeChoice choice;
+    const char* name;
+} kChoices[] = {
+    {RangeChoice::Swr, "SWR at most"},
+    {RangeChoice::Box, "R and X box"},
+    {RangeChoice::Tuner, "Tuner"},
+};
+
+// What is judged, in the order of the list, with the names.
+constexpr struct {
+    JudgedChoice choice;
+    const char* name;
+} kJudgedChoices[] = {
+    {JudgedChoice::Slots, "The slots"},
+    {JudgedChoice::Bands, "Bands of the measurement"},
+};
+
+// A note of the core's, as a sentence of the panel: its first letter a capital, a full stop after.
+QString sentence(const std::string& note) {
+    QString text = qtext(note);
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text + QLatin1Char('.');
+}
+
+// The networks in the order of their list, with their names.
+constexpr struct {
+    TunerNetwork network;
+    const char* name;
+} kNetworks[] = {
+    {TunerNetwork::L, "L (low-pass)"},
+    {TunerNetwork::T, "T (high-pass)"},
+    {TunerNetwork::Pi, "Pi (low-pass)"},
+};
+
+// How long a tuner's search runs before its progress box shows, in milliseconds.
+constexpr int kStationProgressDelayMs = 400;
 
 // The orders of the runs in the order of the choice, with their names.
 constexpr struct {
@@ -113,6 +157,58 @@ QString signedText(double value) {
     return sign + decimalText(std::abs(value), 1);
 }
 
+// "112 pF", "19.1 pF", "3.3 µH": a part's value to three significant digits.
+QString partText(double value, const char* unit) {
+    return QStringLiteral("%1 %2").arg(QString::number(value, 'g', 3), QString::fromUtf8(unit));
+}
+
+// "756 V", "6.7 kV"
+QString voltsText(double volts) {
+    return volts >= 1000.0 ? QStringLiteral("%1 kV").arg(decimalText(volts / 1000.0, 1))
+                           : QStringLiteral("%1 V").arg(decimalText(volts, 0));
+}
+
+// "1500 W"
+QString wattsText(double watts) {
+    return QStringLiteral("%1 W").arg(QString::number(watts, 'g', 6));
+}
+
+// A tuner's setting in words: "T, C1 112 pF, L 3.3 µH, C2 500 pF".
+QString settingText(const TunerSetting& setting) {
+    const QString l = partText(setting.inductanceHenries * 1e6, "\u00B5H");
+    switch (setting.form) {
+        case TunerForm::LOut:
+            return QStringLiteral("L (C at the output), C %1, L %2")
+                .arg(partText(setting.c1Farads * 1e12, "pF"), l);
+        case TunerForm::LIn:
+            return QStringLiteral("L (C at the input), C %1, L %2")
+                .arg(partText(setting.c1Farads * 1e12, "pF"), l);
+        case TunerForm::T:
+        case TunerForm::Pi:
+            return QStringLiteral("%1, C1 %2, L %3, C2 %4")
+                .arg(setting.form == TunerForm::T ? QStringLiteral("T") : QStringLiteral("Pi"),
+                     partText(setting.c1Farads * 1e12, "pF"), l,
+                     partText(setting.c2Farads * 1e12, "pF"));
+        case TunerForm::None:
+            break;
+    }
+    return QStringLiteral("no match");
+}
+
+// The part with the highest peak voltage and its name: "C1", "L", "C2" ("C" for an L's).
+std::pair<QString, double> busiestPart(const TunerSetting& setting, const TunerStress& stress) {
+    const bool isL = setting.form == TunerForm::LOut || setting.form == TunerForm::LIn;
+    std::pair<QString, double> busiest{isL ? QStringLiteral("C") : QStringLiteral("C1"),
+                                       stress.c1.peakVolts};
+    if (stress.inductor.peakVolts > busiest.second) {
+        busiest = {QStringLiteral("L"), stress.inductor.peakVolts};
+    }
+    if (!isL && stress.c2.peakVolts > busiest.second) {
+        busiest = {QStringLiteral("C2"), stress.c2.peakVolts};
+    }
+    return busiest;
+}
+
 }  // namespace
 
 // One band of the detail table.
@@ -165,10 +261,12 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     searchWork_ = new LongWork(this);
     connect(searchWork_, &LongWork::finished, this, [this] { searchFinished(); });
 
+    buildJudgedChoice();
     buildRangeForms();
     QFormLayout* limits = buildLimits();
     buildRunList();
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(judgedRow_);
     layout->addWidget(form_);
     layout->addWidget(values_);
     layout->addLayout(limits);
@@ -177,17 +275,165 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     layout->addWidget(list_, 1);
     layout->addWidget(detailsHead_);
     layout->addWidget(details_);
+    layout->addWidget(settings_);
     // Wide enough for a run's line; the views keep the rest of the window.
     setMinimumWidth(260);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     search();
 }
 
+// What is judged, and the bands typed for the Bands choice; shown only while there is a
+// measurement to judge.
+void TunerPanel::buildJudgedChoice() {
+    judged_ = new QComboBox;
+    for (const auto& choice : kJudgedChoices) {
+        judged_->addItem(QString::fromLatin1(choice.name));
+    }
+    auto* judgedLabel = new QLabel(QStringLiteral("&Judge:"));
+    judgedLabel->setBuddy(judged_);
+    bandsEdit_ = new QLineEdit;
+    bandsEdit_->setPlaceholderText(QStringLiteral("3.5-3.8 7.0-7.2 14.0-14.35"));
+    bandsEdit_->setToolTip(
+        QStringLiteral("Bands as LOW-HIGH in MHz, separated by spaces: each is judged over every "
+                       "point of the measurement inside it and at its edges, with the exact "
+                       "feed-point impedances."));
+    auto* bandsLabel = new QLabel(QStringLiteral("Ba&nds [MHz]:"));
+    bandsLabel->setBuddy(bandsEdit_);
+
+    judgedRow_ = new QWidget;
+    auto* rows = new QFormLayout(judgedRow_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addRow(judgedLabel, judged_);
+    bandsRow_ = new QWidget;
+    auto* bandsForm = new QFormLayout(bandsRow_);
+    bandsForm->setContentsMargins(0, 0, 0, 0);
+    bandsForm->addRow(bandsLabel, bandsEdit_);
+    rows->addRow(bandsRow_);
+    judgedRow_->hide();
+    bandsRow_->hide();
+    connect(judged_, &QComboBox::currentIndexChanged, this, [this] {
+        bandsRow_->setVisible(judged() == JudgedChoice::Bands);
+        search();
+    });
+    connect(bandsEdit_, &QLineEdit::editingFinished, this, [this] {
+        if (bandsEdit_->isModified()) {
+            bandsEdit_->setModified(false);
+            search();
+        }
+    });
+}
+
+void TunerPanel::setMeasurement(std::shared_ptr<const MeasurementData> measurement) {
+    const bool judgedBands = bandsJudged();
+    measurement_ = std::move(measurement);
+    judgedRow_->setVisible(measurement_ != nullptr);
+    if (judgedBands || bandsJudged()) {
+        search();
+    }
+}
+
+JudgedChoice TunerPanel::judged() const {
+    return kJudgedChoices[static_cast<std::size_t>(std::max(judged_->currentIndex(), 0))].choice;
+}
+
+bool TunerPanel::bandsJudged() const {
+    return measurement_ != nullptr && judged() == JudgedChoice::Bands;
+}
+
+QString TunerPanel::bandsText() const {
+    return bandsEdit_->text();
+}
+
+void TunerPanel::setBands(const QString& text) {
+    quiet_ = true;
+    bandsEdit_->setText(text);
+    setJudged(JudgedChoice::Bands);
+    quiet_ = false;
+    search();
+}
+
+void TunerPanel::setJudged(JudgedChoice choice) {
+    for (std::size_t i = 0; i < std::size(kJudgedChoices); ++i) {
+        if (kJudgedChoices[i].choice == choice) {
+            judged_->setCurrentIndex(static_cast<int>(i));
+        }
+    }
+}
+
+bool TunerPanel::prepareBands() {
+    if (sweep_ == nullptr) {
+        return false;
+    }
+    const std::string typed = latin1(bandsEdit_->text());
+    const Result<TypedBands> read = readBands(typed);
+    if (!read) {
+        bandNote_ = qtext(read.problem().message) + QLatin1Char('.');
+        return false;
+    }
+    bandTexts_.assign(read->texts.begin(), read->texts.end());
+    bands_ = read->bands;
+    // The file's points, carried to the feed point as the measurement view carries them, on the
+    // sweep's line.
+    const MeasurementData& m = *measurement_;
+    auto measured = std::make_shared<const MeasuredBands>(
+        sweep_->request().line, OnePortMeasurement{*m.points, m.fileReferenceOhms},
+        m.through != nullptr ? carrierThrough(m.through->line, m.at)
+                             : carrierAlong(m.line, m.at, m.lengthM),
+        bands_);
+    if (const std::optional<BandPastFile> past = measured->pastFile()) {
+        bandNote_ =
+            sentence(bandPastFileText(bandTexts_[static_cast<std::size_t>(past->band)], *past));
+        return false;
+    }
+    const std::string line = m.through != nullptr
+                                 ? "the line measured in " + latin1(m.throughName)
+                                 : lengthOfCableText(m.lengthM, latin1(m.cableName));
+    QStringList notes;
+    bool judgeable = true;
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        const MeasuredBands::Count& count = measured->counts()[b];
+        if (count.negative > 0) {
+            notes << sentence(bandNegativeText(bandTexts_[b], count, {m.at, line}));
+            judgeable = judgeable && count.judged > 0;
+        }
+    }
+    bandNote_ = notes.join(QLatin1Char('\n'));
+    if (!judgeable) {
+        return false;
+    }
+    measuredBands_ = std::move(measured);
+    return true;
+}
+
+QString TunerPanel::judgedName(int index) const {
+    if (measuredBands_ != nullptr && index >= 0 &&
+        static_cast<std::size_t>(index) < bandTexts_.size()) {
+        return qtext(bandTexts_[static_cast<std::size_t>(index)]) + QStringLiteral(" MHz");
+    }
+    return slotName(*sweep_, index);
+}
+
+QString TunerPanel::judgedShortName(int index) const {
+    if (measuredBands_ != nullptr) {
+        return judgedName(index);
+    }
+    return QStringLiteral("F%1").arg(index + 1);
+}
+
+StationJudge TunerPanel::stationJudge(const StationRange& chosen) const {
+    if (measuredBands_ != nullptr) {
+        return StationJudge::forBands(sweep_->request().line, measuredBands_->judgedFeedPoints(),
+                                      bands_, chosen);
+    }
+    return StationJudge::forSlots(sweep_->request(), chosen);
+}
+
 // The range's two forms, an SWR limit against a resistance or a box of R and |X|, on one stack.
 void TunerPanel::buildRangeForms() {
     form_ = new QComboBox;
-    form_->addItem(QStringLiteral("SWR at most"));
-    form_->addItem(QStringLiteral("R and X box"));
+    for (const auto& choice : kChoices) {
+        form_->addItem(QString::fromLatin1(choice.name));
+    }
 
     reference_ = ohmsBox(0.0, kDefaultReferenceOhms);
     maxSwr_ = new QDoubleSpinBox;
@@ -215,11 +461,76 @@ void TunerPanel::buildRangeForms() {
     values_ = new QStackedWidget;
     values_->addWidget(swrPage);
     values_->addWidget(boxPage);
+    buildTunerPage();
     connect(form_, &QComboBox::currentIndexChanged, this, [this](int index) {
         showValues(index);
         search();
     });
     showValues(0);
+}
+
+// The Tuner choice: the network, what it matches to, its parts' Q and ranges, and a power.
+void TunerPanel::buildTunerPage() {
+    network_ = new QComboBox;
+    for (const auto& network : kNetworks) {
+        network_->addItem(QString::fromLatin1(network.name));
+    }
+    network_->setCurrentIndex(1);
+    connect(network_, &QComboBox::currentIndexChanged, this, [this] { search(); });
+    const Tuner defaults;
+    tunerReference_ = ohmsBox(0.0, defaults.referenceOhms);
+    inductorQ_ = valueBox(0.1, kLargestValue, defaults.inductorQ, 1, {});
+    capacitorQ_ = valueBox(0.1, kLargestValue, defaults.capacitorQ, 1, {});
+    cMin_ = valueBox(0.0, kLargestValue, defaults.capacitanceMinFarads * 1e12, 1,
+                     QStringLiteral(" pF"));
+    cMax_ = valueBox(0.0, kLargestValue, defaults.capacitanceMaxFarads * 1e12, 1,
+                     QStringLiteral(" pF"));
+    lMin_ =
+        valueBox(0.0, 10000.0, defaults.inductanceMinHenries * 1e6, 2, QStringLiteral(" \u00B5H"));
+    lMax_ =
+        valueBox(0.0, 10000.0, defaults.inductanceMaxHenries * 1e6, 2, QStringLiteral(" \u00B5H"));
+    // The power, off at first: the voltages are worked out only at a power.
+    powerOn_ = new QCheckBox(QStringLiteral("At a &power:"));
+    power_ = valueBox(0.0, kLargestValue, kDefaultTunerPowerWatts, 0, QStringLiteral(" W"));
+    power_->setEnabled(false);
+    withinRating_ = new QCheckBox(QStringLiteral("Line within its &rating"));
+    withinRating_->setEnabled(false);
+    withinRating_->setToolTip(
+        QStringLiteral("Keeps only the lengths whose line sees at most the cable's voltage "
+                       "rating (the catalogue's seventh field) at the power."));
+    connect(powerOn_, &QCheckBox::toggled, this, [this](bool on) {
+        power_->setEnabled(on);
+        withinRating_->setEnabled(on && !std::isnan(cableRating_));
+        search();
+    });
+    connect(withinRating_, &QCheckBox::toggled, this, [this] { search(); });
+
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addRow(QStringLiteral("Network:"), network_);
+    form->addRow(QStringLiteral("Matches to:"), tunerReference_);
+    form->addRow(QStringLiteral("Q of L:"), inductorQ_);
+    form->addRow(QStringLiteral("Q of C:"), capacitorQ_);
+    form->addRow(QStringLiteral("C from:"), cMin_);
+    form->addRow(QStringLiteral("C to:"), cMax_);
+    form->addRow(QStringLiteral("L from:"), lMin_);
+    form->addRow(QStringLiteral("L to:"), lMax_);
+    form->addRow(powerOn_, power_);
+    form->addRow(withinRating_);
+    values_->addWidget(page);
+}
+
+QDoubleSpinBox* TunerPanel::valueBox(double minimum, double maximum, double value, int decimals,
+                                     const QString& suffix) {
+    auto* box = new QDoubleSpinBox;
+    box->setRange(minimum, maximum);
+    box->setDecimals(decimals);
+    box->setValue(value);
+    box->setSuffix(suffix);
+    box->setKeyboardTracking(false);
+    connect(box, &QDoubleSpinBox::valueChanged, this, [this] { search(); });
+    return box;
 }
 
 // The loss limit, the balun and the order of the runs.
@@ -306,6 +617,11 @@ void TunerPanel::buildRunList() {
     details_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     detailsHead_->hide();
     details_->hide();
+
+    // The Tuner choice's settings at the picked run's best length, a line a band.
+    settings_ = new WrappingLabel;
+    settings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    settings_->hide();
 }
 
 QSize TunerPanel::sizeHint() const {
@@ -364,7 +680,12 @@ void TunerPanel::searchFinished() {
         return;
     }
     outOfMemory_ = searchWork_->outOfMemory();
-    if (*done->found) {
+    if (done->station) {
+        if (*done->foundStation) {
+            stationIntervals_ = std::move(**done->foundStation);
+            orderStationIntervals(stationIntervals_, order());
+        }
+    } else if (*done->found) {
         intervals_ = std::move(**done->found);
         orderGoodIntervals(intervals_, order(), done->range.form);
     }
@@ -377,6 +698,7 @@ void TunerPanel::setSweep(std::shared_ptr<const CompactSweep> sweep, bool startL
         sweep_->rows() * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells) {
         stopSearch();
         intervals_.clear();
+        stationIntervals_.clear();
         searchWaits_ = true;
         showIntervals();
         return;
@@ -390,11 +712,14 @@ void TunerPanel::startWaitingSearch() {
     }
 }
 
-TunerRange TunerPanel::range() const {
-    TunerRange chosen =
-        kForms[static_cast<std::size_t>(form_->currentIndex())] == TunerRange::Form::Box
-            ? TunerRange::box(rMin_->value(), rMax_->value(), xMax_->value())
-            : TunerRange::swr(reference_->value(), maxSwr_->value());
+RangeChoice TunerPanel::choice() const {
+    return kChoices[static_cast<std::size_t>(std::max(form_->currentIndex(), 0))].choice;
+}
+
+TunerRange TunerPanel::impedanceRange() const {
+    TunerRange chosen = choice() == RangeChoice::Box
+                            ? TunerRange::box(rMin_->value(), rMax_->value(), xMax_->value())
+                            : TunerRange::swr(reference_->value(), maxSwr_->value());
     chosen.balunRatio = balunRatioOf(balun_->currentText());
     if (lossLimited_->isChecked()) {
         chosen.maxLossDb = maxLoss_->value();
@@ -402,9 +727,107 @@ TunerRange TunerPanel::range() const {
     return chosen;
 }
 
+TunerRange TunerPanel::range() const {
+    TunerRange chosen = impedanceRange();
+    if (tunerChosen()) {
+        chosen.balunRatio = std::numeric_limits<double>::quiet_NaN();
+    }
+    return chosen;
+}
+
+StationRange TunerPanel::station() const {
+    StationRange chosen;
+    Tuner& tuner = chosen.tuner;
+    tuner.network =
+        kNetworks[static_cast<std::size_t>(std::max(network_->currentIndex(), 0))].network;
+    tuner.referenceOhms = tunerReference_->value();
+    tuner.inductorQ = inductorQ_->value();
+    tuner.capacitorQ = capacitorQ_->value();
+    tuner.capacitanceMinFarads = cMin_->value() / 1e12;
+    tuner.capacitanceMaxFarads = cMax_->value() / 1e12;
+    tuner.inductanceMinHenries = lMin_->value() / 1e6;
+    tuner.inductanceMaxHenries = lMax_->value() / 1e6;
+    chosen.balunRatio = balunRatioOf(balun_->currentText());
+    if (lossLimited_->isChecked()) {
+        chosen.maxLossDb = maxLoss_->value();
+    }
+    if (powerOn_->isChecked()) {
+        chosen.powerWatts = power_->value();
+        if (withinRating_->isChecked() && !std::isnan(cableRating_)) {
+            chosen.maxLineVolts = cableRating_;
+        }
+    }
+    return chosen;
+}
+
+void TunerPanel::setStation(const StationRange& chosen) {
+    quiet_ = true;
+    const Tuner& tuner = chosen.tuner;
+    for (std::size_t i = 0; i < std::size(kNetworks); ++i) {
+        if (kNetworks[i].network == tuner.network) {
+            network_->setCurrentIndex(static_cast<int>(i));
+        }
+    }
+    tunerReference_->setValue(tuner.referenceOhms);
+    inductorQ_->setValue(tuner.inductorQ);
+    capacitorQ_->setValue(tuner.capacitorQ);
+    cMin_->setValue(tuner.capacitanceMinFarads * 1e12);
+    cMax_->setValue(tuner.capacitanceMaxFarads * 1e12);
+    lMin_->setValue(tuner.inductanceMinHenries * 1e6);
+    lMax_->setValue(tuner.inductanceMaxHenries * 1e6);
+    powerOn_->setChecked(chosen.hasPower());
+    if (chosen.hasPower()) {
+        power_->setValue(chosen.powerWatts);
+    }
+    withinRating_->setChecked(chosen.maxLineVolts != std::numeric_limits<double>::infinity());
+    lossLimited_->setChecked(chosen.maxLossDb != std::numeric_limits<double>::infinity());
+    if (lossLimited_->isChecked()) {
+        maxLoss_->setValue(chosen.maxLossDb);
+    }
+    const QString balun = balunText(chosen.balunRatio);
+    const int listed = balun_->findText(balun);
+    if (listed >= 0) {
+        balun_->setCurrentIndex(listed);
+    }
+    balun_->setEditText(balun);
+    form_->setCurrentIndex(static_cast<int>(std::size(kChoices)) - 1);
+    quiet_ = false;
+    search();
+}
+
+void TunerPanel::setCableRating(double volts) {
+    if (volts == cableRating_ || (std::isnan(volts) && std::isnan(cableRating_))) {
+        return;
+    }
+    cableRating_ = volts;
+    withinRating_->setEnabled(powerOn_->isChecked() && !std::isnan(volts));
+    withinRating_->setText(
+        std::isnan(volts) ? QStringLiteral("Line within its &rating")
+                          : QStringLiteral("Line within its &rating (%1)").arg(voltsText(volts)));
+    if (tunerChosen()) {
+        search();
+    }
+}
+
+double TunerPanel::viewPower() const {
+    return powerOn_->isChecked() ? power_->value() : kDefaultTunerPowerWatts;
+}
+
+std::optional<StationRange> TunerPanel::viewStation() const {
+    if (!tunerChosen()) {
+        return std::nullopt;
+    }
+    return station();
+}
+
+std::size_t TunerPanel::runCount() const {
+    return tunerChosen() ? stationIntervals_.size() : intervals_.size();
+}
+
 void TunerPanel::setRange(const TunerRange& range) {
     quiet_ = true;
-    form_->setCurrentIndex(range.form == TunerRange::Form::Box ? 1 : 0);
+    form_->setCurrentIndex(static_cast<int>(
+        range.form == TunerRange::Form::Box ? RangeChoice::Box : RangeChoice::Swr));
     reference_->setValue(range.referenceOhms);
     maxSwr_->setValue(range.maxSwr);
     rMin_->setValue(range.rMin);
@@ -469,9 +892,68 @@ void TunerPanel::search() {
     searchWaits_ = false;
     outOfMemory_ = false;
     stopSearch();
-    const TunerRange chosen = range();
     intervals_.clear();
-    if (sweep_ != nullptr && chosen.valid()) {
+    stationIntervals_.clear();
+    measuredBands_.reset();
+    bandNote_.clear();
+    // Bands that cannot be judged leave the list empty, and the note says why.
+    if (bandsJudged() && !prepareBands()) {
+        showIntervals();
+        return;
+    }
+    if (tunerChosen()) {
+        const StationRange chosen = station();
+        if (sweep_ != nullptr && chosen.valid()) {
+            // On the sweep's workers beside the window, with the rows judged and Cancel in a
+            // progress box: a tuner solve per length and slot takes its time on a long sweep.
+            search_ = std::make_unique<Search>();
+            search_->station = true;
+            const std::size_t rows = sweep_->rows();
+            searchWork_->start(
+                [found = search_->foundStation, sweep = sweep_,
+                 judge = stationJudge(chosen)](const WorkControl& control) {
+                    const SweepRequest& request = sweep->request();
+                    *found = findStationIntervals(judge, request.startM, request.stepM,
+                                                  sweep->rows(), control.sweepControl());
+                },
+                ProgressBox{rows, kStationProgressDelayMs, [](std::size_t done, std::size_t all) {
+                                return QStringLiteral(
+                                           "Judging the lengths for the tuner: %L1 of "
+                                           "%L2")
+                                    .arg(static_cast<qulonglong>(done))
+                                    .arg(static_cast<qulonglong>(all));
+                            }});
+            if (searching()) {
+                showIntervals();
+            }
+            return;
+        }
+        showIntervals();
+        return;
+    }
+    const TunerRange chosen = range();
+    if (measuredBands_ != nullptr && chosen.valid()) {
+        // Over the bands' points at each of the sweep's lengths, as `lumavex-cli find
+        // --touchstone` judges them: beside the window when there are many.
+        const SweepRequest& request = sweep_->request();
+        auto lengths = std::make_shared<const std::vector<double>>(
+            sweepLengths(request.startM, request.stepM, sweep_->rows()));
+        const std::size_t points = measuredBands_->judgedFeedPoints().size();
+        if (lengths->size() * std::max<std::size_t>(points, 1) > kSearchedAsideCells) {
+            search_ = std::make_unique<Search>();
+            search_->range = chosen;
+            searchWork_->start([found = search_->found, bands = measuredBands_, lengths,
+                                chosen](const WorkControl& control) {
+                *found = findGoodIntervals(*bands, *lengths, chosen, control.sweepControl());
+            });
+            if (searching()) {
+                showIntervals();
+            }
+            return;
+        }
+        intervals_ = findGoodIntervals(*measuredBands_, *lengths, chosen);
+        orderGoodIntervals(intervals_, order(), chosen.form);
+    } else if (sweep_ != nullptr && chosen.valid()) {
         // From the sweep's full numbers, worked out again block by block: the runs and their
         // figures are those of `lumavex-cli find`, also at the edges of the range.
         if (sweep_->rows() * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells) {
@@ -502,6 +984,9 @@ void TunerPanel::showIntervals() {
         for (const GoodInterval& interval : intervals_) {
             list_->addItem(runText(interval));
         }
+        for (const StationInterval& interval : stationIntervals_) {
+            list_->addItem(runText(interval));
+        }
     }
     listLabel_->setText(QStringLiteral("Goo&d lengths: %1").arg(listCaption()));
     message_->setText(message());
@@ -509,6 +994,9 @@ void TunerPanel::showIntervals() {
     std::vector<LengthInterval> shaded;
     shaded.reserve(intervals_.size());
     for (const GoodInterval& interval : intervals_) {
+        shaded.push_back({interval.firstM, interval.lastM});
+    }
+    for (const StationInterval& interval : stationIntervals_) {
         shaded.push_back({interval.firstM, interval.lastM});
     }
     if (events_.shade) {
@@ -519,12 +1007,29 @@ void TunerPanel::showIntervals() {
 
 QString TunerPanel::runText(const GoodInterval& interval) const {
     const auto length = [this](double metres) { return qtext(lengthText(metres, unit_)); };
-    return QStringLiteral("%1 \u2013 %2 %3, best %4 %3 (worst %5, %6; loss up to %7, F%8)")
+    return QStringLiteral("%1 \u2013 %2 %3, best %4 %3 (worst %5, %6; loss up to %7, %8)")
         .arg(length(interval.firstM), length(interval.lastM), qtext(unitSymbol(unit_)),
-             length(interval.bestM), slotName(*sweep_, interval.worstSlotAtBest),
+             length(interval.bestM), judgedName(interval.worstSlotAtBest),
              judgementText(range().form, interval.worstValueAtBest),
-             lossText(interval.totalLossDbAtBest))
-        .arg(interval.lossSlotAtBest + 1);
+             lossText(interval.totalLossDbAtBest), judgedShortName(interval.lossSlotAtBest));
+}
+
+QString TunerPanel::runText(const StationInterval& interval) const {
+    const auto length = [this](double metres) { return qtext(lengthText(metres, unit_)); };
+    QString text =
+        QStringLiteral(
+            "%1 \u2013 %2 %3, best %4 %3 (station loss up to %5 dB on %6: line %7, "
+            "tuner %8)")
+            .arg(length(interval.firstM), length(interval.lastM), qtext(unitSymbol(unit_)),
+                 length(interval.bestM), decimalText(interval.stationLossDbAtBest, 1),
+                 judgedShortName(interval.worstSlotAtBest),
+                 decimalText(interval.lineLossDbAtBest, 1),
+                 decimalText(interval.tunerLossDbAtBest, 1));
+    if (interval.linePeakVoltsAtBest > cableRating_) {
+        text += QStringLiteral("; line %1, over its %2 rating")
+                    .arg(voltsText(interval.linePeakVoltsAtBest), voltsText(cableRating_));
+    }
+    return text;
 }
 
 void TunerPanel::setLengthUnit(LengthUnit unit) {
@@ -533,15 +1038,21 @@ void TunerPanel::setLengthUnit(LengthUnit unit) {
          ++i) {
         list_->item(static_cast<int>(i))->setText(runText(intervals_[i]));
     }
+    for (std::size_t i = 0;
+         i < stationIntervals_.size() && i < static_cast<std::size_t>(list_->count()); ++i) {
+        list_->item(static_cast<int>(i))->setText(runText(stationIntervals_[i]));
+    }
     showDetails();
 }
 
 QString TunerPanel::listCaption() const {
-    QString count = intervals_.size() == 1 ? QStringLiteral("1 run")
-                                           : QStringLiteral("%1 runs").arg(intervals_.size());
+    const std::size_t runs = runCount();
+    QString count = runs == 1 ? QStringLiteral("1 run") : QStringLiteral("%1 runs").arg(runs);
     const RunOrder chosen = order();
     QString how = QStringLiteral("shortest first");
-    if (chosen == RunOrder::Margin) {
+    if (tunerChosen() && chosen != RunOrder::Length) {
+        how = QStringLiteral("least station loss first");
+    } else if (chosen == RunOrder::Margin) {
         how = range().form == TunerRange::Form::Swr ? QStringLiteral("lowest SWR first")
                                                     : QStringLiteral("largest margin first");
     } else if (chosen == RunOrder::Loss) {
@@ -550,20 +1061,32 @@ QString TunerPanel::listCaption() const {
     if (searching()) {
         return QStringLiteral("searching\u2026");
     }
-    return intervals_.empty() ? QStringLiteral("none") : count + QStringLiteral(", ") + how;
+    return runs == 0 ? QStringLiteral("none") : count + QStringLiteral(", ") + how;
 }
 
 QString TunerPanel::message() const {
-    if (!range().valid()) {
-        return qtext(kTunerRangeInvalid);
+    // What is said of the bands comes first: a refusal alone, the points left out before the rest.
+    if (bandsJudged() && measuredBands_ == nullptr && !searching()) {
+        return bandNote_;
     }
+    QString rest;
     if (outOfMemory_) {
-        return qtext(kTunerOutOfMemory);
+        rest = qtext(kTunerOutOfMemory);
+    } else if (tunerChosen()) {
+        if (!station().valid()) {
+            rest = qtext(kStationInvalid);
+        } else if (sweep_ != nullptr && stationIntervals_.empty() && !searching()) {
+            rest = qtext(kStationNoInterval);
+        }
+    } else if (!range().valid()) {
+        rest = qtext(kTunerRangeInvalid);
+    } else if (sweep_ != nullptr && intervals_.empty() && !searching()) {
+        rest = qtext(kTunerNoInterval);
     }
-    if (sweep_ != nullptr && intervals_.empty() && !searching()) {
-        return qtext(kTunerNoInterval);
+    if (bandNote_.isEmpty() || !bandsJudged()) {
+        return rest;
     }
-    return {};
+    return rest.isEmpty() ? bandNote_ : bandNote_ + QLatin1Char('\n') + rest;
 }
 
 void TunerPanel::pick(int index) {
@@ -574,8 +1097,55 @@ void TunerPanel::showPicked() {
     showDetails();
     const int row = list_->currentRow();
     if (row >= 0 && static_cast<std::size_t>(row) < intervals_.size() && events_.picked) {
-        events_.picked(intervals_[static_cast<std::size_t>(row)]);
+        GoodInterval picked = intervals_[static_cast<std::size_t>(row)];
+        if (measuredBands_ != nullptr) {
+            picked.worstSlotAtBest = kNoSlot;  // a band is no trace of the sweep
+        }
+        events_.picked(picked);
     }
+    if (row >= 0 && static_cast<std::size_t>(row) < stationIntervals_.size() && events_.picked) {
+        // The window moves its read-out to the best length, on the band that costs most there.
+        const StationInterval& run = stationIntervals_[static_cast<std::size_t>(row)];
+        GoodInterval best;
+        best.firstRow = run.firstRow;
+        best.lastRow = run.lastRow;
+        best.bestRow = run.bestRow;
+        best.firstM = run.firstM;
+        best.lastM = run.lastM;
+        best.bestM = run.bestM;
+        best.worstSlotAtBest = measuredBands_ != nullptr ? kNoSlot : run.worstSlotAtBest;
+        events_.picked(best);
+    }
+}
+
+QString TunerPanel::settingsText() const {
+    const int picked = list_->currentRow();
+    if (sweep_ == nullptr || picked < 0 ||
+        static_cast<std::size_t>(picked) >= stationIntervals_.size()) {
+        return {};
+    }
+    const StationInterval& run = stationIntervals_[static_cast<std::size_t>(picked)];
+    const StationRange chosen = station();
+    const StationAtLength at = stationJudge(chosen).measure(run.bestM);
+    QStringList lines{QStringLiteral("The tuner at %1 %2:")
+                          .arg(qtext(lengthText(run.bestM, unit_)), qtext(unitSymbol(unit_)))};
+    for (const StationSlotAt& slot : at.perSlot) {
+        const StationAtPoint& point = slot.worst;
+        QString line = QStringLiteral("%1: %2, loss %3 dB")
+                           .arg(judgedName(slot.number), settingText(point.setting),
+                                decimalText(point.setting.lossDb, 1));
+        if (point.tunerStress && point.lineStress) {
+            const auto [part, volts] = busiestPart(point.setting, *point.tunerStress);
+            line += QStringLiteral(", %1 peak across %2 at %3; line %4")
+                        .arg(voltsText(volts), part, wattsText(chosen.powerWatts),
+                             voltsText(point.lineStress->voltage.value));
+            if (point.lineStress->voltage.value > cableRating_) {
+                line += QStringLiteral(", over its %1 rating").arg(voltsText(cableRating_));
+            }
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString TunerPanel::detailsHeading() const {
@@ -605,6 +1175,20 @@ std::vector<TunerPanel::DetailRow> TunerPanel::detailRows() const {
         return rows;
     }
     const TunerRange chosen = range();
+    if (measuredBands_ != nullptr) {
+        // Each band at its worst point there.
+        const std::vector<MeasuredBands::WorstPoint> worst =
+            measuredBands_->worstPointsAt(interval.bestM, chosen);
+        for (std::size_t b = 0; b < worst.size(); ++b) {
+            if (worst[b].judged) {
+                rows.push_back({judgedName(static_cast<int>(b)),
+                                QStringLiteral("%1 (%2)").arg(qtext(bandTexts_[b]),
+                                                              megahertzText(worst[b].frequencyHz)),
+                                chosen.form, worst[b].line, worst[b].judgement});
+            }
+        }
+        return rows;
+    }
     for (std::size_t trace = 0; trace < sweep_->traces(); ++trace) {
         const LinePoint point = sweep_->exactPoint(trace, interval.bestRow);
         const int slot = sweep_->slotOf(trace);
@@ -620,6 +1204,9 @@ std::vector<TunerPanel::DetailRow> TunerPanel::detailRows() const {
 }
 
 void TunerPanel::showDetails() {
+    const QString settings = settingsText();
+    settings_->setText(settings);
+    settings_->setVisible(!settings.isEmpty());
     const std::vector<DetailRow> rows = detailRows();
     detailsHead_->setText(detailsHeading());
     detailsHead_->setVisible(!rows.empty());

@@ -18,6 +18,12 @@ QSettings userSettings() {
 
 // The unit is stored by its symbol, "m" or "ft".
 constexpr const char* kLengthUnitKey = "plot/lengthUnit";
+// The impedance scale by its name, "linear" or "symmetric-log".
+constexpr const char* kImpedanceScaleKey = "plot/impedanceScale";
+constexpr const char* kSymmetricLogName = "symmetric-log";
+// What the measurement view's Impedance tab shows: "r-and-x" or "magnitude".
+constexpr const char* kMeasuredImpedanceKey = "measurement/impedance";
+constexpr const char* kMagnitudeName = "magnitude";
 
 }  // namespace
 
@@ -28,6 +34,27 @@ LengthUnit storedLengthUnit() {
 
 void storeLengthUnit(LengthUnit unit) {
     userSettings().setValue(QLatin1String(kLengthUnitKey), qtext(unitSymbol(unit)));
+}
+
+ValueScale storedImpedanceScale() {
+    const QString name = userSettings().value(QLatin1String(kImpedanceScaleKey)).toString();
+    return name == QLatin1String(kSymmetricLogName) ? ValueScale::SymmetricLog : ValueScale::Linear;
+}
+
+void storeImpedanceScale(ValueScale scale) {
+    userSettings().setValue(QLatin1String(kImpedanceScaleKey),
+                            scale == ValueScale::SymmetricLog ? QLatin1String(kSymmetricLogName)
+                                                              : QLatin1String("linear"));
+}
+
+bool storedMagnitudeView() {
+    return userSettings().value(QLatin1String(kMeasuredImpedanceKey)).toString() ==
+           QLatin1String(kMagnitudeName);
+}
+
+void storeMagnitudeView(bool magnitude) {
+    userSettings().setValue(QLatin1String(kMeasuredImpedanceKey),
+                            magnitude ? QLatin1String(kMagnitudeName) : QLatin1String("r-and-x"));
 }
 
 }  // namespace lumavex::ui

@@ -3,11 +3,14 @@
 // a large file read beside the window.
 
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineSeries>
+#include <QLogValueAxis>
 #include <QScopeGuard>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +25,9 @@
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
+#include "lumavex/sweep/MeasuredSlots.h"
+#include "lumavex/sweep/Thinning.h"
+#include "lumavex/ui/FrequencyChart.h"
 #include "lumavex/ui/LongWork.h"
 #include "lumavex/ui/MeasurementWindow.h"
 #include "lumavex/ui/PlotWindow.h"
@@ -51,6 +57,19 @@ constexpr std::string_view kMeasurement =
     "7.1 80 10\r\n"
     "14.0 30 40\r\n"
     "14.35 150 -90\r\n";
+
+// 2001 points from 3 to 15 MHz of 50 ohms, with a sharp resonance of 20 kilohms at 7.1 MHz.
+constexpr double kResonanceOhms = 20000.0;
+std::string resonance() {
+    std::string file = "# MHz Z RI R 50\r\n";
+    for (int i = 0; i <= 2000; ++i) {
+        const double mhz = 3.0 + 12.0 * i / 2000.0;
+        const double detune = (mhz - 7.1) / 0.01;
+        const double r = 50.0 + (kResonanceOhms - 50.0) / (1.0 + detune * detune);
+        file += QStringLiteral("%1 %2 0\r\n").arg(mhz, 0, 'f', 4).arg(r, 0, 'f', 3).toStdString();
+    }
+    return file;
+}
 
 struct OpenWindow {
     explicit OpenWindow(std::string_view measurement = kMeasurement) : folder(kLossyCatalogue) {
@@ -279,10 +298,13 @@ class MeasurementTest : public QObject {
         const std::vector<TransformedPoint> expected =
             expectedPoints(open, "antenna.s1p", MeasuredAt::Antenna, 12.5);
         // F1 at 7.050 MHz lies halfway between the first two points, F2 at 14.200 MHz between the
-        // last two; the feed point's R and X are interpolated and rounded to whole ohms.
+        // last two; the feed point's reflection coefficient against the file's 1 ohm is
+        // interpolated, and its R and X rounded to whole ohms.
         const auto between = [&](std::size_t below, double t) {
-            return expected[below].feedPoint +
-                   t * (expected[below + 1].feedPoint - expected[below].feedPoint);
+            const auto gamma = [](std::complex<double> z) { return (z - 1.0) / (z + 1.0); };
+            const std::complex<double> from = gamma(expected[below].feedPoint);
+            const std::complex<double> g = from + t * (gamma(expected[below + 1].feedPoint) - from);
+            return (1.0 + g) / (1.0 - g);
         };
         const auto fieldText = [](std::complex<double> z) {
             const long r = std::lround(z.real());
@@ -300,6 +322,32 @@ class MeasurementTest : public QObject {
         QVERIFY2(view->slotNoteText().contains(QStringLiteral("F3 (28.500 MHz)")),
                  qPrintable(view->slotNoteText()));
         QVERIFY(!view->slotNoteText().contains(QStringLiteral("F4")));
+        QVERIFY(!view->slotNoteText().contains(QStringLiteral("Rounding")));
+
+        // Measured at the shack end, each slot's point is interpolated first, then carried back
+        // through the line.
+        view->setMeasuredAt(MeasuredAt::Shack);
+        view->waitForWork();
+        view->useAtSlots();
+        const Result<MeasurementFile> file = loadMeasurementFile(open.folder.file("antenna.s1p"));
+        const std::complex<double> f1 = *interpolateImpedance({file->points, 1.0}, 7.05e6);
+        const CableLine rg213 = view->data()->line;
+        QCOMPARE(edit(*open.window, kSlotControls[0].impedanceEdit).text(),
+                 fieldText(transformPoint(rg213, {7.05e6, f1}, MeasuredAt::Shack, 12.5).feedPoint));
+
+        // A load that rounding moves by more than 1 % is written all the same, and said.
+        open.folder.write("reactive.s1p",
+                          "# MHz Z RI R 1\n7.0 1.563 -19.982\n14.3 1.563 -19.982\n");
+        view->setMeasuredAt(MeasuredAt::Antenna);
+        view->openFile(open.folder.file("reactive.s1p"));
+        view->waitForWork();
+        view->useAtSlots();
+        QCOMPARE(edit(*open.window, kSlotControls[0].impedanceEdit).text(),
+                 QStringLiteral("2-j20"));
+        QVERIFY2(
+            view->slotNoteText().contains(QStringLiteral("Rounding to whole ohms moves F1 (")) &&
+                view->slotNoteText().contains(QStringLiteral("), F2 (")),
+            qPrintable(view->slotNoteText()));
     }
 
     void aFileThatCannotBeReadGivesTheReadersMessage() {
@@ -319,7 +367,7 @@ class MeasurementTest : public QObject {
     }
 
     void whatTheReaderWarnsOfIsShownAndTheFileUsed() {
-        OpenWindow open("7.1 0.1 0.2\n7.0 0.1 0.2\n");
+        OpenWindow open("7.1 0.1 0.2\n7.0 1.1 0.2\n");
         QVERIFY(open.active);
         MeasurementWindow* view = open.openMeasurement();
         QVERIFY(view != nullptr && view->isVisible());
@@ -327,12 +375,14 @@ class MeasurementTest : public QObject {
         QCOMPARE(view->data()->size(), std::size_t{2});
         QCOMPARE(view->fileWarningsText(),
                  QStringLiteral("Warning: no option line: read as GHz, S, MA, R 50\n"
-                                "Warning: 1 point out of order: sorted by frequency"));
+                                "Warning: 1 point out of order: sorted by frequency\n"
+                                "Warning: 1 of 2 points has a negative resistance as measured: "
+                                "the analyser's calibration leaves a residue there"));
         // Computed again for another length, the file still says so; a file read as written
         // says nothing.
         view->setLength(3.0);
         view->waitForWork();
-        QVERIFY(view->fileWarningsText().endsWith(QStringLiteral("sorted by frequency")));
+        QVERIFY(view->fileWarningsText().contains(QStringLiteral("sorted by frequency")));
         open.folder.write("plain.s1p", kMeasurement);
         view->openFile(open.folder.file("plain.s1p"));
         view->waitForWork();
@@ -397,6 +447,103 @@ class MeasurementTest : public QObject {
         const QList<QAbstractSeries*> series =
             view->chartView(ViewTab::Impedance).chart()->series();
         QVERIFY(static_cast<QLineSeries*>(series[0])->count() < kPoints / 4);
+    }
+
+    // The charts as an instrument: R and X open without the tallest peak, marked where it
+    // leaves the scale; Fit's menu shows every value; the wheel zooms into a span drawn point by
+    // point, Shift and an arrow pan it, Home fits again.
+    void theChartsZoomPanAndFit() {
+        OpenWindow open(resonance());
+        MeasurementWindow* view = open.openMeasurement();
+        QVERIFY(view != nullptr);
+        view->resize(900, 640);
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        FrequencyChart& chart = view->chart(ViewTab::Impedance);
+        const double peak = kResonanceOhms;
+        QVERIFY(chart.shownValues().high < peak / 2);
+        QVERIFY(!chart.clipRunsNow().empty());
+        view->fitView(true);
+        QVERIFY(chart.shownValues().high >= peak);
+        QVERIFY(chart.clipRunsNow().empty());
+
+        const QPoint middle = chart.viewport()->rect().center();
+        QWheelEvent wheel(middle, chart.viewport()->mapToGlobal(middle), QPoint(),
+                          QPoint(0, 20 * 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(chart.viewport(), &wheel);
+        QVERIFY(chart.isZoomed());
+        const auto [from, to] = chart.shownMegahertz();
+        QVERIFY(to - from < 0.1 * (15.0 - 3.0));
+        // Every point of the span (and one either side) drawn as the core carried it.
+        const RowSpan span = visibleRows(view->data()->megahertz(), from, to);
+        const QList<QPointF> drawn = chart.curveSeries().at(2)->points();  // the result's R
+        QCOMPARE(static_cast<std::size_t>(drawn.size()), span.end - span.begin);
+        for (qsizetype k = 0; k < drawn.size(); ++k) {
+            const auto point = span.begin + static_cast<std::size_t>(k);
+            QCOMPARE(drawn[k].y(), view->data()->view->points[point].result.real());
+        }
+        chart.setFocus();
+        QTest::keyClick(&chart, Qt::Key_Right, Qt::ShiftModifier);
+        QVERIFY(chart.shownMegahertz().first > from);
+        QTest::keyClick(&chart, Qt::Key_Home);
+        QVERIFY(!chart.isZoomed());
+        QVERIFY(chart.shownValues().high < peak / 2);  // the working values again
+    }
+
+    // |Z| on a logarithmic axis in place of R and X, chosen in the window and kept for the next.
+    void theImpedanceAsMagnitudeOnALogAxis() {
+        storeMagnitudeView(false);
+        OpenWindow open(resonance());
+        MeasurementWindow* view = open.openMeasurement();
+        QVERIFY(view != nullptr);
+        FrequencyChart& chart = view->chart(ViewTab::Impedance);
+        QCheckBox* choice = view->findChild<QCheckBox*>();
+        QVERIFY(choice != nullptr);
+        choice->click();
+        QVERIFY(chart.magnitude());
+        QVERIFY(qobject_cast<QLogValueAxis*>(chart.chart()->axes(Qt::Vertical).front()));
+        QCOMPARE(chart.curveSeries().size(), 2);
+        const QList<QPointF> measured = chart.curveSeries().front()->points();
+        QVERIFY(!measured.isEmpty());
+        for (const QPointF& point : measured) {
+            const auto at = nearestRow(view->data()->megahertz(), point.x());
+            QCOMPARE(point.y(), std::min(std::abs(view->data()->view->points[at].measured),
+                                         kDrawnMagnitudeLimits.high));
+        }
+        // The whole resonance shows, from its lowest |Z| to its peak.
+        QVERIFY(chart.shownValues().high >= kResonanceOhms);
+        QVERIFY(storedMagnitudeView());
+        MeasurementWindow next(nullptr, open.dialogs, open.folder.path());
+        QVERIFY(next.magnitude());
+        storeMagnitudeView(false);
+    }
+
+    // The legend draws each entry in its curve's pen, X dashed, and names it whole, on more
+    // rows in a narrow chart.
+    void theLegendShowsEachLineAsDrawnAndWholeNames() {
+        OpenWindow open;
+        MeasurementWindow* view = open.openMeasurement();
+        QVERIFY(view != nullptr);
+        FrequencyChart& chart = view->chart(ViewTab::Impedance);
+        const std::vector<LegendItem> items = chart.legendItems();
+        QCOMPARE(static_cast<qsizetype>(items.size()), chart.curveSeries().size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const QLineSeries* series = chart.curveSeries().at(static_cast<qsizetype>(i));
+            QCOMPARE(items[i].name, series->name());
+            QCOMPARE(items[i].pen.style(), series->pen().style());
+            QCOMPARE(items[i].pen.color(), series->pen().color());
+        }
+        QCOMPARE(items[1].name, QStringLiteral("X measured at the antenna"));
+        QCOMPARE(items[1].pen.style(), Qt::DashLine);
+        QCOMPARE(items[0].pen.style(), Qt::SolidLine);
+        const QFontMetricsF metrics(chart.font());
+        const LegendLayout wide = layOutLegend(items, chart.font(), 2000.0);
+        const LegendLayout narrow = layOutLegend(items, chart.font(), 300.0);
+        QVERIFY(narrow.height > wide.height);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            QVERIFY(narrow.boxes[i].width() >= metrics.horizontalAdvance(items[i].name));
+            QVERIFY(narrow.boxes[i].right() <= 300.0 || narrow.boxes[i].left() <= 8.0);
+        }
     }
 };
 

@@ -1,6 +1,8 @@
 // The plot window: what its views hold, the Smith chart's grid, the read-out by pointer and keys,
 // Save Image and Save Table, and how it opens, recalculates and closes with the main window.
 
+#include <QCategoryAxis>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QImageReader>
@@ -141,7 +143,10 @@ class PlotTest : public QObject {
 
   private slots:
     // Every test starts in metres, whatever the one before it chose.
-    void init() { storeLengthUnit(LengthUnit::Metres); }
+    void init() {
+        storeLengthUnit(LengthUnit::Metres);
+        storeImpedanceScale(ValueScale::Linear);
+    }
 
     void lengthViewsHoldTheCoresNumbers() {
         OpenPlot open;
@@ -488,7 +493,7 @@ class PlotTest : public QObject {
         // Shift and a drag zoom to the box drawn.
         view.fit();
         const QPoint corner = viewPoint(view, view.traceSeries(0).first, QPointF(5.0, 50.0));
-        const QPoint opposite = viewPoint(view, view.traceSeries(0).first, QPointF(9.0, -300.0));
+        const QPoint opposite = viewPoint(view, view.traceSeries(0).first, QPointF(9.0, -200.0));
         QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, corner);
         QTest::mouseMove(view.viewport(), (corner + opposite) / 2);
         QTest::mouseMove(view.viewport(), opposite);
@@ -499,18 +504,118 @@ class PlotTest : public QObject {
         const double pixelValue =
             (wholeValues.high - wholeValues.low) / view.chart()->plotArea().height();
         QVERIFY(std::abs(view.shownValues().high - 50.0) < 2 * pixelValue);
-        QVERIFY(std::abs(view.shownValues().low + 300.0) < 2 * pixelValue);
+        QVERIFY(std::abs(view.shownValues().low + 200.0) < 2 * pixelValue);
 
-        // The tuner's box: the values it lets through, with the zero line; the lengths stay.
+        // A new tuner range comes into view at once: the values its box lets through, with the
+        // zero line; the lengths stay.
         window.tunerPanel().setRange(TunerRange::box(10, 1000, 500));
-        window.showTab(ViewTab::Impedance);
-        QTest::keyClick(&window, Qt::Key_N, Qt::AltModifier);
         QTRY_VERIFY(view.shownValues().high > 1000.0);
         QVERIFY(view.shownValues().high < 1100.0);
         QVERIFY(view.shownValues().low < -500.0 && view.shownValues().low > -600.0);
         QVERIFY(std::abs(view.shownLengths().fromM - 5.0) < 2 * pixelLength);
         QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
         QTRY_VERIFY(!view.isZoomed());
+    }
+
+    // The Impedance view opens on the values where the tuner works: its range at the line's end,
+    // or without a range the curves without their tallest peaks, marked where they leave the
+    // scale; Fit offers every value as well; a new balun brings its limits into view.
+    void theImpedanceScaleShowsWhereTheTunerWorks() {
+        // A doublet's peaks of several kilohms on ladder line.
+        SweepRequest request;
+        request.line = CableLine{450.0, 0.91, 0.0, 0.0};
+        request.loads[0] = SlotLoad{7713, 11191, 7100000};
+        request.loads[1] = SlotLoad{70, 19, 14200000};
+        request.startM = 1.0;
+        request.stepM = 0.05;
+        request.stopM = 40.0;
+        const SweepResult sweep = collectSweep(request, *countSweepRows(1.0, 40.0, 0.05));
+        double tallest = 0.0;
+        for (const auto& slot : sweep.points) {
+            for (const LinePoint& point : slot) {
+                tallest = std::max(tallest, point.zinR);
+            }
+        }
+        WorkFolder folder;
+        ScriptedDialogs dialogs;
+        PlotWindow window(nullptr, dialogs, folder.path());
+        window.tunerPanel().setRange(TunerRange::box(10.0, 2000.0, 1000.0));
+        showSweep(window, sweep, QStringLiteral("Ladder"));
+        window.resize(1000, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LengthPlotView& view = window.lengthView(LengthPlotKind::Impedance);
+        const auto covers = [&view](double low, double high) {
+            return view.shownValues().low <= low && view.shownValues().high >= high;
+        };
+        // The box: R to 2000 and |X| to 1000 ohms, not the peaks.
+        QVERIFY(covers(-1000.0, 2000.0));
+        QVERIFY(view.shownValues().high < 2500.0);
+        QVERIFY(!view.clipMarks().empty());
+        for (const ClipMark& mark : view.clipMarks()) {
+            QVERIFY(mark.x >= view.chart()->plotArea().left() &&
+                    mark.x <= view.chart()->plotArea().right());
+        }
+        // Every value, from the Fit menu; the working region again with Home.
+        window.fitView(LengthPlotView::ValueFit::WholeSweep);
+        QVERIFY(covers(0.0, tallest));
+        QVERIFY(view.clipMarks().empty());
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_Home);
+        QVERIFY(view.shownValues().high < 2500.0);
+
+        // Zoomed in, a 4:1 balun brings the limits at four times the box into view, over the
+        // lengths shown.
+        view.zoomAbout(0.2, view.rect().center());
+        const LengthInterval lengths = view.shownLengths();
+        TunerRange balun = TunerRange::box(10.0, 2000.0, 1000.0);
+        balun.balunRatio = 4.0;
+        window.tunerPanel().setRange(balun);
+        QVERIFY(covers(-4000.0, 8000.0));
+        QCOMPARE(view.shownLengths().fromM, lengths.fromM);
+
+        // No range: the curves without their tallest few per cent.
+        window.tunerPanel().setRange(TunerRange::box(10.0, 5.0, 1000.0));  // R from above R to
+        QVERIFY(!window.tunerPanel().range().valid());
+        view.fit();
+        QVERIFY(view.shownValues().high < tallest / 2);
+        QVERIFY(!view.clipMarks().empty());
+    }
+
+    // R and X on a symmetric logarithmic axis: the series hold the scaled values of the core's,
+    // the axis is labelled in ohms, and the choice is kept for the next window.
+    void theSymmetricLogScaleIsChosenAndKept() {
+        OpenPlot open;
+        QVERIFY(open.shown);
+        LengthPlotView& view = open.window.lengthView(LengthPlotKind::Impedance);
+        const ValueLimits linear = view.shownValues();
+        QCheckBox* choice = nullptr;
+        for (QCheckBox* box : open.window.findChildren<QCheckBox*>()) {
+            if (box->text() == QStringLiteral("Log s&cale")) {
+                choice = box;
+            }
+        }
+        QVERIFY(choice != nullptr);
+        choice->click();
+        QCOMPARE(view.valueScale(), ValueScale::SymmetricLog);
+        auto* axis = qobject_cast<QCategoryAxis*>(view.chart()->axes(Qt::Vertical).front());
+        QVERIFY(axis != nullptr);
+        QVERIFY(axis->categoriesLabels().contains(QStringLiteral("100")));
+        QVERIFY(axis->categoriesLabels().contains(QStringLiteral("0")));
+        QVERIFY(std::abs(view.shownValues().low - linear.low) < 1e-6 * std::abs(linear.low) + 1e-9);
+        const SweepResult sweep = fullSweep(*open.window.data());
+        const QList<QPointF> drawn = view.traceSeries(0).first->points();
+        QCOMPARE(static_cast<std::size_t>(drawn.size()), sweep.lengths.size());
+        for (qsizetype k = 0; k < drawn.size(); ++k) {
+            QVERIFY(std::abs(drawn[k].y() - symmetricLog(sweep.points[0][k].zinR)) < 1e-6);
+        }
+        QCOMPARE(storedImpedanceScale(), ValueScale::SymmetricLog);
+        // The SWR view keeps its own logarithmic axis and the choice is the Impedance view's.
+        open.window.showTab(ViewTab::Swr);
+        QVERIFY(!choice->isEnabled());
+        PlotWindow next(nullptr, open.dialogs, open.folder.path());
+        QCOMPARE(next.impedanceScale(), ValueScale::SymmetricLog);
+        storeImpedanceScale(ValueScale::Linear);
     }
 
     void saveImageWritesAPngAtRatioTwo_data() {

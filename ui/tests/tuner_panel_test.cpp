@@ -4,11 +4,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSplitter>
@@ -18,6 +20,7 @@
 #include "lumavex/format/Table.h"
 #include "lumavex/sweep/TunerRange.h"
 #include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/MeasurementWindow.h"
 #include "lumavex/ui/PlotWindow.h"
 #include "lumavex/ui/TypingLimit.h"
 
@@ -26,6 +29,19 @@ Q_DECLARE_METATYPE(lumavex::SlotLoad)
 Q_DECLARE_METATYPE(lumavex::TunerRange)
 
 namespace lumavex::ui::testing {
+
+// The panel's controls of a kind that the choice made shows, in their order (the other choices'
+// pages hold more).
+template <typename Widget>
+QList<Widget*> shownChildren(const QWidget& panel) {
+    QList<Widget*> shown;
+    for (Widget* widget : panel.findChildren<Widget*>()) {
+        if (widget->isVisibleTo(&panel)) {
+            shown << widget;
+        }
+    }
+    return shown;
+}
 
 namespace {
 
@@ -220,6 +236,49 @@ class TunerPanelTest : public QObject {
                  QStringList());
     }
 
+    void aTunersSearchShowsItsProgressAndCancels() {
+        // Three bands of nearly 1,000,000 rows through a T tuner: a search of seconds, beside the
+        // window, with a box that counts the rows and cancels.
+        SweepRequest request;
+        request.line = CableLine{395.0, 0.902, 0.1583, 0.0, kSpeedOfLight, 0.7416};
+        request.loads[0] = SlotLoad{70, 19, 3'700'000};
+        request.loads[1] = SlotLoad{7713, 11191, 7'100'000};
+        request.loads[2] = SlotLoad{2567, 4290, 14'200'000};
+        request.startM = 5.0;
+        request.stepM = 0.00004;
+        request.stopM = 44.9999;
+        const std::optional<std::size_t> rows = countSweepRows(5.0, 44.9999, 0.00004);
+        QVERIFY(rows);
+        WorkFolder folder;
+        ScriptedDialogs dialogs;
+        PlotWindow window(nullptr, dialogs, folder.path());
+        auto compact = std::make_shared<const CompactSweep>(*collectCompactSweep(request, *rows));
+        window.setPlotData(makePlotData(std::move(compact), 50.0), QStringLiteral("Ladder"));
+        window.resize(1000, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        struct {
+            PlotWindow& window;
+            TunerPanel& panel() const { return window.tunerPanel(); }
+        } open{window};
+        StationRange station;
+        station.tuner.network = TunerNetwork::T;
+        station.powerWatts = 1500.0;
+        station.maxVolts = 5000.0;
+        open.panel().setStation(station);
+        QVERIFY(open.panel().searching());
+        QCOMPARE(open.panel().listCaption(), QStringLiteral("searching\u2026"));
+        QProgressDialog* box = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (box = open.panel().findChild<QProgressDialog*>()) != nullptr && box->isVisible(),
+            20000);
+        QVERIFY2(box->labelText().startsWith(QStringLiteral("Judging the lengths for the tuner: ")),
+                 qPrintable(box->labelText()));
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!open.panel().searching(), 20000);
+        QVERIFY(open.panel().stationIntervals().empty());
+    }
+
     void theLossLimitBalunAndOrderAreTheFinders() {
         // Ladder line with loss, a 2 x 20 m doublet's 40 m and 20 m bands, 1 to 60 m.
         SweepRequest request;
@@ -266,7 +325,7 @@ class TunerPanelTest : public QObject {
                  qPrintable(open.panel().impedancesText()));
 
         // Typed ratios are read as N:1 or N; one that is 0 makes no range.
-        auto* balun = open.panel().findChildren<QComboBox*>().at(1);
+        auto* balun = shownChildren<QComboBox>(open.panel()).at(1);
         const struct {
             const char* typed;
             double ratio;
@@ -322,7 +381,7 @@ class TunerPanelTest : public QObject {
 
         // Drawn where the axes put them, zoomed to the range: a dash-dotted row of the text colour.
         open.window.showTab(ViewTab::Impedance);
-        open.window.fitToTunerRange();
+        open.window.fitView();  // the working region: the range, as the view opened
         QCoreApplication::processEvents();
         const QImage image = impedance.grab().toImage();
         QChart& chart = *impedance.chart();
@@ -618,6 +677,129 @@ class TunerPanelTest : public QObject {
         QVERIFY(dialogs.messages.empty());
     }
 
+    // The Bands choice, offered while the measurement view shows a file, judges its bands as
+    // find --touchstone does: the same runs, at the antenna and through the line from the shack.
+    void theBandsOfAMeasurementGiveTheRunsOfFindTouchstone() {
+        WorkFolder folder;
+        folder.write("QARNITH_TL.TXT", "Ladder;395;0.902;0.1911;0\n");
+        folder.write("QARNITH.INI",
+                     "[FREQS/IMPEDANCES*********]\r\nF1=3.700\r\nF1_IMP=70+j19\r\n"
+                     "F2=7.100\r\nF2_IMP=7713+j11191\r\nF3=14.200\r\nF3_IMP=2567+j4290\r\n"
+                     "[CABLE********************]\r\nCable_Start=1\r\nCable_Stop=60\r\n"
+                     "Cable_Step=0.25\r\n");
+        QFile::copy(QStringLiteral(LUMAVEX_SAMPLE_MEASUREMENT),
+                    fromPath(folder.file("doublet.s1p")));
+        const QString bands = QStringLiteral("3.5-3.8 7.0-7.2 14.0-14.35");
+        const struct {
+            MeasuredAt at;
+            double lengthM;
+            TunerRange range;
+            QStringList options;
+        } cases[] = {
+            {MeasuredAt::Antenna,
+             1.0,
+             TunerRange::box(10.0, 2000.0, 2000.0),
+             {"--at", "antenna", "--r-min", "10", "--r-max", "2000", "--x-max", "2000"}},
+            {MeasuredAt::Shack,
+             5.0,
+             [] {
+                 TunerRange r = TunerRange::swr(50.0, 20.0);
+                 r.balunRatio = 4.0;
+                 return r;
+             }(),
+             {"--at", "shack", "--length", "5", "--max-swr", "20", "--balun", "4"}},
+        };
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(window.plotWindow() != nullptr);
+            TunerPanel& panel = window.plotWindow()->tunerPanel();
+            panel.setRange(cases[0].range);
+            panel.setBands(bands);
+            // No measurement yet: the slots are judged.
+            QVERIFY(!panel.bandsJudged());
+            const std::vector<GoodInterval> bySlots = panel.intervals();
+
+            dialogs.openAnswer = fromPath(folder.file("doublet.s1p"));
+            button(window, kMeasurementButton).click();
+            MeasurementWindow* view = window.measurementWindow();
+            QVERIFY(view != nullptr);
+            view->waitForWork();
+            QVERIFY(panel.bandsJudged());
+            for (const auto& c : cases) {
+                view->setMeasuredAt(c.at);
+                view->setLength(c.lengthM);
+                view->waitForWork();
+                panel.setRange(c.range);
+                const std::vector<GoodInterval>& shown = panel.intervals();
+                QVERIFY2(shown.size() >= 2, qPrintable(c.options.join(' ')));
+                std::string runs(kGoodIntervalsHeader);
+                appendGoodIntervalRows(runs, shown);
+                QStringList arguments{QStringLiteral("find"), QStringLiteral("--dir"),
+                                      fromPath(folder.path()), QStringLiteral("--touchstone"),
+                                      fromPath(folder.file("doublet.s1p"))};
+                for (const QString& band : bands.split(QLatin1Char(' '))) {
+                    arguments << QStringLiteral("--band") << band;
+                }
+                QProcess find;
+                find.start(QStringLiteral(LUMAVEX_CLI), arguments + c.options);
+                QVERIFY(find.waitForFinished(60000));
+                QCOMPARE(find.exitCode(), 0);
+                QCOMPARE(find.readAllStandardOutput().toStdString(), runs);
+                // A run's details name the bands, each at its worst point.
+                panel.pick(0);
+                QVERIFY2(panel.impedancesText().contains(QStringLiteral("7.0-7.2 MHz: ")),
+                         qPrintable(panel.impedancesText()));
+            }
+
+            // The Tuner choice judges the same bands through its network.
+            StationRange station;
+            station.tuner.network = TunerNetwork::T;
+            station.maxLossDb = 6.0;
+            panel.setStation(station);
+            QTRY_VERIFY_WITH_TIMEOUT(!panel.searching(), 60000);
+            QVERIFY(!panel.stationIntervals().empty());
+            std::string tuned = stationIntervalsHeader(LengthUnit::Metres, panel.station());
+            appendStationIntervalRows(tuned, panel.stationIntervals(), panel.station());
+            QStringList arguments{
+                QStringLiteral("find"),         QStringLiteral("--quiet"),
+                QStringLiteral("--dir"),        fromPath(folder.path()),
+                QStringLiteral("--touchstone"), fromPath(folder.file("doublet.s1p"))};
+            for (const QString& band : bands.split(QLatin1Char(' '))) {
+                arguments << QStringLiteral("--band") << band;
+            }
+            QProcess find;
+            find.start(QStringLiteral(LUMAVEX_CLI),
+                       arguments + QStringList{"--at", "shack", "--length", "5", "--tuner", "t",
+                                               "--max-loss", "6"});
+            QVERIFY(find.waitForFinished(60000));
+            QCOMPARE(find.exitCode(), 0);
+            QCOMPARE(find.readAllStandardOutput().toStdString(), tuned);
+            panel.pick(0);
+            QVERIFY2(panel.settingsText().contains(QStringLiteral("\n14.0-14.35 MHz: ")),
+                     qPrintable(panel.settingsText()));
+            panel.setRange(cases[0].range);
+
+            // A band the file does not cover is refused, naming both ends.
+            panel.setBands(QStringLiteral("2.9-3.2 7.0-7.2"));
+            QVERIFY(panel.intervals().empty());
+            QCOMPARE(
+                panel.message(),
+                QStringLiteral("Band 2.9-3.2 MHz reaches past the file's first point, 3 MHz."));
+            panel.setBands(QStringLiteral("7,0-7,2"));
+            QCOMPARE(panel.message(),
+                     QStringLiteral("Band '7,0-7,2': not a number (use a point)."));
+
+            // Closed, the view takes its bands with it: the slots are judged again.
+            view->close();
+            QVERIFY(!panel.bandsJudged());
+            panel.setRange(cases[0].range);
+            QCOMPARE(differences(panel.intervals(), bySlots), QStringList());
+        });
+        QVERIFY(dialogs.messages.empty());
+    }
+
     void thePanelAndFindGiveTheSameRuns() {
         // The doublet's three bands on lossy ladder line, from 1 to 60 m.
         WorkFolder folder;
@@ -680,6 +862,97 @@ class TunerPanelTest : public QObject {
         QVERIFY(dialogs.messages.empty());
     }
 
+    void theTunerChoiceGivesTheRunsOfFindTuner() {
+        // The doublet's three bands on rated coax, from 5 to 40 m.
+        WorkFolder folder;
+        folder.write("QARNITH_TL.TXT", "Rated;50;0.66;0.5585;0.006142;0;5233\n");
+        folder.write("QARNITH.INI",
+                     "[FREQS/IMPEDANCES*********]\r\nF1=3.700\r\nF1_IMP=70+j19\r\n"
+                     "F2=7.100\r\nF2_IMP=7713+j11191\r\nF3=14.200\r\nF3_IMP=2567+j4290\r\n"
+                     "[CABLE********************]\r\nCable_Start=5\r\nCable_Stop=40\r\n"
+                     "Cable_Step=0.25\r\n");
+        const auto with = [](TunerNetwork network, auto change) {
+            StationRange station;
+            station.tuner.network = network;
+            change(station);
+            return station;
+        };
+        const struct {
+            StationRange station;
+            RunOrder order;
+            QStringList options;
+        } cases[] = {
+            {with(TunerNetwork::T,
+                  [](StationRange& s) {
+                      s.powerWatts = 1500.0;
+                      s.maxLineVolts = 5233.0;
+                  }),
+             RunOrder::Length,
+             {"--tuner", "t", "--power", "1500", "--max-line-volts", "rating"}},
+            {with(TunerNetwork::L, [](StationRange& s) { s.maxLossDb = 12.0; }),
+             RunOrder::Loss,
+             {"--tuner", "l", "--max-loss", "12", "--sort", "loss"}},
+            {with(TunerNetwork::Pi, [](StationRange& s) { s.tuner.inductorQ = 50.0; }),
+             RunOrder::Length,
+             {"--tuner", "pi", "--ql", "50"}},
+        };
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(window.plotWindow() != nullptr);
+            PlotWindow* const plot = window.plotWindow();
+            TunerPanel& panel = plot->tunerPanel();
+            for (const auto& c : cases) {
+                const QString named = c.options.join(' ');
+                panel.setOrder(c.order);
+                panel.setStation(c.station);
+                QVERIFY(panel.tunerChosen());
+                QTRY_VERIFY_WITH_TIMEOUT(!panel.searching(), 60000);
+                const std::vector<StationInterval>& shown = panel.stationIntervals();
+                QVERIFY2(!shown.empty(), qPrintable(named));
+                std::string runs = stationIntervalsHeader(LengthUnit::Metres, panel.station());
+                appendStationIntervalRows(runs, shown, panel.station());
+
+                QProcess find;
+                find.start(QStringLiteral(LUMAVEX_CLI),
+                           QStringList{QStringLiteral("find"), QStringLiteral("--quiet"),
+                                       QStringLiteral("--dir"), fromPath(folder.path())} +
+                               c.options);
+                QVERIFY(find.waitForFinished(60000));
+                QCOMPARE(find.exitCode(), 0);
+                QCOMPARE(find.readAllStandardOutput().toStdString(), runs);
+
+                // The views mark no impedance range while a tuner judges; a picked run lists each
+                // band's setting and pins the band that costs most at its best length, whose wave
+                // the Along the line view draws.
+                QVERIFY(!panel.range().valid());
+                panel.pick(0);
+                const QStringList lines = panel.settingsText().split('\n');
+                QCOMPARE(lines.size(), 4);
+                QVERIFY2(lines[0].startsWith(QStringLiteral("The tuner at ")),
+                         qPrintable(lines[0]));
+                QVERIFY2(lines[2].startsWith(QStringLiteral("F2 7.100 MHz: ")),
+                         qPrintable(lines[2]));
+                QCOMPARE(lines[2].contains(QStringLiteral(" peak across ")), c.station.hasPower());
+                const AlongLineView& along = plot->alongLineView();
+                QVERIFY(along.shown().has_value());
+                QCOMPARE(along.shown()->wave.lengthM, shown.front().bestM);
+                QVERIFY2(along.shown()->band.startsWith(
+                             QStringLiteral("F%1 ").arg(shown.front().worstSlotAtBest + 1)),
+                         qPrintable(along.shown()->band));
+                QCOMPARE(along.shown()->ratingVolts, 5233.0);
+                QVERIFY(along.shown()->wave.throughTuner);
+                if (c.station.maxLineVolts == 5233.0) {
+                    QVERIFY(!along.overRating());
+                    QCOMPARE(along.shown()->wave.stress.voltage.value,
+                             shown.front().linePeakVoltsAtBest);
+                }
+            }
+        });
+        QVERIFY(dialogs.messages.empty());
+    }
+
     void theKeysReachEveryControl() {
         OpenPlot open(losslessSweep(SlotLoad{150, 0, 0}));
         QVERIFY(open.shown);
@@ -715,8 +988,8 @@ class TunerPanelTest : public QObject {
             for (QDoubleSpinBox* box : values) {
                 QVERIFY(visited.contains(box));
             }
-            QVERIFY(visited.contains(open.panel().findChild<QCheckBox*>()));
-            for (QComboBox* choice : open.panel().findChildren<QComboBox*>()) {
+            QVERIFY(visited.contains(shownChildren<QCheckBox>(open.panel()).front()));
+            for (QComboBox* choice : shownChildren<QComboBox>(open.panel())) {
                 QVERIFY(choice == form || visited.contains(choice));
             }
             QVERIFY(visited.contains(&open.panel().list()));
@@ -727,7 +1000,7 @@ class TunerPanelTest : public QObject {
         QTest::keyClick(&open.window, Qt::Key_A, Qt::AltModifier);
         QTRY_VERIFY(open.panel().range().hasLossLimit());
         QCOMPARE(open.panel().range().maxLossDb, kDefaultMaxLossDb);
-        const QList<QComboBox*> choices = open.panel().findChildren<QComboBox*>();
+        const QList<QComboBox*> choices = shownChildren<QComboBox>(open.panel());
         QCOMPARE(choices.size(), 3);
         QTest::keyClick(&open.window, Qt::Key_B, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), choices[1]);

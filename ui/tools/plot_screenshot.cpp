@@ -4,10 +4,18 @@
 // lumavex-plot-screenshot --tuner RMIN RMAX XMAX RUN FOLDER TUNER.png
 //     The same, with the tuner panel set to a box of R from RMIN to RMAX and |X| up to XMAX ohms
 //     and its good run number RUN (from 1) picked, on the Impedance view.
+// lumavex-plot-screenshot --station NETWORK WATTS RUN FOLDER TUNER.png ALONG.png
+//     The same with the tuner panel's Tuner choice (l, t or pi, at WATTS) and its run RUN picked,
+//     on the Impedance view, and then the Along the line view at the run's best length.
+// lumavex-plot-screenshot --desktop FOLDER SCREEN.png
+//     Presses Plot and saves the whole screen, with the plot window where it opened beside the
+//     main window (under a window manager, with the windows' frames).
+// --dark before any of them draws the windows in a dark desktop's colours.
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -17,6 +25,8 @@
 #include "lumavex/fields/AppState.h"
 #include "lumavex/sweep/Thinning.h"
 #include "lumavex/sweep/TunerRange.h"
+#include "lumavex/tuner/TunerOptions.h"
+#include "lumavex/ui/ChartStyle.h"
 #include "lumavex/ui/LumavexApp.h"
 #include "lumavex/ui/PlotWindow.h"
 #include "lumavex/ui/ProgramIcon.h"
@@ -44,20 +54,41 @@ void runSteps(QApplication& application, const std::vector<std::function<void()>
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QStringList args = QApplication::arguments();
+    usePictureStyle(application, args.removeAll(QStringLiteral("--dark")) > 0);
+    const bool desktop = args.removeAll(QStringLiteral("--desktop")) > 0;
     // The tuner's box and the run to pick, for the tuner picture.
     std::optional<lumavex::TunerRange> box;
+    std::optional<lumavex::StationRange> station;
     int run = 0;
+    if (args.size() == 8 && args.at(1) == QStringLiteral("--station")) {
+        const auto network = lumavex::tunerNetworkNamed(args.at(2).toStdString());
+        station.emplace();
+        station->tuner.network = network.value_or(lumavex::TunerNetwork::T);
+        station->powerWatts = args.at(3).toDouble();
+        run = args.at(4).toInt();
+        args = QStringList{args.at(0), args.at(5), args.at(6), args.at(7)};
+    }
     if (args.size() == 8 && args.at(1) == QStringLiteral("--tuner")) {
         box = lumavex::TunerRange::box(args.at(2).toDouble(), args.at(3).toDouble(),
                                        args.at(4).toDouble());
         run = args.at(5).toInt();
         args = QStringList{args.at(0), args.at(6), args.at(7)};
     }
-    const qsizetype pictures = box ? 1 : 2;
-    if (args.size() != 1 + 1 + pictures || (box && (!box->valid() || run < 1))) {
+    const qsizetype pictures = box || desktop ? 1 : 2;
+    if (station && (args.size() != 4 || run < 1)) {
         std::fputs(
-            "usage: lumavex-plot-screenshot FOLDER IMPEDANCE.png SMITH.png\n"
-            "       lumavex-plot-screenshot --tuner RMIN RMAX XMAX RUN FOLDER TUNER.png\n",
+            "usage: lumavex-plot-screenshot --station NETWORK WATTS RUN FOLDER TUNER.png "
+            "ALONG.png\n",
+            stderr);
+        return 2;
+    }
+    if (!station && (args.size() != 1 + 1 + pictures || (box && (!box->valid() || run < 1)))) {
+        std::fputs(
+            "usage: lumavex-plot-screenshot [--dark] FOLDER IMPEDANCE.png SMITH.png\n"
+            "       lumavex-plot-screenshot [--dark] --tuner RMIN RMAX XMAX RUN FOLDER TUNER.png\n"
+            "       lumavex-plot-screenshot [--dark] --desktop FOLDER SCREEN.png\n"
+            "       lumavex-plot-screenshot [--dark] --station NETWORK WATTS RUN FOLDER "
+            "TUNER.png ALONG.png\n",
             stderr);
         return 2;
     }
@@ -87,7 +118,44 @@ int main(int argc, char* argv[]) {
         }
     };
     std::vector<std::function<void()>> steps;
-    if (box) {
+    if (desktop) {
+        steps = {
+            pressPlot,
+            [&] {
+                QScreen* screen = QGuiApplication::primaryScreen();
+                if (screen != nullptr && screen->grabWindow(0).save(args.at(2), "PNG")) {
+                    ++saved;
+                }
+                closeProgram();
+            },
+        };
+    } else if (station) {
+        steps = {
+            pressPlot,
+            [&] {
+                if (PlotWindow* window = plotWindow()) {
+                    window->resize(1280, 760);
+                    window->showTab(ViewTab::Impedance);
+                    window->tunerPanel().setStation(*station);
+                }
+            },
+            [&] {
+                if (PlotWindow* window = plotWindow()) {
+                    window->tunerPanel().pick(run - 1);
+                }
+            },
+            [&] { save(plotWindow(), args.at(2)); },
+            [&] {
+                if (PlotWindow* window = plotWindow()) {
+                    window->showTab(ViewTab::AlongLine);
+                }
+            },
+            [&] {
+                save(plotWindow(), args.at(3));
+                closeProgram();
+            },
+        };
+    } else if (box) {
         steps = {
             pressPlot,
             [&] {

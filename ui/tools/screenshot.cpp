@@ -1,8 +1,9 @@
-// lumavex-screenshot FOLDER OUTPUT.png [--type CONTROL=TEXT]... [--tooltip CONTROL]
+// lumavex-screenshot FOLDER OUTPUT.png [--dark] [--type CONTROL=TEXT]... [--tooltip CONTROL]
 // Opens the main window as the program would in FOLDER, waits until it is drawn, saves a picture
 // of it and leaves without saving anything. --type first types TEXT into the edit numbered
 // CONTROL (through its typing limit, as a person would); --tooltip shows that control's tooltip
-// and takes it into the picture, which is then taken from the screen.
+// and takes it into the picture, which is then taken from the screen; --dark draws the window in
+// a dark desktop's colours.
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "lumavex/fields/AppState.h"
+#include "lumavex/ui/ChartStyle.h"
 #include "lumavex/ui/DialogBuilder.h"
 #include "lumavex/ui/DialogTemplates.h"
 #include "lumavex/ui/LumavexApp.h"
@@ -26,13 +28,15 @@
 namespace {
 
 constexpr auto kUsage =
-    "usage: lumavex-screenshot FOLDER OUTPUT.png [--type CONTROL=TEXT]... [--tooltip CONTROL]\n";
+    "usage: lumavex-screenshot FOLDER OUTPUT.png [--dark] [--type CONTROL=TEXT]... "
+    "[--tooltip CONTROL]\n";
 
 struct Options {
     QString folder;
     QString output;
     std::vector<std::pair<int, QString>> typed;
     int tooltip = 0;  // no control has number 0
+    bool dark = false;
 };
 
 bool parseControl(const QString& text, int& id) {
@@ -57,6 +61,8 @@ bool parseOptions(const QStringList& args, Options& options) {
             if (!parseControl(args.at(++i), options.tooltip)) {
                 return false;
             }
+        } else if (arg == QLatin1String("--dark")) {
+            options.dark = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
             return false;
         } else {
@@ -95,6 +101,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QApplication::setWindowIcon(lumavex::ui::programIcon());
+    lumavex::ui::usePictureStyle(application, options.dark);
 
     lumavex::AppState state;
     lumavex::ui::DesktopDialogs dialogs;

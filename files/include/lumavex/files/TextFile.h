@@ -59,6 +59,12 @@ std::string fileWriteMessage(const std::string& path, const std::string& reason)
 // (see Problem::messageOr).
 Result<std::string> readTextFile(const std::filesystem::path& path, bool ownedLinksOnly);
 
+// Turns every CR LF pair of `raw` into LF, in place.
+void dropCarriageReturns(std::string& raw);
+
+// The same with the file's bytes as they are, its CR LF pairs kept.
+Result<std::string> readFileBytes(const std::filesystem::path& path, bool ownedLinksOnly);
+
 // Where a file replacement can be made to fail on purpose, to prove that a failure leaves the
 // previous file (and every other) as it was.
 enum class WriteFault {

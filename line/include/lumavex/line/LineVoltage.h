@@ -1,6 +1,8 @@
 #pragma once
 
 #include <complex>
+#include <cstddef>
+#include <vector>
 
 #include "lumavex/line/LineModel.h"
 
@@ -88,5 +90,15 @@ struct LineStress {
 
 LineStress lineStress(const LineAtFrequency& line, std::complex<double> load, double lengthM,
                       double powerWatts);
+
+// The standing wave as a view draws it: `count` (2 or more) positions evenly spaced from the input
+// (the first) to the load (the last), each with its peak |V| and |I| and V / I there.
+struct LineSample {
+    double distanceFromInputM = 0.0;
+    double volts = 0.0;
+    double amps = 0.0;
+    std::complex<double> impedance;
+};
+std::vector<LineSample> sampleLine(const LineWave& wave, std::size_t count);
 
 }  // namespace lumavex

@@ -25,15 +25,19 @@ enum class FrequencyCurve : std::size_t {
     MeasuredSwr,
     ResultSwr,
     TotalLoss,
+    MeasuredMagnitude,  // |Z|, for a logarithmic axis
+    ResultMagnitude,
 };
-inline constexpr std::size_t kFrequencyCurves = 7;
+inline constexpr std::size_t kFrequencyCurves = 9;
+
+// What the views draw of |Z| on a logarithmic axis: beyond it a value is drawn at the edge.
+inline constexpr ValueLimits kDrawnMagnitudeLimits{0.01, 1e5};
 
 // The measured impedance and the one at the other end of the line on the Smith chart.
 enum class FrequencyPath : std::size_t { Measured, Result };
 
 struct FrequencyView {
-    std::vector<TransformedPoint> points;    // transformMeasurement's, one for each of the file's
-    std::vector<ImpedancePoint> feedPoints;  // the antenna's impedance at each frequency
+    std::vector<TransformedPoint> points;  // transformMeasurement's, one for each of the file's
     std::vector<double> megahertz;
     // Against the view's reference, of the measured impedance and of the result.
     std::vector<double> measuredSwr;
@@ -45,6 +49,11 @@ struct FrequencyView {
     std::array<std::vector<ChartPoint>, 2> paths;
 
     std::size_t size() const { return points.size(); }
+    // A curve's value at a point, before it is drawn at the edge of what the views can draw.
+    double curveValue(FrequencyCurve which, std::size_t point) const;
+    // A curve over the points of `rows` (a zoomed view's span) thinned to `columns` columns, as
+    // `curves` holds it over the whole band; a sample's row is the point's index.
+    DecimatedSeries thinnedCurve(FrequencyCurve which, RowSpan rows, std::size_t columns) const;
     const DecimatedSeries& curve(FrequencyCurve which) const {
         return curves[static_cast<std::size_t>(which)];
     }
@@ -57,6 +66,10 @@ struct FrequencyView {
 // `cable`, against `referenceOhms` (above 0), for views of up to `columns` columns.
 FrequencyView makeFrequencyView(const CableLine& cable, std::span<const ImpedancePoint> points,
                                 MeasuredAt at, double lengthM, double referenceOhms,
+                                std::size_t columns);
+
+// The same for points already carried along a line (through a measured two-port, say).
+FrequencyView makeFrequencyView(std::vector<TransformedPoint> points, double referenceOhms,
                                 std::size_t columns);
 
 }  // namespace lumavex

@@ -169,6 +169,22 @@ class StationJudge {
     StationRange range_;
 };
 
+// The standing wave on the line for a view: slot `slot` (0-based) of `request` at `lengthM`
+// metres with `powerWatts` from the transceiver, through the station's tuner where it matches
+// there (into the line goes what the tuner does not lose), straight into the line otherwise;
+// `count` positions from the shack end to the antenna (sampleLine) and the highest values.
+struct AlongTheLine {
+    double lengthM = 0.0;
+    double frequencyHz = 0.0;
+    double lineWatts = 0.0;     // the power into the line
+    bool throughTuner = false;  // whether the tuner matched and took its share
+    std::vector<LineSample> samples;
+    LineStress stress;
+};
+std::optional<AlongTheLine> alongTheLine(const SweepRequest& request, int slot, double lengthM,
+                                         const std::optional<StationRange>& station,
+                                         double powerWatts, std::size_t count);
+
 // A run of good lengths and its best length, with the worst slot's figures there; the voltages
 // are the highest over every slot, NaN without a power.
 struct StationInterval {
@@ -185,6 +201,26 @@ struct StationInterval {
     double linePeakVoltsAtBest = std::numeric_limits<double>::quiet_NaN();
     double partPeakVoltsAtBest = std::numeric_limits<double>::quiet_NaN();
 };
+
+// Gathers the runs from lengths handed in one at a time, in row order from row 0. The figures
+// besides the station's loss at each best length are set afterwards (setBestFigures).
+class StationIntervalScan {
+  public:
+    void addRow(double lengthM, const StationVerdict& verdict);
+    // The runs in row order, the last one closed at the last row added.
+    std::vector<StationInterval> finish();
+
+  private:
+    void close();
+
+    std::size_t nextRow_ = 0;
+    std::optional<StationInterval> open_;
+    std::vector<StationInterval> intervals_;
+};
+
+// A run's tuner and line loss on its worst slot, and the highest voltages, from everything at its
+// best length.
+void setBestFigures(StationInterval& interval, const StationAtLength& at);
 
 // The runs of the sweep's lengths (`rows` rows from `startM` in steps of `stepM`, as
 // sweepLengths gives them) that `judge` finds good, in length order. The lengths are judged on

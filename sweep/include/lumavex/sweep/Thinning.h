@@ -36,6 +36,16 @@ std::size_t steppedCount(std::size_t wanted);
 // parts (1 for a span that is not above 0).
 double niceStep(double span, int maxTicks);
 
+// A symmetric logarithmic scale for values of either sign (R and X in ohms): the logarithm of
+// 1 + |value| with the value's sign, so that 0 stays at 0, 1, 10, 100 and 1000 lie about a
+// decade apart either side, and a few ohms and ten thousand show on one axis.
+double symmetricLog(double value);
+double fromSymmetricLog(double scaled);
+// The values to mark on such an axis between `low` and `high` (values, not scaled): 0 and the
+// powers of ten of either sign inside, with 2 and 5 times them when fewer than three decades
+// are shown.
+std::vector<double> symmetricLogTicks(double low, double high);
+
 // What a view draws of one value column.
 struct ChartSample {
     std::size_t row;
@@ -60,6 +70,14 @@ struct DecimatedSeries {
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
 };
+
+// A scale that shows what most of the curves do: the range of the samples of `series` without
+// the `ignoredShare` highest and the `ignoredShare` lowest of them, so that a few tall resonance
+// peaks do not flatten everything else to a line at zero. Since a thinned column keeps its
+// extremes, the samples ignored are the tallest peaks. low > high when there is no sample.
+inline constexpr double kIgnoredPeakShare = 0.05;
+ValueLimits robustLimits(std::span<const DecimatedSeries> series,
+                         double ignoredShare = kIgnoredPeakShare);
 
 // Keeps, of each column, its first and last row and the rows of its smallest and largest value
 // (at most four samples a column, in row order), so a line through them shows every peak the

@@ -1,19 +1,24 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <Qt>
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
+class QApplication;
 class QChartView;
 class QWidget;
 
@@ -95,6 +100,8 @@ bool isDarkPalette(const QPalette& palette);
 // A dark palette for the Fusion style, as a desktop with a dark theme gives the program: what the
 // dark pictures of the manual and the contrast checks use.
 QPalette darkFusionPalette();
+// The look of the manual's pictures: the Fusion style, in its light colours or the dark ones.
+void usePictureStyle(QApplication& application, bool dark);
 
 inline QColor withAlpha(QColor colour, int alpha) {
     colour.setAlpha(alpha);
@@ -114,6 +121,39 @@ QPen limitPen(const QPalette& palette);
 // trace's colour; the transient one under the pointer is an open ring of it.
 void drawReadoutMarker(QPainter& painter, QPointF at, const QColor& colour, const QPalette& palette,
                        bool pinned);
+
+// --- Legends, drawn by the views themselves -----------------------------------------------
+
+// An entry: a sample of its line in its own pen (solid, dashed, thick or thin) and its name.
+struct LegendItem {
+    QString name;
+    QPen pen;
+};
+// Where the entries go in a legend `width` wide from its top left: left to right, a new row where
+// the next would not fit, so that every name stays whole; `height` is what the rows take.
+struct LegendLayout {
+    std::vector<QRectF> boxes;
+    double height = 0.0;
+};
+LegendLayout layOutLegend(const std::vector<LegendItem>& items, const QFont& font, double width);
+void paintLegend(QPainter& painter, const std::vector<LegendItem>& items,
+                 const LegendLayout& layout, QPointF origin, const QFont& font,
+                 const QPalette& palette);
+
+// --- Where a trace leaves the value axis -------------------------------------------------
+
+// The runs of `points` (in ascending x) between `fromX` and `toX` that lie beyond `low` or
+// `high`: each run's extreme point and whether it went above.
+struct ClipRun {
+    QPointF extreme;
+    bool above = true;
+};
+std::vector<ClipRun> clipRuns(const QList<QPointF>& points, double fromX, double toX, double low,
+                              double high);
+// A small triangle in the trace's colour at `edge`, on the plot's top or bottom edge, pointing
+// the way the trace went.
+void drawClipMark(QPainter& painter, QPointF edge, bool above, const QColor& colour,
+                  const QPalette& palette);
 
 // A chart view in the desktop's colours: square, edge to edge, its background the palette's
 // Base, its legend, axes, titles and grid lines in shades of its Text.

@@ -50,14 +50,23 @@ LengthThinning thinLengthView(const PlotData& data, LengthPlotKind kind, int col
                               std::optional<LengthInterval> zoom);
 
 // The numbers a length view of `kind` draws, shared by its drawing and its zoom: what it can draw
-// (beyond it a value is drawn at the edge), a trace's value at a row from the row's full numbers
-// (`second` is X for the impedance, the matched loss for the loss), and the value axis in its own
-// units (the SWR's is logarithmic).
+// (beyond it a value is drawn at the edge) and a trace's value at a row from the row's full
+// numbers (`second` is X for the impedance, the matched loss for the loss).
 ValueLimits drawnLimits(LengthPlotKind kind);
 double shownValue(const PlotData& data, std::size_t trace, LengthPlotKind kind, bool second,
                   std::size_t row);
-double toValueAxis(LengthPlotKind kind, double value);
-double fromValueAxis(LengthPlotKind kind, double axis);
+
+// How a value axis maps its values: evenly, logarithmically (the SWR) or symmetric-
+// logarithmically (R and X, when chosen: symmetricLog).
+enum class ValueScale { Linear, Log, SymmetricLog };
+
+// Where a trace leaves the value axis: a mark at the edge of the plot area, in the chart's
+// coordinates, above or below it.
+struct ClipMark {
+    std::size_t trace = 0;
+    double x = 0.0;
+    bool above = true;
+};
 
 // Impedance, SWR or loss against length, with Qt Charts.
 class LengthPlotView final : public QChartView {
@@ -117,8 +126,23 @@ class LengthPlotView final : public QChartView {
     void panByPixels(QPointF pixels);
     // Sets the value axis alone, keeping the lengths (for the SWR, values from 1 up).
     void setValueRange(double low, double high);
-    // Back to the whole sweep.
+    // The whole sweep's lengths, with the values of the working region (fit(), as the view opens)
+    // or of every value (fitWholeSweep()). The working region is the one set (a tuner's range,
+    // with room around it), else for the impedance a scale that leaves out the tallest few per
+    // cent of the peaks (robustLimits), else every value.
     void fit();
+    void fitWholeSweep();
+    enum class ValueFit { WorkingRegion, WholeSweep };
+    ValueFit valueFit() const { return valueFit_; }
+    // The working region's values (nothing: none). A new region shows at once: a zoom of the
+    // values gives way to it, so that new limits (another balun, say) come into view.
+    void setWorkingRegion(std::optional<ValueLimits> region);
+    const std::optional<ValueLimits>& workingRegion() const { return workingRegion_; }
+    // The impedance's R and X on a symmetric logarithmic value axis, or an even one.
+    void setValueScale(ValueScale scale);
+    ValueScale valueScale() const;
+    // Where the traces leave the value axis now (each run beyond it marked once, at its extreme).
+    std::vector<ClipMark> clipMarks() const;
     bool isZoomed() const { return lengthZoom_.has_value() || valueZoom_.has_value(); }
     // The ranges the axes show now.
     LengthInterval shownLengths() const;
@@ -147,7 +171,7 @@ class LengthPlotView final : public QChartView {
     void layoutLegend();
     std::optional<Readout> pointAt(QPointF viewPosition) const;
     void thinToWidth(bool again = false);
-    void setAxisRanges(double low, double high);
+    void setAxisRanges(const LengthThinning& thinning);
     LengthInterval wholeLengths() const;
     // Shows these lengths and values (the SWR's as their logarithms); out-of-range parts are
     // moved back inside the sweep and the view's limits.
@@ -159,11 +183,23 @@ class LengthPlotView final : public QChartView {
     void styleTraces();
     QPen tracePen(std::size_t trace, bool second) const;
     std::optional<std::size_t> pinnedTrace() const;
+    // A value in the series' units (the symmetric logarithm's, where chosen), in the zoom's (the
+    // logarithm for the SWR too), and back.
+    double seriesOf(double value) const;
+    double valueOfSeries(double inSeries) const;
+    double zoomOf(double value) const;
+    double valueOfZoom(double inZoom) const;
+    double zoomOfSeries(double inSeries) const { return zoomOf(valueOfSeries(inSeries)); }
+    // The values the axis shows when the user has not zoomed them, for the thinning drawn.
+    ValueLimits openingValues(const LengthThinning& thinning, bool* round) const;
+    void setValueAxis(ValueLimits values, bool round);
     // The parts drawBackground() draws under the chart (the shading) and drawForeground() over
     // it, in order.
-    void paintLegend(QPainter& painter) const;
+    std::vector<LegendItem> legendItems() const;
+    void paintLegendAbove(QPainter& painter) const;
     void paintShading(QPainter& painter) const;
     void paintLimits(QPainter& painter) const;
+    void paintClipMarks(QPainter& painter) const;
     void paintReadoutMark(QPainter& painter, bool pinned) const;
     // Where a length lies across the view, in the chart's coordinates.
     double xOfLength(double metres) const;
@@ -181,13 +217,9 @@ class LengthPlotView final : public QChartView {
     LimitLines limits_;
     ViewEvents events_;
     std::vector<TraceSeries> series_;
-    // The legend, drawn above the plot in as many rows as its entries need.
-    struct LegendEntry {
-        QRectF box;             // in the view
-        std::size_t trace = 0;  // kLimitEntry: the tuner's limits
-    };
-    static constexpr std::size_t kLimitEntry = static_cast<std::size_t>(-1);
-    std::vector<LegendEntry> legend_;
+    // The legend, drawn above the plot in as many rows as its entries need: the traces, then the
+    // tuner's limits.
+    LegendLayout legend_;
     std::optional<QPoint> pressedAt_;
     // A drag: a pan from where it began, or (with Shift) a box to zoom to.
     struct Drag {
@@ -198,7 +230,10 @@ class LengthPlotView final : public QChartView {
     };
     std::optional<Drag> drag_;
     std::optional<LengthInterval> lengthZoom_;
-    std::optional<ValueLimits> valueZoom_;  // in axis units: the SWR's logarithm
+    std::optional<ValueLimits> valueZoom_;  // in the zoom's units: the SWR's logarithm
+    ValueFit valueFit_ = ValueFit::WorkingRegion;
+    std::optional<ValueLimits> workingRegion_;
+    bool symmetricLog_ = false;
     QLineSeries* zeroLine_ = nullptr;
     QValueAxis* lengthAxis_ = nullptr;
     QAbstractAxis* yAxis_ = nullptr;

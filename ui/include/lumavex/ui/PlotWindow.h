@@ -5,11 +5,13 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
+#include "lumavex/ui/AlongLineView.h"
 #include "lumavex/ui/LengthPlotView.h"
 #include "lumavex/ui/PlotData.h"
 #include "lumavex/ui/SavedPicture.h"
@@ -19,6 +21,8 @@
 #include "lumavex/ui/ViewTabs.h"
 
 class QBoxLayout;
+class QCheckBox;
+class QToolButton;
 class QHBoxLayout;
 class QSplitter;
 class QPainter;
@@ -49,6 +53,8 @@ inline constexpr int kPlotImageMinWidth = kPictureMinWidth;
 inline constexpr double kPlotImageRatio = kPictureRatio;
 // A sweep of more cells (rows times traces) than this is rethinned and saved on a worker thread.
 inline constexpr std::size_t kThreadedPlotCells = 200'000;
+// The positions the Along the line view draws the line's wave at, from the shack to the antenna.
+inline constexpr std::size_t kAlongLineSamples = 801;
 
 class PlotWindow final : public QWidget {
   public:
@@ -108,6 +114,11 @@ class PlotWindow final : public QWidget {
     // The tuner's range and its good lengths. The window lives as long as the main window, so the
     // range set here holds for the session, over new sweeps and closing and opening the plot.
     TunerPanel& tunerPanel() const { return *tuner_; }
+    // The cable's voltage rating in volts peak (not a number: none), for the tuner panel and the
+    // Along the line view.
+    void setCableRating(double volts);
+    // The Along the line view, brought up to date with the pinned point first.
+    AlongLineView& alongLineView();
 
     void showTab(ViewTab tab);
     ViewTab currentTab() const;
@@ -118,9 +129,13 @@ class PlotWindow final : public QWidget {
         return *smith_;
     }
 
-    // Zoom of the current length view: the whole sweep, or the values of the tuner's range.
-    void fitView();
-    void fitToTunerRange();
+    // Zoom of the current length view: the whole sweep's lengths with the values of the working
+    // region (the tuner's range, as the view opens), or with every value.
+    void fitView(LengthPlotView::ValueFit fit = LengthPlotView::ValueFit::WorkingRegion);
+    // R and X on a symmetric logarithmic axis, or an even one: the user's last choice (kept in
+    // the user's settings) at first; a choice in the window is kept there, one here is not.
+    void setImpedanceScale(ValueScale scale);
+    ValueScale impedanceScale() const;
 
     // The current view as Save Image writes it: under a caption (imageCaption()), at the view's
     // proportions, at least kPlotImageMinWidth pixels wide, with the device-pixel ratio
@@ -170,11 +185,15 @@ class PlotWindow final : public QWidget {
                   std::optional<LengthThinning> swrReady = std::nullopt,
                   std::optional<std::vector<ThinnedPath>> smithReady = std::nullopt,
                   double smithRadius = 0.0);
-    // The tuner panel's range on the views, against the reference they show.
+    // The tuner panel's range on the views, against the reference they show, and the values of
+    // each view's working region.
     RangeMarks rangeMarksNow() const;
+    std::optional<ValueLimits> workingRegion(LengthPlotKind kind) const;
     void showRangeMarks();
     void showTitle();
     void showReadout();
+    // The Along the line view at the pinned point, when it is shown.
+    void showAlongLine();
     QString pointText(const Readout& point) const;
     bool readoutKey(int key, Qt::KeyboardModifiers modifiers);
     QWidget& currentView() const;
@@ -199,6 +218,8 @@ class PlotWindow final : public QWidget {
     LengthPlotView* swr_ = nullptr;
     LengthPlotView* loss_ = nullptr;
     SmithChartView* smith_ = nullptr;
+    AlongLineView* along_ = nullptr;
+    double cableRating_ = std::numeric_limits<double>::quiet_NaN();
     QRadioButton* zoChoice_ = nullptr;
     QRadioButton* ohmsChoice_ = nullptr;
     QDoubleSpinBox* ohms_ = nullptr;
@@ -206,8 +227,8 @@ class PlotWindow final : public QWidget {
     WrappingLabel* hoverLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QComboBox* units_ = nullptr;
-    QPushButton* fit_ = nullptr;
-    QPushButton* fitTuner_ = nullptr;
+    QToolButton* fit_ = nullptr;
+    QCheckBox* logScale_ = nullptr;
     QSplitter* viewsRow_ = nullptr;  // the views, then the side panels
     bool panelsDivided_ = false;     // the user has moved the splitter
     TunerPanel* tuner_ = nullptr;

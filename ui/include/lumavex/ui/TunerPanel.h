@@ -3,12 +3,17 @@
 #include <QGroupBox>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
+#include "lumavex/sweep/MeasuredBands.h"
+#include "lumavex/sweep/StationRange.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/sweep/TunerRange.h"
+#include "lumavex/ui/MeasurementData.h"
 #include "lumavex/ui/PlotData.h"
 
 class QCheckBox;
@@ -16,17 +21,22 @@ class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QStackedWidget;
 class QTableWidget;
 
 // The plot window's "Tuner range" panel: the range a tuner can match (an SWR limit against a
-// resistance, or a box of R and |X| as tuner manuals state it), an optional limit on the line's
-// total loss, the balun between the line and the tuner, the runs of lengths of the window's sweep
-// at which every loaded slot is inside it, as the core's finder gives them and in the order
-// chosen, and a table of each slot's input impedance, SWR or margin and loss at the best length
-// of the run picked in the list. The panel turns the finder's numbers into text and hands the
-// runs to its window for shading; it computes nothing itself.
+// resistance, or a box of R and |X| as tuner manuals state it), or a real tuner (the Tuner choice:
+// its network, its parts' Q and ranges, and a power), an optional limit on the line's total loss
+// (the station's, for a tuner), the balun between the line and the tuner, the runs of lengths of
+// the window's sweep at which every loaded slot is inside it (or matched), as the core's finders
+// give them and in the order chosen, and for the run picked in the list each slot at its best
+// length: a table of input impedance, SWR or margin and loss, or the tuner's settings, losses and
+// voltages. While the measurement view shows a measurement, the Bands choice judges whole bands of
+// it instead of the slots, as find --touchstone does: every point of the file inside each band
+// typed and its edges, with the exact feed-point impedances. The panel turns the finders' numbers
+// into text and hands the runs to its window for shading; it computes nothing itself.
 
 namespace lumavex::ui {
 
@@ -51,6 +61,20 @@ inline constexpr std::string_view kTunerRangeInvalid =
 inline constexpr std::string_view kTunerNoInterval = "No length keeps every band inside the range.";
 inline constexpr std::string_view kTunerOutOfMemory =
     "Not enough memory for the search of this sweep: no lengths are shown.";
+inline constexpr std::string_view kStationInvalid =
+    "Not a tuner: each Q above 0, each part's minimum below its maximum.";
+inline constexpr std::string_view kStationNoInterval = "The tuner matches every band at no length.";
+// The power of the Tuner choice when it is first switched on, in watts.
+inline constexpr double kDefaultTunerPowerWatts = 100.0;
+
+// The panel's range choices, in the order of its list: an impedance range of either form, or a
+// tuner. A new choice is an entry here, in the list's names and a page of values.
+enum class RangeChoice { Swr, Box, Tuner };
+
+// What the panel judges, in the order of its list: the sweep's loaded slots, or bands of the
+// measurement (offered while the measurement view shows one). A new choice is an entry here and
+// in the list's names.
+enum class JudgedChoice { Slots, Bands };
 
 class TunerPanel final : public QGroupBox {
   public:
@@ -73,8 +97,37 @@ class TunerPanel final : public QGroupBox {
     // The range in the controls (with the loss limit and the balun ratio), and setting them
     // (one search, not one per control). A balun ratio that cannot be read is not a number,
     // which makes the range not valid.
+    // While the Tuner choice is made the views mark no impedance range: the range is then not
+    // valid (its balun ratio is not a number).
     TunerRange range() const;
     void setRange(const TunerRange& range);
+
+    // The choice of the list; whether it is the Tuner.
+    RangeChoice choice() const;
+    bool tunerChosen() const { return choice() == RangeChoice::Tuner; }
+    // The Tuner choice's station (with the balun, the loss limit, the power when it is on and the
+    // cable's rating when the line is kept within it), and setting it, which makes the choice.
+    StationRange station() const;
+    void setStation(const StationRange& station);
+    // The cable's voltage rating in volts peak (not a number: none): a run or band whose line
+    // sees more at the power is marked, and the line can be kept within it.
+    void setCableRating(double volts);
+    // The power the Along the line view shows the line at: the Tuner choice's, or 100 W.
+    double viewPower() const;
+    // The station the Along the line view carries the power through: the Tuner choice's.
+    std::optional<StationRange> viewStation() const;
+
+    // The measurement the measurement view shows, or nothing once it is closed: the Bands choice
+    // is offered while there is one (and the slots are judged while there is none).
+    void setMeasurement(std::shared_ptr<const MeasurementData> measurement);
+    JudgedChoice judged() const;
+    // Whether bands of a measurement are judged now: the choice made, and a measurement there.
+    bool bandsJudged() const;
+    // The bands as typed ("3.5-3.8 7.0-7.2 14.0-14.35", as find's --band takes them, separated by
+    // spaces or semicolons), and typing them, which makes the Bands choice.
+    QString bandsText() const;
+    void setBands(const QString& text);
+    void setJudged(JudgedChoice choice);
 
     // Dims the runs and their details: they were found for a sweep whose inputs have changed.
     void setDimmed(bool dimmed);
@@ -91,6 +144,11 @@ class TunerPanel final : public QGroupBox {
     // The good runs of the sweep against the range (none for a range that is not valid, nor
     // while they are being searched for).
     const std::vector<GoodInterval>& intervals() const { return intervals_; }
+    // The same for the Tuner choice (none for the other choices).
+    const std::vector<StationInterval>& stationIntervals() const { return stationIntervals_; }
+    // The Tuner choice's settings at the picked run's best length, a line a band: "F2 7.100 MHz:
+    // T, C1 112 pF, L 3.3 µH, C2 500 pF, loss 0.5 dB, 1.9 kV peak across C1 at 1500 W".
+    QString settingsText() const;
     // Whether the runs of a large sweep are being searched for beside the window: the list fills
     // when they are found. A new sweep or range stops the search and starts another.
     bool searching() const { return search_ != nullptr || searchWaits_; }
@@ -117,6 +175,7 @@ class TunerPanel final : public QGroupBox {
     void buildRangeForms();
     QFormLayout* buildLimits();
     void buildRunList();
+    void buildJudgedChoice();
 
     QDoubleSpinBox* ohmsBox(double minimum, double value);
     void showValues(int form);
@@ -127,13 +186,36 @@ class TunerPanel final : public QGroupBox {
     void showPicked();
     void showDetails();
     QString runText(const GoodInterval& interval) const;
+    QString runText(const StationInterval& interval) const;
+    void buildTunerPage();
+    QDoubleSpinBox* valueBox(double minimum, double maximum, double value, int decimals,
+                             const QString& suffix);
+    TunerRange impedanceRange() const;
+    std::size_t runCount() const;
+    // The bands of the measurement for the sweep, with what is said of them; false when they
+    // cannot be judged (the note says why).
+    bool prepareBands();
+    // A judged slot or band by its 0-based number: "F2 7.100 MHz" or "7.0-7.2 MHz", and as the
+    // run's loss names it, "F2" or "7.0-7.2 MHz".
+    QString judgedName(int index) const;
+    QString judgedShortName(int index) const;
+    StationJudge stationJudge(const StationRange& chosen) const;
 
     LongWork* searchWork_ = nullptr;
     struct Search;
     std::unique_ptr<Search> search_;
 
     std::shared_ptr<const CompactSweep> sweep_;
+    std::shared_ptr<const MeasurementData> measurement_;
+    // The bands of the last search of the Bands choice, as typed and read, and what is said of
+    // them (a refusal, or the points left out).
+    std::shared_ptr<const MeasuredBands> measuredBands_;
+    std::vector<std::string> bandTexts_;
+    std::vector<FrequencyBand> bands_;
+    QString bandNote_;
     std::vector<GoodInterval> intervals_;
+    std::vector<StationInterval> stationIntervals_;
+    double cableRating_ = std::numeric_limits<double>::quiet_NaN();
     TunerPanelEvents events_;
     bool quiet_ = false;  // while setRange fills the controls
     bool dimmed_ = false;
@@ -141,6 +223,10 @@ class TunerPanel final : public QGroupBox {
     bool outOfMemory_ = false;  // the last search ran out of memory
     LengthUnit unit_ = LengthUnit::Metres;
 
+    QWidget* judgedRow_ = nullptr;
+    QComboBox* judged_ = nullptr;
+    QLineEdit* bandsEdit_ = nullptr;
+    QWidget* bandsRow_ = nullptr;
     QComboBox* form_ = nullptr;
     QStackedWidget* values_ = nullptr;
     QDoubleSpinBox* reference_ = nullptr;
@@ -157,6 +243,19 @@ class TunerPanel final : public QGroupBox {
     QListWidget* list_ = nullptr;
     WrappingLabel* detailsHead_ = nullptr;
     QTableWidget* details_ = nullptr;
+    WrappingLabel* settings_ = nullptr;
+    // The Tuner choice's page.
+    QComboBox* network_ = nullptr;
+    QDoubleSpinBox* tunerReference_ = nullptr;
+    QDoubleSpinBox* inductorQ_ = nullptr;
+    QDoubleSpinBox* capacitorQ_ = nullptr;
+    QDoubleSpinBox* cMin_ = nullptr;
+    QDoubleSpinBox* cMax_ = nullptr;
+    QDoubleSpinBox* lMin_ = nullptr;
+    QDoubleSpinBox* lMax_ = nullptr;
+    QCheckBox* powerOn_ = nullptr;
+    QDoubleSpinBox* power_ = nullptr;
+    QCheckBox* withinRating_ = nullptr;
 };
 
 }  // namespace lumavex::ui
