@@ -1,6 +1,7 @@
 #include "TouchstoneCommands.h"
 
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "ToleranceOptions.h"
 #include "Warnings.h"
 #include "lumavex/fields/AppState.h"
+#include "lumavex/fields/BandText.h"
 #include "lumavex/fields/Messages.h"
 #include "lumavex/fields/NumberText.h"
 #include "lumavex/files/CableCatalogue.h"
@@ -112,27 +114,15 @@ Result<std::vector<TransformedPoint>> throughLine(const TwoPortLine& line,
     return points;
 }
 
-// A band as --band gives it, LOW-HIGH in MHz.
+// A band as --band gives it, LOW-HIGH in MHz; a problem is bad usage.
 Result<FrequencyBand> bandOption(const std::string& text) {
-    const Problem notABand =
-        usageProblem("--band needs LOW-HIGH in MHz, LOW not above HIGH, not '" + text + "'");
-    const std::size_t dash = text.find('-', 1);
-    if (dash == std::string::npos) {
-        return notABand;
+    Result<FrequencyBand> band = readBand(text);
+    if (!band) {
+        const std::string& reason = band.problem().reason;
+        return usageProblem(reason == kBandShape ? "--band " + reason + ", not '" + text + "'"
+                                                 : "--band '" + text + "': " + reason);
     }
-    double edges[2] = {};
-    const std::string parts[] = {text.substr(0, dash), text.substr(dash + 1)};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const Result<double> edge = readNumber(parts[i]);
-        if (!edge) {
-            return usageProblem("--band '" + text + "': " + edge.problem().reason);
-        }
-        edges[i] = *edge;
-    }
-    if (edges[0] < 0.0 || !(edges[0] <= edges[1])) {
-        return notABand;
-    }
-    return FrequencyBand{edges[0] * 1e6, edges[1] * 1e6};
+    return band;
 }
 
 }  // namespace
@@ -150,7 +140,40 @@ bool anyMeasurementOption(const Options& options) {
            options.format || !options.bands.empty();
 }
 
+namespace {
+
+// transform and find --touchstone; `points` gets the file's number of points once it is read.
+int transformFile(const Options& options, std::size_t& pointsRead);
+int findOverBandsOf(const Options& options, const FindJudgement& judgement,
+                    std::size_t& pointsRead);
+
+// A measurement's command whose memory runs out is refused with the measurement's size.
+template <typename Run>
+int refusingOutOfMemory(Run run) {
+    std::size_t points = 0;
+    try {
+        return run(points);
+    } catch (const std::bad_alloc&) {
+        return refuse(notEnoughMemoryForMeasurement(points));
+    }
+}
+
+}  // namespace
+
 int transform(const Options& options) {
+    return refusingOutOfMemory(
+        [&options](std::size_t& points) { return transformFile(options, points); });
+}
+
+int findOverBands(const Options& options, const FindJudgement& judgement) {
+    return refusingOutOfMemory([&options, &judgement](std::size_t& points) {
+        return findOverBandsOf(options, judgement, points);
+    });
+}
+
+namespace {
+
+int transformFile(const Options& options, std::size_t& pointsRead) {
     if (!options.operands.empty()) {
         return badUsage("unexpected argument " + options.operands.front());
     }
@@ -199,6 +222,7 @@ int transform(const Options& options) {
         if (!file) {
             return refuse(file.problem().message);
         }
+        pointsRead = file->points.size();
         Result<std::vector<TransformedPoint>> through = throughLine(*line, *file, measured->at);
         if (!through) {
             return refuse(through.problem().message);
@@ -219,6 +243,7 @@ int transform(const Options& options) {
         if (!file) {
             return refuse(file.problem().message);
         }
+        pointsRead = file->points.size();
         const CableLine cable = cableLine(state.cable);
         points = transformMeasurement(cable, file->points, measured->at, measured->lengthM);
         if (tolerance->any()) {
@@ -261,7 +286,8 @@ int transform(const Options& options) {
     return 0;
 }
 
-int findOverBands(const Options& options, const FindJudgement& judgement) {
+int findOverBandsOf(const Options& options, const FindJudgement& judgement,
+                    std::size_t& pointsRead) {
     const bool shack = options.at && *options.at == "shack";
     const Result<Measured> measured = measuredOptions(options, shack);
     if (!measured) {
@@ -312,6 +338,7 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     if (!file) {
         return refuse(file.problem().message);
     }
+    pointsRead = file->points.size();
     const CableLine line = prepared.request.line;
     // The antenna's impedance: measured there, or taken back through the measured line or the
     // length of the cable.
@@ -326,14 +353,8 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
         return refuse("ERROR: " + numbers.problem().message);
     }
     // The bands' points, and their edges between two points, carried the same way.
-    const FeedPointCarrier carry =
-        through ? FeedPointCarrier([&through, at = measured->at](const ImpedancePoint& point)
-                                       -> std::optional<std::complex<double>> {
-            const Result<std::vector<TransformedPoint>> one =
-                transformThroughLine(*through, {&point, 1}, at);
-            return one ? std::optional((*one)[0].feedPoint) : std::nullopt;
-        })
-                : carrierAlong(line, measured->at, measured->lengthM);
+    const FeedPointCarrier carry = through ? carrierThrough(*through, measured->at)
+                                           : carrierAlong(line, measured->at, measured->lengthM);
     const MeasuredBands measuredBands(line, {file->points, file->referenceOhms}, carry, bands);
     if (const std::optional<BandPastFile> past = measuredBands.pastFile()) {
         return refuse("ERROR: " +
@@ -427,5 +448,7 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     }
     return 0;
 }
+
+}  // namespace
 
 }  // namespace lumavex::cli

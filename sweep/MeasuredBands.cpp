@@ -16,6 +16,20 @@ FeedPointCarrier carrierAlong(const CableLine& cable, MeasuredAt at, double leng
         };
 }
 
+FeedPointCarrier carrierThrough(const TwoPortLine& line, MeasuredAt at) {
+    return [&line, at](const ImpedancePoint& point) -> std::optional<std::complex<double>> {
+        if (at == MeasuredAt::Antenna) {
+            return point.impedance;
+        }
+        const Result<std::vector<TransformedPoint>> carried =
+            transformThroughLine(line, {&point, 1}, at);
+        if (!carried) {
+            return std::nullopt;
+        }
+        return carried->front().feedPoint;
+    };
+}
+
 MeasuredBands::MeasuredBands(const CableLine& cable, const OnePortMeasurement& measured,
                              const FeedPointCarrier& carry, std::span<const FrequencyBand> bands) {
     bands_.resize(bands.size());
@@ -142,12 +156,44 @@ RowVerdict MeasuredBands::judgeLength(double lengthM, const TunerRange& range) c
     return verdict;
 }
 
+std::vector<MeasuredBands::WorstPoint> MeasuredBands::worstPointsAt(double lengthM,
+                                                                    const TunerRange& range) const {
+    std::vector<WorstPoint> out(bands_.size());
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        for (const Point& point : bands_[b]) {
+            const LinePoint at = lineQuantities(point.line, point.feedPoint, lengthM);
+            const SlotJudgement judgement = judgeImpedance(at.zinR, at.zinX, range);
+            if (!out[b].judged || worse(range.form, judgement, out[b].judgement)) {
+                out[b] = {true, point.frequencyHz, at, judgement};
+            }
+        }
+    }
+    return out;
+}
+
 std::vector<GoodInterval> findGoodIntervals(const MeasuredBands& bands,
                                             std::span<const double> lengths,
                                             const TunerRange& range) {
+    return *findGoodIntervals(bands, lengths, range, SweepControl{});
+}
+
+std::optional<std::vector<GoodInterval>> findGoodIntervals(const MeasuredBands& bands,
+                                                           std::span<const double> lengths,
+                                                           const TunerRange& range,
+                                                           const SweepControl& control) {
+    // Progress and the stop request are looked at every so many lengths.
+    constexpr std::size_t kLengthsBetweenLooks = 256;
     GoodIntervalScan scan(range.form);
-    for (const double length : lengths) {
-        scan.addRow(length, bands.judgeLength(length, range));
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        if (i % kLengthsBetweenLooks == 0 && i != 0) {
+            if (control.stop.stop_requested()) {
+                return std::nullopt;
+            }
+            if (control.progress) {
+                control.progress(i);
+            }
+        }
+        scan.addRow(lengths[i], bands.judgeLength(lengths[i], range));
     }
     return scan.finish();
 }

@@ -140,6 +140,7 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
       state_(state),
       dialogs_(dialogs),
       folder_(std::move(folder)),
+      configurationSeen_(seenConfiguration(folder_ / kConfigFileName)),
       icon_(programIcon()) {
     buildControls(*this, kMainTemplate, icon_);
     // The reason of a field's mark, left of Exit, for a keyboard user who sees no tooltip.
@@ -424,6 +425,10 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
                 measurementWindow_->setLengthUnit(unit);
             }
         });
+        // The tuner panel judges bands of the measurement the view shows.
+        if (measurementWindow_ != nullptr) {
+            plotWindow_->tunerPanel().setMeasurement(measurementWindow_->shownMeasurement());
+        }
     }
     plotWindow_->setCableRating(cableRating);
     plotWindow_->setPlotData(std::move(plotData), cableName);
@@ -477,6 +482,12 @@ void CLumavexDlg::OnMeasurement() {
         measurementWindow_->setWindowIcon(icon_);
         measurementWindow_->setSlotWriter(
             [this](const SlotLoadAt& loadAt) { return useMeasurementAtSlots(loadAt); });
+        measurementWindow_->onShownMeasurement(
+            [this](std::shared_ptr<const MeasurementData> measurement) {
+                if (plotWindow_ != nullptr) {
+                    plotWindow_->tunerPanel().setMeasurement(std::move(measurement));
+                }
+            });
         // A record the cable window adds goes into the catalogue and at the end of the list.
         measurementWindow_->setCatalogue(
             {folder_ / kCatalogueFileName,
@@ -556,7 +567,14 @@ void CLumavexDlg::OnSaveConfig() {
     readSweepTexts(state_, sweepFieldTexts());
     if (!saveConfiguration(state_, toPath(path))) {
         dialogs_.showMessage(this, MessageKind::Error, qtext(kFileSave));
-    } else if (const std::optional<std::string> kept = keptCopyNotice(toPath(path))) {
+        return;
+    }
+    // The folder's own file now holds this window's working set: Exit may write over it.
+    std::error_code error;
+    if (std::filesystem::equivalent(toPath(path), folder_ / kConfigFileName, error)) {
+        configurationSeen_ = seenConfiguration(folder_ / kConfigFileName);
+    }
+    if (const std::optional<std::string> kept = keptCopyNotice(toPath(path))) {
         dialogs_.showMessage(this, MessageKind::Information, systemText(*kept));
     }
 }
@@ -572,6 +590,11 @@ void CLumavexDlg::OnLoadConfig() {
         dialogs_.showMessage(this, MessageKind::Error,
                              systemText(loaded.problem().messageOr(kFileLoad)));
         return;
+    }
+    // The folder's own file read again: what it holds now is what the window took.
+    std::error_code error;
+    if (std::filesystem::equivalent(toPath(path), folder_ / kConfigFileName, error)) {
+        configurationSeen_ = seenConfiguration(folder_ / kConfigFileName);
     }
     // The loaded texts are brought into the form the fields show at start-up.
     prepareWindowState(state_);
@@ -653,6 +676,35 @@ bool CLumavexDlg::saveBeforeClosing() {
     std::filesystem::path file = folder_ / kConfigFileName;
     bool attempt = true;
     std::string problem;
+    // Another window in this folder, or an editor, wrote the file since it was read: it is not
+    // overwritten unasked.
+    if (changedSince(configurationSeen_, file)) {
+        const CursorScope arrow(Qt::ArrowCursor);
+        const QString question =
+            QStringLiteral(
+                "%1 was changed by another program since this window read it.\n\n"
+                "Keep mine: write this window's working set over it.\n"
+                "Keep theirs: leave it as it is now, and save nothing.\n"
+                "Save mine as: write this window's working set into another file.")
+                .arg(fromPath(file));
+        switch (dialogs_.askAboutChangedFile(this, question)) {
+            case ChangedFileChoice::KeepMine:
+                break;
+            case ChangedFileChoice::KeepTheirs:
+                return true;
+            case ChangedFileChoice::SaveAs: {
+                const QString chosen = dialogs_.chooseConfigFile(
+                    this, FileChoice::SaveConfig, fromPath(std::filesystem::path(state_.workDir)));
+                if (chosen.isEmpty()) {
+                    return false;  // back to the window: nothing is lost
+                }
+                file = toPath(chosen);
+                break;
+            }
+            case ChangedFileChoice::Stay:
+                return false;
+        }
+    }
     for (;;) {
         if (attempt) {
             const Result<> saved = saveWorkingSet(state_, file);

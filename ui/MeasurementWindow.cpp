@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsLayout>
+#include <QHideEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLegendMarker>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -722,6 +724,27 @@ void MeasurementWindow::showData(std::shared_ptr<const MeasurementData> measurem
     }
     raise();
     activateWindow();
+    if (shown_) {
+        shown_(data_);
+    }
+}
+
+std::shared_ptr<const MeasurementData> MeasurementWindow::shownMeasurement() const {
+    return isVisible() ? data_ : nullptr;
+}
+
+void MeasurementWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (shown_ && !event->spontaneous()) {
+        shown_(nullptr);
+    }
+}
+
+void MeasurementWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_ && data_ != nullptr && !event->spontaneous()) {
+        shown_(data_);
+    }
 }
 
 void MeasurementWindow::showTab(ViewTab tab) {

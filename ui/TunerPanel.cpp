@@ -22,8 +22,10 @@
 #include <optional>
 #include <utility>
 
+#include "lumavex/fields/BandText.h"
 #include "lumavex/fields/FrequencyText.h"
 #include "lumavex/format/LengthText.h"
+#include "lumavex/format/MeasurementNotes.h"
 #include "lumavex/sweep/Thinning.h"
 #include "lumavex/ui/LongWork.h"
 #include "lumavex/ui/PlotText.h"
@@ -63,6 +65,24 @@ constexpr struct {
     {RangeChoice::Box, "R and X box"},
     {RangeChoice::Tuner, "Tuner"},
 };
+
+// What is judged, in the order of the list, with the names.
+constexpr struct {
+    JudgedChoice choice;
+    const char* name;
+} kJudgedChoices[] = {
+    {JudgedChoice::Slots, "The slots"},
+    {JudgedChoice::Bands, "Bands of the measurement"},
+};
+
+// A note of the core's, as a sentence of the panel: its first letter a capital, a full stop after.
+QString sentence(const std::string& note) {
+    QString text = qtext(note);
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text + QLatin1Char('.');
+}
 
 // The networks in the order of their list, with their names.
 constexpr struct {
@@ -251,11 +271,13 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     searchWork_ = new LongWork(this);
     connect(searchWork_, &LongWork::finished, this, [this] { searchFinished(); });
 
+    buildJudgedChoice();
     buildRangeForms();
     QFormLayout* limits = buildLimits();
     QFormLayout* tolerance = buildTolerance();
     buildRunList();
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(judgedRow_);
     layout->addWidget(form_);
     layout->addWidget(values_);
     layout->addLayout(limits);
@@ -270,6 +292,152 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     setMinimumWidth(260);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     search();
+}
+
+// What is judged, and the bands typed for the Bands choice; shown only while there is a
+// measurement to judge.
+void TunerPanel::buildJudgedChoice() {
+    judged_ = new QComboBox;
+    for (const auto& choice : kJudgedChoices) {
+        judged_->addItem(QString::fromLatin1(choice.name));
+    }
+    auto* judgedLabel = new QLabel(QStringLiteral("&Judge:"));
+    judgedLabel->setBuddy(judged_);
+    bandsEdit_ = new QLineEdit;
+    bandsEdit_->setPlaceholderText(QStringLiteral("3.5-3.8 7.0-7.2 14.0-14.35"));
+    bandsEdit_->setToolTip(
+        QStringLiteral("Bands as LOW-HIGH in MHz, separated by spaces: each is judged over every "
+                       "point of the measurement inside it and at its edges, with the exact "
+                       "feed-point impedances."));
+    auto* bandsLabel = new QLabel(QStringLiteral("Ba&nds [MHz]:"));
+    bandsLabel->setBuddy(bandsEdit_);
+
+    judgedRow_ = new QWidget;
+    auto* rows = new QFormLayout(judgedRow_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addRow(judgedLabel, judged_);
+    bandsRow_ = new QWidget;
+    auto* bandsForm = new QFormLayout(bandsRow_);
+    bandsForm->setContentsMargins(0, 0, 0, 0);
+    bandsForm->addRow(bandsLabel, bandsEdit_);
+    rows->addRow(bandsRow_);
+    judgedRow_->hide();
+    bandsRow_->hide();
+    connect(judged_, &QComboBox::currentIndexChanged, this, [this] {
+        bandsRow_->setVisible(judged() == JudgedChoice::Bands);
+        search();
+    });
+    connect(bandsEdit_, &QLineEdit::editingFinished, this, [this] {
+        if (bandsEdit_->isModified()) {
+            bandsEdit_->setModified(false);
+            search();
+        }
+    });
+}
+
+void TunerPanel::setMeasurement(std::shared_ptr<const MeasurementData> measurement) {
+    const bool judgedBands = bandsJudged();
+    measurement_ = std::move(measurement);
+    judgedRow_->setVisible(measurement_ != nullptr);
+    if (judgedBands || bandsJudged()) {
+        search();
+    }
+}
+
+JudgedChoice TunerPanel::judged() const {
+    return kJudgedChoices[static_cast<std::size_t>(std::max(judged_->currentIndex(), 0))].choice;
+}
+
+bool TunerPanel::bandsJudged() const {
+    return measurement_ != nullptr && judged() == JudgedChoice::Bands;
+}
+
+QString TunerPanel::bandsText() const {
+    return bandsEdit_->text();
+}
+
+void TunerPanel::setBands(const QString& text) {
+    quiet_ = true;
+    bandsEdit_->setText(text);
+    setJudged(JudgedChoice::Bands);
+    quiet_ = false;
+    search();
+}
+
+void TunerPanel::setJudged(JudgedChoice choice) {
+    for (std::size_t i = 0; i < std::size(kJudgedChoices); ++i) {
+        if (kJudgedChoices[i].choice == choice) {
+            judged_->setCurrentIndex(static_cast<int>(i));
+        }
+    }
+}
+
+bool TunerPanel::prepareBands() {
+    if (sweep_ == nullptr) {
+        return false;
+    }
+    const std::string typed = latin1(bandsEdit_->text());
+    const Result<TypedBands> read = readBands(typed);
+    if (!read) {
+        bandNote_ = qtext(read.problem().message) + QLatin1Char('.');
+        return false;
+    }
+    bandTexts_.assign(read->texts.begin(), read->texts.end());
+    bands_ = read->bands;
+    // The file's points, carried to the feed point as the measurement view carries them, on the
+    // sweep's line.
+    const MeasurementData& m = *measurement_;
+    auto measured = std::make_shared<const MeasuredBands>(
+        sweep_->request().line, OnePortMeasurement{*m.points, m.fileReferenceOhms},
+        m.through != nullptr ? carrierThrough(m.through->line, m.at)
+                             : carrierAlong(m.line, m.at, m.lengthM),
+        bands_);
+    if (const std::optional<BandPastFile> past = measured->pastFile()) {
+        bandNote_ =
+            sentence(bandPastFileText(bandTexts_[static_cast<std::size_t>(past->band)], *past));
+        return false;
+    }
+    const std::string line = m.through != nullptr
+                                 ? "the line measured in " + latin1(m.throughName)
+                                 : lengthOfCableText(m.lengthM, latin1(m.cableName));
+    QStringList notes;
+    bool judgeable = true;
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        const MeasuredBands::Count& count = measured->counts()[b];
+        if (count.negative > 0) {
+            notes << sentence(bandNegativeText(bandTexts_[b], count, {m.at, line}));
+            judgeable = judgeable && count.judged > 0;
+        }
+    }
+    bandNote_ = notes.join(QLatin1Char('\n'));
+    if (!judgeable) {
+        return false;
+    }
+    measuredBands_ = std::move(measured);
+    return true;
+}
+
+QString TunerPanel::judgedName(int index) const {
+    if (measuredBands_ != nullptr && index >= 0 &&
+        static_cast<std::size_t>(index) < bandTexts_.size()) {
+        return qtext(bandTexts_[static_cast<std::size_t>(index)]) + QStringLiteral(" MHz");
+    }
+    return slotName(*sweep_, index);
+}
+
+QString TunerPanel::judgedShortName(int index) const {
+    if (measuredBands_ != nullptr) {
+        return judgedName(index);
+    }
+    return QStringLiteral("F%1").arg(index + 1);
+}
+
+StationJudge TunerPanel::stationJudge(const StationRange& chosen) const {
+    if (measuredBands_ != nullptr) {
+        return StationJudge::forBands(sweep_->request().line, measuredBands_->judgedFeedPoints(),
+                                      bands_, chosen);
+    }
+    return StationJudge::forSlots(sweep_->request(), chosen);
 }
 
 // The range's two forms, an SWR limit against a resistance or a box of R and |X|, on one stack.
@@ -448,7 +616,7 @@ QFormLayout* TunerPanel::buildTolerance() {
         QDoubleSpinBox* box;
     } rows[] = {{"Tolerance, &VF \u00B1:", vfTolerance_},
                 {"Loss &k \u00B1:", lossTolerance_},
-                {"Le&ngth \u00B1:", lengthTolerance_}};
+                {"Lengt&h \u00B1:", lengthTolerance_}};
     for (const auto& row : rows) {
         auto* label = new QLabel(QString::fromUtf8(row.label));
         label->setBuddy(row.box);
@@ -552,12 +720,13 @@ void TunerPanel::searchFinished() {
     if (done == nullptr) {
         return;
     }
+    outOfMemory_ = searchWork_->outOfMemory();
     // A search that was cancelled leaves the runs found before it in the list.
     if (done->station && *done->foundStation) {
         keepRuns(std::move(**done->foundStation), done->tolerance);
     } else if (!done->station && *done->found) {
         keepRuns(std::move(**done->found), done->range.form, done->tolerance);
-    } else {
+    } else if (!outOfMemory_) {
         cancelled_ = true;
     }
     showIntervals();
@@ -821,12 +990,32 @@ void TunerPanel::keepRuns(ToleranceRuns<StationInterval> runs, const CableTolera
     nominalOnlyStation_ = holdingNone(nominalStationIntervals_, stationIntervals_);
 }
 
+namespace {
+
+// Whether two cables are the same line model.
+bool sameCable(const CableLine& a, const CableLine& b) {
+    return a.zo == b.zo && a.velocityFactor == b.velocityFactor && a.k0 == b.k0 && a.k1 == b.k1 &&
+           a.k2 == b.k2 && a.speedOfLight == b.speedOfLight;
+}
+
+}  // namespace
+
 void TunerPanel::search() {
     if (quiet_) {
         return;
     }
     searchWaits_ = false;
+    outOfMemory_ = false;
     stopSearch();
+    const bool judgedBefore = measuredBands_ != nullptr;
+    measuredBands_.reset();
+    bandNote_.clear();
+    // Bands that cannot be judged leave the list empty, and the note says why.
+    if (bandsJudged() && !prepareBands()) {
+        clearRuns();
+        showIntervals();
+        return;
+    }
     const bool forStation = tunerChosen();
     const CableTolerance within = tolerance();
     const StationRange chosenStation = station();
@@ -837,76 +1026,114 @@ void TunerPanel::search() {
         return;
     }
     // A search beside the window keeps the runs listed until it has found others (a cancelled
-    // one, for good), as long as they are of the same choice.
-    if (forStation != shownStation_) {
+    // one, for good), as long as they are of the same choice over the same slots.
+    if (forStation != shownStation_ || judgedBefore || measuredBands_ != nullptr) {
         clearRuns();
     }
     cancelled_ = false;
+    const SweepRequest& request = sweep_->request();
     const std::size_t rows = sweep_->rows();
-    const bool large = rows * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells;
-    if (forStation || within.any() || large) {
-        search_ = std::make_unique<Search>();
-        search_->station = forStation;
-        search_->range = chosen;
-        search_->tolerance = within;
-        // On the sweep's workers beside the window, with the rows judged and Cancel in a
-        // progress box: a tuner solve per length and slot, or the cables of a tolerance, take
-        // their time on a long sweep. From the sweep's full numbers, worked out again: the runs
-        // and their figures are those of `lumavex-cli find`, also at the edges of the range.
-        std::optional<ProgressBox> box;
-        if (forStation || within.any()) {
-            box = ProgressBox{
-                rows, within.any() ? kToleranceProgressDelayMs : kStationProgressDelayMs,
-                [within](std::size_t done, std::size_t all) {
-                    return (within.any()
-                                ? QStringLiteral("Judging the lengths within the "
-                                                 "tolerances: %L1 of %L2")
-                                : QStringLiteral("Judging the lengths for the tuner: %L1 of "
-                                                 "%L2"))
-                        .arg(static_cast<qulonglong>(done))
-                        .arg(static_cast<qulonglong>(all));
-                }};
+    const std::size_t judgedPoints =
+        measuredBands_ != nullptr ? measuredBands_->judgedFeedPoints().size() : sweep_->traces();
+    const bool large = rows * std::max<std::size_t>(judgedPoints, 1) > kSearchedAsideCells;
+    if (!forStation && !within.any() && !large) {
+        if (measuredBands_ != nullptr) {
+            const std::vector<double> lengths = sweepLengths(request.startM, request.stepM, rows);
+            keepRuns(
+                ToleranceRuns<GoodInterval>{findGoodIntervals(*measuredBands_, lengths, chosen),
+                                            {}},
+                chosen.form, {});
+        } else {
+            keepRuns(ToleranceRuns<GoodInterval>{findGoodIntervals(request, rows, chosen), {}},
+                     chosen.form, {});
         }
-        searchWork_->start(
-            [found = search_->found, foundStation = search_->foundStation, sweep = sweep_,
-             forStation, chosen, chosenStation, within](const WorkControl& control) {
-                const SweepRequest& request = sweep->request();
-                const std::size_t all = sweep->rows();
-                if (forStation && within.any()) {
-                    *foundStation = findToleranceIntervals(
-                        StationTolerance::forSlots(request, chosenStation, within), request.startM,
-                        request.stepM, all, control.sweepControl());
-                } else if (forStation) {
-                    std::optional<std::vector<StationInterval>> runs = findStationIntervals(
-                        StationJudge::forSlots(request, chosenStation), request.startM,
-                        request.stepM, all, control.sweepControl());
-                    if (runs) {
-                        *foundStation = ToleranceRuns<StationInterval>{std::move(*runs), {}};
-                    }
-                } else if (within.any()) {
-                    *found = findToleranceIntervals(
-                        RangeTolerance::forSlots(request, chosen, within), request.startM,
-                        request.stepM, all, control.sweepControl());
-                } else {
-                    std::optional<std::vector<GoodInterval>> runs =
-                        findGoodIntervals(request, all, chosen, {control.stop(), {}});
-                    if (runs) {
-                        *found = ToleranceRuns<GoodInterval>{std::move(*runs), {}};
-                    }
-                }
-            },
-            box);
-        // Without a thread the window searched itself, and the runs are shown already.
-        if (searching()) {
-            showIntervals();
-        }
+        showIntervals();
         return;
     }
-    keepRuns(ToleranceRuns<GoodInterval>{findGoodIntervals(sweep_->request(), rows, chosen), {}},
-             chosen.form, {});
-    showIntervals();
+    search_ = std::make_unique<Search>();
+    search_->station = forStation;
+    search_->range = chosen;
+    search_->tolerance = within;
+    // Each cable of a tolerance box takes the measurement back to the feed point its own way,
+    // where it was measured through the sweep's cable; through a measured line or another cable
+    // it is what it is.
+    FeedPointsOn feedPointsOn;
+    if (measuredBands_ != nullptr) {
+        const std::shared_ptr<const MeasurementData> m = measurement_;
+        const bool alongThisCable = m->through == nullptr && sameCable(m->line, request.line);
+        const FeedPointCarrier fixed = m->through != nullptr
+                                           ? carrierThrough(m->through->line, m->at)
+                                           : carrierAlong(m->line, m->at, m->lengthM);
+        feedPointsOn = [m, alongThisCable, fixed, bands = bands_](const CableLine& onCable) {
+            const FeedPointCarrier carry =
+                alongThisCable ? carrierAlong(onCable, m->at, m->lengthM) : fixed;
+            return MeasuredBands(onCable, {*m->points, m->fileReferenceOhms}, carry, bands)
+                .judgedFeedPoints();
+        };
+    }
+    // On the sweep's workers beside the window, with the rows judged and Cancel in a progress
+    // box: a tuner solve per length and slot, or the cables of a tolerance, take their time on a
+    // long sweep. From the sweep's full numbers, worked out again: the runs and their figures are
+    // those of `lumavex-cli find`, also at the edges of the range.
+    std::optional<ProgressBox> box;
+    if (forStation || within.any()) {
+        box = ProgressBox{
+            rows, within.any() ? kToleranceProgressDelayMs : kStationProgressDelayMs,
+            [within](std::size_t done, std::size_t all) {
+                return (within.any()
+                            ? QStringLiteral(
+                                  "Judging the lengths within the tolerances: %L1 of %L2")
+                            : QStringLiteral("Judging the lengths for the tuner: %L1 of %L2"))
+                    .arg(static_cast<qulonglong>(done))
+                    .arg(static_cast<qulonglong>(all));
+            }};
+    }
+    std::optional<StationJudge> judge;
+    if (forStation && !within.any()) {
+        judge = stationJudge(chosenStation);
+    }
+    searchWork_->start(
+        [found = search_->found, foundStation = search_->foundStation, sweep = sweep_,
+         bands = measuredBands_, bandList = bands_, feedPointsOn, judge, forStation, chosen,
+         chosenStation, within](const WorkControl& control) {
+            const SweepRequest& on = sweep->request();
+            const std::size_t all = sweep->rows();
+            const SweepControl sweepControl = control.sweepControl();
+            if (forStation && within.any()) {
+                *foundStation = findToleranceIntervals(
+                    bands != nullptr ? StationTolerance::forBands(on.line, feedPointsOn, bandList,
+                                                                  chosenStation, within)
+                                     : StationTolerance::forSlots(on, chosenStation, within),
+                    on.startM, on.stepM, all, sweepControl);
+            } else if (forStation) {
+                std::optional<std::vector<StationInterval>> runs =
+                    findStationIntervals(*judge, on.startM, on.stepM, all, sweepControl);
+                if (runs) {
+                    *foundStation = ToleranceRuns<StationInterval>{std::move(*runs), {}};
+                }
+            } else if (within.any()) {
+                *found = findToleranceIntervals(
+                    bands != nullptr
+                        ? RangeTolerance::forBands(on.line, feedPointsOn, bandList, chosen, within)
+                        : RangeTolerance::forSlots(on, chosen, within),
+                    on.startM, on.stepM, all, sweepControl);
+            } else {
+                std::optional<std::vector<GoodInterval>> runs =
+                    bands != nullptr
+                        ? findGoodIntervals(*bands, sweepLengths(on.startM, on.stepM, all), chosen,
+                                            sweepControl)
+                        : findGoodIntervals(on, all, chosen, {control.stop(), {}});
+                if (runs) {
+                    *found = ToleranceRuns<GoodInterval>{std::move(*runs), {}};
+                }
+            }
+        },
+        box);
+    // Without a thread the window searched itself, and the runs are shown already.
+    if (searching()) {
+        showIntervals();
+    }
 }
-
 std::size_t TunerPanel::entryCount() const {
     return intervals_.size() + stationIntervals_.size() + nominalOnly_.size() +
            nominalOnlyStation_.size();
@@ -1014,24 +1241,23 @@ void TunerPanel::showIntervals() {
 
 QString TunerPanel::runText(const GoodInterval& interval) const {
     const auto length = [this](double metres) { return qtext(lengthText(metres, unit_)); };
-    return QStringLiteral("%1 \u2013 %2 %3, best %4 %3 (worst %5, %6; loss up to %7, F%8)")
+    return QStringLiteral("%1 \u2013 %2 %3, best %4 %3 (worst %5, %6; loss up to %7, %8)")
         .arg(length(interval.firstM), length(interval.lastM), qtext(unitSymbol(unit_)),
-             length(interval.bestM), slotName(*sweep_, interval.worstSlotAtBest),
+             length(interval.bestM), judgedName(interval.worstSlotAtBest),
              judgementText(range().form, interval.worstValueAtBest),
-             lossText(interval.totalLossDbAtBest))
-        .arg(interval.lossSlotAtBest + 1);
+             lossText(interval.totalLossDbAtBest), judgedShortName(interval.lossSlotAtBest));
 }
 
 QString TunerPanel::runText(const StationInterval& interval) const {
     const auto length = [this](double metres) { return qtext(lengthText(metres, unit_)); };
     QString text =
         QStringLiteral(
-            "%1 \u2013 %2 %3, best %4 %3 (station loss up to %5 dB on F%6: line %7, "
+            "%1 \u2013 %2 %3, best %4 %3 (station loss up to %5 dB on %6: line %7, "
             "tuner %8)")
             .arg(length(interval.firstM), length(interval.lastM), qtext(unitSymbol(unit_)),
-                 length(interval.bestM), decimalText(interval.stationLossDbAtBest, 1))
-            .arg(interval.worstSlotAtBest + 1)
-            .arg(decimalText(interval.lineLossDbAtBest, 1),
+                 length(interval.bestM), decimalText(interval.stationLossDbAtBest, 1),
+                 judgedShortName(interval.worstSlotAtBest),
+                 decimalText(interval.lineLossDbAtBest, 1),
                  decimalText(interval.tunerLossDbAtBest, 1));
     if (interval.linePeakVoltsAtBest > cableRating_) {
         text += QStringLiteral("; line %1, over its %2 rating")
@@ -1078,23 +1304,29 @@ QString TunerPanel::listCaption() const {
 }
 
 QString TunerPanel::message() const {
+    // What is said of the bands comes first: a refusal alone, the points left out before the rest.
+    if (bandsJudged() && measuredBands_ == nullptr && !searching()) {
+        return bandNote_;
+    }
+    QString rest;
     const bool valid = tunerChosen() ? station().valid() : range().valid();
-    if (!valid) {
-        return qtext(tunerChosen() ? kStationInvalid : kTunerRangeInvalid);
+    if (outOfMemory_) {
+        rest = qtext(kTunerOutOfMemory);
+    } else if (!valid) {
+        rest = qtext(tunerChosen() ? kStationInvalid : kTunerRangeInvalid);
+    } else if (sweep_ == nullptr || searching()) {
+    } else if (cancelled_) {
+        rest = qtext(kSearchCancelled);
+    } else if (runCount() == 0) {
+        const bool nominal = !nominalIntervals_.empty() || !nominalStationIntervals_.empty();
+        rest = qtext(nominal         ? kToleranceNoInterval
+                     : tunerChosen() ? kStationNoInterval
+                                     : kTunerNoInterval);
     }
-    if (sweep_ == nullptr || searching()) {
-        return {};
+    if (bandNote_.isEmpty() || !bandsJudged()) {
+        return rest;
     }
-    if (cancelled_) {
-        return qtext(kSearchCancelled);
-    }
-    if (runCount() > 0) {
-        return {};
-    }
-    if (!nominalIntervals_.empty() || !nominalStationIntervals_.empty()) {
-        return qtext(kToleranceNoInterval);
-    }
-    return qtext(tunerChosen() ? kStationNoInterval : kTunerNoInterval);
+    return rest.isEmpty() ? bandNote_ : bandNote_ + QLatin1Char('\n') + rest;
 }
 
 const GoodInterval* TunerPanel::pickedRun() const {
@@ -1136,7 +1368,11 @@ void TunerPanel::pick(int index) {
 void TunerPanel::showPicked() {
     showDetails();
     if (const GoodInterval* run = pickedRun(); run != nullptr && events_.picked) {
-        events_.picked(*run);
+        GoodInterval picked = *run;
+        if (measuredBands_ != nullptr) {
+            picked.worstSlotAtBest = kNoSlot;  // a band is no trace of the sweep
+        }
+        events_.picked(picked);
     }
     if (const StationInterval* picked = pickedStationRun(); picked != nullptr && events_.picked) {
         // The window moves its read-out to the best length, on the band that costs most there.
@@ -1148,7 +1384,7 @@ void TunerPanel::showPicked() {
         best.firstM = run.firstM;
         best.lastM = run.lastM;
         best.bestM = run.bestM;
-        best.worstSlotAtBest = run.worstSlotAtBest;
+        best.worstSlotAtBest = measuredBands_ != nullptr ? kNoSlot : run.worstSlotAtBest;
         events_.picked(best);
     }
 }
@@ -1160,13 +1396,13 @@ QString TunerPanel::settingsText() const {
     }
     const StationInterval& run = *picked;
     const StationRange chosen = station();
-    const StationAtLength at = StationJudge::forSlots(sweep_->request(), chosen).measure(run.bestM);
+    const StationAtLength at = stationJudge(chosen).measure(run.bestM);
     QStringList lines{QStringLiteral("The tuner at %1 %2:")
                           .arg(qtext(lengthText(run.bestM, unit_)), qtext(unitSymbol(unit_)))};
     for (const StationSlotAt& slot : at.perSlot) {
         const StationAtPoint& point = slot.worst;
         QString line = QStringLiteral("%1: %2, loss %3 dB")
-                           .arg(slotName(*sweep_, slot.number), settingText(point.setting),
+                           .arg(judgedName(slot.number), settingText(point.setting),
                                 decimalText(point.setting.lossDb, 1));
         if (point.tunerStress && point.lineStress) {
             const auto [part, volts] = busiestPart(point.setting, *point.tunerStress);
@@ -1209,6 +1445,20 @@ std::vector<TunerPanel::DetailRow> TunerPanel::detailRows() const {
         return rows;
     }
     const TunerRange chosen = range();
+    if (measuredBands_ != nullptr) {
+        // Each band at its worst point there.
+        const std::vector<MeasuredBands::WorstPoint> worst =
+            measuredBands_->worstPointsAt(interval.bestM, chosen);
+        for (std::size_t b = 0; b < worst.size(); ++b) {
+            if (worst[b].judged) {
+                rows.push_back({judgedName(static_cast<int>(b)),
+                                QStringLiteral("%1 (%2)").arg(qtext(bandTexts_[b]),
+                                                              megahertzText(worst[b].frequencyHz)),
+                                chosen.form, worst[b].line, worst[b].judgement});
+            }
+        }
+        return rows;
+    }
     for (std::size_t trace = 0; trace < sweep_->traces(); ++trace) {
         const LinePoint point = sweep_->exactPoint(trace, interval.bestRow);
         const int slot = sweep_->slotOf(trace);

@@ -4,12 +4,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
@@ -18,6 +20,8 @@
 #include "lumavex/format/Table.h"
 #include "lumavex/sweep/Tolerance.h"
 #include "lumavex/sweep/TunerRange.h"
+#include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/MeasurementWindow.h"
 #include "lumavex/ui/PlotWindow.h"
 #include "lumavex/ui/TypingLimit.h"
 
@@ -222,6 +226,28 @@ class TunerPanelTest : public QObject {
         // The window closes while a search runs: the search stops with it.
         open.panel().setRange(TunerRange::swr(50.0, 2.5));
         QVERIFY(open.panel().searching());
+    }
+
+    // When no thread can be started, the window searches a large sweep itself: the runs come,
+    // never "searching…" for good.
+    void aLargeSweepIsSearchedHereWhenNoThreadStarts() {
+        SweepRequest request;
+        request.line = CableLine{50.0, 1.0, 0.0, 0.0};
+        request.loads[0] = SlotLoad{75, 30, kTenMetreHz};
+        request.loads[2] = SlotLoad{40, -20, 14250000};
+        request.startM = 0.0;
+        request.stepM = 0.0001;
+        request.stopM = 13.0;
+        const std::size_t rows = *countSweepRows(0.0, 13.0, 0.0001);
+        OpenPlot open(collectSweep(request, rows));
+        QVERIFY(open.shown);
+        LongWork::refuseThreadsForTesting = true;
+        const auto restore = qScopeGuard([] { LongWork::refuseThreadsForTesting = false; });
+        const TunerRange range = TunerRange::swr(75.0, 2.0);
+        open.panel().setRange(range);
+        QVERIFY(!open.panel().searching());
+        QCOMPARE(differences(open.panel().intervals(), findGoodIntervals(request, rows, range)),
+                 QStringList());
     }
 
     void aTunersSearchShowsItsProgressAndCancels() {
@@ -751,6 +777,139 @@ class TunerPanelTest : public QObject {
         QVERIFY(dialogs.messages.empty());
     }
 
+    // The Bands choice, offered while the measurement view shows a file, judges its bands as
+    // find --touchstone does: the same runs, at the antenna and through the line from the shack.
+    void theBandsOfAMeasurementGiveTheRunsOfFindTouchstone() {
+        WorkFolder folder;
+        folder.write("QARNITH_TL.TXT", "Ladder;395;0.902;0.1911;0\n");
+        folder.write("QARNITH.INI",
+                     "[FREQS/IMPEDANCES*********]\r\nF1=3.700\r\nF1_IMP=70+j19\r\n"
+                     "F2=7.100\r\nF2_IMP=7713+j11191\r\nF3=14.200\r\nF3_IMP=2567+j4290\r\n"
+                     "[CABLE********************]\r\nCable_Start=1\r\nCable_Stop=60\r\n"
+                     "Cable_Step=0.25\r\n");
+        QFile::copy(QStringLiteral(LUMAVEX_SAMPLE_MEASUREMENT),
+                    fromPath(folder.file("doublet.s1p")));
+        const QString bands = QStringLiteral("3.5-3.8 7.0-7.2 14.0-14.35");
+        const struct {
+            MeasuredAt at;
+            double lengthM;
+            TunerRange range;
+            QStringList options;
+            CableTolerance tolerance = {};
+        } cases[] = {
+            {MeasuredAt::Antenna,
+             1.0,
+             TunerRange::box(10.0, 2000.0, 2000.0),
+             {"--at", "antenna", "--r-min", "10", "--r-max", "2000", "--x-max", "2000"}},
+            // Measured at the shack end: each cable within the tolerances takes it back itself.
+            {MeasuredAt::Shack,
+             5.0,
+             TunerRange::box(10.0, 2000.0, 2000.0),
+             {"--at", "shack", "--length", "5", "--r-min", "10", "--r-max", "2000", "--x-max",
+              "2000", "--vf-tolerance", "3", "--length-tolerance", "0.25"},
+             {3.0, 0.0, 0.25}},
+            {MeasuredAt::Shack,
+             5.0,
+             [] {
+                 TunerRange r = TunerRange::swr(50.0, 20.0);
+                 r.balunRatio = 4.0;
+                 return r;
+             }(),
+             {"--at", "shack", "--length", "5", "--max-swr", "20", "--balun", "4"}},
+        };
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(window.plotWindow() != nullptr);
+            TunerPanel& panel = window.plotWindow()->tunerPanel();
+            panel.setRange(cases[0].range);
+            panel.setBands(bands);
+            // No measurement yet: the slots are judged.
+            QVERIFY(!panel.bandsJudged());
+            const std::vector<GoodInterval> bySlots = panel.intervals();
+
+            dialogs.openAnswer = fromPath(folder.file("doublet.s1p"));
+            button(window, kMeasurementButton).click();
+            MeasurementWindow* view = window.measurementWindow();
+            QVERIFY(view != nullptr);
+            view->waitForWork();
+            QVERIFY(panel.bandsJudged());
+            for (const auto& c : cases) {
+                view->setMeasuredAt(c.at);
+                view->setLength(c.lengthM);
+                view->waitForWork();
+                panel.setRange(c.range);
+                panel.setTolerance(c.tolerance);
+                QTRY_VERIFY_WITH_TIMEOUT(!panel.searching(), 60000);
+                const std::vector<GoodInterval>& shown = panel.intervals();
+                QVERIFY2(shown.size() >= 2, qPrintable(c.options.join(' ')));
+                std::string runs(kGoodIntervalsHeader);
+                appendGoodIntervalRows(runs, shown);
+                QStringList arguments{QStringLiteral("find"), QStringLiteral("--dir"),
+                                      fromPath(folder.path()), QStringLiteral("--touchstone"),
+                                      fromPath(folder.file("doublet.s1p"))};
+                for (const QString& band : bands.split(QLatin1Char(' '))) {
+                    arguments << QStringLiteral("--band") << band;
+                }
+                QProcess find;
+                find.start(QStringLiteral(LUMAVEX_CLI), arguments + c.options);
+                QVERIFY(find.waitForFinished(60000));
+                QCOMPARE(find.exitCode(), 0);
+                QCOMPARE(find.readAllStandardOutput().toStdString(), runs);
+                // A run's details name the bands, each at its worst point.
+                panel.pick(0);
+                QVERIFY2(panel.impedancesText().contains(QStringLiteral("7.0-7.2 MHz: ")),
+                         qPrintable(panel.impedancesText()));
+            }
+
+            // The Tuner choice judges the same bands through its network.
+            StationRange station;
+            station.tuner.network = TunerNetwork::T;
+            station.maxLossDb = 6.0;
+            panel.setStation(station);
+            QTRY_VERIFY_WITH_TIMEOUT(!panel.searching(), 60000);
+            QVERIFY(!panel.stationIntervals().empty());
+            std::string tuned = stationIntervalsHeader(LengthUnit::Metres, panel.station());
+            appendStationIntervalRows(tuned, panel.stationIntervals(), panel.station());
+            QStringList arguments{
+                QStringLiteral("find"),         QStringLiteral("--quiet"),
+                QStringLiteral("--dir"),        fromPath(folder.path()),
+                QStringLiteral("--touchstone"), fromPath(folder.file("doublet.s1p"))};
+            for (const QString& band : bands.split(QLatin1Char(' '))) {
+                arguments << QStringLiteral("--band") << band;
+            }
+            QProcess find;
+            find.start(QStringLiteral(LUMAVEX_CLI),
+                       arguments + QStringList{"--at", "shack", "--length", "5", "--tuner", "t",
+                                               "--max-loss", "6"});
+            QVERIFY(find.waitForFinished(60000));
+            QCOMPARE(find.exitCode(), 0);
+            QCOMPARE(find.readAllStandardOutput().toStdString(), tuned);
+            panel.pick(0);
+            QVERIFY2(panel.settingsText().contains(QStringLiteral("\n14.0-14.35 MHz: ")),
+                     qPrintable(panel.settingsText()));
+            panel.setRange(cases[0].range);
+
+            // A band the file does not cover is refused, naming both ends.
+            panel.setBands(QStringLiteral("2.9-3.2 7.0-7.2"));
+            QVERIFY(panel.intervals().empty());
+            QCOMPARE(
+                panel.message(),
+                QStringLiteral("Band 2.9-3.2 MHz reaches past the file's first point, 3 MHz."));
+            panel.setBands(QStringLiteral("7,0-7,2"));
+            QCOMPARE(panel.message(),
+                     QStringLiteral("Band '7,0-7,2': not a number (use a point)."));
+
+            // Closed, the view takes its bands with it: the slots are judged again.
+            view->close();
+            QVERIFY(!panel.bandsJudged());
+            panel.setRange(cases[0].range);
+            QCOMPARE(differences(panel.intervals(), bySlots), QStringList());
+        });
+        QVERIFY(dialogs.messages.empty());
+    }
+
     void thePanelAndFindGiveTheSameRuns() {
         // The doublet's three bands on lossy ladder line, from 1 to 60 m.
         WorkFolder folder;
@@ -972,11 +1131,11 @@ class TunerPanelTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), choices[1]);
         QTest::keyClick(&open.window, Qt::Key_O, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), choices[2]);
-        // Alt+V, Alt+K and Alt+N go to the tolerances of VF, loss and length.
+        // Alt+V, Alt+K and Alt+H go to the tolerances of VF, loss and length.
         const struct {
             Qt::Key key;
             double value;
-        } tolerances[] = {{Qt::Key_V, 3.0}, {Qt::Key_K, 10.0}, {Qt::Key_N, 0.25}};
+        } tolerances[] = {{Qt::Key_V, 3.0}, {Qt::Key_K, 10.0}, {Qt::Key_H, 0.25}};
         for (const auto& tolerance : tolerances) {
             QTest::keyClick(&open.window, tolerance.key, Qt::AltModifier);
             auto* box = qobject_cast<QDoubleSpinBox*>(QApplication::focusWidget());

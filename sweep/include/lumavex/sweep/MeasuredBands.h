@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "lumavex/cable/TwoPortLine.h"
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/sweep/TunerRange.h"
 
@@ -34,6 +35,9 @@ using FeedPointCarrier =
 // The carrier of a measurement made `at` one end of `lengthM` metres of `cable`: the point itself
 // at the antenna, taken back through the line from the shack end.
 FeedPointCarrier carrierAlong(const CableLine& cable, MeasuredAt at, double lengthM);
+// The same through a line measured as a two-port, which must outlive the carrier; nothing where
+// the line's points do not reach.
+FeedPointCarrier carrierThrough(const TwoPortLine& line, MeasuredAt at);
 
 // A band that reaches past the measurement's first point (below it) or its last (above it), and
 // that point's frequency.
@@ -72,6 +76,16 @@ class MeasuredBands {
     // The verdict on `lengthM` metres of line.
     RowVerdict judgeLength(double lengthM, const TunerRange& range) const;
 
+    // Each band's worst point on `lengthM` metres of line: its frequency, the line's numbers with
+    // its feed point as the load, and its judgement (nothing judged for a band without points).
+    struct WorstPoint {
+        bool judged = false;
+        double frequencyHz = 0.0;
+        LinePoint line;
+        SlotJudgement judgement;
+    };
+    std::vector<WorstPoint> worstPointsAt(double lengthM, const TunerRange& range) const;
+
     // Every point judged in some band, edges included, once each and in rising frequency: the
     // feed-point impedances other judges of the bands (a station's) take.
     std::vector<ImpedancePoint> judgedFeedPoints() const;
@@ -91,5 +105,11 @@ class MeasuredBands {
 std::vector<GoodInterval> findGoodIntervals(const MeasuredBands& bands,
                                             std::span<const double> lengths,
                                             const TunerRange& range);
+// The same, stopped and followed through `control` (its progress counts the lengths judged, now
+// and then): nothing when it was stopped.
+std::optional<std::vector<GoodInterval>> findGoodIntervals(const MeasuredBands& bands,
+                                                           std::span<const double> lengths,
+                                                           const TunerRange& range,
+                                                           const SweepControl& control);
 
 }  // namespace lumavex

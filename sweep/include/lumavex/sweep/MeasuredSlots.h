@@ -44,8 +44,8 @@ inline constexpr std::int32_t kMaxFieldLoadOhms = 99998;
 
 // How far rounding to whole ohms moves an impedance before it says so: its R by more than this
 // part of R, or its X by more than this part of |Z|. (A highly reactive load's loss depends on its
-// small R: 1.563 - j19.982 ohm rounded to 2 - j20 moves R by 28 %, and the loss through 20 m of
-// RG-213 from 4.49 to 3.90 dB, though |Z| moves by 2 %.)
+// small R: 1.563 - j19.982 ohm rounded to 2 - j20 moves R by 28 %, and the loss with it, though
+// |Z| moves by 2 %.)
 inline constexpr double kRoundingNoted = 0.01;
 
 // What a slot at one frequency gets from a measurement.

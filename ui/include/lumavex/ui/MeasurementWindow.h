@@ -82,6 +82,12 @@ class MeasurementWindow final : public QWidget {
     void setTolerance(const CableTolerance& tolerance);
     CableTolerance tolerance() const;
     void setSlotWriter(SlotWriter writer) { slotWriter_ = std::move(writer); }
+    // Told of each measurement the view shows, and of nothing once the view is hidden or closed:
+    // the plot window's tuner panel judges its bands meanwhile.
+    using ShownMeasurement = std::function<void(std::shared_ptr<const MeasurementData>)>;
+    void onShownMeasurement(ShownMeasurement shown) { shown_ = std::move(shown); }
+    // The measurement shown now, or nothing while the view is hidden.
+    std::shared_ptr<const MeasurementData> shownMeasurement() const;
 
     // Reads a Touchstone file and shows it, on a worker thread when it is large. The window shows
     // itself once the file is read; a file that cannot be read gets a box with the reader's
@@ -159,6 +165,10 @@ class MeasurementWindow final : public QWidget {
     void saveTable();
     void saveTouchstone();
 
+  protected:
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
   private:
     // The constructor's steps, in order.
     QVBoxLayout* buildChoices();
@@ -184,6 +194,7 @@ class MeasurementWindow final : public QWidget {
     UserDialogs& dialogs_;
     std::filesystem::path folder_;
     SlotWriter slotWriter_;
+    ShownMeasurement shown_;
     std::optional<CableLine> line_;
     QString cableName_;
     std::shared_ptr<const MeasurementData> data_;
