@@ -549,10 +549,8 @@ void PlotWindow::showData(std::shared_ptr<const PlotData> data,
         view->setDeferredWhileHidden(large);
     }
     smith_->setDeferredWhileHidden(large);
-    impedance_->setData(data_);
-    swr_->setData(data_, std::move(swrReady));
-    loss_->setData(data_);
-    smith_->setData(data_, std::move(smithReady), smithRadius);
+    // The read-out keeps its row where it can; the views draw the new data once, with it and
+    // their working region.
     hover_.reset();
     if (data_->rows() == 0 || data_->traces.empty()) {
         readout_.reset();
@@ -561,6 +559,13 @@ void PlotWindow::showData(std::shared_ptr<const PlotData> data,
         readout_ = Readout{std::min(previous.row, data_->rows() - 1),
                            std::min(previous.trace, data_->traces.size() - 1)};
     }
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        view->expect(ReadoutMarks{readout_, std::nullopt}, workingRegion(view->kind()));
+    }
+    impedance_->setData(data_);
+    swr_->setData(data_, std::move(swrReady));
+    loss_->setData(data_);
+    smith_->setData(data_, std::move(smithReady), smithRadius);
     showReadout();
     showRangeMarks();
 }
