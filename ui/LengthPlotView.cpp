@@ -322,7 +322,7 @@ std::vector<LegendItem> LengthPlotView::legendItems() const {
     }
     for (std::size_t t = 0; t < data_->traces.size(); ++t) {
         items.push_back({traceLegendName(data_->traces[t]),
-                         t < series_.size() ? tracePen(t, false)
+                         t < series_.size() ? series_[t].first->pen()
                                             : QPen(traceColour(data_->traces[t].slot, palette()),
                                                    traceWidth(false, data_->traces.size()))});
     }
@@ -864,13 +864,18 @@ std::vector<ClipMark> LengthPlotView::clipMarks() const {
     QChart& chart = *this->chart();
     const ValueLimits shown = shownValues();
     const double low = seriesOf(shown.low);
+    // A mark's width in the length axis's units.
+    const double area = chart.plotArea().width();
+    const double markWidth =
+        area > 0.0 ? kClipMarkWidthPx * (lengthAxis_->max() - lengthAxis_->min()) / area : 0.0;
     for (std::size_t t = 0; t < series_.size(); ++t) {
         for (const QLineSeries* series : {series_[t].first, series_[t].second}) {
             if (series == nullptr) {
                 continue;
             }
-            for (const ClipRun& run : clipRuns(series->points(), lengthAxis_->min(),
-                                               lengthAxis_->max(), low, seriesOf(shown.high))) {
+            for (const ClipRun& run :
+                 clipRuns(series->points(), lengthAxis_->min(), lengthAxis_->max(), low,
+                          seriesOf(shown.high), markWidth)) {
                 const double x =
                     chart.mapToPosition(QPointF(run.extreme.x(), low), series_.front().first).x();
                 marks.push_back({t, x, run.above});
@@ -886,7 +891,7 @@ void LengthPlotView::paintClipMarks(QPainter& painter) const {
     for (const ClipMark& mark : clipMarks()) {
         const double edge = mark.above ? area.top() + 1.0 : area.bottom() - 1.0;
         drawClipMark(painter, chart.mapToScene(QPointF(mark.x, edge)), mark.above,
-                     tracePen(mark.trace, false).color(), palette());
+                     series_[mark.trace].first->pen().color(), palette());
     }
 }
 

@@ -345,10 +345,17 @@ void PlotWindow::searchAfterDrawing() {
                        [tuner = tuner_] { tuner->startWaitingSearch(); });
 }
 
-void PlotWindow::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    // After this frame (its views are painted in the same pass, after their window): the tuner
-    // panel's search and the tabs not shown.
+bool PlotWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // A frame of the window has been drawn and shown.
+    if (event->type() == QEvent::UpdateRequest) {
+        afterFrame();
+    }
+    return handled;
+}
+
+void PlotWindow::afterFrame() {
+    // After this frame: the tuner panel's search and the tabs not shown.
     if (tuner_->searching()) {
         QTimer::singleShot(0, tuner_, [tuner = tuner_] { tuner->startWaitingSearch(); });
     }
