@@ -16,6 +16,7 @@
 #include "CableCommands.h"
 #include "Output.h"
 #include "StationOptions.h"
+#include "ToleranceOptions.h"
 #include "TouchstoneCommands.h"
 #include "Warnings.h"
 #include "lumavex/fields/AppState.h"
@@ -399,6 +400,13 @@ Result<FindJudgement> findJudgement(const Options& options) {
         }
         request.order = found->order;
     }
+    const Result<CableTolerance> tolerance = toleranceOptions(options);
+    if (!tolerance) {
+        return tolerance.problem();
+    }
+    request.tolerance = *tolerance;
+    request.robust = tolerance->any() || options.toleranceReport;
+    request.nominalColumns = options.toleranceReport;
     if (!request.station) {
         const TunerRange& range = request.range;
         request.info = range.form == TunerRange::Form::Swr
@@ -406,6 +414,7 @@ Result<FindJudgement> findJudgement(const Options& options) {
                                  " ohms, SWR at most " + numberText(range.maxSwr)
                            : "R from " + numberText(range.rMin) + " to " + numberText(range.rMax) +
                                  " ohms, |X| at most " + numberText(range.xMax) + " ohms";
+        request.info = request.withTolerance(std::move(request.info));
     }
     return request;
 }
@@ -482,34 +491,46 @@ int find(const Options& options) {
     if (anyMeasurementOption(options)) {
         return badUsage(kMeasurementOptionsAre);
     }
-    const TunerRange& range = request->range;
-    const RunOrder order = request->order;
+    const FindJudgement& judgement = *request;
+    const TunerRange& range = judgement.range;
+    const RunOrder order = judgement.order;
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
-    if (request->station) {
-        const StationOptions& tuner = *request->station;
+    if (judgement.station) {
+        const StationOptions& tuner = *judgement.station;
         return calculateInto(
             options, Output::Kind::StandardOutput, {},
-            [&tuner, order, unit](const AppState& state) -> Result<SweepOutput> {
+            [&tuner, &judgement, order, unit](const AppState& state) -> Result<SweepOutput> {
                 const Result<StationRange> rated = withCableRating(tuner, state.cable);
                 if (!rated) {
                     return rated.problem();
                 }
                 const StationRange station = *rated;
                 return SweepOutput{
-                    stationInfo(station),
-                    [station, order, unit](const PreparedSweep& prepared, const TextSink& sink,
-                                           const SweepControl& control) {
+                    judgement.withTolerance(stationInfo(station)),
+                    [station, judgement, order, unit](const PreparedSweep& prepared,
+                                                      const TextSink& sink,
+                                                      const SweepControl& control) {
+                        if (judgement.robust) {
+                            return writeToleranceIntervals(prepared.request, prepared.rows, station,
+                                                           judgement.tolerance, sink, order, unit,
+                                                           judgement.nominalColumns, control);
+                        }
                         return writeStationIntervals(prepared.request, prepared.rows, station, sink,
                                                      order, unit, control);
                     }};
             });
     }
-    return calculateInto(options, Output::Kind::StandardOutput, {}, request->info,
-                         [range, order, unit](const PreparedSweep& prepared, const TextSink& sink,
-                                              const SweepControl&) {
-                             return writeGoodIntervals(prepared.request, prepared.rows, range, sink,
-                                                       order, unit);
-                         });
+    return calculateInto(
+        options, Output::Kind::StandardOutput, {}, judgement.info,
+        [range, judgement, order, unit](const PreparedSweep& prepared, const TextSink& sink,
+                                        const SweepControl& control) {
+            if (judgement.robust) {
+                return writeToleranceIntervals(prepared.request, prepared.rows, range,
+                                               judgement.tolerance, sink, order, unit,
+                                               judgement.nominalColumns, control);
+            }
+            return writeGoodIntervals(prepared.request, prepared.rows, range, sink, order, unit);
+        });
 }
 
 // info: the information text for a frequency as typed.

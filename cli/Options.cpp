@@ -18,15 +18,18 @@ constexpr std::string_view kUsage =
     "       lumavex-cli find [--dir DIR] [WORKING SET] --r-min A --r-max B --x-max C\n"
     "                        [FIND OPTIONS] [--feet] [--quiet]\n"
     "         FIND OPTIONS: [--balun N] [--max-loss DB] [--sort length|margin|loss]\n"
+    "                       [TOLERANCE [--tolerance-report]]\n"
     "       lumavex-cli find [--dir DIR] [WORKING SET] TUNER [--balun N] [--max-loss DB]\n"
     "                        [--power W [--max-volts V] [--max-line-volts V|rating]]\n"
-    "                        [--sort length|loss] [--feet] [--quiet]\n"
+    "                        [--sort length|loss] [TOLERANCE [--tolerance-report]]\n"
+    "                        [--feet] [--quiet]\n"
     "         TUNER: --tuner l|t|pi [--tuner-reference OHMS] [--ql Q] [--qc Q]\n"
     "                [--c-min PF] [--c-max PF] [--l-min UH] [--l-max UH]\n"
+    "         TOLERANCE: [--vf-tolerance PCT] [--loss-tolerance PCT] [--length-tolerance M]\n"
     "       lumavex-cli info [--dir DIR] [WORKING SET] FREQUENCY\n"
     "       lumavex-cli transform --touchstone FILE --at antenna|shack --length M|--through LINE\n"
     "                  [--reference OHMS] [--dir DIR] [WORKING SET] [--format csv|s1p|s1p2]\n"
-    "                  [--output FILE]\n"
+    "                  [TOLERANCE] [--output FILE]\n"
     "       lumavex-cli find --touchstone FILE --at antenna|shack [--length M|--through LINE]\n"
     "                  [WORKING SET] --band LOW-HIGH [--band LOW-HIGH ...]\n"
     "                  [range options as above]\n"
@@ -101,6 +104,18 @@ constexpr std::string_view kHelp =
     "          feed-point impedance as the load (measured at the shack end: taken back through\n"
     "          M metres first). Same columns; the slot column gives the band's number.\n"
     "          With --tuner every point of every band must match.\n"
+    "  find with TOLERANCE  keeps only the lengths that stay good for every cable and cut\n"
+    "          within the tolerances: the velocity factor within PCT per cent of the\n"
+    "          cable's (--vf-tolerance), every loss constant within PCT per cent\n"
+    "          (--loss-tolerance), the cut within M metres (--length-tolerance), judged at 11\n"
+    "          values of each from edge to edge and every combination of them. The columns\n"
+    "          stay; they describe these narrower runs, with the worst value and the highest\n"
+    "          loss over the tolerances at the best length, which is where that worst value\n"
+    "          is best. --tolerance-report adds nominal_from_m,nominal_to_m: the run without\n"
+    "          the tolerances that holds each.\n"
+    "  transform with TOLERANCE  adds result_r_min_ohm,result_r_max_ohm,result_x_min_ohm,\n"
+    "          result_x_max_ohm: the least and the most of the result over the tolerances\n"
+    "          (--length-tolerance on M); CSV only.\n"
     "  transform and find --touchstone --through LINE  take the measurement through the line\n"
     "          measured as the two-port file LINE (port 1 at the shack end) instead of M metres\n"
     "          of the cable; between the file's frequencies the line is interpolated, and a\n"
@@ -186,6 +201,10 @@ constexpr OptionEntry kOptions[] = {
     {"--length", "transform find characterize", &Options::length},
     {"--format", "transform", &Options::format},
     {"--band", "find", nullptr, &Options::bands},
+    {"--vf-tolerance", "find transform", &Options::vfTolerance},
+    {"--loss-tolerance", "find transform", &Options::lossTolerance},
+    {"--length-tolerance", "find transform", &Options::lengthTolerance},
+    {"--tolerance-report", "find", nullptr, nullptr, &Options::toleranceReport},
     {"--through", "transform find", &Options::through},
     {"--open", "characterize", &Options::open},
     {"--short", "characterize", &Options::shorted},

@@ -53,6 +53,11 @@ struct Options {
     std::optional<std::string> length;
     std::optional<std::string> format;
     std::vector<std::string> bands;  // --band, as often as given
+    // The cable's tolerances (find and transform), and the nominal runs beside the robust ones.
+    std::optional<std::string> vfTolerance;
+    std::optional<std::string> lossTolerance;
+    std::optional<std::string> lengthTolerance;
+    bool toleranceReport = false;
     // transform and find --touchstone: a two-port file of the line, in place of --length and the
     // cable.
     std::optional<std::string> through;

@@ -8,12 +8,15 @@
 
 #include "Commands.h"
 #include "Output.h"
+#include "ToleranceOptions.h"
 #include "Warnings.h"
 #include "lumavex/fields/AppState.h"
+#include "lumavex/fields/BandText.h"
 #include "lumavex/fields/Messages.h"
 #include "lumavex/fields/NumberText.h"
 #include "lumavex/files/CableCatalogue.h"
 #include "lumavex/files/MeasurementFile.h"
+#include "lumavex/format/MeasurementNotes.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineEnds.h"
@@ -21,6 +24,7 @@
 #include "lumavex/session/MeasuredLine.h"
 #include "lumavex/sweep/MeasuredBands.h"
 #include "lumavex/sweep/StationRange.h"
+#include "lumavex/sweep/Tolerance.h"
 
 namespace lumavex::cli {
 
@@ -109,30 +113,26 @@ Result<std::vector<TransformedPoint>> throughLine(const TwoPortLine& line,
     return points;
 }
 
-// A band as --band gives it, LOW-HIGH in MHz.
+// A band as --band gives it, LOW-HIGH in MHz; a problem is bad usage.
 Result<FrequencyBand> bandOption(const std::string& text) {
-    const Problem notABand =
-        usageProblem("--band needs LOW-HIGH in MHz, LOW not above HIGH, not '" + text + "'");
-    const std::size_t dash = text.find('-', 1);
-    if (dash == std::string::npos) {
-        return notABand;
+    Result<FrequencyBand> band = readBand(text);
+    if (!band) {
+        const std::string& reason = band.problem().reason;
+        return usageProblem(reason == kBandShape ? "--band " + reason + ", not '" + text + "'"
+                                                 : "--band '" + text + "': " + reason);
     }
-    double edges[2] = {};
-    const std::string parts[] = {text.substr(0, dash), text.substr(dash + 1)};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const Result<double> edge = readNumber(parts[i]);
-        if (!edge) {
-            return usageProblem("--band '" + text + "': " + edge.problem().reason);
-        }
-        edges[i] = *edge;
-    }
-    if (edges[0] < 0.0 || !(edges[0] <= edges[1])) {
-        return notABand;
-    }
-    return FrequencyBand{edges[0] * 1e6, edges[1] * 1e6};
+    return band;
 }
 
 }  // namespace
+
+std::string FindJudgement::withTolerance(std::string words) const {
+    const std::string tolerances = toleranceInfo(tolerance);
+    if (!tolerances.empty()) {
+        words += ", " + tolerances;
+    }
+    return words;
+}
 
 bool anyMeasurementOption(const Options& options) {
     return options.touchstone || options.at || options.length || options.through ||
@@ -159,13 +159,26 @@ int transform(const Options& options) {
         return failed(given.problem());
     }
     const double reference = *given;
+    const Result<CableTolerance> tolerance = toleranceOptions(options);
+    if (!tolerance) {
+        return failed(tolerance.problem());
+    }
+    // A Touchstone file holds one impedance a point: the spread has no place in it.
+    if (tolerance->any() && format != "csv") {
+        return badUsage("the tolerances are for transform only with --format csv");
+    }
     if (options.through && options.cable) {
         return badUsage("--through LINE is the line in place of --cable and --length");
+    }
+    // A measured line is what it is: the tolerances are a catalogue cable's.
+    if (options.through && tolerance->any()) {
+        return badUsage("the tolerances are the cable's, not a line measured --through");
     }
 
     // The line: a measured two-port, or the working set's cable over the length.
     std::string lineText;
     std::vector<TransformedPoint> points;
+    std::vector<ResultSpread> spreads;
     if (options.through) {
         const Result<TwoPortLine> line = readThrough(options);
         if (!line) {
@@ -195,13 +208,21 @@ int transform(const Options& options) {
         if (!file) {
             return refuse(file.problem().message);
         }
-        points = transformMeasurement(cableLine(state.cable), file->points, measured->at,
-                                      measured->lengthM);
-        appendShortest(lineText, measured->lengthM);
-        lineText += " m of " + state.cable.name;
+        const CableLine cable = cableLine(state.cable);
+        points = transformMeasurement(cable, file->points, measured->at, measured->lengthM);
+        if (tolerance->any()) {
+            spreads =
+                transformSpreads(cable, file->points, measured->at, measured->lengthM, *tolerance);
+        }
+        lineText = lengthOfCableText(measured->lengthM, state.cable.name);
     }
     if (const Result<> numbers = checkTransformedPoints(points, *options.touchstone); !numbers) {
         return refuse("ERROR: " + numbers.problem().message);
+    }
+    // Points no antenna has are kept, and said.
+    for (const std::string& note :
+         negativeResistanceNotes(countNegativeResistances(points), {measured->at, lineText})) {
+        std::cerr << "warning: " << note << '\n';
     }
 
     const auto [kind, path] = outputOf(options.output, Output::Kind::StandardOutput, {});
@@ -212,7 +233,7 @@ int transform(const Options& options) {
     // A write the output refuses is named when the output is finished.
     const TextSink sink = [&output](std::string_view text) { return output.write(text); };
     if (format == "csv") {
-        writeTransformTable(points, reference, sink);
+        writeTransformTable(points, reference, sink, spreads);
     } else {
         const std::string comment =
             "Lumavex: " + quoted(std::filesystem::path(*options.touchstone).filename()) +
@@ -293,16 +314,35 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     if (const Result<> numbers = checkTransformedPoints(*carried, *options.touchstone); !numbers) {
         return refuse("ERROR: " + numbers.problem().message);
     }
-    std::vector<ImpedancePoint> feedPoints;
-    feedPoints.reserve(carried->size());
-    for (const TransformedPoint& point : *carried) {
-        feedPoints.push_back({point.frequencyHz, point.feedPoint});
+    // The bands' points, and their edges between two points, carried the same way.
+    const FeedPointCarrier carry = through ? carrierThrough(*through, measured->at)
+                                           : carrierAlong(line, measured->at, measured->lengthM);
+    const MeasuredBands measuredBands(line, {file->points, file->referenceOhms}, carry, bands);
+    if (const std::optional<BandPastFile> past = measuredBands.pastFile()) {
+        return refuse("ERROR: " +
+                      bandPastFileText(options.bands[static_cast<std::size_t>(past->band)], *past));
     }
-    const MeasuredBands measuredBands(line, feedPoints, bands);
-    if (const int empty = measuredBands.emptyBand(); empty != kNoSlot) {
-        return refuse("ERROR: --band " + options.bands[static_cast<std::size_t>(empty)] +
-                      " holds no point of " + quoted(std::filesystem::path(*options.touchstone)));
+    // Points of a negative resistance at the feed point are left out, and said; a band left
+    // without a point cannot be judged.
+    const std::string lineText =
+        through
+            ? "the line measured in " + quoted(std::filesystem::path(*options.through).filename())
+            : lengthOfCableText(measured->lengthM, state.cable.name);
+    const MeasuredThrough carriedThrough{measured->at, lineText};
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const MeasuredBands::Count& count = measuredBands.counts()[b];
+        if (count.judged == 0) {
+            return refuse("ERROR: " + bandNegativeText(options.bands[b], count, carriedThrough));
+        }
     }
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const MeasuredBands::Count& count = measuredBands.counts()[b];
+        if (count.negative > 0) {
+            std::cerr << "warning: " << bandNegativeText(options.bands[b], count, carriedThrough)
+                      << '\n';
+        }
+    }
+    const std::vector<ImpedancePoint> feedPoints = measuredBands.judgedFeedPoints();
     std::optional<StationRange> station;
     std::string info = judgement.info;
     if (judgement.station) {
@@ -311,8 +351,17 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
             return failed(rated.problem());
         }
         station = *rated;
-        info = stationInfo(*station);
+        info = judgement.withTolerance(stationInfo(*station));
     }
+    // Each cable of a tolerance box takes a measurement made at the shack back to the feed point
+    // its own way (through a measured line, the same for all), and gives its bands' points.
+    const FeedPointsOn feedPointsOn = [&file, &measured, &through, &carry,
+                                       &bands](const CableLine& onCable) {
+        const FeedPointCarrier onCableCarry =
+            through ? carry : carrierAlong(onCable, measured->at, measured->lengthM);
+        return MeasuredBands(onCable, {file->points, file->referenceOhms}, onCableCarry, bands)
+            .judgedFeedPoints();
+    };
     // What the runs depend on besides the file, as find over the slots says it.
     if (const std::optional<std::string> warning = lossFieldWarning(state.cable)) {
         std::cerr << *warning << '\n';
@@ -322,7 +371,26 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     }
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
     std::string text;
-    if (station) {
+    if (judgement.robust && station) {
+        std::optional<ToleranceRuns<StationInterval>> runs = findToleranceIntervals(
+            StationTolerance::forBands(line, feedPointsOn, bands, *station, judgement.tolerance),
+            prepared.request.startM, prepared.request.stepM, prepared.rows);
+        orderStationIntervals(runs->robust, judgement.order);
+        const std::string header = stationIntervalsHeader(unit, *station);
+        text = judgement.nominalColumns ? withNominalColumns(header, unit) : header;
+        appendStationIntervalRows(text, runs->robust, *station, unit,
+                                  judgement.nominalColumns ? &runs->nominal : nullptr);
+    } else if (judgement.robust) {
+        std::optional<ToleranceRuns<GoodInterval>> runs =
+            findToleranceIntervals(RangeTolerance::forBands(line, feedPointsOn, bands,
+                                                            judgement.range, judgement.tolerance),
+                                   prepared.request.startM, prepared.request.stepM, prepared.rows);
+        orderGoodIntervals(runs->robust, judgement.order, judgement.range.form);
+        const std::string header = goodIntervalsHeader(unit);
+        text = judgement.nominalColumns ? withNominalColumns(header, unit) : header;
+        appendGoodIntervalRows(text, runs->robust, unit,
+                               judgement.nominalColumns ? &runs->nominal : nullptr);
+    } else if (station) {
         std::optional<std::vector<StationInterval>> runs =
             findStationIntervals(StationJudge::forBands(line, feedPoints, bands, *station),
                                  prepared.request.startM, prepared.request.stepM, prepared.rows);

@@ -6,6 +6,7 @@
 
 #include "Options.h"
 #include "StationOptions.h"
+#include "lumavex/sweep/Tolerance.h"
 #include "lumavex/sweep/TunerRange.h"
 
 namespace lumavex::cli {
@@ -25,6 +26,14 @@ struct FindJudgement {
     std::optional<StationOptions> station;
     RunOrder order = RunOrder::Length;
     std::string info;
+    // The cable's tolerances; with any of them above 0, or with --tolerance-report, the runs are
+    // the robust ones (nominalColumns: with the nominal run beside each).
+    CableTolerance tolerance;
+    bool robust = false;
+    bool nominalColumns = false;
+
+    // What the info: line says after the range or station: the tolerances, if any.
+    std::string withTolerance(std::string words) const;
 };
 
 // find --touchstone: the runs of good lengths judged over bands of the measurement, as find over

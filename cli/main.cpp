@@ -1,5 +1,6 @@
 // lumavex-cli: the calculation without a window, for scripts and checks. Its commands (report,
-// table, find, info, transform) and their options are listed by --help and in lumavex-cli(1).
+// table, find, info, transform, characterize) and their options are listed by --help and in
+// lumavex-cli(1).
 //
 // How the parts meet:
 //   arguments   main() answers --help and --version at once; parseArguments (Options) reads the
@@ -18,8 +19,10 @@
 //               the text written differs (the report, writeTable, writeGoodIntervals,
 //               writeStationIntervals).
 //               transform and find --touchstone (TouchstoneCommands) read the file
-//               (files/Touchstone), carry it along the line (line/LineEnds) and judge it over the
-//               bands (sweep/MeasuredBands).
+//               (files/Touchstone), carry it along the line (line/LineEnds) or through a
+//               measured one (session/MeasuredLine) and judge it over the bands
+//               (sweep/MeasuredBands); characterize (CableCommands) measures a line and fits its
+//               record (session/MeasuredLine) as the window's cable window does.
 //   output      Output is the sink: standard output, the program's own report (removed on a
 //               refusal, as the window removes it), a file the user named (replaced only whole)
 //               or a device. Every failure is a Problem; failed() prints it and gives the exit

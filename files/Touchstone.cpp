@@ -44,6 +44,7 @@
 
 #include "lumavex/fields/NumberText.h"
 #include "lumavex/files/MeasurementReaders.h"
+#include "lumavex/line/Smith.h"
 
 namespace lumavex::measurement {
 
@@ -635,7 +636,7 @@ class TouchstoneReader final : public LineReader {
         Complex z;
         switch (parameter_) {
             case Parameter::S:
-                z = r * (1.0 + value) / (1.0 - value);
+                z = impedanceOfReflection(value, r);
                 break;
             case Parameter::Z:
                 z = version_ == 2 ? value : r * value;

@@ -201,8 +201,32 @@ bool writeTable(const SweepRequest& request, std::size_t rows, double referenceO
     return written && completed;
 }
 
+namespace {
+
+// ",from,to" of the run of `nominal` that holds `run`.
+template <typename Interval>
+void appendNominalRun(std::string& out, const Interval& run, const std::vector<Interval>& nominal,
+                      LengthUnit unit) {
+    const Interval* holding = holdingRun(run, nominal);
+    // A robust run always lies in a nominal one; the run itself stands in should it not.
+    const Interval& shown = holding != nullptr ? *holding : run;
+    out += ',';
+    appendShortest(out, printedLengthIn(shown.firstM, unit));
+    out += ',';
+    appendShortest(out, printedLengthIn(shown.lastM, unit));
+}
+
+}  // namespace
+
+std::string withNominalColumns(std::string_view header, LengthUnit unit) {
+    std::string out(header.substr(0, header.size() - 1));
+    const std::string symbol(unitSymbol(unit));
+    out += ",nominal_from_" + symbol + ",nominal_to_" + symbol + "\n";
+    return out;
+}
+
 void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& intervals,
-                            LengthUnit unit) {
+                            LengthUnit unit, const std::vector<GoodInterval>* nominal) {
     for (const GoodInterval& interval : intervals) {
         appendShortest(out, printedLengthIn(interval.firstM, unit));
         out += ',';
@@ -213,6 +237,9 @@ void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& i
         appendShortest(out, interval.worstValueAtBest);
         out += ',' + std::to_string(interval.lossSlotAtBest + 1) + ',';
         appendShortest(out, interval.totalLossDbAtBest);
+        if (nominal != nullptr) {
+            appendNominalRun(out, interval, *nominal, unit);
+        }
         out += '\n';
     }
 }
@@ -227,7 +254,8 @@ bool writeGoodIntervals(const SweepRequest& request, std::size_t rows, const Tun
 }
 
 void appendStationIntervalRows(std::string& out, const std::vector<StationInterval>& intervals,
-                               const StationRange& station, LengthUnit unit) {
+                               const StationRange& station, LengthUnit unit,
+                               const std::vector<StationInterval>* nominal) {
     for (const StationInterval& interval : intervals) {
         appendShortest(out, printedLengthIn(interval.firstM, unit));
         out += ',';
@@ -246,6 +274,9 @@ void appendStationIntervalRows(std::string& out, const std::vector<StationInterv
             out += ',';
             appendShortest(out, interval.partPeakVoltsAtBest);
         }
+        if (nominal != nullptr) {
+            appendNominalRun(out, interval, *nominal, unit);
+        }
         out += '\n';
     }
 }
@@ -261,6 +292,40 @@ bool writeStationIntervals(const SweepRequest& request, std::size_t rows,
     orderStationIntervals(*intervals, order);
     std::string text = stationIntervalsHeader(unit, station);
     appendStationIntervalRows(text, *intervals, station, unit);
+    return sink(text);
+}
+
+bool writeToleranceIntervals(const SweepRequest& request, std::size_t rows, const TunerRange& range,
+                             const CableTolerance& tolerance, const TextSink& sink, RunOrder order,
+                             LengthUnit unit, bool nominalColumns, const SweepControl& control) {
+    std::optional<ToleranceRuns<GoodInterval>> runs =
+        findToleranceIntervals(RangeTolerance::forSlots(request, range, tolerance), request.startM,
+                               request.stepM, rows, control);
+    if (!runs) {
+        return false;
+    }
+    orderGoodIntervals(runs->robust, order, range.form);
+    const std::string header = goodIntervalsHeader(unit);
+    std::string text = nominalColumns ? withNominalColumns(header, unit) : header;
+    appendGoodIntervalRows(text, runs->robust, unit, nominalColumns ? &runs->nominal : nullptr);
+    return sink(text);
+}
+
+bool writeToleranceIntervals(const SweepRequest& request, std::size_t rows,
+                             const StationRange& station, const CableTolerance& tolerance,
+                             const TextSink& sink, RunOrder order, LengthUnit unit,
+                             bool nominalColumns, const SweepControl& control) {
+    std::optional<ToleranceRuns<StationInterval>> runs =
+        findToleranceIntervals(StationTolerance::forSlots(request, station, tolerance),
+                               request.startM, request.stepM, rows, control);
+    if (!runs) {
+        return false;
+    }
+    orderStationIntervals(runs->robust, order);
+    const std::string header = stationIntervalsHeader(unit, station);
+    std::string text = nominalColumns ? withNominalColumns(header, unit) : header;
+    appendStationIntervalRows(text, runs->robust, station, unit,
+                              nominalColumns ? &runs->nominal : nullptr);
     return sink(text);
 }
 

@@ -38,9 +38,9 @@ Result<> checkTransformedPoints(std::span<const TransformedPoint> points, std::s
         if (std::isnan(point.result.real()) || std::isnan(point.result.imag())) {
             std::string at;
             appendShortest(at, point.frequencyHz / 1e6);
-            return contentProblem(std::filesystem::path(file), 0,
-                                  "the point at " + at +
-                                      " MHz gives no number at the other end of the line");
+            return contentProblem(
+                std::filesystem::path(file), 0,
+                "the point at " + at + " MHz gives no number at the other end of the line");
         }
     }
     return {};
@@ -48,25 +48,52 @@ Result<> checkTransformedPoints(std::span<const TransformedPoint> points, std::s
 
 void appendTransformRows(std::string& out, std::span<const TransformedPoint> points,
                          double referenceOhms) {
-    for (const TransformedPoint& point : points) {
-        appendShortest(out, point.frequencyHz / 1e6);
-        for (const double value :
-             {point.measured.real(), point.measured.imag(), point.result.real(),
-              point.result.imag(), standingWaveRatio(point.measured, referenceOhms),
-              standingWaveRatio(point.result, referenceOhms), point.totalLossDb}) {
-            out += ',';
+    // An SWR of a negative resistance, and the loss into an antenna of one, mean nothing: their
+    // fields are left empty, as a spreadsheet leaves a value that is not there.
+    const auto field = [&out](double value, bool meaningful) {
+        out += ',';
+        if (meaningful) {
             appendShortest(out, value);
         }
+    };
+    for (const TransformedPoint& point : points) {
+        appendShortest(out, point.frequencyHz / 1e6);
+        for (const double value : {point.measured.real(), point.measured.imag(),
+                                   point.result.real(), point.result.imag()}) {
+            field(value, true);
+        }
+        field(standingWaveRatio(point.measured, referenceOhms), !(point.measured.real() < 0.0));
+        field(standingWaveRatio(point.result, referenceOhms), !(point.result.real() < 0.0));
+        field(point.totalLossDb, !(point.feedPoint.real() < 0.0) && !std::isnan(point.totalLossDb));
         out += '\n';
     }
 }
 
 bool writeTransformTable(std::span<const TransformedPoint> points, double referenceOhms,
-                         const TextSink& sink) {
-    return writeInPieces(std::string(kTransformHeader), points, sink,
-                         [referenceOhms](std::string& out, const TransformedPoint& point) {
-                             appendTransformRows(out, {&point, 1}, referenceOhms);
-                         });
+                         const TextSink& sink, std::span<const ResultSpread> spreads) {
+    std::string header(kTransformHeader);
+    if (!spreads.empty()) {
+        header.pop_back();
+        header += kSpreadColumns;
+        header += '\n';
+    }
+    std::size_t index = 0;
+    return writeInPieces(
+        std::move(header), points, sink,
+        [referenceOhms, spreads, &index](std::string& out, const TransformedPoint& point) {
+            appendTransformRows(out, {&point, 1}, referenceOhms);
+            if (!spreads.empty()) {
+                const ResultSpread& spread = spreads[index];
+                out.pop_back();
+                for (const double value :
+                     {spread.rMinOhm, spread.rMaxOhm, spread.xMinOhm, spread.xMaxOhm}) {
+                    out += ',';
+                    appendShortest(out, value);
+                }
+                out += '\n';
+            }
+            ++index;
+        });
 }
 
 std::string touchstoneHeader(double referenceOhms, std::string_view comment,

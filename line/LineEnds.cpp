@@ -35,4 +35,14 @@ std::vector<TransformedPoint> transformMeasurement(const CableLine& cable,
     return out;
 }
 
+NegativeResistances countNegativeResistances(std::span<const TransformedPoint> points) {
+    NegativeResistances out;
+    out.points = points.size();
+    for (const TransformedPoint& point : points) {
+        out.measured += point.measured.real() < 0.0 ? 1 : 0;
+        out.result += point.result.real() < 0.0 ? 1 : 0;
+    }
+    return out;
+}
+
 }  // namespace lumavex

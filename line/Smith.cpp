@@ -17,6 +17,10 @@ std::complex<double> reflectionCoefficient(std::complex<double> z, double refere
     return reflectionCoefficient(z, std::complex<double>(referenceOhms, 0.0));
 }
 
+std::complex<double> impedanceOfReflection(std::complex<double> gamma, double referenceOhms) {
+    return referenceOhms * (1.0 + gamma) / (1.0 - gamma);
+}
+
 ChartPoint smithPoint(std::complex<double> gamma) {
     return {gamma.real(), gamma.imag()};
 }

@@ -68,7 +68,10 @@ def check_written(cli, folder):
                   at, "--length", "20", "--reference", reference]
         table = subprocess.run(common, check=True, capture_output=True, text=True).stdout
         s1p = folder / f"result-{at}-{reference}.{'ts' if fmt == 's1p2' else 's1p'}"
-        subprocess.run(common + ["--format", fmt, "--output", str(s1p)], check=True)
+        # The sample is its antenna taken as measured at the shack end: taking the line out
+        # leaves some points below 0 ohm, which transform warns of on standard error.
+        subprocess.run(common + ["--format", fmt, "--output", str(s1p)], check=True,
+                       capture_output=True)
         rows = list(csv.DictReader(io.StringIO(table)))
         if fmt == "s1p2":
             # skrf takes [Number of Ports] but reads the keywords of version 2 as numbers
@@ -208,8 +211,11 @@ def corpus():
             f"line 53: repeats the frequency of line 52, {band[50][0] / 1e6:.15g} MHz, with other "
             "values")
     residue = [(f, z - 35) for f, z in band]
+    negative = sum(z.real < 0 for _, z in residue)
     read("calibration-residue.s1p", "# MHz S RI R 50\n" +
-         "\n".join(one_port(residue, "MHz", "S", "RI", 50)) + "\n", residue)
+         "\n".join(one_port(residue, "MHz", "S", "RI", 50)) + "\n", residue,
+         [f"{negative} of {len(residue)} points have a negative resistance as measured: the "
+          "analyser's calibration leaves a residue there"])
 
     noise = ["! noise parameters", "7.0 1.2 0.3 45 0.4", "7.3 1.3 0.31 46 0.41"]
     read("amplifier-noise.s2p", "# MHz S DB R 50\n! freq S11 S21 S12 S22\n" +

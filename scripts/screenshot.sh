@@ -4,7 +4,8 @@
 # plot window: plot-impedance.png and plot-smith.png, a doublet fed with ladder line on four
 # bands, and plot-tuner.png, the worked example of finding a feed-line length (and
 # plot-feet.png, the same with the window's lengths in feet), plot-station.png and
-# plot-along-line.png, the doublet through a T tuner at 1500 W. Runs under a virtual X server, so it
+# plot-along-line.png, the doublet through a T tuner at 1500 W, and plot-bands.png, the tuner panel
+# judging bands of the sample measurement. Runs under a virtual X server, so it
 # works on a machine without a display; installs Xvfb when it is missing. The pictures come from
 # a Release build of their own (build-screenshot/) and from settings of their own, empty but for
 # what a picture sets, so neither the user's desktop settings (a Units choice of feet, say) nor
@@ -86,6 +87,13 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build/bin/lumavex-measurement-screenshot" "$folder/measurement" \
     "$top/data/doublet-feedpoint.s1p" "$plots/measurement-view.png"
 echo "Wrote $plots/measurement-view.png"
+
+# The plot window's Bands: the doublet's three bands of the sample measurement, judged over every
+# point of the file in each, against the tuner box of the worked example, its fourth run picked.
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/bin/lumavex-measurement-screenshot" --bands "3.5-3.8 7.0-7.2 14.0-14.35" 10 2000 2000 4 \
+    "$folder/tuner" "$top/data/doublet-feedpoint.s1p" "$plots/plot-bands.png"
+echo "Wrote $plots/plot-bands.png"
 
 # The same three windows in a dark desktop's colours: the main window, the Impedance view of the
 # four bands and the measurement view's Impedance tab.

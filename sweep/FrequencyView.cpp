@@ -9,10 +9,15 @@ namespace lumavex {
 FrequencyView makeFrequencyView(const CableLine& cable, std::span<const ImpedancePoint> points,
                                 MeasuredAt at, double lengthM, double referenceOhms,
                                 std::size_t columns) {
+    return makeFrequencyView(transformMeasurement(cable, points, at, lengthM), referenceOhms,
+                             columns);
+}
+
+FrequencyView makeFrequencyView(std::vector<TransformedPoint> points, double referenceOhms,
+                                std::size_t columns) {
     FrequencyView view;
-    view.points = transformMeasurement(cable, points, at, lengthM);
+    view.points = std::move(points);
     const std::size_t n = view.points.size();
-    view.feedPoints.reserve(n);
     view.megahertz.reserve(n);
     view.measuredSwr.reserve(n);
     view.resultSwr.reserve(n);
@@ -20,7 +25,6 @@ FrequencyView makeFrequencyView(const CableLine& cable, std::span<const Impedanc
         path.reserve(n);
     }
     for (const TransformedPoint& point : view.points) {
-        view.feedPoints.push_back({point.frequencyHz, point.feedPoint});
         view.megahertz.push_back(point.frequencyHz / 1e6);
         view.measuredSwr.push_back(standingWaveRatio(point.measured, referenceOhms));
         view.resultSwr.push_back(standingWaveRatio(point.result, referenceOhms));

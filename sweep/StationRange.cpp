@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <utility>
 
+#include "lumavex/sweep/LengthJudging.h"
 #include "lumavex/tuner/TunerOptions.h"
 
 namespace lumavex {
@@ -185,137 +184,73 @@ StationAtLength StationJudge::measure(double lengthM) const {
     return out;
 }
 
-namespace {
-
-// The verdicts of the blocks judged on the workers, until the calling thread takes them in row
-// order. A block's vector goes back to the spares once taken, so a long sweep allocates only for
-// the blocks in flight.
-class BlockVerdicts {
-  public:
-    std::vector<StationVerdict> spare() {
-        const std::lock_guard lock(mutex_);
-        if (spare_.empty()) {
-            return {};
-        }
-        std::vector<StationVerdict> out = std::move(spare_.back());
-        spare_.pop_back();
-        return out;
-    }
-    void put(std::size_t firstRow, std::vector<StationVerdict> verdicts) {
-        const std::lock_guard lock(mutex_);
-        judged_[firstRow] = std::move(verdicts);
-    }
-    std::vector<StationVerdict> take(std::size_t firstRow) {
-        const std::lock_guard lock(mutex_);
-        const auto found = judged_.find(firstRow);
-        std::vector<StationVerdict> out = std::move(found->second);
-        judged_.erase(found);
-        return out;
-    }
-    void giveBack(std::vector<StationVerdict> verdicts) {
-        const std::lock_guard lock(mutex_);
-        spare_.push_back(std::move(verdicts));
-    }
-
-  private:
-    std::mutex mutex_;
-    std::map<std::size_t, std::vector<StationVerdict>> judged_;
-    std::vector<std::vector<StationVerdict>> spare_;
-};
-
-// Gathers the runs from rows handed in one at a time in row order.
-class StationScan {
-  public:
-    void addRow(double lengthM, const StationVerdict& verdict) {
-        const std::size_t row = nextRow_++;
-        if (!verdict.good) {
-            close();
-            return;
-        }
-        if (!open_) {
-            open_ = StationInterval{.firstRow = row,
-                                    .lastRow = row,
-                                    .bestRow = row,
-                                    .firstM = lengthM,
-                                    .lastM = lengthM,
-                                    .bestM = lengthM,
-                                    .worstSlotAtBest = verdict.worstSlot,
-                                    .stationLossDbAtBest = verdict.stationLossDb};
-            return;
-        }
-        open_->lastRow = row;
-        open_->lastM = lengthM;
-        // Strictly lower only: of equal rows the first, the shorter length, stays best.
-        if (verdict.stationLossDb < open_->stationLossDbAtBest) {
-            open_->bestRow = row;
-            open_->bestM = lengthM;
-            open_->worstSlotAtBest = verdict.worstSlot;
-            open_->stationLossDbAtBest = verdict.stationLossDb;
-        }
-    }
-    std::vector<StationInterval> finish() {
+void StationIntervalScan::addRow(double lengthM, const StationVerdict& verdict) {
+    const std::size_t row = nextRow_++;
+    if (!verdict.good) {
         close();
-        return std::move(intervals_);
+        return;
     }
+    if (!open_) {
+        open_ = StationInterval{.firstRow = row,
+                                .lastRow = row,
+                                .bestRow = row,
+                                .firstM = lengthM,
+                                .lastM = lengthM,
+                                .bestM = lengthM,
+                                .worstSlotAtBest = verdict.worstSlot,
+                                .stationLossDbAtBest = verdict.stationLossDb};
+        return;
+    }
+    open_->lastRow = row;
+    open_->lastM = lengthM;
+    // Strictly lower only: of equal rows the first, the shorter length, stays best.
+    if (verdict.stationLossDb < open_->stationLossDbAtBest) {
+        open_->bestRow = row;
+        open_->bestM = lengthM;
+        open_->worstSlotAtBest = verdict.worstSlot;
+        open_->stationLossDbAtBest = verdict.stationLossDb;
+    }
+}
 
-  private:
-    void close() {
-        if (open_) {
-            intervals_.push_back(*open_);
-            open_.reset();
+std::vector<StationInterval> StationIntervalScan::finish() {
+    close();
+    return std::move(intervals_);
+}
+
+void StationIntervalScan::close() {
+    if (open_) {
+        intervals_.push_back(*open_);
+        open_.reset();
+    }
+}
+
+void setBestFigures(StationInterval& interval, const StationAtLength& at) {
+    for (const StationSlotAt& slot : at.perSlot) {
+        if (slot.number == interval.worstSlotAtBest) {
+            interval.tunerLossDbAtBest = slot.worst.setting.lossDb;
+            interval.lineLossDbAtBest = slot.worst.line.totalLossDb;
         }
     }
-
-    std::size_t nextRow_ = 0;
-    std::optional<StationInterval> open_;
-    std::vector<StationInterval> intervals_;
-};
-
-}  // namespace
+    interval.linePeakVoltsAtBest = at.linePeakVolts;
+    interval.partPeakVoltsAtBest = at.partPeakVolts;
+}
 
 std::optional<std::vector<StationInterval>> findStationIntervals(const StationJudge& judge,
                                                                  double startM, double stepM,
                                                                  std::size_t rows,
                                                                  const SweepControl& control) {
-    // The sweep hands out the rows' lengths to its workers; the judge has its own points.
-    SweepRequest lengths;
-    lengths.startM = startM;
-    lengths.stepM = stepM;
-    BlockVerdicts verdicts;
-    StationScan scan;
-    const bool completed = runSweep(
-        lengths, rows, {},
-        [&judge, &verdicts](SweepBlock& block) {
-            std::vector<StationVerdict> judged = verdicts.spare();
-            judged.clear();
-            for (const double length : block.lengths) {
-                judged.push_back(judge.judge(length));
-            }
-            verdicts.put(block.firstRow, std::move(judged));
-        },
-        [&verdicts, &scan](SweepBlock& block) {
-            std::vector<StationVerdict> judged = verdicts.take(block.firstRow);
-            for (std::size_t k = 0; k < judged.size(); ++k) {
-                scan.addRow(block.lengths[k], judged[k]);
-            }
-            verdicts.giveBack(std::move(judged));
-        },
-        kSweepBlockRows, control);
+    StationIntervalScan scan;
+    const bool completed = judgeSweepLengths<StationVerdict>(
+        startM, stepM, rows, [&judge](double lengthM) { return judge.judge(lengthM); },
+        [&scan](double lengthM, const StationVerdict& verdict) { scan.addRow(lengthM, verdict); },
+        control);
     if (!completed) {
         return std::nullopt;
     }
     std::vector<StationInterval> intervals = scan.finish();
     // The worst slot's figures at each best length, from everything there.
     for (StationInterval& interval : intervals) {
-        const StationAtLength at = judge.measure(interval.bestM);
-        for (const StationSlotAt& slot : at.perSlot) {
-            if (slot.number == interval.worstSlotAtBest) {
-                interval.tunerLossDbAtBest = slot.worst.setting.lossDb;
-                interval.lineLossDbAtBest = slot.worst.line.totalLossDb;
-            }
-        }
-        interval.linePeakVoltsAtBest = at.linePeakVolts;
-        interval.partPeakVoltsAtBest = at.partPeakVolts;
+        setBestFigures(interval, judge.measure(interval.bestM));
     }
     return intervals;
 }

@@ -413,7 +413,10 @@ TEST(Cli, TransformGivesWhatTheTableGivesAndItsFileReadsBack) {
         runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "plain.s1p") +
                            " --at antenna --length 5");
     EXPECT_EQ(plain.exitCode, 0) << plain.err;
-    EXPECT_EQ(plain.err, "warning: no option line: read as GHz, S, MA, R 50\n");
+    EXPECT_EQ(plain.err,
+              "warning: no option line: read as GHz, S, MA, R 50\n"
+              "warning: 1 of 1 point has a negative resistance as measured: the analyser's "
+              "calibration leaves a residue there\n");
 
     // Another cable by its name.
     const CliRun ladder =
@@ -435,18 +438,75 @@ TEST(Cli, FindOverBandsOfAMeasurement) {
          {"--max-swr 4.2", "--r-min 20 --r-max 200 --x-max 100", "--tuner pi --power 100"}) {
         const CliRun slots = runCli(folder, "find " + dir + range);
         const CliRun bands =
-            runCli(folder, "find " + dir + file + "--at antenna --band 3.5-3.8 " + range);
+            runCli(folder, "find " + dir + file + "--at antenna --band 3.8-3.8 " + range);
         ASSERT_EQ(bands.exitCode, 0) << bands.err;
         EXPECT_EQ(bands.out, slots.out) << range;
         EXPECT_EQ(bands.err, slots.err) << range;
         EXPECT_TRUE(bands.err.starts_with("info: cable '")) << bands.err;
         EXPECT_GE(std::count(bands.out.begin(), bands.out.end(), '\n'), 2) << bands.out;
     }
-    const CliRun empty =
-        runCli(folder, "find " + dir + file + "--at antenna --band 3.5-3.8 --band 7-7.2");
-    EXPECT_EQ(empty.exitCode, 1);
-    EXPECT_EQ(empty.err, "ERROR: --band 7-7.2 holds no point of " +
-                             (folder.path() / "load.s1p").string() + "\n");
+    // A band that reaches past the file is refused, naming both.
+    for (const auto& [band, err] :
+         {std::pair{"--band 3.5-3.8",
+                    "ERROR: band 3.5-3.8 MHz reaches past the file's first point, 3.8 MHz\n"},
+          {"--band 3.8-3.8 --band 3.8-4",
+           "ERROR: band 3.8-4 MHz reaches past the file's last point, 3.8 MHz\n"}}) {
+        const CliRun past = runCli(folder, "find " + dir + file + "--at antenna " + band);
+        EXPECT_EQ(past.exitCode, 1);
+        EXPECT_EQ(past.err, err);
+        EXPECT_EQ(past.out, "");
+    }
+}
+
+// Points of negative resistance are kept, counted and named: transform leaves their SWR and loss
+// empty, find leaves them out of their band.
+TEST(Cli, NegativeResistancesAreSaidNotHidden) {
+    TestFolder folder;
+    writeMeasurementFolder(folder);
+    const std::string dir = dirOption(folder) + " ";
+    // -1, 50 and -0.5 ohm of resistance as measured.
+    folder.write("residue.s1p", "# MHz Z RI R 50\n7.0 -0.02 1\n7.1 1 0.2\n7.2 -0.01 0.8\n");
+    const std::string residue = "--touchstone " + quotedPath(folder, "residue.s1p") + " ";
+    const CliRun table = runCli(folder, "transform " + dir + residue + "--at antenna --length 5");
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_EQ(table.err,
+              "warning: 2 of 3 points have a negative resistance as measured: the analyser's "
+              "calibration leaves a residue there\n");
+    const std::vector<std::string> rows = bodyLines(table.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const std::size_t row : {0u, 2u}) {
+        const std::vector<std::string> fields = csvFields(rows[row]);
+        ASSERT_EQ(fields.size(), 8u) << rows[row];
+        EXPECT_EQ(fields[5], "") << rows[row];  // the measured SWR
+        EXPECT_EQ(fields[7], "") << rows[row];  // the loss into the antenna
+    }
+    EXPECT_EQ(table.out.find("inf"), std::string::npos);
+    EXPECT_EQ(table.out.find("nan"), std::string::npos);
+
+    const CliRun bands =
+        runCli(folder, "find " + dir + residue + "--at antenna --band 7.0-7.2 --max-swr 1000");
+    ASSERT_EQ(bands.exitCode, 0) << bands.err;
+    EXPECT_TRUE(
+        bands.err.starts_with("warning: band 7.0-7.2 MHz: 2 of 3 points have a negative "
+                              "resistance as measured and are not judged\ninfo: "))
+        << bands.err;
+    const CliRun none =
+        runCli(folder, "find " + dir + residue + "--at antenna --band 7.0-7.0 --max-swr 1000");
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err,
+              "ERROR: band 7.0-7.0 MHz: its one point has a negative resistance as "
+              "measured; nothing to judge\n");
+
+    // Measured at the shack end, taking out a cable that loses more than the real one did.
+    folder.write("through.s1p", "# MHz Z RI R 50\n7.0 0.01 1\n");
+    const CliRun through =
+        runCli(folder, "transform " + dir + "--touchstone " + quotedPath(folder, "through.s1p") +
+                           " --at shack --length 30");
+    ASSERT_EQ(through.exitCode, 0) << through.err;
+    EXPECT_EQ(through.err,
+              "warning: 1 of 1 point has a negative resistance after taking out 30 m of "
+              "RG-213/U: the cable loses less than its catalogue record, or the length is "
+              "wrong\n");
 }
 
 TEST(Cli, MeasurementRefusalsAndBadUsage) {
@@ -687,6 +747,97 @@ TEST(Cli, ATunersBadUsageNamesTheOption) {
                                        dirOption(folder));
     EXPECT_EQ(lossless.exitCode, 0) << lossless.err;
     EXPECT_NE(lossless.out.find(",l-out,"), std::string::npos) << lossless.out;
+}
+
+// Tolerances: of 0 the bytes of find and transform are those without them; above 0, find's runs
+// lie inside its runs without them and the report names the run each came from, transform's
+// spread holds the result, and bad usage names the option.
+TEST(Cli, TolerancesNarrowTheRunsAndSpreadTheResult) {
+    TestFolder folder;
+    writeDoubletFolder(folder);
+    folder.write("feed.s1p", "# MHz Z RI R 50\n7.0 40 60\n7.1 42 61\n7.2 44 62\n");
+    const std::string dir = " " + dirOption(folder);
+    const std::string box = "find --quiet --r-min 10 --r-max 2000 --x-max 2000";
+    const std::string measurement =
+        " --touchstone " + quotedPath(folder, "feed.s1p") + " --at antenna";
+    const std::string zero = " --vf-tolerance 0 --loss-tolerance 0 --length-tolerance 0";
+    for (const std::string& command :
+         {box, std::string("find --quiet --tuner t --power 100"),
+          box + measurement + " --band 7.0-7.2", "transform --length 20" + measurement}) {
+        SCOPED_TRACE(command);
+        const CliRun plain = runCli(folder, command + dir);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_EQ(runCli(folder, command + zero + dir).out, plain.out);
+    }
+
+    const CliRun plain = runCli(folder, box + dir);
+    const CliRun robust = runCli(folder, box + " --vf-tolerance 3 --tolerance-report" + dir);
+    ASSERT_EQ(robust.exitCode, 0) << robust.err;
+    const std::vector<std::string> runs = bodyLines(robust.out);
+    ASSERT_FALSE(runs.empty());
+    const std::string header = plain.out.substr(0, plain.out.find('\n'));
+    EXPECT_TRUE(robust.out.starts_with(header + ",nominal_from_m,nominal_to_m\n"));
+    for (const std::string& run : runs) {
+        const std::vector<std::string> fields = csvFields(run);
+        ASSERT_EQ(fields.size(), 9U) << run;
+        // The nominal run named is one of find's without the tolerance, and holds this one.
+        bool named = false;
+        for (const std::string& nominal : bodyLines(plain.out)) {
+            const std::vector<std::string> nominalFields = csvFields(nominal);
+            named = named || (nominalFields[0] == fields[7] && nominalFields[1] == fields[8]);
+        }
+        EXPECT_TRUE(named) << run;
+        EXPECT_LE(std::stod(fields[7]), std::stod(fields[0])) << run;
+        EXPECT_GE(std::stod(fields[8]), std::stod(fields[1])) << run;
+    }
+    // Without the report the same runs in the finder's columns.
+    const CliRun columns = runCli(folder, box + " --vf-tolerance 3" + dir);
+    EXPECT_EQ(bodyLines(columns.out).size(), runs.size());
+    EXPECT_TRUE(columns.out.starts_with(header + "\n"));
+
+    const CliRun spread =
+        runCli(folder,
+               "transform --length 20 --vf-tolerance 3 --length-tolerance 0.1" + measurement + dir);
+    ASSERT_EQ(spread.exitCode, 0) << spread.err;
+    EXPECT_TRUE(spread.out.starts_with(
+        "frequency_mhz,measured_r_ohm,measured_x_ohm,result_r_ohm,result_x_ohm,swr_measured,"
+        "swr_result,total_loss_db,result_r_min_ohm,result_r_max_ohm,result_x_min_ohm,"
+        "result_x_max_ohm\n"));
+    for (const std::string& line : bodyLines(spread.out)) {
+        const std::vector<std::string> fields = csvFields(line);
+        ASSERT_EQ(fields.size(), 12U) << line;
+        EXPECT_LT(std::stod(fields[8]), std::stod(fields[3])) << line;
+        EXPECT_GT(std::stod(fields[9]), std::stod(fields[3])) << line;
+        EXPECT_LT(std::stod(fields[10]), std::stod(fields[4])) << line;
+        EXPECT_GT(std::stod(fields[11]), std::stod(fields[4])) << line;
+    }
+
+    const struct {
+        std::string arguments;
+        const char* problem;
+    } bad[] = {
+        {box + " --vf-tolerance -1",
+         "--vf-tolerance needs a percentage of 0 or more and below 100, not '-1'"},
+        {box + " --vf-tolerance 100",
+         "--vf-tolerance needs a percentage of 0 or more and below 100, not '100'"},
+        {"find --tuner t --loss-tolerance -5",
+         "--loss-tolerance needs a percentage from 0 to 100, not '-5'"},
+        {box + " --length-tolerance -0.1",
+         "--length-tolerance needs a length of 0 or more metres, not '-0.1'"},
+        {"transform --length 20 --vf-tolerance 3 --format s1p" + measurement,
+         "the tolerances are for transform only with --format csv"},
+        {"transform --length 20 --loss-tolerance 1,5" + measurement,
+         "--loss-tolerance '1,5': not a number (use a point)"},
+        {"table --vf-tolerance 3", "--vf-tolerance is for find and transform, not table"},
+        {"transform --length 20 --tolerance-report" + measurement,
+         "--tolerance-report is for find, not transform"},
+    };
+    for (const auto& c : bad) {
+        const CliRun run = runCli(folder, c.arguments + dir);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_TRUE(run.err.starts_with("lumavex-cli: " + std::string(c.problem))) << run.err;
+        EXPECT_EQ(run.out, "") << c.arguments;
+    }
 }
 
 TEST(Cli, TableAndFindLengthsAreStartPlusKSteps) {

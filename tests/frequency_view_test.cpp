@@ -6,6 +6,7 @@
 
 #include "lumavex/line/LineModel.h"
 #include "lumavex/line/Smith.h"
+#include "lumavex/sweep/CableView.h"
 #include "lumavex/sweep/FrequencyView.h"
 
 namespace lumavex {
@@ -34,7 +35,6 @@ TEST(FrequencyView, EveryPointIsCarriedAndJudgedAgainstTheReference) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const TransformedPoint& point = expected[i];
             EXPECT_EQ(view.points[i].result, point.result);
-            EXPECT_EQ(view.feedPoints[i].impedance, point.feedPoint);
             EXPECT_EQ(view.megahertz[i], point.frequencyHz / 1e6);
             // Each impedance's own SWR: the line changes the result's.
             EXPECT_EQ(view.measuredSwr[i], standingWaveRatio(point.measured, 75.0));
@@ -122,6 +122,36 @@ TEST(FrequencyView, AFileWithoutPointsDrawsNothing) {
     for (const DecimatedSeries& curve : view.curves) {
         EXPECT_TRUE(curve.samples.empty());
     }
+}
+
+// A measured line beside a record: the model's numbers at each measured frequency, every point
+// kept when there are few, and a velocity factor no line has drawn at the edge.
+TEST(CableView, TheMeasurementIsDrawnBesideTheRecordsModel) {
+    const CableLine record{52.0, 0.7, 1.0, 0.01, kSpeedOfLight};
+    MeasuredCable measured;
+    for (int i = 1; i <= 6; ++i) {
+        const double f = 5e6 * i;
+        measured.points.push_back(cablePoint(lineAtFrequency(kRg58, f), f, kSpeedOfLight));
+    }
+    measured.points[2].velocityFactor = 7.0;  // noise near a resonance, say
+    const CableView view = makeCableView(measured, record, 64);
+    ASSERT_EQ(view.size(), 6u);
+    for (std::size_t i = 0; i < view.size(); ++i) {
+        const double f = measured.points[i].frequencyHz;
+        EXPECT_EQ(view.megahertz[i], f / 1e6);
+        EXPECT_EQ(view.model[i].matchedLossPer100m, matchedLossPer100m(record, f / 1e6));
+        EXPECT_EQ(view.model[i].z0, lineAtFrequency(record, f).z0);
+        for (const CableCurve curve : {CableCurve::MeasuredLoss, CableCurve::ModelZ0Reactance}) {
+            ASSERT_EQ(view.curve(curve).samples.size(), 6u);
+            EXPECT_EQ(view.curve(curve).samples[i].row, i);
+        }
+        EXPECT_EQ(view.curve(CableCurve::MeasuredLoss).samples[i].value,
+                  measured.points[i].matchedLossPer100m);
+        EXPECT_EQ(view.curve(CableCurve::ModelZ0Reactance).samples[i].value,
+                  view.model[i].z0.imag());
+    }
+    EXPECT_EQ(view.curve(CableCurve::MeasuredVelocityFactor).samples[2].value,
+              kDrawnVelocityLimits.high);
 }
 
 }  // namespace

@@ -199,7 +199,8 @@ void FrequencyChart::addCurves() {
         default:
             addCurve(FrequencyCurve::TotalLoss,
                      QStringLiteral("total loss of %1, antenna as the load")
-                         .arg(shownLength(data_->lengthM, unit_)),
+                         .arg(data_->through != nullptr ? QStringLiteral("the measured line")
+                                                        : shownLength(data_->lengthM, unit_)),
                      kResultColour, false);
             break;
     }

@@ -424,6 +424,10 @@ void CLumavexDlg::showPlot(std::shared_ptr<const PlotData> plotData, const QStri
                 measurementWindow_->setLengthUnit(unit);
             }
         });
+        // The tuner panel judges bands of the measurement the view shows.
+        if (measurementWindow_ != nullptr) {
+            plotWindow_->tunerPanel().setMeasurement(measurementWindow_->shownMeasurement());
+        }
     }
     plotWindow_->setCableRating(cableRating);
     plotWindow_->setPlotData(std::move(plotData), cableName);
@@ -475,9 +479,19 @@ void CLumavexDlg::OnMeasurement() {
     if (measurementWindow_ == nullptr) {
         measurementWindow_ = new MeasurementWindow(this, dialogs_, folder_);
         measurementWindow_->setWindowIcon(icon_);
-        measurementWindow_->setSlotWriter([this](std::span<const ImpedancePoint> feedPoints) {
-            return useMeasurementAtSlots(feedPoints);
-        });
+        measurementWindow_->setSlotWriter(
+            [this](const SlotLoadAt& loadAt) { return useMeasurementAtSlots(loadAt); });
+        measurementWindow_->onShownMeasurement(
+            [this](std::shared_ptr<const MeasurementData> measurement) {
+                if (plotWindow_ != nullptr) {
+                    plotWindow_->tunerPanel().setMeasurement(std::move(measurement));
+                }
+            });
+        // A record the cable window adds goes into the catalogue and at the end of the list.
+        measurementWindow_->setCatalogue(
+            {folder_ / kCatalogueFileName,
+             [this](const std::string& name) { return catalogueHolds(state_.cableLines, name); },
+             [this](const std::string& record) { addCableRecord(record); }});
         // Beside the main window on its screen, as the plot window opens.
         openBeside(*measurementWindow_, *this, measurementWindow_->size(), kLeastBesideWidth);
     }
@@ -485,6 +499,15 @@ void CLumavexDlg::OnMeasurement() {
     // The length the line was measured through starts as the sweep's Start.
     measurementWindow_->setLength(std::max(0.0, decimalValue(latin1(editOf(kStartEdit).text()))));
     measurementWindow_->openFile(toPath(path));
+}
+
+// A record written to the catalogue: the list shows it at its end, as it will when the program
+// next opens in the folder; the selection stays.
+void CLumavexDlg::addCableRecord(const std::string& record) {
+    state_.cableLines.appendText(record);
+    QComboBox& list = cableList();
+    list.addItem(qtext(cableNameOf(record)));
+    list.setToolTip(QString());
 }
 
 // The selected cable, for the measurement view while it is open. A cable that cannot be computed
@@ -497,15 +520,14 @@ void CLumavexDlg::showMeasurementCable() {
 
 // "Use at the slots": each loaded slot's load field gets the feed-point impedance at its
 // frequency, in whole ohms; a slot the measurement does not reach keeps its text.
-std::vector<SlotUse> CLumavexDlg::useMeasurementAtSlots(
-    std::span<const ImpedancePoint> feedPoints) {
+std::vector<SlotUse> CLumavexDlg::useMeasurementAtSlots(const SlotLoadAt& loadAt) {
     std::vector<SlotUse> uses;
     const auto frequencies = loadedSlotFrequencies(slotFieldTexts());
     for (std::size_t i = 0; i < kSlotControls.size(); ++i) {
         if (!frequencies[i]) {
             continue;
         }
-        const MeasuredSlotLoad load = measuredSlotLoad(feedPoints, *frequencies[i]);
+        const MeasuredSlotLoad load = loadAt(*frequencies[i]);
         if (load.outcome == MeasuredSlotLoad::Outcome::Filled) {
             setProgramText(editOf(kSlotControls[i].impedanceEdit),
                            qtext(impedanceFieldText({load.resistance, load.reactance})));

@@ -58,6 +58,13 @@ QString shownLength(double metres, LengthUnit unit) {
     return number + QLatin1Char(' ') + qtext(unitSymbol(unit));
 }
 
+QString lineText(const MeasurementData& data, LengthUnit unit) {
+    if (data.through != nullptr) {
+        return QStringLiteral("the line measured in ") + data.throughName;
+    }
+    return shownLength(data.lengthM, unit) + QStringLiteral(" of ") + data.cableName;
+}
+
 QString megahertzText(double hz) {
     return QString::number(hz / 1e6, 'f', 3);
 }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsLayout>
+#include <QHideEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLegendMarker>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -28,13 +30,16 @@
 #include <string>
 #include <utility>
 
+#include "lumavex/cable/TwoPortLine.h"
 #include "lumavex/files/MeasurementFile.h"
 #include "lumavex/files/TextFile.h"
 #include "lumavex/format/LengthText.h"
+#include "lumavex/format/MeasurementNotes.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/format/TransformText.h"
 #include "lumavex/line/LineModel.h"
 #include "lumavex/line/Smith.h"
+#include "lumavex/session/MeasuredLine.h"
 #include "lumavex/ui/FlowLayout.h"
 #include "lumavex/ui/FrequencyChart.h"
 #include "lumavex/ui/LongWork.h"
@@ -74,11 +79,17 @@ struct MeasurementWindow::Job {
     std::shared_ptr<const std::vector<ImpedancePoint>> points;
     double fileReferenceOhms = 50.0;
     QStringList readerWarnings;
-    CableLine line;
+    int filePorts = 1;
+    CableLine cable;
     QString cableName;
     MeasuredAt at = MeasuredAt::Antenna;
     double lengthM = 0.0;
     double referenceOhms = 50.0;
+    // A measured line in place of the cable and length: read from `lineFile` when `line` is
+    // null and the name is given.
+    std::shared_ptr<const LineFile> line;
+    std::filesystem::path lineFile;
+    QString lineName;
 };
 
 namespace {
@@ -99,6 +110,7 @@ JobOutcome runJob(const JobType& job) {
         data->points = job.points;
         data->fileReferenceOhms = job.fileReferenceOhms;
         data->readerWarnings = job.readerWarnings;
+        data->filePorts = job.filePorts;
         if (data->points == nullptr) {
             Result<MeasurementFile> file = loadMeasurementFile(job.file);
             if (!file) {
@@ -108,21 +120,50 @@ JobOutcome runJob(const JobType& job) {
             data->points =
                 std::make_shared<const std::vector<ImpedancePoint>>(std::move(file->points));
             data->fileReferenceOhms = file->referenceOhms;
+            data->filePorts = file->ports;
             for (const std::string& warning : file->warnings) {
                 data->readerWarnings << systemText(warning);
             }
         }
         data->at = job.at;
         data->lengthM = job.lengthM;
+        data->line = job.cable;
         data->referenceOhms = job.referenceOhms;
         data->cableName = job.cableName;
-        auto view = std::make_shared<const FrequencyView>(makeFrequencyView(
-            job.line, *data->points, job.at, job.lengthM, job.referenceOhms, kDrawnColumns));
+        data->through = job.line;
+        data->throughName = job.lineName;
+        if (data->through == nullptr && !job.lineFile.empty()) {
+            Result<LineFile> read = loadLineFile(job.lineFile);
+            if (!read) {
+                return {nullptr, systemText(read.problem().message)};
+            }
+            data->through = std::make_shared<const LineFile>(std::move(read).value());
+        }
+        std::shared_ptr<const FrequencyView> view;
+        if (data->through != nullptr) {
+            Result<std::vector<TransformedPoint>> carried =
+                transformThroughLine(data->through->line, *data->points, job.at);
+            if (!carried) {
+                return {nullptr, systemText(carried.problem().message)};
+            }
+            view = std::make_shared<const FrequencyView>(
+                makeFrequencyView(std::move(carried).value(), job.referenceOhms, kDrawnColumns));
+        } else {
+            view = std::make_shared<const FrequencyView>(makeFrequencyView(
+                job.cable, *data->points, job.at, job.lengthM, job.referenceOhms, kDrawnColumns));
+        }
         if (const Result<> numbers = checkTransformedPoints(view->points, latin1(job.fileName));
             !numbers) {
             return {nullptr, systemText(numbers.problem().message)};
         }
         data->smith = frequencyOnSmithChart(view, job.at, job.referenceOhms);
+        const std::string line = data->through != nullptr
+                                     ? "the line measured in " + latin1(data->throughName)
+                                     : lengthOfCableText(job.lengthM, latin1(job.cableName));
+        for (const std::string& note :
+             negativeResistanceNotes(countNegativeResistances(view->points), {job.at, line})) {
+            data->resultWarnings << qtext(note);
+        }
         data->view = std::move(view);
         return {std::move(data), {}};
     } catch (const std::bad_alloc&) {
@@ -187,6 +228,11 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     fileWarnings_->hide();
     auto* open = new QPushButton(QStringLiteral("O&pen\u2026"));
     connect(open, &QPushButton::clicked, this, [this] { chooseFile(); });
+    auto* measure = new QPushButton(QStringLiteral("Measure ca&ble\u2026"));
+    measure->setToolTip(QStringLiteral(
+        "Measures a feed line from an open and a short, a two-port or a known load at its far "
+        "end, and fits the catalogue record that describes it"));
+    connect(measure, &QPushButton::clicked, this, [this] { measureCable(); });
 
     atAntenna_ = new QRadioButton(QStringLiteral("&antenna"));
     atShack_ = new QRadioButton(QStringLiteral("s&hack end, through the line"));
@@ -212,6 +258,17 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     lengthLabel_->setBuddy(length_);
     cableLabel_ = new QLabel;
     cableLabel_->setTextFormat(Qt::PlainText);
+    throughButton_ = new QPushButton(QStringLiteral("Through a measure&d line\u2026"));
+    throughButton_->setToolTip(QStringLiteral(
+        "Carries the measurement through a line measured as a two-port file, in place of the "
+        "cable and the length"));
+    connect(throughButton_, &QPushButton::clicked, this, [this] { chooseLine(); });
+    useCable_ = new QPushButton(QStringLiteral("Use the &cable"));
+    useCable_->hide();
+    connect(useCable_, &QPushButton::clicked, this, [this] { useCable(); });
+    throughLabel_ = new QLabel;
+    throughLabel_->setTextFormat(Qt::PlainText);
+    throughLabel_->hide();
     reference_ = new QDoubleSpinBox;
     reference_->setRange(0.1, 99999.0);
     reference_->setDecimals(1);
@@ -227,6 +284,7 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(fileLabel_, 1);
     fileRow->addWidget(open);
+    fileRow->addWidget(measure);
     const auto together = [](std::initializer_list<QWidget*> widgets) {
         auto* group = new QWidget;
         auto* row = new QHBoxLayout(group);
@@ -241,8 +299,12 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(together({new QLabel(QStringLiteral("Measured at the")), atAntenna_}));
     line->addWidget(atShack_);
-    line->addWidget(together({lengthLabel_, length_}));
+    lengthGroup_ = together({lengthLabel_, length_});
+    line->addWidget(lengthGroup_);
     line->addWidget(cableLabel_);
+    line->addWidget(throughLabel_);
+    line->addWidget(throughButton_);
+    line->addWidget(useCable_);
     // Fit and the impedance's scale, for the chart shown.
     fit_ = new QToolButton;
     fit_->setText(QStringLiteral("&Fit"));
@@ -350,6 +412,12 @@ MeasurementWindow::~MeasurementWindow() {
     work_->abandon();
 }
 
+void MeasurementWindow::waitForCable() {
+    if (cableWindow_ != nullptr) {
+        cableWindow_->waitForWork();
+    }
+}
+
 void MeasurementWindow::setCable(const CableLine& line, const QString& name) {
     line_ = line;
     cableName_ = name;
@@ -425,15 +493,36 @@ void MeasurementWindow::openFile(const std::filesystem::path& path) {
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
     const bool large = error || bytes == 0 || bytes > kThreadedFileBytes;
-    job->line = *line_;
+    job->cable = *line_;
     job->cableName = cableName_;
     job->at = measuredAt();
     job->lengthM = lengthM();
     job->referenceOhms = referenceOhms();
+    // A new file goes through the measured line the view uses, if it uses one.
+    if (data_ != nullptr) {
+        job->line = data_->through;
+        job->lineName = data_->throughName;
+    }
+    file_ = path;
     if (large) {
         statusLabel_->setText(QStringLiteral("Reading %1\u2026").arg(job->fileName));
     }
     start(std::move(job), large);
+}
+
+std::unique_ptr<MeasurementWindow::Job> MeasurementWindow::jobOnShownPoints() const {
+    auto job = std::make_unique<Job>();
+    job->fileName = data_->fileName;
+    job->points = data_->points;
+    job->fileReferenceOhms = data_->fileReferenceOhms;
+    job->readerWarnings = data_->readerWarnings;
+    job->filePorts = data_->filePorts;
+    job->cable = *line_;
+    job->cableName = cableName_;
+    job->at = measuredAt();
+    job->lengthM = lengthM();
+    job->referenceOhms = referenceOhms();
+    return job;
 }
 
 void MeasurementWindow::recompute() {
@@ -444,21 +533,58 @@ void MeasurementWindow::recompute() {
         pendingRecompute_ = true;
         return;
     }
-    auto job = std::make_unique<Job>();
-    job->fileName = data_->fileName;
-    job->points = data_->points;
-    job->fileReferenceOhms = data_->fileReferenceOhms;
-    job->readerWarnings = data_->readerWarnings;
-    job->line = *line_;
-    job->cableName = cableName_;
-    job->at = measuredAt();
-    job->lengthM = lengthM();
-    job->referenceOhms = referenceOhms();
+    std::unique_ptr<Job> job = jobOnShownPoints();
+    job->line = data_->through;
+    job->lineName = data_->throughName;
     const bool large = job->points->size() > kThreadedPoints;
     if (large) {
         statusLabel_->setText(QStringLiteral("Computing\u2026"));
     }
     start(std::move(job), large);
+}
+
+void MeasurementWindow::chooseLine() {
+    if (data_ == nullptr) {
+        return;
+    }
+    const QString path = dialogs_.chooseOpenFile(this, OpenChoice::MeasuredLine, fromPath(folder_));
+    if (!path.isEmpty()) {
+        openLine(toPath(path));
+    }
+}
+
+void MeasurementWindow::openLine(const std::filesystem::path& path) {
+    if (data_ == nullptr || !line_ || running_ != nullptr) {
+        return;
+    }
+    std::unique_ptr<Job> job = jobOnShownPoints();
+    job->lineFile = path;
+    job->lineName = fromPath(path.filename());
+    // As a measurement is: a large file, or one whose size is not told, is read beside the window.
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    const bool large =
+        error || bytes == 0 || bytes > kThreadedFileBytes || job->points->size() > kThreadedPoints;
+    if (large) {
+        statusLabel_->setText(QStringLiteral("Reading %1\u2026").arg(job->lineName));
+    }
+    start(std::move(job), large);
+}
+
+void MeasurementWindow::useCable() {
+    if (data_ == nullptr || data_->through == nullptr || !line_ || running_ != nullptr) {
+        return;
+    }
+    std::unique_ptr<Job> job = jobOnShownPoints();
+    const bool large = job->points->size() > kThreadedPoints;
+    start(std::move(job), large);
+}
+
+QString MeasurementWindow::throughText() const {
+    if (data_ == nullptr || data_->through == nullptr) {
+        return {};
+    }
+    return QStringLiteral("Through the line measured in ") + data_->throughName;
 }
 
 void MeasurementWindow::start(std::unique_ptr<Job> job, bool aside) {
@@ -520,6 +646,13 @@ void MeasurementWindow::showData(std::shared_ptr<const MeasurementData> measurem
     setWindowTitle(QStringLiteral("Lumavex Measurement - %1").arg(data_->fileName));
     fileWarnings_->setText(fileWarningsText());
     fileWarnings_->setVisible(!fileWarnings_->text().isEmpty());
+    // Through a measured line, the line's file takes the place of the length and the cable.
+    const bool through = data_->through != nullptr;
+    throughLabel_->setText(throughText());
+    throughLabel_->setVisible(through);
+    useCable_->setVisible(through);
+    lengthGroup_->setVisible(!through);
+    cableLabel_->setVisible(!through);
     for (FrequencyChart* chart : charts_) {
         chart->setData(data_);
     }
@@ -540,6 +673,27 @@ void MeasurementWindow::showData(std::shared_ptr<const MeasurementData> measurem
     }
     raise();
     activateWindow();
+    if (shown_) {
+        shown_(data_);
+    }
+}
+
+std::shared_ptr<const MeasurementData> MeasurementWindow::shownMeasurement() const {
+    return isVisible() ? data_ : nullptr;
+}
+
+void MeasurementWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (shown_ && !event->spontaneous()) {
+        shown_(nullptr);
+    }
+}
+
+void MeasurementWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_ && data_ != nullptr && !event->spontaneous()) {
+        shown_(data_);
+    }
 }
 
 void MeasurementWindow::showTab(ViewTab tab) {
@@ -678,8 +832,15 @@ QString MeasurementWindow::fileWarningsText() const {
         return {};
     }
     QStringList lines;
-    for (const QString& warning : data_->readerWarnings) {
-        lines << QStringLiteral("Warning: ") + warning;
+    for (const QStringList* warnings : {&data_->readerWarnings, &data_->resultWarnings}) {
+        for (const QString& warning : *warnings) {
+            lines << QStringLiteral("Warning: ") + warning;
+        }
+    }
+    if (data_->through != nullptr) {
+        for (const std::string& warning : data_->through->warnings) {
+            lines << QStringLiteral("Warning: ") + systemText(warning);
+        }
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -692,14 +853,72 @@ QString MeasurementWindow::statusText() const {
     return statusLabel_->text();
 }
 
+void MeasurementWindow::setCatalogue(CableWindow::Catalogue catalogue) {
+    catalogue_ = std::move(catalogue);
+    if (cableWindow_ != nullptr) {
+        cableWindow_->setCatalogue(catalogue_);
+    }
+}
+
+void MeasurementWindow::measureCable() {
+    CableForm start;
+    start.lengthM = lengthM_;
+    start.cableName = cableName_;
+    if (line_) {
+        start.velocityFactorGuess = line_->velocityFactor;
+    }
+    // The file shown is the first of the line's files, most likely.
+    if (!file_.empty()) {
+        start.first = fromPath(file_);
+        start.way =
+            data_ != nullptr && data_->filePorts == 2 ? CableWay::TwoPort : CableWay::OpenShort;
+    }
+    const std::optional<CableForm> form =
+        dialogs_.askCableMeasurement(this, start, fromPath(folder_));
+    if (!form) {
+        return;
+    }
+    CableFiles files;
+    files.way = form->way;
+    files.first = toPath(form->first);
+    files.second = toPath(form->second);
+    files.line.lengthM = form->lengthM;
+    files.line.velocityFactorGuess = form->velocityFactorGuess;
+    files.loadOhms = form->loadOhms;
+    if (form->assumeCable && line_) {
+        files.assumed = *line_;
+        files.assumedName = latin1(cableName_);
+    } else {
+        files.assumed = CableLine{form->zo, form->velocityFactorGuess};
+    }
+    if (cableWindow_ == nullptr) {
+        // A window of the main window's, as this view is: Main window brings that forward.
+        cableWindow_ =
+            new CableWindow(parentWidget() != nullptr ? parentWidget() : this, dialogs_, folder_);
+        cableWindow_->setWindowIcon(windowIcon());
+        cableWindow_->setCatalogue(catalogue_);
+        openBeside(*cableWindow_, *this, cableWindow_->size(), kLeastBesideWidth);
+    }
+    cableWindow_->measure(files);
+}
+
 void MeasurementWindow::useAtSlots() {
     if (data_ == nullptr || !slotWriter_) {
         return;
     }
-    const std::vector<SlotUse> uses = slotWriter_(data_->view->feedPoints);
+    // The measurement interpolated at each slot's frequency and carried to the feed point, as
+    // the view shows it now.
+    const OnePortMeasurement measured{*data_->points, data_->fileReferenceOhms};
+    const std::vector<SlotUse> uses = slotWriter_([this, &measured](std::int32_t hz) {
+        return measuredSlotLoad(
+            data_->through != nullptr
+                ? feedPointThrough(data_->through->line, measured, data_->at, hz)
+                : feedPointAt(data_->line, measured, data_->at, data_->lengthM, hz));
+    });
     QStringList filled;
     QStringList outside;
     QStringList unusable;
+    QStringList moved;
     for (const SlotUse& use : uses) {
         const QString slot = QStringLiteral("F%1").arg(use.slot + 1);
         const QString at = QStringLiteral("%1 (%2 MHz)").arg(slot, megahertzText(use.frequencyHz));
@@ -711,6 +930,9 @@ void MeasurementWindow::useAtSlots() {
                               .arg(use.load.reactance < 0 ? QStringLiteral("-")
                                                           : QStringLiteral("+"))
                               .arg(std::abs(use.load.reactance));
+                if (use.load.roundingShift > kRoundingNoted) {
+                    moved << QStringLiteral("%1 (%2)").arg(slot, impedanceText(use.load.impedance));
+                }
                 break;
             case MeasuredSlotLoad::Outcome::OutsideFile:
                 outside << at;
@@ -739,6 +961,12 @@ void MeasurementWindow::useAtSlots() {
         note << QStringLiteral("Left as they were, not a load the field holds: %1.")
                     .arg(unusable.join(QStringLiteral(", ")));
     }
+    if (!moved.isEmpty()) {
+        note << QStringLiteral(
+                    "Rounding to whole ohms moves %1 by more than 1 %; the plot "
+                    "window's Bands judge the file's exact impedances.")
+                    .arg(moved.join(QStringLiteral(", ")));
+    }
     slotNote_->setText(note.join(QLatin1Char(' ')));
 }
 
@@ -746,10 +974,9 @@ QString MeasurementWindow::imageCaption() const {
     if (data_ == nullptr) {
         return readoutText();
     }
-    QString caption =
-        QStringLiteral("%1 measured %2; %3 of %4; SWR against %5 \u03A9")
-            .arg(data_->fileName, measuredAtText(data_->at), shownLength(data_->lengthM, unit_),
-                 data_->cableName, QString::number(data_->referenceOhms, 'g', 6));
+    QString caption = QStringLiteral("%1 measured %2; %3; SWR against %4 \u03A9")
+                          .arg(data_->fileName, measuredAtText(data_->at), lineText(*data_, unit_),
+                               QString::number(data_->referenceOhms, 'g', 6));
     if (readout_ && *readout_ < data_->size()) {
         caption += QStringLiteral("\nRead-out: ") + pointText(*readout_);
     }
@@ -838,13 +1065,18 @@ void MeasurementWindow::saveTouchstone() {
     if (data_ == nullptr) {
         return;
     }
-    std::string length;
-    appendShortest(length, data_->lengthM);
+    std::string line;
+    if (data_->through != nullptr) {
+        line = "the line measured in " + latin1(data_->throughName);
+    } else {
+        appendShortest(line, data_->lengthM);
+        line += " m of " + latin1(data_->cableName);
+    }
     const std::string comment =
         "Lumavex: " + latin1(data_->fileName) +
         (data_->at == MeasuredAt::Antenna ? " measured at the antenna, at the shack end of "
                                           : " measured at the shack end, at the antenna through ") +
-        length + " m of " + latin1(data_->cableName);
+        line;
     saveWith(SaveChoice::Touchstone, fromPath(folder_ / kTouchstoneFileName),
              kMeasurementTouchstoneFailed, [this, &comment](const QString& path) {
                  return replaceWith(path, [this, &comment](const TextSink& sink) {

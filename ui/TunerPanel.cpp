@@ -22,8 +22,10 @@
 #include <optional>
 #include <utility>
 
+#include "lumavex/fields/BandText.h"
 #include "lumavex/fields/FrequencyText.h"
 #include "lumavex/format/LengthText.h"
+#include "lumavex/format/MeasurementNotes.h"
 #include "lumavex/sweep/Thinning.h"
 #include "lumavex/ui/LongWork.h"
 #include "lumavex/ui/PlotText.h"
@@ -61,6 +63,24 @@ constexpr struct {
     {RangeChoice::Box, "R and X box"},
     {RangeChoice::Tuner, "Tuner"},
 };
+
+// What is judged, in the order of the list, with the names.
+constexpr struct {
+    JudgedChoice choice;
+    const char* name;
+} kJudgedChoices[] = {
+    {JudgedChoice::Slots, "The slots"},
+    {JudgedChoice::Bands, "Bands of the measurement"},
+};
+
+// A note of the core's, as a sentence of the panel: its first letter a capital, a full stop after.
+QString sentence(const std::string& note) {
+    QString text = qtext(note);
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text + QLatin1Char('.');
+}
 
 // The networks in the order of their list, with their names.
 constexpr struct {
@@ -241,10 +261,12 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     searchWork_ = new LongWork(this);
     connect(searchWork_, &LongWork::finished, this, [this] { searchFinished(); });
 
+    buildJudgedChoice();
     buildRangeForms();
     QFormLayout* limits = buildLimits();
     buildRunList();
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(judgedRow_);
     layout->addWidget(form_);
     layout->addWidget(values_);
     layout->addLayout(limits);
@@ -258,6 +280,152 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     setMinimumWidth(260);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     search();
+}
+
+// What is judged, and the bands typed for the Bands choice; shown only while there is a
+// measurement to judge.
+void TunerPanel::buildJudgedChoice() {
+    judged_ = new QComboBox;
+    for (const auto& choice : kJudgedChoices) {
+        judged_->addItem(QString::fromLatin1(choice.name));
+    }
+    auto* judgedLabel = new QLabel(QStringLiteral("&Judge:"));
+    judgedLabel->setBuddy(judged_);
+    bandsEdit_ = new QLineEdit;
+    bandsEdit_->setPlaceholderText(QStringLiteral("3.5-3.8 7.0-7.2 14.0-14.35"));
+    bandsEdit_->setToolTip(
+        QStringLiteral("Bands as LOW-HIGH in MHz, separated by spaces: each is judged over every "
+                       "point of the measurement inside it and at its edges, with the exact "
+                       "feed-point impedances."));
+    auto* bandsLabel = new QLabel(QStringLiteral("Ba&nds [MHz]:"));
+    bandsLabel->setBuddy(bandsEdit_);
+
+    judgedRow_ = new QWidget;
+    auto* rows = new QFormLayout(judgedRow_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addRow(judgedLabel, judged_);
+    bandsRow_ = new QWidget;
+    auto* bandsForm = new QFormLayout(bandsRow_);
+    bandsForm->setContentsMargins(0, 0, 0, 0);
+    bandsForm->addRow(bandsLabel, bandsEdit_);
+    rows->addRow(bandsRow_);
+    judgedRow_->hide();
+    bandsRow_->hide();
+    connect(judged_, &QComboBox::currentIndexChanged, this, [this] {
+        bandsRow_->setVisible(judged() == JudgedChoice::Bands);
+        search();
+    });
+    connect(bandsEdit_, &QLineEdit::editingFinished, this, [this] {
+        if (bandsEdit_->isModified()) {
+            bandsEdit_->setModified(false);
+            search();
+        }
+    });
+}
+
+void TunerPanel::setMeasurement(std::shared_ptr<const MeasurementData> measurement) {
+    const bool judgedBands = bandsJudged();
+    measurement_ = std::move(measurement);
+    judgedRow_->setVisible(measurement_ != nullptr);
+    if (judgedBands || bandsJudged()) {
+        search();
+    }
+}
+
+JudgedChoice TunerPanel::judged() const {
+    return kJudgedChoices[static_cast<std::size_t>(std::max(judged_->currentIndex(), 0))].choice;
+}
+
+bool TunerPanel::bandsJudged() const {
+    return measurement_ != nullptr && judged() == JudgedChoice::Bands;
+}
+
+QString TunerPanel::bandsText() const {
+    return bandsEdit_->text();
+}
+
+void TunerPanel::setBands(const QString& text) {
+    quiet_ = true;
+    bandsEdit_->setText(text);
+    setJudged(JudgedChoice::Bands);
+    quiet_ = false;
+    search();
+}
+
+void TunerPanel::setJudged(JudgedChoice choice) {
+    for (std::size_t i = 0; i < std::size(kJudgedChoices); ++i) {
+        if (kJudgedChoices[i].choice == choice) {
+            judged_->setCurrentIndex(static_cast<int>(i));
+        }
+    }
+}
+
+bool TunerPanel::prepareBands() {
+    if (sweep_ == nullptr) {
+        return false;
+    }
+    const std::string typed = latin1(bandsEdit_->text());
+    const Result<TypedBands> read = readBands(typed);
+    if (!read) {
+        bandNote_ = qtext(read.problem().message) + QLatin1Char('.');
+        return false;
+    }
+    bandTexts_.assign(read->texts.begin(), read->texts.end());
+    bands_ = read->bands;
+    // The file's points, carried to the feed point as the measurement view carries them, on the
+    // sweep's line.
+    const MeasurementData& m = *measurement_;
+    auto measured = std::make_shared<const MeasuredBands>(
+        sweep_->request().line, OnePortMeasurement{*m.points, m.fileReferenceOhms},
+        m.through != nullptr ? carrierThrough(m.through->line, m.at)
+                             : carrierAlong(m.line, m.at, m.lengthM),
+        bands_);
+    if (const std::optional<BandPastFile> past = measured->pastFile()) {
+        bandNote_ =
+            sentence(bandPastFileText(bandTexts_[static_cast<std::size_t>(past->band)], *past));
+        return false;
+    }
+    const std::string line = m.through != nullptr
+                                 ? "the line measured in " + latin1(m.throughName)
+                                 : lengthOfCableText(m.lengthM, latin1(m.cableName));
+    QStringList notes;
+    bool judgeable = true;
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        const MeasuredBands::Count& count = measured->counts()[b];
+        if (count.negative > 0) {
+            notes << sentence(bandNegativeText(bandTexts_[b], count, {m.at, line}));
+            judgeable = judgeable && count.judged > 0;
+        }
+    }
+    bandNote_ = notes.join(QLatin1Char('\n'));
+    if (!judgeable) {
+        return false;
+    }
+    measuredBands_ = std::move(measured);
+    return true;
+}
+
+QString TunerPanel::judgedName(int index) const {
+    if (measuredBands_ != nullptr && index >= 0 &&
+        static_cast<std::size_t>(index) < bandTexts_.size()) {
+        return qtext(bandTexts_[static_cast<std::size_t>(index)]) + QStringLiteral(" MHz");
+    }
+    return slotName(*sweep_, index);
+}
+
+QString TunerPanel::judgedShortName(int index) const {
+    if (measuredBands_ != nullptr) {
+        return judgedName(index);
+    }
+    return QStringLiteral("F%1").arg(index + 1);
+}
+
+StationJudge TunerPanel::stationJudge(const StationRange& chosen) const {
+    if (measuredBands_ != nullptr) {
+        return StationJudge::forBands(sweep_->request().line, measuredBands_->judgedFeedPoints(),
+                                      bands_, chosen);
+    }
+    return StationJudge::forSlots(sweep_->request(), chosen);
 }
 
 // The range's two forms, an SWR limit against a resistance or a box of R and |X|, on one stack.
@@ -724,6 +892,13 @@ void TunerPanel::search() {
     stopSearch();
     intervals_.clear();
     stationIntervals_.clear();
+    measuredBands_.reset();
+    bandNote_.clear();
+    // Bands that cannot be judged leave the list empty, and the note says why.
+    if (bandsJudged() && !prepareBands()) {
+        showIntervals();
+        return;
+    }
     if (tunerChosen()) {
         const StationRange chosen = station();
         if (sweep_ != nullptr && chosen.valid()) {
@@ -734,11 +909,10 @@ void TunerPanel::search() {
             const std::size_t rows = sweep_->rows();
             searchWork_->start(
                 [found = search_->foundStation, sweep = sweep_,
-                 chosen](const WorkControl& control) {
+                 judge = stationJudge(chosen)](const WorkControl& control) {
                     const SweepRequest& request = sweep->request();
-                    *found = findStationIntervals(StationJudge::forSlots(request, chosen),
-                                                  request.startM, request.stepM, sweep->rows(),
-                                                  control.sweepControl());
+                    *found = findStationIntervals(judge, request.startM, request.stepM,
+                                                  sweep->rows(), control.sweepControl());
                 },
                 ProgressBox{rows, kStationProgressDelayMs, [](std::size_t done, std::size_t all) {
                                 return QStringLiteral(
@@ -756,7 +930,28 @@ void TunerPanel::search() {
         return;
     }
     const TunerRange chosen = range();
-    if (sweep_ != nullptr && chosen.valid()) {
+    if (measuredBands_ != nullptr && chosen.valid()) {
+        // Over the bands' points at each of the sweep's lengths, as `lumavex-cli find
+        // --touchstone` judges them: beside the window when there are many.
+        const SweepRequest& request = sweep_->request();
+        auto lengths = std::make_shared<const std::vector<double>>(
+            sweepLengths(request.startM, request.stepM, sweep_->rows()));
+        const std::size_t points = measuredBands_->judgedFeedPoints().size();
+        if (lengths->size() * std::max<std::size_t>(points, 1) > kSearchedAsideCells) {
+            search_ = std::make_unique<Search>();
+            search_->range = chosen;
+            searchWork_->start([found = search_->found, bands = measuredBands_, lengths,
+                                chosen](const WorkControl& control) {
+                *found = findGoodIntervals(*bands, *lengths, chosen, control.sweepControl());
+            });
+            if (searching()) {
+                showIntervals();
+            }
+            return;
+        }
+        intervals_ = findGoodIntervals(*measuredBands_, *lengths, chosen);
+        orderGoodIntervals(intervals_, order(), chosen.form);
+    } else if (sweep_ != nullptr && chosen.valid()) {
         // From the sweep's full numbers, worked out again block by block: the runs and their
         // figures are those of `lumavex-cli find`, also at the edges of the range.
         if (sweep_->rows() * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells) {
@@ -810,24 +1005,23 @@ void TunerPanel::showIntervals() {
 
 QString TunerPanel::runText(const GoodInterval& interval) const {
     const auto length = [this](double metres) { return qtext(lengthText(metres, unit_)); };
-    return QStringLiteral("%1 \u2013 %2 %3, best %4 %3 (worst %5, %6; loss up to %7, F%8)")
+    return QStringLiteral("%1 \u2013 %2 %3, best %4 %3 (worst %5, %6; loss up to %7, %8)")
         .arg(length(interval.firstM), length(interval.lastM), qtext(unitSymbol(unit_)),
-             length(interval.bestM), slotName(*sweep_, interval.worstSlotAtBest),
+             length(interval.bestM), judgedName(interval.worstSlotAtBest),
              judgementText(range().form, interval.worstValueAtBest),
-             lossText(interval.totalLossDbAtBest))
-        .arg(interval.lossSlotAtBest + 1);
+             lossText(interval.totalLossDbAtBest), judgedShortName(interval.lossSlotAtBest));
 }
 
 QString TunerPanel::runText(const StationInterval& interval) const {
     const auto length = [this](double metres) { return qtext(lengthText(metres, unit_)); };
     QString text =
         QStringLiteral(
-            "%1 \u2013 %2 %3, best %4 %3 (station loss up to %5 dB on F%6: line %7, "
+            "%1 \u2013 %2 %3, best %4 %3 (station loss up to %5 dB on %6: line %7, "
             "tuner %8)")
             .arg(length(interval.firstM), length(interval.lastM), qtext(unitSymbol(unit_)),
-                 length(interval.bestM), decimalText(interval.stationLossDbAtBest, 1))
-            .arg(interval.worstSlotAtBest + 1)
-            .arg(decimalText(interval.lineLossDbAtBest, 1),
+                 length(interval.bestM), decimalText(interval.stationLossDbAtBest, 1),
+                 judgedShortName(interval.worstSlotAtBest),
+                 decimalText(interval.lineLossDbAtBest, 1),
                  decimalText(interval.tunerLossDbAtBest, 1));
     if (interval.linePeakVoltsAtBest > cableRating_) {
         text += QStringLiteral("; line %1, over its %2 rating")
@@ -869,22 +1063,26 @@ QString TunerPanel::listCaption() const {
 }
 
 QString TunerPanel::message() const {
+    // What is said of the bands comes first: a refusal alone, the points left out before the rest.
+    if (bandsJudged() && measuredBands_ == nullptr && !searching()) {
+        return bandNote_;
+    }
+    QString rest;
     if (tunerChosen()) {
         if (!station().valid()) {
-            return qtext(kStationInvalid);
+            rest = qtext(kStationInvalid);
+        } else if (sweep_ != nullptr && stationIntervals_.empty() && !searching()) {
+            rest = qtext(kStationNoInterval);
         }
-        if (sweep_ != nullptr && stationIntervals_.empty() && !searching()) {
-            return qtext(kStationNoInterval);
-        }
-        return {};
+    } else if (!range().valid()) {
+        rest = qtext(kTunerRangeInvalid);
+    } else if (sweep_ != nullptr && intervals_.empty() && !searching()) {
+        rest = qtext(kTunerNoInterval);
     }
-    if (!range().valid()) {
-        return qtext(kTunerRangeInvalid);
+    if (bandNote_.isEmpty() || !bandsJudged()) {
+        return rest;
     }
-    if (sweep_ != nullptr && intervals_.empty() && !searching()) {
-        return qtext(kTunerNoInterval);
-    }
-    return {};
+    return rest.isEmpty() ? bandNote_ : bandNote_ + QLatin1Char('\n') + rest;
 }
 
 void TunerPanel::pick(int index) {
@@ -895,7 +1093,11 @@ void TunerPanel::showPicked() {
     showDetails();
     const int row = list_->currentRow();
     if (row >= 0 && static_cast<std::size_t>(row) < intervals_.size() && events_.picked) {
-        events_.picked(intervals_[static_cast<std::size_t>(row)]);
+        GoodInterval picked = intervals_[static_cast<std::size_t>(row)];
+        if (measuredBands_ != nullptr) {
+            picked.worstSlotAtBest = kNoSlot;  // a band is no trace of the sweep
+        }
+        events_.picked(picked);
     }
     if (row >= 0 && static_cast<std::size_t>(row) < stationIntervals_.size() && events_.picked) {
         // The window moves its read-out to the best length, on the band that costs most there.
@@ -907,7 +1109,7 @@ void TunerPanel::showPicked() {
         best.firstM = run.firstM;
         best.lastM = run.lastM;
         best.bestM = run.bestM;
-        best.worstSlotAtBest = run.worstSlotAtBest;
+        best.worstSlotAtBest = measuredBands_ != nullptr ? kNoSlot : run.worstSlotAtBest;
         events_.picked(best);
     }
 }
@@ -920,13 +1122,13 @@ QString TunerPanel::settingsText() const {
     }
     const StationInterval& run = stationIntervals_[static_cast<std::size_t>(picked)];
     const StationRange chosen = station();
-    const StationAtLength at = StationJudge::forSlots(sweep_->request(), chosen).measure(run.bestM);
+    const StationAtLength at = stationJudge(chosen).measure(run.bestM);
     QStringList lines{QStringLiteral("The tuner at %1 %2:")
                           .arg(qtext(lengthText(run.bestM, unit_)), qtext(unitSymbol(unit_)))};
     for (const StationSlotAt& slot : at.perSlot) {
         const StationAtPoint& point = slot.worst;
         QString line = QStringLiteral("%1: %2, loss %3 dB")
-                           .arg(slotName(*sweep_, slot.number), settingText(point.setting),
+                           .arg(judgedName(slot.number), settingText(point.setting),
                                 decimalText(point.setting.lossDb, 1));
         if (point.tunerStress && point.lineStress) {
             const auto [part, volts] = busiestPart(point.setting, *point.tunerStress);
@@ -969,6 +1171,20 @@ std::vector<TunerPanel::DetailRow> TunerPanel::detailRows() const {
         return rows;
     }
     const TunerRange chosen = range();
+    if (measuredBands_ != nullptr) {
+        // Each band at its worst point there.
+        const std::vector<MeasuredBands::WorstPoint> worst =
+            measuredBands_->worstPointsAt(interval.bestM, chosen);
+        for (std::size_t b = 0; b < worst.size(); ++b) {
+            if (worst[b].judged) {
+                rows.push_back({judgedName(static_cast<int>(b)),
+                                QStringLiteral("%1 (%2)").arg(qtext(bandTexts_[b]),
+                                                              megahertzText(worst[b].frequencyHz)),
+                                chosen.form, worst[b].line, worst[b].judgement});
+            }
+        }
+        return rows;
+    }
     for (std::size_t trace = 0; trace < sweep_->traces(); ++trace) {
         const LinePoint point = sweep_->exactPoint(trace, interval.bestRow);
         const int slot = sweep_->slotOf(trace);

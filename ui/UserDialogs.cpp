@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -110,16 +111,50 @@ QString UserDialogs::chooseOpenFile(QWidget*, OpenChoice, const QString&) {
     return {};
 }
 
-QString DesktopDialogs::chooseOpenFile(QWidget* owner, OpenChoice, const QString& startFolder) {
-    QFileDialog dialog(owner, QStringLiteral("Open a Measurement"), startFolder);
+QString DesktopDialogs::chooseOpenFile(QWidget* owner, OpenChoice choice,
+                                       const QString& startFolder) {
+    const bool line = choice == OpenChoice::MeasuredLine;
+    QFileDialog dialog(
+        owner, line ? QStringLiteral("Open a Measured Line") : QStringLiteral("Open a Measurement"),
+        startFolder);
     dialog.setNameFilters(
-        QStringList{QStringLiteral("Measurements (*.s1p *.S1P *.s2p *.S2P *.ts *.TS *.csv *.CSV)"),
-                    QStringLiteral("Touchstone files (*.s1p *.S1P *.s2p *.S2P *.ts *.TS)"),
-                    QStringLiteral("Analyser CSV exports (*.csv *.CSV)"), qtext(kAllFilesFilter)});
+        line ? QStringList{QStringLiteral("Two-port files (*.s2p *.S2P *.ts *.TS)"),
+                           qtext(kAllFilesFilter)}
+             : QStringList{
+                   QStringLiteral("Measurements (*.s1p *.S1P *.s2p *.S2P *.ts *.TS *.csv *.CSV)"),
+                   QStringLiteral("Touchstone files (*.s1p *.S1P *.s2p *.S2P *.ts *.TS)"),
+                   QStringLiteral("Analyser CSV exports (*.csv *.CSV)"), qtext(kAllFilesFilter)});
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return chosenFile(dialog);
+}
+
+std::optional<CableForm> UserDialogs::askCableMeasurement(QWidget*, const CableForm&,
+                                                          const QString&) {
+    return std::nullopt;
+}
+
+std::optional<CableForm> DesktopDialogs::askCableMeasurement(QWidget* owner, const CableForm& start,
+                                                             const QString& folder) {
+    return askCableFormOnDesktop(owner, start, folder);
+}
+
+QString UserDialogs::askCableName(QWidget*, const QString&) {
+    return {};
+}
+
+QString DesktopDialogs::askCableName(QWidget* owner, const QString& suggestion) {
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(QStringLiteral("Add to Catalogue"));
+    dialog.setLabelText(QStringLiteral("&Name of the new cable:"));
+    dialog.setTextValue(suggestion);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.resize(420, dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.textValue();
 }
 
 FailedSaveChoice UserDialogs::askAfterFailedSave(QWidget* owner, const QString& text) {

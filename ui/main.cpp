@@ -30,7 +30,9 @@
 //                    SmithChartLayout), the standing wave (AlongLineView) and the TunerPanel
 //                    (impedance ranges and a real tuner), over PlotData and PlotText.
 //   measurement      MeasurementWindow with FrequencyChart and the Smith chart, over
-//                    MeasurementData (the core's FrequencyView).
+//                    MeasurementData (the core's FrequencyView); the cable window (CableWindow
+//                    with CableChart over the core's CableView, and the CableForm it is asked
+//                    with) measures a feed line and adds its record to the catalogue.
 //   shared           ChartStyle (colours, pens, read-out markers, axes, pictures), ViewTabs,
 //                    SavedPicture (Save Image), LongWork (every long job: a worker thread, its
 //                    progress box and Cancel, told by signals), FlowLayout and WrappingLabel

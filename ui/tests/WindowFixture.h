@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -93,6 +94,13 @@ class ScriptedDialogs : public UserDialogs {
     QString openAnswer;
     std::vector<OpenChoice> openQuestions;
 
+    // Measure cable...'s form: the answer (nothing: cancelled) and what the window started from.
+    std::optional<CableForm> cableFormAnswer;
+    std::vector<CableForm> cableFormQuestions;
+    // Add to catalogue's name (empty: cancelled) and the names suggested.
+    QString cableNameAnswer;
+    std::vector<QString> cableNameQuestions;
+
     std::vector<QString> viewed;
     bool viewerOpens = true;
 
@@ -132,6 +140,17 @@ class ScriptedDialogs : public UserDialogs {
     QString chooseOpenFile(QWidget*, OpenChoice choice, const QString&) override {
         openQuestions.push_back(choice);
         return openAnswer;
+    }
+
+    std::optional<CableForm> askCableMeasurement(QWidget*, const CableForm& start,
+                                                 const QString&) override {
+        cableFormQuestions.push_back(start);
+        return cableFormAnswer;
+    }
+
+    QString askCableName(QWidget*, const QString& suggestion) override {
+        cableNameQuestions.push_back(suggestion);
+        return cableNameAnswer;
     }
 
     bool openViewer(const QString& absolutePath) override {

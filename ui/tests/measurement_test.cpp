@@ -25,6 +25,7 @@
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
+#include "lumavex/sweep/MeasuredSlots.h"
 #include "lumavex/sweep/Thinning.h"
 #include "lumavex/ui/FrequencyChart.h"
 #include "lumavex/ui/LongWork.h"
@@ -297,10 +298,13 @@ class MeasurementTest : public QObject {
         const std::vector<TransformedPoint> expected =
             expectedPoints(open, "antenna.s1p", MeasuredAt::Antenna, 12.5);
         // F1 at 7.050 MHz lies halfway between the first two points, F2 at 14.200 MHz between the
-        // last two; the feed point's R and X are interpolated and rounded to whole ohms.
+        // last two; the feed point's reflection coefficient against the file's 1 ohm is
+        // interpolated, and its R and X rounded to whole ohms.
         const auto between = [&](std::size_t below, double t) {
-            return expected[below].feedPoint +
-                   t * (expected[below + 1].feedPoint - expected[below].feedPoint);
+            const auto gamma = [](std::complex<double> z) { return (z - 1.0) / (z + 1.0); };
+            const std::complex<double> from = gamma(expected[below].feedPoint);
+            const std::complex<double> g = from + t * (gamma(expected[below + 1].feedPoint) - from);
+            return (1.0 + g) / (1.0 - g);
         };
         const auto fieldText = [](std::complex<double> z) {
             const long r = std::lround(z.real());
@@ -318,6 +322,32 @@ class MeasurementTest : public QObject {
         QVERIFY2(view->slotNoteText().contains(QStringLiteral("F3 (28.500 MHz)")),
                  qPrintable(view->slotNoteText()));
         QVERIFY(!view->slotNoteText().contains(QStringLiteral("F4")));
+        QVERIFY(!view->slotNoteText().contains(QStringLiteral("Rounding")));
+
+        // Measured at the shack end, each slot's point is interpolated first, then carried back
+        // through the line.
+        view->setMeasuredAt(MeasuredAt::Shack);
+        view->waitForWork();
+        view->useAtSlots();
+        const Result<MeasurementFile> file = loadMeasurementFile(open.folder.file("antenna.s1p"));
+        const std::complex<double> f1 = *interpolateImpedance({file->points, 1.0}, 7.05e6);
+        const CableLine rg213 = view->data()->line;
+        QCOMPARE(edit(*open.window, kSlotControls[0].impedanceEdit).text(),
+                 fieldText(transformPoint(rg213, {7.05e6, f1}, MeasuredAt::Shack, 12.5).feedPoint));
+
+        // A load that rounding moves by more than 1 % is written all the same, and said.
+        open.folder.write("reactive.s1p",
+                          "# MHz Z RI R 1\n7.0 1.563 -19.982\n14.3 1.563 -19.982\n");
+        view->setMeasuredAt(MeasuredAt::Antenna);
+        view->openFile(open.folder.file("reactive.s1p"));
+        view->waitForWork();
+        view->useAtSlots();
+        QCOMPARE(edit(*open.window, kSlotControls[0].impedanceEdit).text(),
+                 QStringLiteral("2-j20"));
+        QVERIFY2(
+            view->slotNoteText().contains(QStringLiteral("Rounding to whole ohms moves F1 (")) &&
+                view->slotNoteText().contains(QStringLiteral("), F2 (")),
+            qPrintable(view->slotNoteText()));
     }
 
     void aFileThatCannotBeReadGivesTheReadersMessage() {
@@ -337,7 +367,7 @@ class MeasurementTest : public QObject {
     }
 
     void whatTheReaderWarnsOfIsShownAndTheFileUsed() {
-        OpenWindow open("7.1 0.1 0.2\n7.0 0.1 0.2\n");
+        OpenWindow open("7.1 0.1 0.2\n7.0 1.1 0.2\n");
         QVERIFY(open.active);
         MeasurementWindow* view = open.openMeasurement();
         QVERIFY(view != nullptr && view->isVisible());
@@ -345,12 +375,14 @@ class MeasurementTest : public QObject {
         QCOMPARE(view->data()->size(), std::size_t{2});
         QCOMPARE(view->fileWarningsText(),
                  QStringLiteral("Warning: no option line: read as GHz, S, MA, R 50\n"
-                                "Warning: 1 point out of order: sorted by frequency"));
+                                "Warning: 1 point out of order: sorted by frequency\n"
+                                "Warning: 1 of 2 points has a negative resistance as measured: "
+                                "the analyser's calibration leaves a residue there"));
         // Computed again for another length, the file still says so; a file read as written
         // says nothing.
         view->setLength(3.0);
         view->waitForWork();
-        QVERIFY(view->fileWarningsText().endsWith(QStringLiteral("sorted by frequency")));
+        QVERIFY(view->fileWarningsText().contains(QStringLiteral("sorted by frequency")));
         open.folder.write("plain.s1p", kMeasurement);
         view->openFile(open.folder.file("plain.s1p"));
         view->waitForWork();

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -17,6 +18,7 @@
 #include "WindowFixture.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/sweep/TunerRange.h"
+#include "lumavex/ui/MeasurementWindow.h"
 #include "lumavex/ui/PlotWindow.h"
 #include "lumavex/ui/TypingLimit.h"
 
@@ -647,6 +649,129 @@ class TunerPanelTest : public QObject {
             QCOMPARE(kept.rMax, box.rMax);
             QCOMPARE(kept.xMax, box.xMax);
             QCOMPARE(differences(plot->tunerPanel().intervals(), core), QStringList());
+        });
+        QVERIFY(dialogs.messages.empty());
+    }
+
+    // The Bands choice, offered while the measurement view shows a file, judges its bands as
+    // find --touchstone does: the same runs, at the antenna and through the line from the shack.
+    void theBandsOfAMeasurementGiveTheRunsOfFindTouchstone() {
+        WorkFolder folder;
+        folder.write("QARNITH_TL.TXT", "Ladder;395;0.902;0.1911;0\n");
+        folder.write("QARNITH.INI",
+                     "[FREQS/IMPEDANCES*********]\r\nF1=3.700\r\nF1_IMP=70+j19\r\n"
+                     "F2=7.100\r\nF2_IMP=7713+j11191\r\nF3=14.200\r\nF3_IMP=2567+j4290\r\n"
+                     "[CABLE********************]\r\nCable_Start=1\r\nCable_Stop=60\r\n"
+                     "Cable_Step=0.25\r\n");
+        QFile::copy(QStringLiteral(LUMAVEX_SAMPLE_MEASUREMENT),
+                    fromPath(folder.file("doublet.s1p")));
+        const QString bands = QStringLiteral("3.5-3.8 7.0-7.2 14.0-14.35");
+        const struct {
+            MeasuredAt at;
+            double lengthM;
+            TunerRange range;
+            QStringList options;
+        } cases[] = {
+            {MeasuredAt::Antenna,
+             1.0,
+             TunerRange::box(10.0, 2000.0, 2000.0),
+             {"--at", "antenna", "--r-min", "10", "--r-max", "2000", "--x-max", "2000"}},
+            {MeasuredAt::Shack,
+             5.0,
+             [] {
+                 TunerRange r = TunerRange::swr(50.0, 20.0);
+                 r.balunRatio = 4.0;
+                 return r;
+             }(),
+             {"--at", "shack", "--length", "5", "--max-swr", "20", "--balun", "4"}},
+        };
+        AppState state;
+        ScriptedDialogs dialogs;
+        runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(window.plotWindow() != nullptr);
+            TunerPanel& panel = window.plotWindow()->tunerPanel();
+            panel.setRange(cases[0].range);
+            panel.setBands(bands);
+            // No measurement yet: the slots are judged.
+            QVERIFY(!panel.bandsJudged());
+            const std::vector<GoodInterval> bySlots = panel.intervals();
+
+            dialogs.openAnswer = fromPath(folder.file("doublet.s1p"));
+            button(window, kMeasurementButton).click();
+            MeasurementWindow* view = window.measurementWindow();
+            QVERIFY(view != nullptr);
+            view->waitForWork();
+            QVERIFY(panel.bandsJudged());
+            for (const auto& c : cases) {
+                view->setMeasuredAt(c.at);
+                view->setLength(c.lengthM);
+                view->waitForWork();
+                panel.setRange(c.range);
+                const std::vector<GoodInterval>& shown = panel.intervals();
+                QVERIFY2(shown.size() >= 2, qPrintable(c.options.join(' ')));
+                std::string runs(kGoodIntervalsHeader);
+                appendGoodIntervalRows(runs, shown);
+                QStringList arguments{QStringLiteral("find"), QStringLiteral("--dir"),
+                                      fromPath(folder.path()), QStringLiteral("--touchstone"),
+                                      fromPath(folder.file("doublet.s1p"))};
+                for (const QString& band : bands.split(QLatin1Char(' '))) {
+                    arguments << QStringLiteral("--band") << band;
+                }
+                QProcess find;
+                find.start(QStringLiteral(LUMAVEX_CLI), arguments + c.options);
+                QVERIFY(find.waitForFinished(60000));
+                QCOMPARE(find.exitCode(), 0);
+                QCOMPARE(find.readAllStandardOutput().toStdString(), runs);
+                // A run's details name the bands, each at its worst point.
+                panel.pick(0);
+                QVERIFY2(panel.impedancesText().contains(QStringLiteral("7.0-7.2 MHz: ")),
+                         qPrintable(panel.impedancesText()));
+            }
+
+            // The Tuner choice judges the same bands through its network.
+            StationRange station;
+            station.tuner.network = TunerNetwork::T;
+            station.maxLossDb = 6.0;
+            panel.setStation(station);
+            QTRY_VERIFY_WITH_TIMEOUT(!panel.searching(), 60000);
+            QVERIFY(!panel.stationIntervals().empty());
+            std::string tuned = stationIntervalsHeader(LengthUnit::Metres, panel.station());
+            appendStationIntervalRows(tuned, panel.stationIntervals(), panel.station());
+            QStringList arguments{
+                QStringLiteral("find"),         QStringLiteral("--quiet"),
+                QStringLiteral("--dir"),        fromPath(folder.path()),
+                QStringLiteral("--touchstone"), fromPath(folder.file("doublet.s1p"))};
+            for (const QString& band : bands.split(QLatin1Char(' '))) {
+                arguments << QStringLiteral("--band") << band;
+            }
+            QProcess find;
+            find.start(QStringLiteral(LUMAVEX_CLI),
+                       arguments + QStringList{"--at", "shack", "--length", "5", "--tuner", "t",
+                                               "--max-loss", "6"});
+            QVERIFY(find.waitForFinished(60000));
+            QCOMPARE(find.exitCode(), 0);
+            QCOMPARE(find.readAllStandardOutput().toStdString(), tuned);
+            panel.pick(0);
+            QVERIFY2(panel.settingsText().contains(QStringLiteral("\n14.0-14.35 MHz: ")),
+                     qPrintable(panel.settingsText()));
+            panel.setRange(cases[0].range);
+
+            // A band the file does not cover is refused, naming both ends.
+            panel.setBands(QStringLiteral("2.9-3.2 7.0-7.2"));
+            QVERIFY(panel.intervals().empty());
+            QCOMPARE(
+                panel.message(),
+                QStringLiteral("Band 2.9-3.2 MHz reaches past the file's first point, 3 MHz."));
+            panel.setBands(QStringLiteral("7,0-7,2"));
+            QCOMPARE(panel.message(),
+                     QStringLiteral("Band '7,0-7,2': not a number (use a point)."));
+
+            // Closed, the view takes its bands with it: the slots are judged again.
+            view->close();
+            QVERIFY(!panel.bandsJudged());
+            panel.setRange(cases[0].range);
+            QCOMPARE(differences(panel.intervals(), bySlots), QStringList());
         });
         QVERIFY(dialogs.messages.empty());
     }

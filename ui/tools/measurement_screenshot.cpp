@@ -3,6 +3,11 @@
 //     antenna, the line as long as the sweep's Start), uses it at the slots and saves the view
 //     with its Smith chart (or with its Impedance tab), for the manual; --dark in a dark
 //     desktop's colours.
+// lumavex-measurement-screenshot --bands BANDS RMIN RMAX XMAX RUN FOLDER MEASUREMENT.s1p PLOT.png
+//     Opens MEASUREMENT.s1p in the measurement view and the plot window beside it, whose tuner
+//     panel judges BANDS of the measurement ("3.5-3.8 7.0-7.2") against a box of R from RMIN to
+//     RMAX and |X| up to XMAX ohms, picks its good run number RUN (from 1) and saves the plot
+//     window.
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +15,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "lumavex/fields/AppState.h"
@@ -17,6 +23,7 @@
 #include "lumavex/ui/ChartStyle.h"
 #include "lumavex/ui/LumavexApp.h"
 #include "lumavex/ui/MeasurementWindow.h"
+#include "lumavex/ui/PlotWindow.h"
 #include "lumavex/ui/ProgramIcon.h"
 #include "lumavex/ui/TextBridge.h"
 #include "lumavex/ui/UserDialogs.h"
@@ -41,6 +48,20 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QStringList args = QApplication::arguments();
     usePictureStyle(application, args.removeAll(QStringLiteral("--dark")) > 0);
+    // The plot window's Bands, when asked for.
+    struct Bands {
+        QString text;
+        lumavex::TunerRange box;
+        int run = 0;
+    };
+    std::optional<Bands> bands;
+    if (args.size() == 10 && args.at(1) == QStringLiteral("--bands")) {
+        bands = Bands{args.at(2),
+                      lumavex::TunerRange::box(args.at(3).toDouble(), args.at(4).toDouble(),
+                                               args.at(5).toDouble()),
+                      args.at(6).toInt()};
+        args.remove(1, 6);
+    }
     ViewTab tab = ViewTab::Smith;
     if (args.size() == 6 && args.at(1) == QStringLiteral("--tab") &&
         args.at(2) == QStringLiteral("impedance")) {
@@ -50,7 +71,9 @@ int main(int argc, char* argv[]) {
     if (args.size() != 4) {
         std::fputs(
             "usage: lumavex-measurement-screenshot [--dark] [--tab impedance] FOLDER "
-            "MEASUREMENT.s1p OUTPUT.png\n",
+            "MEASUREMENT.s1p OUTPUT.png\n"
+            "       lumavex-measurement-screenshot [--dark] --bands BANDS RMIN RMAX XMAX RUN "
+            "FOLDER MEASUREMENT.s1p PLOT.png\n",
             stderr);
         return 2;
     }
@@ -64,7 +87,11 @@ int main(int argc, char* argv[]) {
         CLumavexDlg* window = program.mainWindow();
         return window != nullptr ? window->measurementWindow() : nullptr;
     };
-    const std::vector<std::function<void()>> steps = {
+    const auto plot = [&program]() -> PlotWindow* {
+        CLumavexDlg* window = program.mainWindow();
+        return window != nullptr ? window->plotWindow() : nullptr;
+    };
+    std::vector<std::function<void()>> steps = {
         [&] {
             if (CLumavexDlg* window = program.mainWindow()) {
                 window->OnMeasurement();
@@ -90,6 +117,36 @@ int main(int argc, char* argv[]) {
             }
         },
     };
+    if (bands) {
+        steps = {
+            steps.front(),
+            [&] {
+                if (MeasurementWindow* window = view()) {
+                    window->waitForWork();
+                }
+                if (CLumavexDlg* window = program.mainWindow()) {
+                    window->OnPlot();
+                }
+            },
+            [&] {
+                if (PlotWindow* window = plot()) {
+                    window->resize(1240, 820);
+                    TunerPanel& panel = window->tunerPanel();
+                    panel.setRange(bands->box);
+                    panel.setBands(bands->text);
+                    panel.pick(bands->run - 1);
+                    window->showTab(ViewTab::Impedance);
+                }
+            },
+            [&] {
+                PlotWindow* window = plot();
+                saved = window != nullptr && window->grab().save(args.at(3), "PNG");
+                if (CLumavexDlg* main = program.mainWindow()) {
+                    main->reject();
+                }
+            },
+        };
+    }
     for (std::size_t i = 0; i < steps.size(); ++i) {
         QTimer::singleShot(1000 * static_cast<int>(i + 1), &application, steps[i]);
     }

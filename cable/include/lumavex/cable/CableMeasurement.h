@@ -71,12 +71,6 @@ namespace lumavex {
 
 inline constexpr double kDefaultVelocityFactorGuess = 0.66;
 
-// A one-port measurement: the impedances an analyser read, at its reference resistance.
-struct OnePortMeasurement {
-    std::span<const ImpedancePoint> points;
-    double referenceOhms = 50.0;
-};
-
 // What is known of the line under test before it is measured.
 struct LineUnderTest {
     double lengthM = 0.0;

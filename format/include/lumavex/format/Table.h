@@ -7,6 +7,7 @@
 #include "lumavex/line/LengthUnit.h"
 #include "lumavex/sweep/StationRange.h"
 #include "lumavex/sweep/Sweep.h"
+#include "lumavex/sweep/Tolerance.h"
 #include "lumavex/sweep/TunerRange.h"
 
 // The sweep as a table for spreadsheets and scripts: comma-separated values, one line per length
@@ -68,8 +69,11 @@ inline constexpr std::string_view kGoodIntervalsHeader =
 // The header in the unit: kGoodIntervalsHeader in metres, "from_ft,to_ft,best_ft,..." in feet.
 std::string goodIntervalsHeader(LengthUnit unit);
 
+// With `nominal` (the nominal runs of a search with tolerances) each line goes on with the first
+// and last length of the nominal run that holds its run (kNominalColumns).
 void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& intervals,
-                            LengthUnit unit = LengthUnit::Metres);
+                            LengthUnit unit = LengthUnit::Metres,
+                            const std::vector<GoodInterval>* nominal = nullptr);
 
 // Sweeps block by block, finds the good intervals for `range`, puts them in `order` and writes
 // their table, header first, to `sink`. Only the header when no length is good. False when the
@@ -92,7 +96,8 @@ inline constexpr std::string_view kStationPowerColumns =
 std::string stationIntervalsHeader(LengthUnit unit, const StationRange& station);
 
 void appendStationIntervalRows(std::string& out, const std::vector<StationInterval>& intervals,
-                               const StationRange& station, LengthUnit unit = LengthUnit::Metres);
+                               const StationRange& station, LengthUnit unit = LengthUnit::Metres,
+                               const std::vector<StationInterval>* nominal = nullptr);
 
 // Judges the sweep's slots for `station` on the sweep's workers, puts the runs in `order` and
 // writes their table, header first, to `sink`. Only the header when no length is good. False
@@ -101,5 +106,26 @@ bool writeStationIntervals(const SweepRequest& request, std::size_t rows,
                            const StationRange& station, const TextSink& sink,
                            RunOrder order = RunOrder::Length, LengthUnit unit = LengthUnit::Metres,
                            const SweepControl& control = {});
+
+// The finder's tables with tolerances (Tolerance.h) have the same columns, describing the robust
+// runs: the worst slot's value and the loss are the worst over the box at the robust best length.
+// The tolerance report adds, at the end of each line, the nominal run that holds the robust one.
+inline constexpr std::string_view kNominalColumns = ",nominal_from_m,nominal_to_m";
+
+// A finder's `header` (ending in a line feed) with the nominal run's columns after the others, in
+// the unit.
+std::string withNominalColumns(std::string_view header, LengthUnit unit);
+
+// Searches the sweep's slots with `tolerance` on the sweep's workers, puts the robust runs in
+// `order` and writes their table, header first, to `sink`; with `nominalColumns` the tolerance
+// report's columns too. False when the sink failed or `control` stopped the search.
+bool writeToleranceIntervals(const SweepRequest& request, std::size_t rows, const TunerRange& range,
+                             const CableTolerance& tolerance, const TextSink& sink, RunOrder order,
+                             LengthUnit unit, bool nominalColumns,
+                             const SweepControl& control = {});
+bool writeToleranceIntervals(const SweepRequest& request, std::size_t rows,
+                             const StationRange& station, const CableTolerance& tolerance,
+                             const TextSink& sink, RunOrder order, LengthUnit unit,
+                             bool nominalColumns, const SweepControl& control = {});
 
 }  // namespace lumavex

@@ -8,6 +8,7 @@
 #include "lumavex/format/Report.h"
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/line/Problem.h"
+#include "lumavex/sweep/Tolerance.h"
 
 // A measurement carried along the line, as text: comma-separated values in the manner of the
 // sweep's table (lines ending in LF, numbers as the shortest text that reads back), or a
@@ -26,13 +27,20 @@ inline constexpr std::string_view kTransformHeader =
 Result<> checkTransformedPoints(std::span<const TransformedPoint> points, std::string_view file);
 
 // One line per point: the SWR of the measured and the resulting impedance against
-// `referenceOhms`, and the line's total loss.
+// `referenceOhms`, and the line's total loss. The SWR of an impedance of negative resistance, and
+// the loss where the feed point's is negative (or is no number), are empty fields.
 void appendTransformRows(std::string& out, std::span<const TransformedPoint> points,
                          double referenceOhms);
 
-// The header and every row, to `sink` in pieces. False when the sink failed.
+// With tolerances each line goes on with the result's least and most resistance and reactance
+// over the box (transformSpreads): how well the other end is known.
+inline constexpr std::string_view kSpreadColumns =
+    ",result_r_min_ohm,result_r_max_ohm,result_x_min_ohm,result_x_max_ohm";
+
+// The header and every row, to `sink` in pieces, with the spread columns when `spreads` (one per
+// point) are given. False when the sink failed.
 bool writeTransformTable(std::span<const TransformedPoint> points, double referenceOhms,
-                         const TextSink& sink);
+                         const TextSink& sink, std::span<const ResultSpread> spreads = {});
 
 // The revision of the Touchstone format a file is written in: 1.1, the option line and the data
 // alone, which every program reads; or 2.0, which adds [Version], [Number of Ports],

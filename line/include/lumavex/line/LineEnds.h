@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,13 @@ struct ImpedancePoint {
     std::complex<double> impedance;
 };
 
+// A one-port measurement: the impedances an analyser read (ascending in frequency), at its
+// reference resistance.
+struct OnePortMeasurement {
+    std::span<const ImpedancePoint> points;
+    double referenceOhms = 50.0;
+};
+
 // Where the measurement was made.
 enum class MeasuredAt { Antenna, Shack };
 
@@ -50,5 +58,15 @@ TransformedPoint transformPoint(const CableLine& cable, const ImpedancePoint& po
 std::vector<TransformedPoint> transformMeasurement(const CableLine& cable,
                                                    std::span<const ImpedancePoint> points,
                                                    MeasuredAt at, double lengthM);
+
+// Points with a negative resistance, which no passive antenna has: as measured (a calibration's
+// residue), and at the other end of the line (where the line is taken out, a cable that loses
+// less than its record says, or a length that is wrong).
+struct NegativeResistances {
+    std::size_t points = 0;
+    std::size_t measured = 0;
+    std::size_t result = 0;
+};
+NegativeResistances countNegativeResistances(std::span<const TransformedPoint> points);
 
 }  // namespace lumavex

@@ -42,6 +42,9 @@ struct ChartCircle {
 std::complex<double> reflectionCoefficient(std::complex<double> z, double referenceOhms);
 // The same against a complex reference, a line's own Z0.
 std::complex<double> reflectionCoefficient(std::complex<double> z, std::complex<double> reference);
+// Its inverse, the impedance of Γ against `referenceOhms`: Zref (1 + Γ) / (1 - Γ); Γ = 1 is an
+// open circuit, whose parts are not finite.
+std::complex<double> impedanceOfReflection(std::complex<double> gamma, double referenceOhms);
 
 // Where Γ lies on the chart: x = Re Γ, y = Im Γ.
 ChartPoint smithPoint(std::complex<double> gamma);

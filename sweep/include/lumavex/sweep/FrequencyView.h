@@ -37,8 +37,7 @@ inline constexpr ValueLimits kDrawnMagnitudeLimits{0.01, 1e5};
 enum class FrequencyPath : std::size_t { Measured, Result };
 
 struct FrequencyView {
-    std::vector<TransformedPoint> points;    // transformMeasurement's, one for each of the file's
-    std::vector<ImpedancePoint> feedPoints;  // the antenna's impedance at each frequency
+    std::vector<TransformedPoint> points;  // transformMeasurement's, one for each of the file's
     std::vector<double> megahertz;
     // Against the view's reference, of the measured impedance and of the result.
     std::vector<double> measuredSwr;
@@ -67,6 +66,10 @@ struct FrequencyView {
 // `cable`, against `referenceOhms` (above 0), for views of up to `columns` columns.
 FrequencyView makeFrequencyView(const CableLine& cable, std::span<const ImpedancePoint> points,
                                 MeasuredAt at, double lengthM, double referenceOhms,
+                                std::size_t columns);
+
+// The same for points already carried along a line (through a measured two-port, say).
+FrequencyView makeFrequencyView(std::vector<TransformedPoint> points, double referenceOhms,
                                 std::size_t columns);
 
 }  // namespace lumavex

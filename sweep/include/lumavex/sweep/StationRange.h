@@ -202,6 +202,26 @@ struct StationInterval {
     double partPeakVoltsAtBest = std::numeric_limits<double>::quiet_NaN();
 };
 
+// Gathers the runs from lengths handed in one at a time, in row order from row 0. The figures
+// besides the station's loss at each best length are set afterwards (setBestFigures).
+class StationIntervalScan {
+  public:
+    void addRow(double lengthM, const StationVerdict& verdict);
+    // The runs in row order, the last one closed at the last row added.
+    std::vector<StationInterval> finish();
+
+  private:
+    void close();
+
+    std::size_t nextRow_ = 0;
+    std::optional<StationInterval> open_;
+    std::vector<StationInterval> intervals_;
+};
+
+// A run's tuner and line loss on its worst slot, and the highest voltages, from everything at its
+// best length.
+void setBestFigures(StationInterval& interval, const StationAtLength& at);
+
 // The runs of the sweep's lengths (`rows` rows from `startM` in steps of `stepM`, as
 // sweepLengths gives them) that `judge` finds good, in length order. The lengths are judged on
 // the sweep's workers; stopped and followed through `control` (its progress counts rows): nothing

@@ -9,11 +9,13 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
+#include "lumavex/ui/MeasurementData.h"
 #include "lumavex/ui/UserDialogs.h"
 #include "lumavex/ui/WindowPlacement.h"
 
@@ -28,7 +30,6 @@ class LongWork;
 class PlotWindow;
 class MeasurementWindow;
 struct PlotData;
-struct SlotUse;
 
 // The main window. It keeps no data of its own: every handler looks its controls up by number,
 // moves their texts into or out of the state and hands the work to the core.
@@ -91,6 +92,7 @@ class CLumavexDlg final : public QDialog {
     void fillFields();
     void clearFields();
     void fillCableCombo();
+    void addCableRecord(const std::string& record);
     void showCableTexts();
     void showCableLoss();
     void markSlot(std::size_t slot);
@@ -107,7 +109,7 @@ class CLumavexDlg final : public QDialog {
     void showError(std::string_view message);
     bool saveBeforeClosing();
     void reportWritten(const std::filesystem::path& reportPath);
-    std::vector<SlotUse> useMeasurementAtSlots(std::span<const ImpedancePoint> feedPoints);
+    std::vector<SlotUse> useMeasurementAtSlots(const SlotLoadAt& loadAt);
     void showMeasurementCable();
     // The plot window or measurement view that had the keys last, and bringing it back.
     void noteCompanion(const QWidget* focused);

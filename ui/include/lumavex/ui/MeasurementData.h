@@ -4,11 +4,13 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
 #include "lumavex/line/LineEnds.h"
+#include "lumavex/session/MeasuredLine.h"
 #include "lumavex/sweep/FrequencyView.h"
 #include "lumavex/sweep/MeasuredSlots.h"
 #include "lumavex/ui/SmithChartView.h"
@@ -17,6 +19,9 @@
 // reference, and the words its parts share.
 
 namespace lumavex::ui {
+
+// The load a measurement gives a slot at a frequency in hertz.
+using SlotLoadAt = std::function<MeasuredSlotLoad(std::int32_t frequencyHz)>;
 
 // One loaded slot and what the measurement gave it.
 struct SlotUse {
@@ -31,10 +36,17 @@ struct MeasurementData {
     std::shared_ptr<const std::vector<ImpedancePoint>> points;  // as read
     double fileReferenceOhms = kDefaultReferenceOhms;           // the file's own reference
     QStringList readerWarnings;                                 // what the reader said of it
+    int filePorts = 1;                                          // 1, or 2 for a two-port's S11
+    QStringList resultWarnings;  // what carrying it along the line found (negative resistances)
     MeasuredAt at = MeasuredAt::Antenna;
     double lengthM = 0.0;
     double referenceOhms = kDefaultReferenceOhms;
+    CableLine line;
     QString cableName;
+    // A line measured as a two-port, in place of the cable and the length (Through a measured
+    // line...), and its file's name; null for the cable.
+    std::shared_ptr<const LineFile> through;
+    QString throughName;
     // The core's numbers over frequency and what the charts draw of them.
     std::shared_ptr<const FrequencyView> view;
     // Both impedances as the Smith chart's two traces.
@@ -53,6 +65,10 @@ QString measuredAtText(MeasuredAt at);
 
 // A length as the view shows it, with its unit: "12.5 m" (six significant digits) or "41.01 ft".
 QString shownLength(double metres, LengthUnit unit);
+
+// The line the measurement was carried along: "12.5 m of RG-213/U", or "the line measured in
+// feedline.s2p".
+QString lineText(const MeasurementData& data, LengthUnit unit);
 
 // "7.100": a frequency in megahertz, as the read-out and the notes give it.
 QString megahertzText(double hz);

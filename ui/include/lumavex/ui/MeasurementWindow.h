@@ -16,6 +16,7 @@
 #include "lumavex/line/LengthUnit.h"
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/sweep/MeasuredSlots.h"
+#include "lumavex/ui/CableWindow.h"
 #include "lumavex/ui/MeasurementData.h"
 #include "lumavex/ui/SavedPicture.h"
 #include "lumavex/ui/UserDialogs.h"
@@ -38,6 +39,8 @@ class QTabWidget;
 // impedances, the SWR of both, the line's total loss and both on a Smith chart, with a read-out
 // of one frequency, exports of the picture, the table and the result as a Touchstone file, and
 // "Use at the slots", which puts the antenna's feed-point impedance into the main window's slots.
+// "Through a measured line..." carries the file through a line measured as a two-port in place of
+// the cable and length, and "Measure cable..." measures a feed line in the cable window.
 // The window only shows: reading, carrying and interpolating are the core's.
 
 namespace lumavex::ui {
@@ -54,8 +57,9 @@ inline constexpr std::string_view kMeasurementTouchstoneFailed =
 
 class MeasurementWindow final : public QWidget {
   public:
-    // Writes the feed-point impedances into the owner's slots and says what each loaded slot got.
-    using SlotWriter = std::function<std::vector<SlotUse>(std::span<const ImpedancePoint>)>;
+    // Writes the loads the measurement gives into the owner's slots and says what each loaded
+    // slot got.
+    using SlotWriter = std::function<std::vector<SlotUse>(const SlotLoadAt&)>;
 
     // Files are suggested in and opened from `folder`; boxes and file dialogs go through
     // `dialogs`.
@@ -74,6 +78,12 @@ class MeasurementWindow final : public QWidget {
     void setMeasuredAt(MeasuredAt at);
     void setReference(double ohms);
     void setSlotWriter(SlotWriter writer) { slotWriter_ = std::move(writer); }
+    // Told of each measurement the view shows, and of nothing once the view is hidden or closed:
+    // the plot window's tuner panel judges its bands meanwhile.
+    using ShownMeasurement = std::function<void(std::shared_ptr<const MeasurementData>)>;
+    void onShownMeasurement(ShownMeasurement shown) { shown_ = std::move(shown); }
+    // The measurement shown now, or nothing while the view is hidden.
+    std::shared_ptr<const MeasurementData> shownMeasurement() const;
 
     // Reads a Touchstone file and shows it, on a worker thread when it is large. The window shows
     // itself once the file is read; a file that cannot be read gets a box with the reader's
@@ -109,14 +119,33 @@ class MeasurementWindow final : public QWidget {
     // The point under the pointer, while it is over a view, and its text.
     std::optional<std::size_t> hoverPoint() const { return hover_; }
     QString hoverText() const;
-    // What the reader warned of in the file shown, a "Warning: " line each (nothing when it read
-    // the file as written).
+    // What the reader warned of in the file shown, and the points of negative resistance it has as
+    // measured or after the line, a "Warning: " line each (nothing when all is as it should be).
     QString fileWarningsText() const;
     // What the last "Use at the slots" did, and what the last save did.
     QString slotNoteText() const;
     QString statusText() const;
 
     void useAtSlots();
+
+    // Through a measured line...: asks for a two-port file and carries the measurement through
+    // that line in place of the cable and the length (a box says why a file cannot be used, and
+    // the view stays as it was); useCable() goes back to the cable and length. Both wait for a
+    // worker that runs.
+    void chooseLine();
+    void openLine(const std::filesystem::path& path);
+    void useCable();
+    // "Through the line measured in feedline.s2p", or nothing while the cable is used.
+    QString throughText() const;
+
+    // Measure cable...: asks for the line's files and length and measures it in the cable window.
+    void measureCable();
+    CableWindow* cableWindow() const { return cableWindow_; }
+    // Waits for the cable window's worker, if any.
+    void waitForCable();
+    // Where the cable window adds a record: the main window's catalogue and cable list.
+    void setCatalogue(CableWindow::Catalogue catalogue);
+
     // The current view as Save Image writes it: under a caption (imageCaption()) as the plot
     // window's, a PNG at the device-pixel ratio imageRatio() (kPictureRatio unless set) or an
     // SVG picture.
@@ -132,6 +161,10 @@ class MeasurementWindow final : public QWidget {
     void saveTable();
     void saveTouchstone();
 
+  protected:
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
   private:
     // The constructor's steps, in order.
     QVBoxLayout* buildChoices();
@@ -140,6 +173,7 @@ class MeasurementWindow final : public QWidget {
 
     struct Job;
     struct Running;
+    std::unique_ptr<Job> jobOnShownPoints() const;
     void recompute();
     void start(std::unique_ptr<Job> job, bool aside);
     void finishJob();
@@ -156,9 +190,13 @@ class MeasurementWindow final : public QWidget {
     UserDialogs& dialogs_;
     std::filesystem::path folder_;
     SlotWriter slotWriter_;
+    ShownMeasurement shown_;
     std::optional<CableLine> line_;
     QString cableName_;
     std::shared_ptr<const MeasurementData> data_;
+    std::filesystem::path file_;  // the file shown, or asked for last
+    CableWindow* cableWindow_ = nullptr;
+    CableWindow::Catalogue catalogue_;
     std::optional<std::size_t> readout_;
     std::optional<std::size_t> hover_;
     LongWork* work_ = nullptr;
@@ -177,6 +215,10 @@ class MeasurementWindow final : public QWidget {
     QDoubleSpinBox* length_ = nullptr;
     QLabel* lengthLabel_ = nullptr;
     QLabel* cableLabel_ = nullptr;
+    QWidget* lengthGroup_ = nullptr;
+    QLabel* throughLabel_ = nullptr;
+    QPushButton* throughButton_ = nullptr;
+    QPushButton* useCable_ = nullptr;
     QDoubleSpinBox* reference_ = nullptr;
     QToolButton* fit_ = nullptr;
     QCheckBox* magnitude_ = nullptr;

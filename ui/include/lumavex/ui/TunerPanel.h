@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "lumavex/line/LengthUnit.h"
+#include "lumavex/sweep/MeasuredBands.h"
 #include "lumavex/sweep/StationRange.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/sweep/TunerRange.h"
+#include "lumavex/ui/MeasurementData.h"
 #include "lumavex/ui/PlotData.h"
 
 class QCheckBox;
@@ -19,6 +21,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QStackedWidget;
 class QTableWidget;
@@ -30,8 +33,10 @@ class QTableWidget;
 // the window's sweep at which every loaded slot is inside it (or matched), as the core's finders
 // give them and in the order chosen, and for the run picked in the list each slot at its best
 // length: a table of input impedance, SWR or margin and loss, or the tuner's settings, losses and
-// voltages. The panel turns the finders' numbers into text and hands the runs to its window for
-// shading; it computes nothing itself.
+// voltages. While the measurement view shows a measurement, the Bands choice judges whole bands of
+// it instead of the slots, as find --touchstone does: every point of the file inside each band
+// typed and its edges, with the exact feed-point impedances. The panel turns the finders' numbers
+// into text and hands the runs to its window for shading; it computes nothing itself.
 
 namespace lumavex::ui {
 
@@ -63,6 +68,11 @@ inline constexpr double kDefaultTunerPowerWatts = 100.0;
 // The panel's range choices, in the order of its list: an impedance range of either form, or a
 // tuner. A new choice is an entry here, in the list's names and a page of values.
 enum class RangeChoice { Swr, Box, Tuner };
+
+// What the panel judges, in the order of its list: the sweep's loaded slots, or bands of the
+// measurement (offered while the measurement view shows one). A new choice is an entry here and
+// in the list's names.
+enum class JudgedChoice { Slots, Bands };
 
 class TunerPanel final : public QGroupBox {
   public:
@@ -104,6 +114,18 @@ class TunerPanel final : public QGroupBox {
     double viewPower() const;
     // The station the Along the line view carries the power through: the Tuner choice's.
     std::optional<StationRange> viewStation() const;
+
+    // The measurement the measurement view shows, or nothing once it is closed: the Bands choice
+    // is offered while there is one (and the slots are judged while there is none).
+    void setMeasurement(std::shared_ptr<const MeasurementData> measurement);
+    JudgedChoice judged() const;
+    // Whether bands of a measurement are judged now: the choice made, and a measurement there.
+    bool bandsJudged() const;
+    // The bands as typed ("3.5-3.8 7.0-7.2 14.0-14.35", as find's --band takes them, separated by
+    // spaces or semicolons), and typing them, which makes the Bands choice.
+    QString bandsText() const;
+    void setBands(const QString& text);
+    void setJudged(JudgedChoice choice);
 
     // Dims the runs and their details: they were found for a sweep whose inputs have changed.
     void setDimmed(bool dimmed);
@@ -151,6 +173,7 @@ class TunerPanel final : public QGroupBox {
     void buildRangeForms();
     QFormLayout* buildLimits();
     void buildRunList();
+    void buildJudgedChoice();
 
     QDoubleSpinBox* ohmsBox(double minimum, double value);
     void showValues(int form);
@@ -167,12 +190,27 @@ class TunerPanel final : public QGroupBox {
                              const QString& suffix);
     TunerRange impedanceRange() const;
     std::size_t runCount() const;
+    // The bands of the measurement for the sweep, with what is said of them; false when they
+    // cannot be judged (the note says why).
+    bool prepareBands();
+    // A judged slot or band by its 0-based number: "F2 7.100 MHz" or "7.0-7.2 MHz", and as the
+    // run's loss names it, "F2" or "7.0-7.2 MHz".
+    QString judgedName(int index) const;
+    QString judgedShortName(int index) const;
+    StationJudge stationJudge(const StationRange& chosen) const;
 
     LongWork* searchWork_ = nullptr;
     struct Search;
     std::unique_ptr<Search> search_;
 
     std::shared_ptr<const CompactSweep> sweep_;
+    std::shared_ptr<const MeasurementData> measurement_;
+    // The bands of the last search of the Bands choice, as typed and read, and what is said of
+    // them (a refusal, or the points left out).
+    std::shared_ptr<const MeasuredBands> measuredBands_;
+    std::vector<std::string> bandTexts_;
+    std::vector<FrequencyBand> bands_;
+    QString bandNote_;
     std::vector<GoodInterval> intervals_;
     std::vector<StationInterval> stationIntervals_;
     double cableRating_ = std::numeric_limits<double>::quiet_NaN();
@@ -182,6 +220,10 @@ class TunerPanel final : public QGroupBox {
     bool searchWaits_ = false;  // for startWaitingSearch()
     LengthUnit unit_ = LengthUnit::Metres;
 
+    QWidget* judgedRow_ = nullptr;
+    QComboBox* judged_ = nullptr;
+    QLineEdit* bandsEdit_ = nullptr;
+    QWidget* bandsRow_ = nullptr;
     QComboBox* form_ = nullptr;
     QStackedWidget* values_ = nullptr;
     QDoubleSpinBox* reference_ = nullptr;

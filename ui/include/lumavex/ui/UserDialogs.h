@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
+
+#include "lumavex/ui/CableForm.h"
 
 // Everything the windows ask the desktop for: message boxes, the file dialogs and the report
 // viewer. The window talks only to this interface, so tests can answer in place of a
@@ -13,7 +16,8 @@ enum class MessageKind { Error, Information };
 enum class FileChoice { SaveConfig, LoadConfig };
 // Image is a PNG; Picture a PNG or, by its name, an SVG (the plot window's Save Image).
 enum class SaveChoice { Image, Table, Touchstone, Picture };
-enum class OpenChoice { Touchstone };
+// A measurement (one- or two-port), or a line measured as a two-port (Through a measured line...).
+enum class OpenChoice { Touchstone, MeasuredLine };
 // The answers to a save that failed as the window closes; Stay when the box was closed without
 // one.
 enum class FailedSaveChoice { Retry, SaveAs, Leave, Stay };
@@ -39,6 +43,16 @@ class UserDialogs {
     // dialog was cancelled. Dialogs that offer no opening answer as if cancelled.
     virtual QString chooseOpenFile(QWidget* owner, OpenChoice choice, const QString& startFolder);
 
+    // Measure cable...: the files and what is known of the line, starting from `start` (files
+    // chosen from `folder`), or nothing when the dialog was cancelled. Dialogs that offer no form
+    // answer as if cancelled.
+    virtual std::optional<CableForm> askCableMeasurement(QWidget* owner, const CableForm& start,
+                                                         const QString& folder);
+
+    // Add to catalogue: the name of the new record, starting from `suggestion`, or an empty text
+    // when the dialog was cancelled. Dialogs that offer no question answer as if cancelled.
+    virtual QString askCableName(QWidget* owner, const QString& suggestion);
+
     // Opens a file in the desktop's viewer without waiting for it. False when the desktop
     // reports that nothing could open it.
     virtual bool openViewer(const QString& absolutePath) = 0;
@@ -62,6 +76,9 @@ class DesktopDialogs : public UserDialogs {
                              const QString& startFolder) override;
     QString chooseSaveFile(QWidget* owner, SaveChoice choice, const QString& suggestion) override;
     QString chooseOpenFile(QWidget* owner, OpenChoice choice, const QString& startFolder) override;
+    std::optional<CableForm> askCableMeasurement(QWidget* owner, const CableForm& start,
+                                                 const QString& folder) override;
+    QString askCableName(QWidget* owner, const QString& suggestion) override;
     bool openViewer(const QString& absolutePath) override;
     FailedSaveChoice askAfterFailedSave(QWidget* owner, const QString& text) override;
 };
