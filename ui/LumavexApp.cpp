@@ -11,6 +11,7 @@
 #include "lumavex/fields/Messages.h"
 #include "lumavex/session/Startup.h"
 #include "lumavex/ui/DialogTemplates.h"
+#include "lumavex/ui/ProgramApplication.h"
 #include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
@@ -43,6 +44,13 @@ int CLumavexApp::InitInstance() {
         }
     }
 
+    // A step of a window that runs out of memory is left undone, and said so.
+    ProgramApplication* application = ProgramApplication::instance();
+    if (application != nullptr) {
+        application->onOutOfMemory([this](QWidget* window) {
+            dialogs_.showMessage(window, MessageKind::Error, outOfMemoryText(window));
+        });
+    }
     int result = kCancelResult;
     {
         CLumavexDlg window(state_, dialogs_, folder_);
@@ -53,11 +61,24 @@ int CLumavexApp::InitInstance() {
         mainWindow_ = nullptr;
     }
 
+    if (application != nullptr) {
+        application->onOutOfMemory({});
+    }
     // Exit saved QARNITH.INI before the window closed (or the user chose to leave without).
     if (result == kExitResult) {
         clearLists(state_);
     }
     return result;
+}
+
+QString outOfMemoryText(const QWidget* window) {
+    const QString name = window != nullptr && !window->windowTitle().isEmpty()
+                             ? window->windowTitle()
+                             : QStringLiteral("the window");
+    return QStringLiteral(
+               "Not enough memory for this step of %1: it stays as it was. A sweep of "
+               "fewer lengths or slots needs less.")
+        .arg(name);
 }
 
 bool CLumavexApp::eventFilter(QObject* watched, QEvent* event) {

@@ -483,6 +483,14 @@ void PlotWindow::finishRethin() {
         rebuildData();
         return;
     }
+    if (rethinWork_->outOfMemory()) {
+        // The views keep what they showed; thinning here instead would run out as well.
+        showNote(QStringLiteral("Not enough memory for this view of the sweep (%L1 rows \u00D7 "
+                                "%2 slots): it stays as it was.")
+                     .arg(static_cast<qulonglong>(done->data->rows()))
+                     .arg(static_cast<qulonglong>(done->data->traces.size())));
+        return;
+    }
     if (done->generation == shownGeneration_) {
         showData(done->data, std::move(done->thinned->swr), std::move(done->thinned->smith),
                  done->radius);
