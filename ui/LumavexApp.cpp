@@ -31,11 +31,13 @@ int CLumavexApp::InitInstance() {
     // The program ends when InitInstance returns, not when its last window closes; a message box
     // before the window opens (a file of the folder that cannot be read) must get its own loop.
     QApplication::setQuitOnLastWindowClosed(false);
+    ConfigurationSeen configurationSeen;
     {
         // Each of the folder's files is read once; one that is there but cannot be used is
         // named before the window opens, which then starts as without it.
         const FolderFiles files = readFolder(folder_);
         startUp(state_, files);
+        configurationSeen = seenConfiguration(files);
         for (const std::string& problem : startUpProblems(files)) {
             dialogs_.showMessage(nullptr, MessageKind::Error, systemText(problem));
         }
@@ -54,6 +56,7 @@ int CLumavexApp::InitInstance() {
     int result = kCancelResult;
     {
         CLumavexDlg window(state_, dialogs_, folder_);
+        window.setConfigurationSeen(configurationSeen);
         mainWindow_ = &window;
         qApp->installEventFilter(this);
         result = window.exec();
