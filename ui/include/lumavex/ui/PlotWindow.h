@@ -162,7 +162,7 @@ class PlotWindow final : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     // The constructor's steps, in order.
@@ -174,6 +174,7 @@ class PlotWindow final : public QWidget {
     void buildTunerPanel();
 
     void searchAfterDrawing();
+    void afterFrame();
     void catchUpHiddenViews();
     void finishTableSave();
     void finishRethin();
