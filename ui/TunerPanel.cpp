@@ -1079,13 +1079,15 @@ void TunerPanel::search() {
     if (forStation || within.any()) {
         box = ProgressBox{
             rows, within.any() ? kToleranceProgressDelayMs : kStationProgressDelayMs,
-            [within](std::size_t done, std::size_t all) {
-                return (within.any()
-                            ? QStringLiteral(
-                                  "Judging the lengths within the tolerances: %L1 of %L2")
-                            : QStringLiteral("Judging the lengths for the tuner: %L1 of %L2"))
-                    .arg(static_cast<qulonglong>(done))
-                    .arg(static_cast<qulonglong>(all));
+            [label = forStation && within.any()
+                         ? QStringLiteral(
+                               "Judging the lengths for the tuner within the tolerances: %L1 of "
+                               "%L2")
+                     : within.any()
+                         ? QStringLiteral("Judging the lengths within the tolerances: %L1 of %L2")
+                         : QStringLiteral("Judging the lengths for the tuner: %L1 of %L2")](
+                std::size_t done, std::size_t all) {
+                return label.arg(static_cast<qulonglong>(done)).arg(static_cast<qulonglong>(all));
             }};
     }
     std::optional<StationJudge> judge;

@@ -251,8 +251,8 @@ class TunerPanelTest : public QObject {
     }
 
     void aTunersSearchShowsItsProgressAndCancels() {
-        // Three bands of nearly 1,000,000 rows through a T tuner: a search of seconds, beside the
-        // window, with a box that counts the rows and cancels.
+        // Three bands of nearly 1,000,000 rows through a T tuner, within a loss tolerance: a search
+        // of seconds, beside the window, with a box that counts the rows and cancels.
         SweepRequest request;
         request.line = CableLine{395.0, 0.902, 0.1583, 0.0, kSpeedOfLight, 0.7416};
         request.loads[0] = SlotLoad{70, 19, 3'700'000};
@@ -279,6 +279,9 @@ class TunerPanelTest : public QObject {
         station.tuner.network = TunerNetwork::T;
         station.powerWatts = 1500.0;
         station.maxVolts = 5000.0;
+        // The line's loss within 20 %: eleven cables at every length that matches, so that the
+        // search outlasts the box's delay however many cores there are.
+        open.panel().setTolerance({0.0, 20.0, 0.0});
         open.panel().setStation(station);
         QVERIFY(open.panel().searching());
         QCOMPARE(open.panel().listCaption(), QStringLiteral("searching\u2026"));
@@ -286,7 +289,8 @@ class TunerPanelTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(
             (box = open.panel().findChild<QProgressDialog*>()) != nullptr && box->isVisible(),
             20000);
-        QVERIFY2(box->labelText().startsWith(QStringLiteral("Judging the lengths for the tuner: ")),
+        QVERIFY2(box->labelText().startsWith(
+                     QStringLiteral("Judging the lengths for the tuner within the tolerances: ")),
                  qPrintable(box->labelText()));
         QTest::keyClick(box, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!open.panel().searching(), 20000);

@@ -59,10 +59,12 @@ class BlockVerdicts {
 // Judges the `rows` lengths from `startM` in steps of `stepM` (as sweepLengths gives them):
 // `judge(lengthM)` returns a Verdict on a worker, and `take(lengthM, verdict)` gets them on the
 // calling thread in row order. Stopped and followed through `control` (its progress counts rows):
-// false when it was stopped before the last row was taken.
+// false when it was stopped before the last row was taken. A stop waits for the blocks in hand,
+// so a judge that costs much per length asks for fewer `blockRows` per block.
 template <typename Verdict, typename Judge, typename Take>
 bool judgeSweepLengths(double startM, double stepM, std::size_t rows, const Judge& judge,
-                       const Take& take, const SweepControl& control = {}) {
+                       const Take& take, const SweepControl& control = {},
+                       std::size_t blockRows = kSweepBlockRows) {
     SweepRequest lengths;
     lengths.startM = startM;
     lengths.stepM = stepM;
@@ -84,7 +86,7 @@ bool judgeSweepLengths(double startM, double stepM, std::size_t rows, const Judg
             }
             verdicts.giveBack(std::move(judged));
         },
-        kSweepBlockRows, control);
+        blockRows, control);
 }
 
 }  // namespace lumavex
