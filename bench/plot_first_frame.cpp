@@ -8,21 +8,25 @@
 // Prints one line per step: its name, its wall time in seconds and the process's peak memory so
 // far in kB.
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "lumavex/fields/AppState.h"
+#include "lumavex/files/PlatformFiles.h"
+#include "lumavex/sweep/Sweep.h"
 #include "lumavex/ui/LumavexApp.h"
 #include "lumavex/ui/LumavexDlg.h"
 #include "lumavex/ui/PlotWindow.h"
+#include "lumavex/ui/ProgramApplication.h"
 #include "lumavex/ui/TextBridge.h"
 #include "lumavex/ui/UserDialogs.h"
 
@@ -111,7 +115,10 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
+    // As the program starts: threads fitted to the process's limits, and its own application.
+    lumavex::setSweepWorkerLimit(
+        lumavex::platform::fitThreadsToLimits(std::max(1U, std::thread::hardware_concurrency())));
+    ProgramApplication application(argc, argv);
     const int recalculations = argc > 2 ? std::atoi(argv[2]) : 0;
     lumavex::AppState state;
     QuietDialogs dialogs;
@@ -173,5 +180,9 @@ int main(int argc, char** argv) {
         window->reject();
     });
     program.InitInstance();
+    if (application.drawingThreadLost()) {
+        std::fflush(nullptr);
+        std::_Exit(failed);  // as the program ends then
+    }
     return failed;
 }

@@ -1,6 +1,7 @@
 #include "TouchstoneCommands.h"
 
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -139,7 +140,40 @@ bool anyMeasurementOption(const Options& options) {
            options.format || !options.bands.empty();
 }
 
+namespace {
+
+// transform and find --touchstone; `points` gets the file's number of points once it is read.
+int transformFile(const Options& options, std::size_t& pointsRead);
+int findOverBandsOf(const Options& options, const FindJudgement& judgement,
+                    std::size_t& pointsRead);
+
+// A measurement's command whose memory runs out is refused with the measurement's size.
+template <typename Run>
+int refusingOutOfMemory(Run run) {
+    std::size_t points = 0;
+    try {
+        return run(points);
+    } catch (const std::bad_alloc&) {
+        return refuse(notEnoughMemoryForMeasurement(points));
+    }
+}
+
+}  // namespace
+
 int transform(const Options& options) {
+    return refusingOutOfMemory(
+        [&options](std::size_t& points) { return transformFile(options, points); });
+}
+
+int findOverBands(const Options& options, const FindJudgement& judgement) {
+    return refusingOutOfMemory([&options, &judgement](std::size_t& points) {
+        return findOverBandsOf(options, judgement, points);
+    });
+}
+
+namespace {
+
+int transformFile(const Options& options, std::size_t& pointsRead) {
     if (!options.operands.empty()) {
         return badUsage("unexpected argument " + options.operands.front());
     }
@@ -188,6 +222,7 @@ int transform(const Options& options) {
         if (!file) {
             return refuse(file.problem().message);
         }
+        pointsRead = file->points.size();
         Result<std::vector<TransformedPoint>> through = throughLine(*line, *file, measured->at);
         if (!through) {
             return refuse(through.problem().message);
@@ -208,6 +243,7 @@ int transform(const Options& options) {
         if (!file) {
             return refuse(file.problem().message);
         }
+        pointsRead = file->points.size();
         const CableLine cable = cableLine(state.cable);
         points = transformMeasurement(cable, file->points, measured->at, measured->lengthM);
         if (tolerance->any()) {
@@ -250,7 +286,8 @@ int transform(const Options& options) {
     return 0;
 }
 
-int findOverBands(const Options& options, const FindJudgement& judgement) {
+int findOverBandsOf(const Options& options, const FindJudgement& judgement,
+                    std::size_t& pointsRead) {
     const bool shack = options.at && *options.at == "shack";
     const Result<Measured> measured = measuredOptions(options, shack);
     if (!measured) {
@@ -301,6 +338,7 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     if (!file) {
         return refuse(file.problem().message);
     }
+    pointsRead = file->points.size();
     const CableLine line = prepared.request.line;
     {
         // The antenna's impedance at every point: measured there, or taken back through the
@@ -412,5 +450,7 @@ int findOverBands(const Options& options, const FindJudgement& judgement) {
     }
     return 0;
 }
+
+}  // namespace
 
 }  // namespace lumavex::cli

@@ -29,9 +29,13 @@
 //               code: 0 done, 1 refused (the message on standard error), 2 bad usage (with the
 //               usage).
 
+#include <algorithm>
+#include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "Commands.h"
@@ -39,6 +43,7 @@
 #include "Output.h"
 #include "lumavex/Version.h"
 #include "lumavex/files/PlatformFiles.h"
+#include "lumavex/sweep/Sweep.h"
 
 int main(int argc, char** argv) {
     using namespace lumavex::cli;
@@ -62,9 +67,19 @@ int main(int argc, char** argv) {
     // Ctrl+C or a SIGTERM lets a file being written over in place be written to its end, and
     // removes a named temporary file of an --output (where the system has no anonymous ones).
     lumavex::platform::endOnSignals();
-    const lumavex::Result<Options> options = parseArguments(args);
-    if (!options) {
-        return failed(options.problem());
+    // The sweep's workers that the process's limits leave room for.
+    lumavex::setSweepWorkerLimit(
+        lumavex::platform::fitThreadsToLimits(std::max(1U, std::thread::hardware_concurrency())));
+    try {
+        const lumavex::Result<Options> options = parseArguments(args);
+        if (!options) {
+            return failed(options.problem());
+        }
+        return runCommand(*options);
+    } catch (const std::bad_alloc&) {
+        // What a command did not catch itself with its own words; a file being replaced was
+        // left as it was on the way out. No allocation here: there may be none to be had.
+        std::fputs("Not enough memory for this command\n", stderr);
+        return 1;
     }
-    return runCommand(*options);
 }

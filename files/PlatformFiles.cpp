@@ -19,10 +19,15 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #endif
 
 namespace lumavex::platform {
@@ -204,6 +209,10 @@ ReadStatus readBounded(const std::filesystem::path& path, const ReadLimits& limi
 void registerTemporary(const std::filesystem::path&) {}
 void unregisterTemporary(const std::filesystem::path&) {}
 void endOnSignals() {}
+
+std::size_t fitThreadsToLimits(std::size_t cores) {
+    return cores;
+}
 
 #else
 
@@ -683,6 +692,44 @@ void unregisterTemporary(const std::filesystem::path& path) {
             return;
         }
     }
+}
+
+namespace {
+
+// The address space the process holds now, from Linux's /proc; 0 where it cannot be read.
+std::uintmax_t addressSpaceInUse() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) {
+        return 0;
+    }
+    unsigned long long pages = 0;
+    const bool read = std::fscanf(statm, "%llu", &pages) == 1;
+    std::fclose(statm);
+    const long pageBytes = ::sysconf(_SC_PAGESIZE);
+    return read && pageBytes > 0 ? pages * static_cast<std::uintmax_t>(pageBytes) : 0;
+}
+
+}  // namespace
+
+std::size_t fitThreadsToLimits(std::size_t cores) {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return cores;
+    }
+    const std::uintmax_t used = addressSpaceInUse();
+    const std::uintmax_t room = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+#if defined(__GLIBC__)
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) == 0) {
+        ::pthread_attr_setstacksize(&attributes, kLimitedStackBytes);
+        ::pthread_setattr_default_np(&attributes);
+        ::pthread_attr_destroy(&attributes);
+    }
+    // One arena for each half gigabyte of room, and at least the main one.
+    const std::uintmax_t arenas = std::clamp<std::uintmax_t>(room >> 29, 1, cores);
+    ::mallopt(M_ARENA_MAX, static_cast<int>(arenas));
+#endif
+    return static_cast<std::size_t>(std::min<std::uintmax_t>(cores, room / 2 / kWorkerBytes));
 }
 
 void endOnSignals() {

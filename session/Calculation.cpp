@@ -166,6 +166,14 @@ std::string notEnoughMemoryMessage(std::size_t rows, int slots) {
            std::to_string(slots) + " slots)";
 }
 
+std::string notEnoughMemoryForMeasurement(std::size_t points) {
+    std::string message = "Not enough memory for this measurement";
+    if (points > 0) {
+        message += " (" + std::to_string(points) + " points)";
+    }
+    return message;
+}
+
 int loadedSlots(const SweepRequest& request) {
     int slots = 0;
     for (const std::optional<SlotLoad>& load : request.loads) {

@@ -96,6 +96,25 @@ Result<> saveWorkingSet(const AppState& state, const std::filesystem::path& file
     return problem;
 }
 
+ConfigurationSeen seenConfiguration(const FolderFiles& files) {
+    if (!files.configuration) {
+        return {};
+    }
+    return {*files.configuration};
+}
+
+ConfigurationSeen seenConfiguration(const std::filesystem::path& file) {
+    Result<std::string> read = readTextFile(file, true);
+    if (!read) {
+        return {};
+    }
+    return {std::move(read).value()};
+}
+
+bool changedSince(const ConfigurationSeen& seen, const std::filesystem::path& file) {
+    return seenConfiguration(file).text != seen.text;
+}
+
 void clearLists(AppState& state) {
     state.cableLines.clearTextList();
 }

@@ -1,9 +1,11 @@
 #include "lumavex/sweep/Sweep.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -209,6 +211,7 @@ namespace {
 
 std::mutex starterMutex;
 SweepThreadStarter threadStarter;
+std::atomic<std::size_t> workerLimit{std::numeric_limits<std::size_t>::max()};
 
 std::thread startThread(std::function<void()> work) {
     SweepThreadStarter starter;
@@ -363,6 +366,15 @@ class Workers {
 
 }  // namespace
 
+void setSweepWorkerLimit(std::size_t workers) {
+    workerLimit.store(workers);
+}
+
+std::size_t sweepWorkerLimit() {
+    return std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()),
+                                 workerLimit.load());
+}
+
 SweepThreadStarter setSweepThreadStarter(SweepThreadStarter starter) {
     const std::lock_guard lock(starterMutex);
     std::swap(threadStarter, starter);
@@ -384,8 +396,8 @@ bool runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
         }
     };
 
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    BlockPipeline pipeline(plan, blockRows, 2 * cores, onWorker);
+    const std::size_t cores = sweepWorkerLimit();
+    BlockPipeline pipeline(plan, blockRows, 2 * std::max<std::size_t>(cores, 1), onWorker);
     std::size_t started = 0;
     if (cores > 1 && pipeline.blocks() > 1) {
         Workers workers(pipeline);

@@ -189,6 +189,18 @@ TEST(RunSweep, FixedWorkersAndTheCallingThreadWhenNoneCanStart) {
         EXPECT_EQ(reportRows(request, rows, kSweepBlockRows), whole) << allowed.value_or(99);
         EXPECT_LE(started, cores) << "one worker a core, not one a block";
     }
+    // The process's limits leave room for fewer workers: the sweep takes no more.
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{2}}) {
+        std::atomic<std::size_t> started = 0;
+        const StarterScope scope([&started](std::function<void()> work) {
+            ++started;
+            return std::thread(std::move(work));
+        });
+        setSweepWorkerLimit(limit);
+        EXPECT_EQ(reportRows(request, rows, kSweepBlockRows), whole) << limit;
+        setSweepWorkerLimit(std::numeric_limits<std::size_t>::max());
+        EXPECT_LE(started, limit < 2 ? 0 : limit) << limit;
+    }
 }
 
 TEST(RunSweep, StopsWhenAskedAndReportsTheRowsDone) {

@@ -20,8 +20,11 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -450,6 +453,39 @@ TEST(ReadTextFile, AFileThatKeepsGrowingIsGivenUp) {
     EXPECT_GE(size, read) << "the size it had grown to";
     EXPECT_EQ(growingReason(std::chrono::milliseconds(1500)),
               "it had no end after 1.5 s of reading");
+}
+
+// Under an address-space limit the threads get small stacks and the sweep as many workers as fit
+// in half the room left; without one, nothing changes. (In a child process: the limits stay.)
+TEST(ThreadLimits, WorkersFitTheAddressSpaceLimit) {
+    const auto inChild = [](rlim_t room) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (room != RLIM_INFINITY) {
+                std::ifstream statm("/proc/self/statm");
+                std::uintmax_t pages = 0;
+                statm >> pages;
+                const rlim_t used = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+                const struct rlimit limit { used + room, used + room };
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
+            const std::size_t workers = platform::fitThreadsToLimits(15);
+            pthread_attr_t attributes;
+            std::size_t stack = 0;
+            ::pthread_getattr_default_np(&attributes);
+            ::pthread_attr_getstacksize(&attributes, &stack);
+            ::_exit(static_cast<int>(workers * 10 + (stack == platform::kLimitedStackBytes)));
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    struct rlimit given {};
+    if (::getrlimit(RLIMIT_AS, &given) == 0 && given.rlim_cur == RLIM_INFINITY) {
+        EXPECT_EQ(inChild(RLIM_INFINITY), 150) << "15 workers, the stacks as they were";
+    }
+    EXPECT_EQ(inChild(rlim_t{200} << 20), 31) << "3 workers of 32 MiB in half of 200 MiB";
+    EXPECT_EQ(inChild(rlim_t{40} << 20), 1) << "none: the sweep runs on its calling thread";
 }
 
 // Reading never waits on a pipe or a device, and stops at a bounded size, naming the file.

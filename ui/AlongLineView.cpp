@@ -34,7 +34,8 @@ QChartView* newChart() {
     auto* view = new QChartView(new QChart);
     styleChartView(*view);
     view->chart()->legend()->setAlignment(Qt::AlignTop);
-    view->setMinimumSize(320, 160);
+    // Two of them share the tab: low enough that the plot window fits a low screen.
+    view->setMinimumSize(320, 120);
     return view;
 }
 
@@ -120,11 +121,11 @@ QString AlongLineView::caption() const {
     text += wave.throughTuner ? QStringLiteral(" (%1 W into the line after the tuner)")
                                     .arg(QString::number(wave.lineWatts, 'g', 4))
                               : QStringLiteral(" into the line");
-    text += QStringLiteral(": highest %1 peak %2 from the shack, %3 A peak %4 from the shack")
-                .arg(volts(wave.stress.voltage.value),
-                     where(wave.stress.voltage.distanceFromInputM),
-                     decimalText(wave.stress.current.value, 2),
-                     where(wave.stress.current.distanceFromInputM));
+    text +=
+        QStringLiteral(": highest %1 peak %2 from the shack, %3 A peak %4 from the shack")
+            .arg(volts(wave.stress.voltage.value), where(wave.stress.voltage.distanceFromInputM),
+                 decimalText(wave.stress.current.value, 2),
+                 where(wave.stress.current.distanceFromInputM));
     if (overRating()) {
         text += QStringLiteral("; over the cable's %1 rating").arg(volts(shown_->ratingVolts));
     }

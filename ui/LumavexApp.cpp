@@ -11,6 +11,7 @@
 #include "lumavex/fields/Messages.h"
 #include "lumavex/session/Startup.h"
 #include "lumavex/ui/DialogTemplates.h"
+#include "lumavex/ui/ProgramApplication.h"
 #include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
@@ -30,11 +31,13 @@ int CLumavexApp::InitInstance() {
     // The program ends when InitInstance returns, not when its last window closes; a message box
     // before the window opens (a file of the folder that cannot be read) must get its own loop.
     QApplication::setQuitOnLastWindowClosed(false);
+    ConfigurationSeen configurationSeen;
     {
         // Each of the folder's files is read once; one that is there but cannot be used is
         // named before the window opens, which then starts as without it.
         const FolderFiles files = readFolder(folder_);
         startUp(state_, files);
+        configurationSeen = seenConfiguration(files);
         for (const std::string& problem : startUpProblems(files)) {
             dialogs_.showMessage(nullptr, MessageKind::Error, systemText(problem));
         }
@@ -43,9 +46,17 @@ int CLumavexApp::InitInstance() {
         }
     }
 
+    // A step of a window that runs out of memory is left undone, and said so.
+    ProgramApplication* application = ProgramApplication::instance();
+    if (application != nullptr) {
+        application->onOutOfMemory([this](QWidget* window) {
+            dialogs_.showMessage(window, MessageKind::Error, outOfMemoryText(window));
+        });
+    }
     int result = kCancelResult;
     {
         CLumavexDlg window(state_, dialogs_, folder_);
+        window.setConfigurationSeen(configurationSeen);
         mainWindow_ = &window;
         qApp->installEventFilter(this);
         result = window.exec();
@@ -53,11 +64,24 @@ int CLumavexApp::InitInstance() {
         mainWindow_ = nullptr;
     }
 
+    if (application != nullptr) {
+        application->onOutOfMemory({});
+    }
     // Exit saved QARNITH.INI before the window closed (or the user chose to leave without).
     if (result == kExitResult) {
         clearLists(state_);
     }
     return result;
+}
+
+QString outOfMemoryText(const QWidget* window) {
+    const QString name = window != nullptr && !window->windowTitle().isEmpty()
+                             ? window->windowTitle()
+                             : QStringLiteral("the window");
+    return QStringLiteral(
+               "Not enough memory for this step of %1: it stays as it was. A sweep of "
+               "fewer lengths or slots needs less.")
+        .arg(name);
 }
 
 bool CLumavexApp::eventFilter(QObject* watched, QEvent* event) {

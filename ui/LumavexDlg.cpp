@@ -140,6 +140,7 @@ CLumavexDlg::CLumavexDlg(AppState& state, UserDialogs& dialogs, std::filesystem:
       state_(state),
       dialogs_(dialogs),
       folder_(std::move(folder)),
+      configurationSeen_(seenConfiguration(folder_ / kConfigFileName)),
       icon_(programIcon()) {
     buildControls(*this, kMainTemplate, icon_);
     // The reason of a field's mark, left of Exit, for a keyboard user who sees no tooltip.
@@ -566,7 +567,14 @@ void CLumavexDlg::OnSaveConfig() {
     readSweepTexts(state_, sweepFieldTexts());
     if (!saveConfiguration(state_, toPath(path))) {
         dialogs_.showMessage(this, MessageKind::Error, qtext(kFileSave));
-    } else if (const std::optional<std::string> kept = keptCopyNotice(toPath(path))) {
+        return;
+    }
+    // The folder's own file now holds this window's working set: Exit may write over it.
+    std::error_code error;
+    if (std::filesystem::equivalent(toPath(path), folder_ / kConfigFileName, error)) {
+        configurationSeen_ = seenConfiguration(folder_ / kConfigFileName);
+    }
+    if (const std::optional<std::string> kept = keptCopyNotice(toPath(path))) {
         dialogs_.showMessage(this, MessageKind::Information, systemText(*kept));
     }
 }
@@ -582,6 +590,11 @@ void CLumavexDlg::OnLoadConfig() {
         dialogs_.showMessage(this, MessageKind::Error,
                              systemText(loaded.problem().messageOr(kFileLoad)));
         return;
+    }
+    // The folder's own file read again: what it holds now is what the window took.
+    std::error_code error;
+    if (std::filesystem::equivalent(toPath(path), folder_ / kConfigFileName, error)) {
+        configurationSeen_ = seenConfiguration(folder_ / kConfigFileName);
     }
     // The loaded texts are brought into the form the fields show at start-up.
     prepareWindowState(state_);
@@ -663,6 +676,35 @@ bool CLumavexDlg::saveBeforeClosing() {
     std::filesystem::path file = folder_ / kConfigFileName;
     bool attempt = true;
     std::string problem;
+    // Another window in this folder, or an editor, wrote the file since it was read: it is not
+    // overwritten unasked.
+    if (changedSince(configurationSeen_, file)) {
+        const CursorScope arrow(Qt::ArrowCursor);
+        const QString question =
+            QStringLiteral(
+                "%1 was changed by another program since this window read it.\n\n"
+                "Keep mine: write this window's working set over it.\n"
+                "Keep theirs: leave it as it is now, and save nothing.\n"
+                "Save mine as: write this window's working set into another file.")
+                .arg(fromPath(file));
+        switch (dialogs_.askAboutChangedFile(this, question)) {
+            case ChangedFileChoice::KeepMine:
+                break;
+            case ChangedFileChoice::KeepTheirs:
+                return true;
+            case ChangedFileChoice::SaveAs: {
+                const QString chosen = dialogs_.chooseConfigFile(
+                    this, FileChoice::SaveConfig, fromPath(std::filesystem::path(state_.workDir)));
+                if (chosen.isEmpty()) {
+                    return false;  // back to the window: nothing is lost
+                }
+                file = toPath(chosen);
+                break;
+            }
+            case ChangedFileChoice::Stay:
+                return false;
+        }
+    }
     for (;;) {
         if (attempt) {
             const Result<> saved = saveWorkingSet(state_, file);

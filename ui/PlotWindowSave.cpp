@@ -154,6 +154,11 @@ void PlotWindow::finishTableSave() {
         statusLabel_->setText(savedStatus(done->path));
     } else if (tableWork_->stopRequested()) {
         statusLabel_->setText(QStringLiteral("Cancelled"));
+    } else if (tableWork_->outOfMemory()) {
+        statusLabel_->clear();
+        dialogs_.showMessage(
+            this, MessageKind::Error,
+            QStringLiteral("Not enough memory to save the table as:\n") + done->path);
     } else {
         statusLabel_->clear();
         dialogs_.showMessage(this, MessageKind::Error, qtext(kPlotTableFailed) + done->path);

@@ -679,6 +679,7 @@ void TunerPanel::searchFinished() {
     if (done == nullptr) {
         return;
     }
+    outOfMemory_ = searchWork_->outOfMemory();
     if (done->station) {
         if (*done->foundStation) {
             stationIntervals_ = std::move(**done->foundStation);
@@ -889,6 +890,7 @@ void TunerPanel::search() {
         return;
     }
     searchWaits_ = false;
+    outOfMemory_ = false;
     stopSearch();
     intervals_.clear();
     stationIntervals_.clear();
@@ -1068,7 +1070,9 @@ QString TunerPanel::message() const {
         return bandNote_;
     }
     QString rest;
-    if (tunerChosen()) {
+    if (outOfMemory_) {
+        rest = qtext(kTunerOutOfMemory);
+    } else if (tunerChosen()) {
         if (!station().valid()) {
             rest = qtext(kStationInvalid);
         } else if (sweep_ != nullptr && stationIntervals_.empty() && !searching()) {

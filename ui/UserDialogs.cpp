@@ -183,6 +183,33 @@ FailedSaveChoice DesktopDialogs::askAfterFailedSave(QWidget* owner, const QStrin
     return chosen == leave ? FailedSaveChoice::Leave : FailedSaveChoice::Stay;
 }
 
+ChangedFileChoice UserDialogs::askAboutChangedFile(QWidget* owner, const QString& text) {
+    showMessage(owner, MessageKind::Information, text);
+    return ChangedFileChoice::KeepTheirs;
+}
+
+ChangedFileChoice DesktopDialogs::askAboutChangedFile(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, qtext(kMessageCaption), text, QMessageBox::NoButton,
+                    owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    QPushButton* mine = box.addButton(QStringLiteral("Keep &mine"), QMessageBox::ActionRole);
+    // No button answers Esc: only the close box leaves the question unanswered (Stay).
+    QPushButton* theirs = box.addButton(QStringLiteral("Keep &theirs"), QMessageBox::ActionRole);
+    QPushButton* saveAs =
+        box.addButton(QStringLiteral("&Save mine as\u2026"), QMessageBox::ActionRole);
+    box.setDefaultButton(saveAs);
+    box.exec();
+    const QAbstractButton* chosen = box.clickedButton();
+    if (chosen == mine) {
+        return ChangedFileChoice::KeepMine;
+    }
+    if (chosen == theirs) {
+        return ChangedFileChoice::KeepTheirs;
+    }
+    return chosen == saveAs ? ChangedFileChoice::SaveAs : ChangedFileChoice::Stay;
+}
+
 bool DesktopDialogs::openViewer(const QString& absolutePath) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(absolutePath));
 }

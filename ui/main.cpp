@@ -39,19 +39,28 @@
 //                    (rows of controls and lines of text that wrap on a small screen),
 //                    TextBridge, UserSettings.
 
-#include <QApplication>
 #include <QDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/files/PlatformFiles.h"
+#include "lumavex/sweep/Sweep.h"
 #include "lumavex/ui/DialogTemplates.h"
 #include "lumavex/ui/LumavexApp.h"
+#include "lumavex/ui/ProgramApplication.h"
 #include "lumavex/ui/ProgramIcon.h"
 #include "lumavex/ui/TextBridge.h"
 #include "lumavex/ui/UserDialogs.h"
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    // Before any thread: the stacks and the sweep's workers that the process's limits leave room
+    // for, with Qt's drawing threads (started by the application) among them.
+    lumavex::setSweepWorkerLimit(
+        lumavex::platform::fitThreadsToLimits(std::max(1U, std::thread::hardware_concurrency())));
+    lumavex::ui::ProgramApplication application(argc, argv);
     QApplication::setApplicationName(lumavex::ui::qtext(lumavex::ui::kApplicationName));
     QApplication::setApplicationVersion(lumavex::ui::qtext(lumavex::ui::kApplicationVersion));
     QApplication::setWindowIcon(lumavex::ui::programIcon());
@@ -63,5 +72,10 @@ int main(int argc, char* argv[]) {
     lumavex::ui::DesktopDialogs dialogs;
     lumavex::ui::CLumavexApp program(state, dialogs, lumavex::ui::toPath(QDir::currentPath()));
     program.InitInstance();
+    if (application.drawingThreadLost()) {
+        // Everything is saved; Qt's pool would wait for its lost thread for good at the end.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

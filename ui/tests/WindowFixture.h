@@ -118,6 +118,20 @@ class ScriptedDialogs : public UserDialogs {
         return answer;
     }
 
+    // The answers when Exit finds QARNITH.INI changed on disk, in order (each question also
+    // recorded as an Information message); Keep mine once none is left.
+    std::vector<ChangedFileChoice> changedFileAnswers;
+
+    ChangedFileChoice askAboutChangedFile(QWidget* owner, const QString& text) override {
+        messages.push_back({MessageKind::Information, text, owner});
+        if (changedFileAnswers.empty()) {
+            return ChangedFileChoice::KeepMine;
+        }
+        const ChangedFileChoice answer = changedFileAnswers.front();
+        changedFileAnswers.erase(changedFileAnswers.begin());
+        return answer;
+    }
+
     void showMessage(QWidget* owner, MessageKind kind, const QString& text) override {
         messages.push_back({kind, text, owner});
         if (whileMessageShows) {

@@ -14,6 +14,7 @@
 #include "WindowFixture.h"
 #include "lumavex/fields/Messages.h"
 #include "lumavex/session/Calculation.h"
+#include "lumavex/session/Startup.h"
 
 namespace lumavex::ui {
 
@@ -96,6 +97,7 @@ std::string allSlotsEmpty(std::string text) {
 Q_DECLARE_METATYPE(lumavex::ui::testing::Leave)
 Q_DECLARE_METATYPE(lumavex::ui::testing::Box)
 Q_DECLARE_METATYPE(lumavex::ui::FrameRect)
+Q_DECLARE_METATYPE(lumavex::ui::ChangedFileChoice)
 
 namespace lumavex::ui::testing {
 
@@ -367,6 +369,59 @@ class ProgramTest : public QObject {
         }
         QCOMPARE(dialogs.fileQuestions, std::vector<FileChoice>{FileChoice::SaveConfig});
         QVERIFY(folder.read("elsewhere.ini").find("Cable_Stop=3.5\r\n") != std::string::npos);
+    }
+
+    // Two windows in one folder: the one that leaves last finds QARNITH.INI written by the other
+    // since it read it, and asks before it writes over it.
+    void exitAsksBeforeWritingOverAnotherWindowsSave_data() {
+        QTest::addColumn<ChangedFileChoice>("answer");
+        QTest::addColumn<bool>("mineInTheFolder");
+        QTest::addColumn<bool>("mineElsewhere");
+        QTest::addRow("keep mine") << ChangedFileChoice::KeepMine << true << false;
+        QTest::addRow("keep theirs") << ChangedFileChoice::KeepTheirs << false << false;
+        QTest::addRow("save mine as") << ChangedFileChoice::SaveAs << false << true;
+    }
+
+    void exitAsksBeforeWritingOverAnotherWindowsSave() {
+        QFETCH(ChangedFileChoice, answer);
+        QFETCH(bool, mineInTheFolder);
+        QFETCH(bool, mineElsewhere);
+        WorkFolder folder;
+        folder.write("QARNITH.INI", kBefore);
+        AppState state;
+        ScriptedDialogs dialogs;
+        dialogs.changedFileAnswers = {ChangedFileChoice::Stay, answer};
+        dialogs.fileAnswer = fromPath(folder.file("mine.ini"));
+        bool stayed = false;
+        const int ended = runProgram(state, dialogs, folder.path(), [&](CLumavexDlg& window) {
+            typeInto(edit(window, kStopEdit), QStringLiteral("3.5"));
+            {
+                // The other window, opened on the same folder, leaves first.
+                AppState other;
+                startUp(other, folder.path());
+                ScriptedDialogs otherDialogs;
+                CLumavexDlg second(other, otherDialogs, folder.path());
+                typeInto(edit(second, kStopEdit), QStringLiteral("7.5"));
+                second.done(kExitResult);
+                // It read the file last: no question.
+                QVERIFY(otherDialogs.messages.empty());
+            }
+            button(window, kExitButton).click();
+            stayed = window.isVisible();  // the box closed without an answer
+            button(window, kExitButton).click();
+        });
+        QVERIFY(stayed);
+        QCOMPARE(ended, kExitResult);
+        QCOMPARE(dialogs.messages.size(), std::size_t{2});
+        QVERIFY2(dialogs.messages.front().text.startsWith(
+                     fromPath(folder.file("QARNITH.INI")) +
+                     QStringLiteral(" was changed by another program since this window read it.")),
+                 qPrintable(dialogs.messages.front().text));
+        const std::string inFolder = folder.read("QARNITH.INI");
+        QCOMPARE(inFolder.find("Cable_Stop=3.5\r\n") != std::string::npos, mineInTheFolder);
+        QCOMPARE(inFolder.find("Cable_Stop=7.5\r\n") != std::string::npos, !mineInTheFolder);
+        QCOMPARE(folder.read("mine.ini").find("Cable_Stop=3.5\r\n") != std::string::npos,
+                 mineElsewhere);
     }
 
     // A named pipe as QARNITH.INI: the window opens at once with the defaults, after a message

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
@@ -18,6 +19,7 @@
 #include "WindowFixture.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/sweep/TunerRange.h"
+#include "lumavex/ui/LongWork.h"
 #include "lumavex/ui/MeasurementWindow.h"
 #include "lumavex/ui/PlotWindow.h"
 #include "lumavex/ui/TypingLimit.h"
@@ -210,6 +212,28 @@ class TunerPanelTest : public QObject {
         // The window closes while a search runs: the search stops with it.
         open.panel().setRange(TunerRange::swr(50.0, 2.5));
         QVERIFY(open.panel().searching());
+    }
+
+    // When no thread can be started, the window searches a large sweep itself: the runs come,
+    // never "searching…" for good.
+    void aLargeSweepIsSearchedHereWhenNoThreadStarts() {
+        SweepRequest request;
+        request.line = CableLine{50.0, 1.0, 0.0, 0.0};
+        request.loads[0] = SlotLoad{75, 30, kTenMetreHz};
+        request.loads[2] = SlotLoad{40, -20, 14250000};
+        request.startM = 0.0;
+        request.stepM = 0.0001;
+        request.stopM = 13.0;
+        const std::size_t rows = *countSweepRows(0.0, 13.0, 0.0001);
+        OpenPlot open(collectSweep(request, rows));
+        QVERIFY(open.shown);
+        LongWork::refuseThreadsForTesting = true;
+        const auto restore = qScopeGuard([] { LongWork::refuseThreadsForTesting = false; });
+        const TunerRange range = TunerRange::swr(75.0, 2.0);
+        open.panel().setRange(range);
+        QVERIFY(!open.panel().searching());
+        QCOMPARE(differences(open.panel().intervals(), findGoodIntervals(request, rows, range)),
+                 QStringList());
     }
 
     void aTunersSearchShowsItsProgressAndCancels() {

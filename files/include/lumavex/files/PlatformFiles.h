@@ -123,6 +123,16 @@ ReadStatus readBounded(const std::filesystem::path& path, const ReadLimits& limi
 ReadStatus readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
                            std::string& bytes, std::uintmax_t& size);
 
+// What the process's limits leave for threads, worked out once at start, before any thread but
+// the first: with an address-space limit (ulimit -v) every thread started from then on gets a
+// stack of kLimitedStackBytes instead of the system's 8 MiB, glibc's malloc keeps fewer arenas
+// (each reserves 64 MiB of address space), and the sweep is given as many workers as fit in half
+// of the room left at kWorkerBytes each. Without such a limit, `cores` and nothing changed.
+// (Windows: `cores`.)
+inline constexpr std::size_t kLimitedStackBytes = std::size_t{1} << 20;
+inline constexpr std::uintmax_t kWorkerBytes = std::uintmax_t{32} << 20;
+std::size_t fitThreadsToLimits(std::size_t cores);
+
 // Named temporary files that the signal handlers of endOnSignals() delete before the process
 // ends. A name longer than the handlers' fixed room is not kept.
 void registerTemporary(const std::filesystem::path& path);

@@ -35,6 +35,10 @@ inline constexpr std::string_view kCancelled = "Cancelled";
 // "Not enough memory for this sweep (N rows \xD7 M slots)", in the program's single-byte text.
 std::string notEnoughMemoryMessage(std::size_t rows, int slots);
 
+// "Not enough memory for this measurement (N points)", or without the number while the file is
+// still being read (0).
+std::string notEnoughMemoryForMeasurement(std::size_t points);
+
 // The number of loaded slots of a request.
 int loadedSlots(const SweepRequest& request);
 

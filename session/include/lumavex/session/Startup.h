@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,20 @@ bool saveOnExit(AppState& state, const std::filesystem::path& folder);
 // there is one, reads "ERROR: File save: <file>: <reason>" (or names the link of another user
 // that was not followed); the previous file then stays as it was.
 Result<> saveWorkingSet(const AppState& state, const std::filesystem::path& file);
+
+// The folder's QARNITH.INI as the window last read or wrote it: its text (CR LF read as LF), or
+// nothing when there was none it could read. Exit compares the file with it, so that a file
+// another program wrote meanwhile (a second window in the same folder, a text editor) is not
+// overwritten unasked.
+struct ConfigurationSeen {
+    std::optional<std::string> text;
+};
+// What start-up read.
+ConfigurationSeen seenConfiguration(const FolderFiles& files);
+// What `file` holds now.
+ConfigurationSeen seenConfiguration(const std::filesystem::path& file);
+// Whether `file` holds something else now than what was seen.
+bool changedSince(const ConfigurationSeen& seen, const std::filesystem::path& file);
 
 // Empties the lists the state holds once the window has gone.
 void clearLists(AppState& state);

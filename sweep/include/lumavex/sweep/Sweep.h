@@ -97,11 +97,11 @@ struct SweepControl {
 };
 
 // Runs the sweep of `rows` rows in blocks, spread over a fixed set of worker threads, one for
-// each core. `onWorker` is called for each block right after its numbers, on whichever thread
-// computed them (it may format the block into `text`); `inOrder` is then called for every block in
-// row order on the calling thread. The numbers do not depend on how the rows are split: each row
-// is computed on its own. `blockRows` sets the rows per block: a formatter that writes much text
-// per row asks for fewer, so that the blocks in flight stay small.
+// each core (at most sweepWorkerLimit()). `onWorker` is called for each block right after its
+// numbers, on whichever thread computed them (it may format the block into `text`); `inOrder` is
+// then called for every block in row order on the calling thread. The numbers do not depend on how
+// the rows are split: each row is computed on its own. `blockRows` sets the rows per block: a
+// formatter that writes much text per row asks for fewer, so that the blocks in flight stay small.
 //
 // When a worker thread cannot be started the sweep goes on with those that could, or on the
 // calling thread alone. An exception from `onWorker` or `inOrder` stops the sweep and is thrown
@@ -112,6 +112,12 @@ bool runSweep(const SweepRequest& request, std::size_t rows, SweepValues values,
               const std::function<void(SweepBlock&)>& onWorker,
               const std::function<void(SweepBlock&)>& inOrder,
               std::size_t blockRows = kSweepBlockRows, const SweepControl& control = {});
+
+// The most worker threads a sweep starts: one a core unless set lower, as the process's limits
+// ask (platform::fitThreadsToLimits); 0 does every sweep on its calling thread. Set once at start,
+// before any sweep.
+void setSweepWorkerLimit(std::size_t workers);
+std::size_t sweepWorkerLimit();
 
 // How a sweep starts its worker threads: a seam through which a test makes a thread fail to
 // start, as it does when the system has none left to give (std::thread throws std::system_error).

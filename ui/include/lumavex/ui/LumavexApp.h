@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <filesystem>
 
 #include "lumavex/fields/AppState.h"
@@ -15,6 +16,10 @@ namespace lumavex::ui {
 // runs it watches every key of the program, so F9 reaches Calculate also from inside the About
 // box, a message box or a file dialog, and every box that closes, so the window below gets the
 // keyboard back.
+// What a window says when a step of it ran out of memory: "Not enough memory for this step of
+// <its title>: it stays as it was. …".
+QString outOfMemoryText(const QWidget* window);
+
 class CLumavexApp final : public QObject {
   public:
     CLumavexApp(AppState& state, UserDialogs& dialogs, std::filesystem::path folder);

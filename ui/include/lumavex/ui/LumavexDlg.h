@@ -15,6 +15,7 @@
 #include "lumavex/fields/AppState.h"
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/session/Calculation.h"
+#include "lumavex/session/Startup.h"
 #include "lumavex/ui/MeasurementData.h"
 #include "lumavex/ui/UserDialogs.h"
 #include "lumavex/ui/WindowPlacement.h"
@@ -78,6 +79,11 @@ class CLumavexDlg final : public QDialog {
     // The progress box of the running calculation (nothing when none runs).
     QProgressDialog* progressDialog() const;
 
+    // What the folder's QARNITH.INI held when the state was read from it (the window reads it
+    // again when it is built, which start-up replaces with what it read). Exit asks before it
+    // writes over a file another program changed since.
+    void setConfigurationSeen(ConfigurationSeen seen) { configurationSeen_ = std::move(seen); }
+
   protected:
     bool event(QEvent* event) override;
 #ifdef Q_OS_WIN
@@ -124,6 +130,7 @@ class CLumavexDlg final : public QDialog {
     bool busy_ = false;
     UserDialogs& dialogs_;
     std::filesystem::path folder_;
+    ConfigurationSeen configurationSeen_;
     QIcon icon_;
     // Under the buttons: the reason of the mark on the field that has the keys.
     QLabel* fieldNote_ = nullptr;

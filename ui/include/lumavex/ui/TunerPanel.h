@@ -59,6 +59,8 @@ inline constexpr double kDefaultMaxLossDb = 3.0;
 inline constexpr std::string_view kTunerRangeInvalid =
     "Not a range: every value above 0, the SWR limit above 1, R min below R max.";
 inline constexpr std::string_view kTunerNoInterval = "No length keeps every band inside the range.";
+inline constexpr std::string_view kTunerOutOfMemory =
+    "Not enough memory for the search of this sweep: no lengths are shown.";
 inline constexpr std::string_view kStationInvalid =
     "Not a tuner: each Q above 0, each part's minimum below its maximum.";
 inline constexpr std::string_view kStationNoInterval = "The tuner matches every band at no length.";
@@ -218,6 +220,7 @@ class TunerPanel final : public QGroupBox {
     bool quiet_ = false;  // while setRange fills the controls
     bool dimmed_ = false;
     bool searchWaits_ = false;  // for startWaitingSearch()
+    bool outOfMemory_ = false;  // the last search ran out of memory
     LengthUnit unit_ = LengthUnit::Metres;
 
     QWidget* judgedRow_ = nullptr;

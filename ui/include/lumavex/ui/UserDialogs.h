@@ -21,6 +21,10 @@ enum class OpenChoice { Touchstone, MeasuredLine };
 // The answers to a save that failed as the window closes; Stay when the box was closed without
 // one.
 enum class FailedSaveChoice { Retry, SaveAs, Leave, Stay };
+// The answers when the file Exit saves into was changed by another program since the window read
+// it: write the window's working set over it, leave it as the other program wrote it (and save
+// nothing), or save the window's elsewhere; Stay when the box was closed without one.
+enum class ChangedFileChoice { KeepMine, KeepTheirs, SaveAs, Stay };
 
 class UserDialogs {
   public:
@@ -61,6 +65,11 @@ class UserDialogs {
     // reason. Offers Retry, Save As... and Leave without saving. Dialogs that offer no choice
     // show the text as an error and answer Leave.
     virtual FailedSaveChoice askAfterFailedSave(QWidget* owner, const QString& text);
+
+    // The file Exit saves into was changed since the window read it; `text` names it. Offers
+    // Keep mine, Keep theirs and Save mine as.... Dialogs that offer no choice show the text and
+    // answer Keep theirs: another program's file is never overwritten unasked.
+    virtual ChangedFileChoice askAboutChangedFile(QWidget* owner, const QString& text);
 };
 
 // Gives the keyboard back to the topmost window still open once a box has closed. A window
@@ -81,6 +90,7 @@ class DesktopDialogs : public UserDialogs {
     QString askCableName(QWidget* owner, const QString& suggestion) override;
     bool openViewer(const QString& absolutePath) override;
     FailedSaveChoice askAfterFailedSave(QWidget* owner, const QString& text) override;
+    ChangedFileChoice askAboutChangedFile(QWidget* owner, const QString& text) override;
 };
 
 }  // namespace lumavex::ui
