@@ -4,7 +4,8 @@
 #   scripts/deps.sh test   - building and running every test
 #   scripts/deps.sh fuzz   - building and running the fuzz targets
 #   scripts/deps.sh bench  - building and running the benchmarks
-#   scripts/deps.sh x11    - a virtual X server for the screenshot and the driven session
+#   scripts/deps.sh x11    - a virtual X server (and a window manager) for the screenshots and
+#                            the driven session
 #   scripts/deps.sh package - the tools that make and check the Debian package (with run for
 #                            the build), the icon renderer
 #   scripts/deps.sh windows - the Windows cross-build with mingw-w64 and its tests under wine
@@ -16,7 +17,7 @@ case "${1:-}" in
     test) packages+=(qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales python3-scikit-rf) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev time util-linux python3-numpy qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev) ;;
-    x11) packages+=(xvfb xauth xdotool) ;;
+    x11) packages+=(xvfb xauth xdotool openbox) ;;
     package) packages+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream
                         librsvg2-bin) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64 googletest) ;;

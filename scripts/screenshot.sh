@@ -94,3 +94,29 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build/bin/lumavex-measurement-screenshot" --bands "3.5-3.8 7.0-7.2 14.0-14.35" 10 2000 2000 4 \
     "$folder/tuner" "$top/data/doublet-feedpoint.s1p" "$plots/plot-bands.png"
 echo "Wrote $plots/plot-bands.png"
+
+# The same three windows in a dark desktop's colours: the main window, the Impedance view of the
+# four bands and the measurement view's Impedance tab.
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/bin/lumavex-screenshot" "$folder" "$plots/screenshot-dark.png" --dark
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/bin/lumavex-plot-screenshot" --dark "$folder/plot" "$plots/plot-impedance-dark.png" \
+    "$folder/plot-smith-dark.png"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/bin/lumavex-measurement-screenshot" --dark --tab impedance "$folder/measurement" \
+    "$top/data/doublet-feedpoint.s1p" "$plots/measurement-view-dark.png"
+echo "Wrote $plots/screenshot-dark.png, plot-impedance-dark.png and measurement-view-dark.png"
+
+# A small laptop's screen, 1366 x 768, under a window manager: the plot window opens beside the
+# main window where the four bands' working set puts it, frames and all.
+# shellcheck disable=SC2016
+xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
+    openbox >/dev/null 2>&1 &
+    manager=$!
+    sleep 1
+    QT_QPA_PLATFORM=xcb "$1" --desktop "$2" "$3"
+    status=$?
+    kill "$manager"
+    exit "$status"' desktop "$build/bin/lumavex-plot-screenshot" "$folder/plot" \
+    "$plots/desktop-1366x768.png"
+echo "Wrote $plots/desktop-1366x768.png"

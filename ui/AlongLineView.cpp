@@ -34,7 +34,8 @@ QChartView* newChart() {
     auto* view = new QChartView(new QChart);
     styleChartView(*view);
     view->chart()->legend()->setAlignment(Qt::AlignTop);
-    view->setMinimumSize(320, 160);
+    // Two of them share the tab: low enough that the plot window fits a low screen.
+    view->setMinimumSize(320, 120);
     return view;
 }
 

@@ -202,8 +202,9 @@ constexpr double kLegendGapPx = 6.0;
 constexpr double kLegendSpacingPx = 18.0;
 constexpr double kLegendMarginPx = 4.0;
 constexpr double kLegendIndentPx = 8.0;
-// The size of a clip mark.
+// The size of a clip mark: its height, and half its width.
 constexpr double kClipMarkPx = 7.0;
+constexpr double kClipMarkHalfWidthPx = kClipMarkWidthPx / 2.0;
 
 }  // namespace
 
@@ -251,14 +252,25 @@ void paintLegend(QPainter& painter, const std::vector<LegendItem>& items,
 }
 
 std::vector<ClipRun> clipRuns(const QList<QPointF>& points, double fromX, double toX, double low,
-                              double high) {
+                              double high, double markWidth) {
     std::vector<ClipRun> runs;
     std::optional<ClipRun> run;
     const auto close = [&] {
-        if (run) {
-            runs.push_back(*run);
-            run.reset();
+        if (!run) {
+            return;
         }
+        // One mark for runs closer than a mark is wide: the more extreme one.
+        if (!runs.empty() && runs.back().above == run->above &&
+            run->extreme.x() - runs.back().extreme.x() < markWidth) {
+            const bool further = run->above ? run->extreme.y() > runs.back().extreme.y()
+                                            : run->extreme.y() < runs.back().extreme.y();
+            if (further) {
+                runs.back() = *run;
+            }
+        } else {
+            runs.push_back(*run);
+        }
+        run.reset();
     };
     for (const QPointF& point : points) {
         const bool over = point.y() > high;
@@ -287,8 +299,8 @@ void drawClipMark(QPainter& painter, QPointF edge, bool above, const QColor& col
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(palette.color(QPalette::Base), 1.0));
     painter.setBrush(colour);
-    painter.drawPolygon(QPolygonF{edge, edge + QPointF(-kClipMarkPx * 0.7, inward),
-                                  edge + QPointF(kClipMarkPx * 0.7, inward)});
+    painter.drawPolygon(QPolygonF{edge, edge + QPointF(-kClipMarkHalfWidthPx, inward),
+                                  edge + QPointF(kClipMarkHalfWidthPx, inward)});
     painter.restore();
 }
 

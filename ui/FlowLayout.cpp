@@ -7,9 +7,7 @@
 
 namespace lumavex::ui {
 
-FlowLayout::FlowLayout(QWidget* row) : QLayout(row) {
-    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
+FlowLayout::FlowLayout(QWidget* row) : QLayout(row) {}
 
 FlowLayout::~FlowLayout() {
     while (QLayoutItem* item = takeAt(0)) {
@@ -70,7 +68,7 @@ QSize FlowLayout::minimumSize() const {
 }
 
 QSize FlowLayout::sizeHint() const {
-    // Everything on one line (the row's minimum height says how many it takes).
+    // Everything on one line (heightForWidth says how many lines it takes).
     int width = 0;
     int height = 0;
     const int gap = spacingBetween();
@@ -88,12 +86,7 @@ QSize FlowLayout::sizeHint() const {
 
 void FlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    const int height = arrange(rect, true);
-    // The row as high as its lines: a change is laid out again from the event loop.
-    QWidget* row = parentWidget();
-    if (row != nullptr && row->layout() == this && row->minimumHeight() != height) {
-        row->setMinimumHeight(height);
-    }
+    arrange(rect, true);
 }
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const {

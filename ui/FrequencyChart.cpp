@@ -359,6 +359,11 @@ ValueLimits FrequencyChart::shownValues() const {
     return {log->min(), log->max()};
 }
 
+double FrequencyChart::markWidth() const {
+    const double area = chart()->plotArea().width();
+    return area > 0.0 ? kClipMarkWidthPx * (xAxis_->max() - xAxis_->min()) / area : 0.0;
+}
+
 std::vector<ClipRun> FrequencyChart::clipRunsNow() const {
     std::vector<ClipRun> runs;
     if (data_ == nullptr || curves_.empty()) {
@@ -367,7 +372,7 @@ std::vector<ClipRun> FrequencyChart::clipRunsNow() const {
     const ValueLimits shown = shownValues();
     for (const Curve& curve : curves_) {
         for (const ClipRun& run : clipRuns(curve.series->points(), xAxis_->min(), xAxis_->max(),
-                                           shown.low, shown.high)) {
+                                           shown.low, shown.high, markWidth())) {
             runs.push_back(run);
         }
     }
@@ -398,7 +403,7 @@ void FrequencyChart::drawForeground(QPainter* painter, const QRectF& rect) {
     const ValueLimits shown = shownValues();
     for (const Curve& curve : curves_) {
         for (const ClipRun& run : clipRuns(curve.series->points(), xAxis_->min(), xAxis_->max(),
-                                           shown.low, shown.high)) {
+                                           shown.low, shown.high, markWidth())) {
             const double x = chart.mapToPosition(QPointF(run.extreme.x(), shown.high), first).x();
             const double edge = run.above ? area.top() + 1.0 : area.bottom() - 1.0;
             drawClipMark(*painter, chart.mapToScene(QPointF(x, edge)), run.above,

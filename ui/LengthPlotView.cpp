@@ -228,6 +228,16 @@ void LengthPlotView::setShadedIntervals(std::vector<LengthInterval> intervals) {
     viewport()->update();
 }
 
+void LengthPlotView::expect(ReadoutMarks marks, std::optional<ValueLimits> region) {
+    marks_ = marks;
+    if (region.has_value() != workingRegion_.has_value() ||
+        (region && (region->low != workingRegion_->low || region->high != workingRegion_->high))) {
+        workingRegion_ = region;
+        valueFit_ = ValueFit::WorkingRegion;
+        valueZoom_.reset();
+    }
+}
+
 void LengthPlotView::setShadingDimmed(bool dimmed) {
     shadingDimmed_ = dimmed;
     viewport()->update();
@@ -312,7 +322,7 @@ std::vector<LegendItem> LengthPlotView::legendItems() const {
     }
     for (std::size_t t = 0; t < data_->traces.size(); ++t) {
         items.push_back({traceLegendName(data_->traces[t]),
-                         t < series_.size() ? tracePen(t, false)
+                         t < series_.size() ? series_[t].first->pen()
                                             : QPen(traceColour(data_->traces[t].slot, palette()),
                                                    traceWidth(false, data_->traces.size()))});
     }
@@ -428,7 +438,10 @@ void LengthPlotView::thinToWidth(bool again) {
     }
     // The ranges do not depend on the width (the thinning keeps every extreme), so after a
     // resize they stay as they are.
-    setAxisRanges(thinning);
+    thinnedValues_ = {
+        thinning.low, thinning.high,
+        kind_ == LengthPlotKind::Impedance ? robustLimits(thinning.series) : ValueLimits{1.0, 0.0}};
+    setAxisRanges(thinnedValues_);
     for (auto& [series, points] : shown) {
         series->replace(points);
     }
@@ -443,7 +456,7 @@ LengthInterval LengthPlotView::wholeLengths() const {
     return {lengths.front() - 0.5, lengths.front() + 0.5};
 }
 
-void LengthPlotView::setAxisRanges(const LengthThinning& thinning) {
+void LengthPlotView::setAxisRanges(const ThinnedValues& thinned) {
     // Ticks on round lengths of the unit (5, 10, 15 m or 10, 20, 30 ft) between the ends shown.
     const LengthInterval whole = wholeLengths();
     const LengthInterval shown = lengthZoom_.value_or(whole);
@@ -464,11 +477,11 @@ void LengthPlotView::setAxisRanges(const LengthThinning& thinning) {
         return;
     }
     bool round = false;
-    const ValueLimits values = openingValues(thinning, &round);
+    const ValueLimits values = openingValues(thinned, &round);
     setValueAxis(values, round);
 }
 
-ValueLimits LengthPlotView::openingValues(const LengthThinning& thinning, bool* round) const {
+ValueLimits LengthPlotView::openingValues(const ThinnedValues& thinned, bool* round) const {
     const bool working = valueFit_ == ValueFit::WorkingRegion;
     if (working && workingRegion_) {
         *round = false;
@@ -477,17 +490,14 @@ ValueLimits LengthPlotView::openingValues(const LengthThinning& thinning, bool* 
     if (kind_ == LengthPlotKind::Swr) {
         // From 1 to 100, or to 1000 when a trace goes higher.
         *round = false;
-        return {1.0, thinning.high > kSwrAxisTop ? kDrawnSwrLimits.high : kSwrAxisTop};
+        return {1.0, thinned.high > kSwrAxisTop ? kDrawnSwrLimits.high : kSwrAxisTop};
     }
-    double low = thinning.low;
-    double high = thinning.high;
-    if (working && kind_ == LengthPlotKind::Impedance) {
+    double low = thinned.low;
+    double high = thinned.high;
+    if (working && thinned.robust.low <= thinned.robust.high) {
         // The curves without their tallest few peaks, which are marked where they leave it.
-        const ValueLimits robust = robustLimits(thinning.series);
-        if (robust.low <= robust.high) {
-            low = robust.low;
-            high = robust.high;
-        }
+        low = thinned.robust.low;
+        high = thinned.robust.high;
     }
     // The impedance axis always shows the zero line; the loss axis starts at 0 dB.
     low = std::min(low, 0.0);
@@ -854,13 +864,18 @@ std::vector<ClipMark> LengthPlotView::clipMarks() const {
     QChart& chart = *this->chart();
     const ValueLimits shown = shownValues();
     const double low = seriesOf(shown.low);
+    // A mark's width in the length axis's units.
+    const double area = chart.plotArea().width();
+    const double markWidth =
+        area > 0.0 ? kClipMarkWidthPx * (lengthAxis_->max() - lengthAxis_->min()) / area : 0.0;
     for (std::size_t t = 0; t < series_.size(); ++t) {
         for (const QLineSeries* series : {series_[t].first, series_[t].second}) {
             if (series == nullptr) {
                 continue;
             }
-            for (const ClipRun& run : clipRuns(series->points(), lengthAxis_->min(),
-                                               lengthAxis_->max(), low, seriesOf(shown.high))) {
+            for (const ClipRun& run :
+                 clipRuns(series->points(), lengthAxis_->min(), lengthAxis_->max(), low,
+                          seriesOf(shown.high), markWidth)) {
                 const double x =
                     chart.mapToPosition(QPointF(run.extreme.x(), low), series_.front().first).x();
                 marks.push_back({t, x, run.above});
@@ -876,7 +891,7 @@ void LengthPlotView::paintClipMarks(QPainter& painter) const {
     for (const ClipMark& mark : clipMarks()) {
         const double edge = mark.above ? area.top() + 1.0 : area.bottom() - 1.0;
         drawClipMark(painter, chart.mapToScene(QPointF(mark.x, edge)), mark.above,
-                     tracePen(mark.trace, false).color(), palette());
+                     series_[mark.trace].first->pen().color(), palette());
     }
 }
 
@@ -896,10 +911,12 @@ void LengthPlotView::setWorkingRegion(std::optional<ValueLimits> region) {
         return;
     }
     workingRegion_ = region;
-    // The new region in view, over the lengths shown.
+    // The new region in view, over the lengths shown: the thinning stays as it is.
     valueFit_ = ValueFit::WorkingRegion;
     valueZoom_.reset();
-    thinToWidth(true);
+    if (!stale_ && data_ != nullptr && data_->rows() > 0 && thinnedColumns_ > 0) {
+        setAxisRanges(thinnedValues_);
+    }
     viewport()->update();
 }
 

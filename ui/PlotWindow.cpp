@@ -345,10 +345,17 @@ void PlotWindow::searchAfterDrawing() {
                        [tuner = tuner_] { tuner->startWaitingSearch(); });
 }
 
-void PlotWindow::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    // After this frame (its views are painted in the same pass, after their window): the tuner
-    // panel's search and the tabs not shown.
+bool PlotWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // A frame of the window has been drawn and shown.
+    if (event->type() == QEvent::UpdateRequest) {
+        afterFrame();
+    }
+    return handled;
+}
+
+void PlotWindow::afterFrame() {
+    // After this frame: the tuner panel's search and the tabs not shown.
     if (tuner_->searching()) {
         QTimer::singleShot(0, tuner_, [tuner = tuner_] { tuner->startWaitingSearch(); });
     }
@@ -559,10 +566,8 @@ void PlotWindow::showData(std::shared_ptr<const PlotData> data,
         view->setDeferredWhileHidden(large);
     }
     smith_->setDeferredWhileHidden(large);
-    impedance_->setData(data_);
-    swr_->setData(data_, std::move(swrReady));
-    loss_->setData(data_);
-    smith_->setData(data_, std::move(smithReady), smithRadius);
+    // The read-out keeps its row where it can; the views draw the new data once, with it and
+    // their working region.
     hover_.reset();
     if (data_->rows() == 0 || data_->traces.empty()) {
         readout_.reset();
@@ -571,6 +576,13 @@ void PlotWindow::showData(std::shared_ptr<const PlotData> data,
         readout_ = Readout{std::min(previous.row, data_->rows() - 1),
                            std::min(previous.trace, data_->traces.size() - 1)};
     }
+    for (LengthPlotView* view : {impedance_, swr_, loss_}) {
+        view->expect(ReadoutMarks{readout_, std::nullopt}, workingRegion(view->kind()));
+    }
+    impedance_->setData(data_);
+    swr_->setData(data_, std::move(swrReady));
+    loss_->setData(data_);
+    smith_->setData(data_, std::move(smithReady), smithRadius);
     showReadout();
     showRangeMarks();
 }

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -119,13 +120,28 @@ void openBeside(QWidget& window, const QWidget& owner, QSize wanted, int leastWi
     window.move(at.x, at.y);
 }
 
+namespace {
+
+// A window's page: it asks its scroll area for no more than the least height its content can
+// take at a width (rows that wrap to more lines included), so that it scrolls only when the
+// window is lower than that, and otherwise fills the window.
+class ScrollingPage final : public QWidget {
+  public:
+    int heightForWidth(int width) const override {
+        return layout() != nullptr ? layout()->totalMinimumHeightForWidth(width)
+                                   : QWidget::heightForWidth(width);
+    }
+};
+
+}  // namespace
+
 QWidget* scrollingPage(QWidget& window) {
     auto* area = new QScrollArea(&window);
     area->setObjectName(QStringLiteral("windowPage"));
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
-    auto* page = new QWidget;
+    auto* page = new ScrollingPage;
     area->setWidget(page);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

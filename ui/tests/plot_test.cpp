@@ -618,6 +618,41 @@ class PlotTest : public QObject {
         storeImpedanceScale(ValueScale::Linear);
     }
 
+    // A large sweep draws the tab shown first; the tabs not shown are thinned after that frame
+    // of the window, on their own, one at a time.
+    void hiddenTabsCatchUpAfterTheFirstFrame() {
+        SweepRequest request;
+        request.line = CableLine{450.0, 0.91, 0.0, 0.0};
+        for (std::size_t i = 0; i < 4; ++i) {
+            request.loads[i] = SlotLoad{50 + 100 * static_cast<std::int32_t>(i), 25,
+                                        3600000 * static_cast<std::int32_t>(i + 1)};
+        }
+        request.startM = 1.0;
+        request.stepM = 0.0005;
+        request.stopM = 31.0;
+        const std::size_t rows = *countSweepRows(1.0, 31.0, 0.0005);
+        QVERIFY(rows * 4 > kThreadedPlotCells);
+        WorkFolder folder;
+        ScriptedDialogs dialogs;
+        PlotWindow window(nullptr, dialogs, folder.path());
+        showSweep(window, collectSweep(request, rows), QStringLiteral("Ladder"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // (Found by their class: the window's lengthView() would bring them up to date itself.)
+        std::vector<const LengthPlotView*> views;
+        for (const QChartView* chart : window.findChildren<QChartView*>()) {
+            if (const auto* view = dynamic_cast<const LengthPlotView*>(chart)) {
+                views.push_back(view);
+            }
+        }
+        QCOMPARE(views.size(), std::size_t{3});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::ranges::none_of(views,
+                                 [](const LengthPlotView* view) { return view->needsCatchUp(); }),
+            20000);
+        QCOMPARE(window.currentTab(), ViewTab::Impedance);
+    }
+
     void saveImageWritesAPngAtRatioTwo_data() {
         QTest::addColumn<ViewTab>("tab");
         QTest::addColumn<QSize>("windowSize");

@@ -265,6 +265,9 @@ class TunerPanelTest : public QObject {
         station.tuner.network = TunerNetwork::T;
         station.powerWatts = 1500.0;
         station.maxVolts = 5000.0;
+        // Held until cancelled: on a fast machine the search would end before its box is due.
+        LongWork::holdWorkForTesting = true;
+        const auto release = qScopeGuard([] { LongWork::holdWorkForTesting = false; });
         open.panel().setStation(station);
         QVERIFY(open.panel().searching());
         QCOMPARE(open.panel().listCaption(), QStringLiteral("searching\u2026"));

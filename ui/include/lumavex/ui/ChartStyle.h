@@ -148,8 +148,12 @@ struct ClipRun {
     QPointF extreme;
     bool above = true;
 };
+// Runs that lie closer together than a mark is wide (in x, in the points' own units given by
+// `markWidth`) count as one, marked at the more extreme of them.
 std::vector<ClipRun> clipRuns(const QList<QPointF>& points, double fromX, double toX, double low,
-                              double high);
+                              double high, double markWidth = 0.0);
+// The width of a clip mark, in pixels.
+inline constexpr double kClipMarkWidthPx = 10.0;
 // A small triangle in the trace's colour at `edge`, on the plot's top or bottom edge, pointing
 // the way the trace went.
 void drawClipMark(QPainter& painter, QPointF edge, bool above, const QColor& colour,

@@ -7,9 +7,7 @@
 
 // A row of controls that continues on a new line where the next one would not fit, so that a
 // window's buttons stay whole and reachable on a narrow screen or with a large desktop font.
-// It is the layout of a widget of its own (a row), whose height it sets to what its lines take
-// at its width: it asks nothing of the layouts around it for a height at each width, so a page in
-// a scroll area is only as tall as it needs to be.
+// It is the layout of a widget of its own (a row), as tall as its lines at its width.
 
 namespace lumavex::ui {
 
@@ -29,6 +27,7 @@ class FlowLayout final : public QLayout {
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize minimumSize() const override;
     QSize sizeHint() const override;

@@ -112,6 +112,8 @@ class FrequencyChart final : public QChartView {
     // what the view can draw.
     void applyZoom(std::pair<double, double> band, std::optional<ValueLimits> values);
     std::pair<double, double> wholeBand() const;
+    // A clip mark's width in megahertz.
+    double markWidth() const;
     ValueLimits drawableValues() const;
 
     ViewTab kind_;

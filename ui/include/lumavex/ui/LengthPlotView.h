@@ -87,6 +87,10 @@ class LengthPlotView final : public QChartView {
     void catchUp();
     bool needsCatchUp() const { return stale_; }
     void setReadout(ReadoutMarks marks);
+    // The read-out's marks and the working region that go with the data of the next setData(),
+    // taken without drawing the data shown now again, so that the new data is drawn once, with
+    // its pinned trace on top and its scale.
+    void expect(ReadoutMarks marks, std::optional<ValueLimits> region);
     void setShadedIntervals(std::vector<LengthInterval> intervals);
     const std::vector<LengthInterval>& shadedIntervals() const { return shaded_; }
     // Shades them paler: runs found for a sweep whose inputs have changed.
@@ -171,7 +175,15 @@ class LengthPlotView final : public QChartView {
     void layoutLegend();
     std::optional<Readout> pointAt(QPointF viewPosition) const;
     void thinToWidth(bool again = false);
-    void setAxisRanges(const LengthThinning& thinning);
+    // What the axes take of a thinning: its lowest and highest values, and for the impedance
+    // the same without the tallest peaks. Kept, so that a new working region sets the axes
+    // without thinning again.
+    struct ThinnedValues {
+        double low = 0.0;
+        double high = 1.0;
+        ValueLimits robust{1.0, 0.0};  // low > high: none
+    };
+    void setAxisRanges(const ThinnedValues& values);
     LengthInterval wholeLengths() const;
     // Shows these lengths and values (the SWR's as their logarithms); out-of-range parts are
     // moved back inside the sweep and the view's limits.
@@ -191,7 +203,7 @@ class LengthPlotView final : public QChartView {
     double valueOfZoom(double inZoom) const;
     double zoomOfSeries(double inSeries) const { return zoomOf(valueOfSeries(inSeries)); }
     // The values the axis shows when the user has not zoomed them, for the thinning drawn.
-    ValueLimits openingValues(const LengthThinning& thinning, bool* round) const;
+    ValueLimits openingValues(const ThinnedValues& thinned, bool* round) const;
     void setValueAxis(ValueLimits values, bool round);
     // The parts drawBackground() draws under the chart (the shading) and drawForeground() over
     // it, in order.
@@ -234,6 +246,7 @@ class LengthPlotView final : public QChartView {
     ValueFit valueFit_ = ValueFit::WorkingRegion;
     std::optional<ValueLimits> workingRegion_;
     bool symmetricLog_ = false;
+    ThinnedValues thinnedValues_;
     QLineSeries* zeroLine_ = nullptr;
     QValueAxis* lengthAxis_ = nullptr;
     QAbstractAxis* yAxis_ = nullptr;

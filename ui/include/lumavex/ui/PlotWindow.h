@@ -160,7 +160,7 @@ class PlotWindow final : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     // The constructor's steps, in order.
@@ -172,6 +172,7 @@ class PlotWindow final : public QWidget {
     void buildTunerPanel();
 
     void searchAfterDrawing();
+    void afterFrame();
     void catchUpHiddenViews();
     void finishTableSave();
     void finishRethin();
