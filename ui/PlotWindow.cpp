@@ -462,9 +462,11 @@ void PlotWindow::startRethin(std::shared_ptr<const PlotData> data, ViewTab tab) 
     rethin_->data = data;
     rethin_->generation = shownGeneration_;
     rethin_->radius = smith_->thinningRadius();
-    const auto [columns, zoom] = swr_->thinningWanted();
+    // A pair, not structured bindings: Debian 12's clang 14 cannot capture those in a lambda.
+    const std::pair<int, std::optional<LengthInterval>> wanted = swr_->thinningWanted();
     // Only the data and plain numbers go to the work; it touches no widget.
-    rethinWork_->start([thinned = rethin_->thinned, data = std::move(data), tab, columns, zoom,
+    rethinWork_->start([thinned = rethin_->thinned, data = std::move(data), tab,
+                        columns = wanted.first, zoom = wanted.second,
                         radius = rethin_->radius](const WorkControl&) {
         if (tab == ViewTab::Swr) {
             thinned->swr = thinLengthView(*data, LengthPlotKind::Swr, columns, zoom);

@@ -251,8 +251,8 @@ class TunerPanelTest : public QObject {
     }
 
     void aTunersSearchShowsItsProgressAndCancels() {
-        // Three bands of nearly 1,000,000 rows through a T tuner, within a loss tolerance: a search
-        // of seconds, beside the window, with a box that counts the rows and cancels.
+        // Three bands of nearly 1,000,000 rows through a T tuner: a search of seconds, beside the
+        // window, with a box that counts the rows and cancels.
         SweepRequest request;
         request.line = CableLine{395.0, 0.902, 0.1583, 0.0, kSpeedOfLight, 0.7416};
         request.loads[0] = SlotLoad{70, 19, 3'700'000};
@@ -279,9 +279,9 @@ class TunerPanelTest : public QObject {
         station.tuner.network = TunerNetwork::T;
         station.powerWatts = 1500.0;
         station.maxVolts = 5000.0;
-        // The line's loss within 20 %: eleven cables at every length that matches, so that the
-        // search outlasts the box's delay however many cores there are.
-        open.panel().setTolerance({0.0, 20.0, 0.0});
+        // Held until cancelled: on a fast machine the search would end before its box is due.
+        LongWork::holdWorkForTesting = true;
+        const auto release = qScopeGuard([] { LongWork::holdWorkForTesting = false; });
         open.panel().setStation(station);
         QVERIFY(open.panel().searching());
         QCOMPARE(open.panel().listCaption(), QStringLiteral("searching\u2026"));
@@ -289,8 +289,7 @@ class TunerPanelTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(
             (box = open.panel().findChild<QProgressDialog*>()) != nullptr && box->isVisible(),
             20000);
-        QVERIFY2(box->labelText().startsWith(
-                     QStringLiteral("Judging the lengths for the tuner within the tolerances: ")),
+        QVERIFY2(box->labelText().startsWith(QStringLiteral("Judging the lengths for the tuner: ")),
                  qPrintable(box->labelText()));
         QTest::keyClick(box, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!open.panel().searching(), 20000);
@@ -537,6 +536,9 @@ class TunerPanelTest : public QObject {
         QVERIFY(!before.empty());
         const QStringList listed = entries(open.panel().list());
 
+        // Held until cancelled, as a fast machine could end the search before its box is due.
+        LongWork::holdWorkForTesting = true;
+        const auto release = qScopeGuard([] { LongWork::holdWorkForTesting = false; });
         open.panel().setTolerance({3.0, 20.0, 0.0});
         QVERIFY(open.panel().searching());
         // The runs stay listed while the search runs, and after it is cancelled.
