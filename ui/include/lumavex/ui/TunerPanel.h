@@ -217,6 +217,7 @@ class TunerPanel final : public QGroupBox {
     void keepRuns(ToleranceRuns<GoodInterval> runs, TunerRange::Form form,
                   const CableTolerance& tolerance);
     void keepRuns(ToleranceRuns<StationInterval> runs, const CableTolerance& tolerance);
+    // The lengths of the nominal runs that no robust run covers, as the plots shade them.
     std::vector<LengthInterval> nominalOnlySpans() const;
     // The run picked in the list (a robust one, or one good only without the tolerances).
     const GoodInterval* pickedRun() const;
@@ -237,7 +238,18 @@ class TunerPanel final : public QGroupBox {
     StationJudge stationJudge(const StationRange& chosen) const;
 
     LongWork* searchWork_ = nullptr;
-    struct Search;
+    // A search on its way: its range and tolerance, and the runs the work found (nothing when it
+    // was stopped; without a tolerance the nominal runs are not searched for and stay empty).
+    struct Search {
+        TunerRange range;
+        CableTolerance tolerance;
+        std::shared_ptr<std::optional<ToleranceRuns<GoodInterval>>> found =
+            std::make_shared<std::optional<ToleranceRuns<GoodInterval>>>();
+        // The Tuner choice's runs.
+        bool station = false;
+        std::shared_ptr<std::optional<ToleranceRuns<StationInterval>>> foundStation =
+            std::make_shared<std::optional<ToleranceRuns<StationInterval>>>();
+    };
     std::unique_ptr<Search> search_;
 
     std::shared_ptr<const CompactSweep> sweep_;

@@ -1,0 +1,219 @@
+#include <QLabel>
+#include <algorithm>
+#include <utility>
+
+#include "lumavex/sweep/Thinning.h"
+#include "lumavex/ui/LongWork.h"
+#include "lumavex/ui/TunerPanel.h"
+
+// The tuner panel's search: at once for a small sweep, on the sweep's workers beside the window
+// for a large one, for a tuner or within the tolerances, and what it found kept for the list.
+
+namespace lumavex::ui {
+
+// Sweeps of more cells than this (rows times loaded slots) are searched on a worker thread; a
+// smaller one takes a few milliseconds and is searched at once.
+constexpr std::size_t kSearchedAsideCells = 200'000;
+
+namespace {
+
+// How long a tuner's search runs before its progress box shows, in milliseconds.
+constexpr int kStationProgressDelayMs = 400;
+
+// How long a search with tolerances runs before its progress box shows, in milliseconds.
+constexpr int kToleranceProgressDelayMs = 400;
+
+// Whether two cables are the same line model.
+bool sameCable(const CableLine& a, const CableLine& b) {
+    return a.zo == b.zo && a.velocityFactor == b.velocityFactor && a.k0 == b.k0 && a.k1 == b.k1 &&
+           a.k2 == b.k2 && a.speedOfLight == b.speedOfLight;
+}
+
+}  // namespace
+
+TunerPanel::~TunerPanel() {
+    stopSearch();
+}
+
+void TunerPanel::stopSearch() {
+    // The sweep stops after its block in hand: a wait of milliseconds.
+    searchWork_->abandon();
+    search_.reset();
+}
+
+void TunerPanel::searchFinished() {
+    const std::unique_ptr<Search> done = std::move(search_);
+    if (done == nullptr) {
+        return;
+    }
+    outOfMemory_ = searchWork_->outOfMemory();
+    // A search that was cancelled leaves the runs found before it in the list.
+    if (done->station && *done->foundStation) {
+        keepRuns(std::move(**done->foundStation), done->tolerance);
+    } else if (!done->station && *done->found) {
+        keepRuns(std::move(**done->found), done->range.form, done->tolerance);
+    } else if (!outOfMemory_) {
+        cancelled_ = true;
+    }
+    showIntervals();
+}
+
+void TunerPanel::setSweep(std::shared_ptr<const CompactSweep> sweep, bool startLater) {
+    sweep_ = std::move(sweep);
+    if (startLater && !quiet_ && sweep_ != nullptr &&
+        sweep_->rows() * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells) {
+        stopSearch();
+        clearRuns();
+        searchWaits_ = true;
+        showIntervals();
+        return;
+    }
+    // The runs of another sweep mean nothing for this one.
+    clearRuns();
+    search();
+}
+
+void TunerPanel::startWaitingSearch() {
+    if (searchWaits_) {
+        search();
+    }
+}
+
+void TunerPanel::search() {
+    if (quiet_) {
+        return;
+    }
+    searchWaits_ = false;
+    outOfMemory_ = false;
+    stopSearch();
+    const bool judgedBefore = measuredBands_ != nullptr;
+    measuredBands_.reset();
+    bandNote_.clear();
+    // Bands that cannot be judged leave the list empty, and the note says why.
+    if (bandsJudged() && !prepareBands()) {
+        clearRuns();
+        showIntervals();
+        return;
+    }
+    const bool forStation = tunerChosen();
+    const CableTolerance within = tolerance();
+    const StationRange chosenStation = station();
+    const TunerRange chosen = range();
+    if (sweep_ == nullptr || !(forStation ? chosenStation.valid() : chosen.valid())) {
+        clearRuns();
+        showIntervals();
+        return;
+    }
+    // A search beside the window keeps the runs listed until it has found others (a cancelled
+    // one, for good), as long as they are of the same choice over the same slots.
+    if (forStation != shownStation_ || judgedBefore || measuredBands_ != nullptr) {
+        clearRuns();
+    }
+    cancelled_ = false;
+    const SweepRequest& request = sweep_->request();
+    const std::size_t rows = sweep_->rows();
+    const std::size_t judgedPoints =
+        measuredBands_ != nullptr ? measuredBands_->judgedFeedPoints().size() : sweep_->traces();
+    const bool large = rows * std::max<std::size_t>(judgedPoints, 1) > kSearchedAsideCells;
+    if (!forStation && !within.any() && !large) {
+        if (measuredBands_ != nullptr) {
+            const std::vector<double> lengths = sweepLengths(request.startM, request.stepM, rows);
+            keepRuns(
+                ToleranceRuns<GoodInterval>{findGoodIntervals(*measuredBands_, lengths, chosen),
+                                            {}},
+                chosen.form, {});
+        } else {
+            keepRuns(ToleranceRuns<GoodInterval>{findGoodIntervals(request, rows, chosen), {}},
+                     chosen.form, {});
+        }
+        showIntervals();
+        return;
+    }
+    search_ = std::make_unique<Search>();
+    search_->station = forStation;
+    search_->range = chosen;
+    search_->tolerance = within;
+    // Each cable of a tolerance box takes the measurement back to the feed point its own way,
+    // where it was measured through the sweep's cable; through a measured line or another cable
+    // it is what it is.
+    FeedPointsOn feedPointsOn;
+    if (measuredBands_ != nullptr) {
+        const std::shared_ptr<const MeasurementData> m = measurement_;
+        const bool alongThisCable = m->through == nullptr && sameCable(m->line, request.line);
+        const FeedPointCarrier fixed = m->through != nullptr
+                                           ? carrierThrough(m->through->line, m->at)
+                                           : carrierAlong(m->line, m->at, m->lengthM);
+        feedPointsOn = [m, alongThisCable, fixed, bands = bands_](const CableLine& onCable) {
+            const FeedPointCarrier carry =
+                alongThisCable ? carrierAlong(onCable, m->at, m->lengthM) : fixed;
+            return MeasuredBands(onCable, {*m->points, m->fileReferenceOhms}, carry, bands)
+                .judgedFeedPoints();
+        };
+    }
+    // On the sweep's workers beside the window, with the rows judged and Cancel in a progress
+    // box: a tuner solve per length and slot, or the cables of a tolerance, take their time on a
+    // long sweep. From the sweep's full numbers, worked out again: the runs and their figures are
+    // those of `lumavex-cli find`, also at the edges of the range.
+    std::optional<ProgressBox> box;
+    if (forStation || within.any()) {
+        box = ProgressBox{
+            rows, within.any() ? kToleranceProgressDelayMs : kStationProgressDelayMs,
+            [label = forStation && within.any()
+                         ? QStringLiteral(
+                               "Judging the lengths for the tuner within the tolerances: %L1 of "
+                               "%L2")
+                     : within.any()
+                         ? QStringLiteral("Judging the lengths within the tolerances: %L1 of %L2")
+                         : QStringLiteral("Judging the lengths for the tuner: %L1 of %L2")](
+                std::size_t done, std::size_t all) {
+                return label.arg(static_cast<qulonglong>(done)).arg(static_cast<qulonglong>(all));
+            }};
+    }
+    std::optional<StationJudge> judge;
+    if (forStation && !within.any()) {
+        judge = stationJudge(chosenStation);
+    }
+    searchWork_->start(
+        [found = search_->found, foundStation = search_->foundStation, sweep = sweep_,
+         bands = measuredBands_, bandList = bands_, feedPointsOn, judge, forStation, chosen,
+         chosenStation, within](const WorkControl& control) {
+            const SweepRequest& on = sweep->request();
+            const std::size_t all = sweep->rows();
+            const SweepControl sweepControl = control.sweepControl();
+            if (forStation && within.any()) {
+                *foundStation = findToleranceIntervals(
+                    bands != nullptr ? StationTolerance::forBands(on.line, feedPointsOn, bandList,
+                                                                  chosenStation, within)
+                                     : StationTolerance::forSlots(on, chosenStation, within),
+                    on.startM, on.stepM, all, sweepControl);
+            } else if (forStation) {
+                std::optional<std::vector<StationInterval>> runs =
+                    findStationIntervals(*judge, on.startM, on.stepM, all, sweepControl);
+                if (runs) {
+                    *foundStation = ToleranceRuns<StationInterval>{std::move(*runs), {}};
+                }
+            } else if (within.any()) {
+                *found = findToleranceIntervals(
+                    bands != nullptr
+                        ? RangeTolerance::forBands(on.line, feedPointsOn, bandList, chosen, within)
+                        : RangeTolerance::forSlots(on, chosen, within),
+                    on.startM, on.stepM, all, sweepControl);
+            } else {
+                std::optional<std::vector<GoodInterval>> runs =
+                    bands != nullptr
+                        ? findGoodIntervals(*bands, sweepLengths(on.startM, on.stepM, all), chosen,
+                                            sweepControl)
+                        : findGoodIntervals(on, all, chosen, {control.stop(), {}});
+                if (runs) {
+                    *found = ToleranceRuns<GoodInterval>{std::move(*runs), {}};
+                }
+            }
+        },
+        box);
+    // Without a thread the window searched itself, and the runs are shown already.
+    if (searching()) {
+        showIntervals();
+    }
+}
+
+}  // namespace lumavex::ui
