@@ -110,81 +110,103 @@ void TunerPanel::search() {
         clearRuns();
     }
     cancelled_ = false;
-    const SweepRequest& request = sweep_->request();
-    const std::size_t rows = sweep_->rows();
     const std::size_t judgedPoints =
         measuredBands_ != nullptr ? measuredBands_->judgedFeedPoints().size() : sweep_->traces();
-    const bool large = rows * std::max<std::size_t>(judgedPoints, 1) > kSearchedAsideCells;
+    const bool large =
+        sweep_->rows() * std::max<std::size_t>(judgedPoints, 1) > kSearchedAsideCells;
     if (!forStation && !within.any() && !large) {
-        if (measuredBands_ != nullptr) {
-            const std::vector<double> lengths = sweepLengths(request.startM, request.stepM, rows);
-            keepRuns(
-                ToleranceRuns<GoodInterval>{findGoodIntervals(*measuredBands_, lengths, chosen),
-                                            {}},
-                chosen.form, {});
-        } else {
-            keepRuns(ToleranceRuns<GoodInterval>{findGoodIntervals(request, rows, chosen), {}},
-                     chosen.form, {});
-        }
+        searchAtOnce(chosen);
         showIntervals();
         return;
     }
-    search_ = std::make_unique<Search>();
-    search_->station = forStation;
-    search_->range = chosen;
-    search_->tolerance = within;
+    searchAside(forStation ? std::optional<StationRange>(chosenStation) : std::nullopt, chosen,
+                within);
+    // Without a thread the window searched itself, and the runs are shown already.
+    if (searching()) {
+        showIntervals();
+    }
+}
+
+void TunerPanel::searchAtOnce(const TunerRange& chosen) {
+    const SweepRequest& request = sweep_->request();
+    const std::size_t rows = sweep_->rows();
+    if (measuredBands_ != nullptr) {
+        const std::vector<double> lengths = sweepLengths(request.startM, request.stepM, rows);
+        keepRuns(
+            ToleranceRuns<GoodInterval>{findGoodIntervals(*measuredBands_, lengths, chosen), {}},
+            chosen.form, {});
+    } else {
+        keepRuns(ToleranceRuns<GoodInterval>{findGoodIntervals(request, rows, chosen), {}},
+                 chosen.form, {});
+    }
+}
+
+FeedPointsOn TunerPanel::feedPointsOnCables() const {
     // Each cable of a tolerance box takes the measurement back to the feed point its own way,
     // where it was measured through the sweep's cable; through a measured line or another cable
     // it is what it is.
-    FeedPointsOn feedPointsOn;
-    if (measuredBands_ != nullptr) {
-        const std::shared_ptr<const MeasurementData> m = measurement_;
-        const bool alongThisCable = m->through == nullptr && sameCable(m->line, request.line);
-        const FeedPointCarrier fixed = m->through != nullptr
-                                           ? carrierThrough(m->through->line, m->at)
-                                           : carrierAlong(m->line, m->at, m->lengthM);
-        feedPointsOn = [m, alongThisCable, fixed, bands = bands_](const CableLine& onCable) {
-            const FeedPointCarrier carry =
-                alongThisCable ? carrierAlong(onCable, m->at, m->lengthM) : fixed;
-            return MeasuredBands(onCable, {*m->points, m->fileReferenceOhms}, carry, bands)
-                .judgedFeedPoints();
-        };
+    if (measuredBands_ == nullptr) {
+        return {};
     }
-    // On the sweep's workers beside the window, with the rows judged and Cancel in a progress
-    // box: a tuner solve per length and slot, or the cables of a tolerance, take their time on a
-    // long sweep. From the sweep's full numbers, worked out again: the runs and their figures are
-    // those of `lumavex-cli find`, also at the edges of the range.
-    std::optional<ProgressBox> box;
-    if (forStation || within.any()) {
-        box = ProgressBox{
-            rows, within.any() ? kToleranceProgressDelayMs : kStationProgressDelayMs,
-            [label = forStation && within.any()
-                         ? QStringLiteral(
-                               "Judging the lengths for the tuner within the tolerances: %L1 of "
-                               "%L2")
-                     : within.any()
-                         ? QStringLiteral("Judging the lengths within the tolerances: %L1 of %L2")
-                         : QStringLiteral("Judging the lengths for the tuner: %L1 of %L2")](
-                std::size_t done, std::size_t all) {
-                return label.arg(static_cast<qulonglong>(done)).arg(static_cast<qulonglong>(all));
-            }};
+    const std::shared_ptr<const MeasurementData> m = measurement_;
+    const bool alongThisCable = m->through == nullptr && sameCable(m->line, sweep_->request().line);
+    const FeedPointCarrier fixed = m->through != nullptr ? carrierThrough(m->through->line, m->at)
+                                                         : carrierAlong(m->line, m->at, m->lengthM);
+    return [m, alongThisCable, fixed, bands = bands_](const CableLine& onCable) {
+        const FeedPointCarrier carry =
+            alongThisCable ? carrierAlong(onCable, m->at, m->lengthM) : fixed;
+        return MeasuredBands(onCable, {*m->points, m->fileReferenceOhms}, carry, bands)
+            .judgedFeedPoints();
+    };
+}
+
+namespace {
+
+// The box of a search for a tuner or within tolerances, which take their time on a long sweep; a
+// plain search beside the window shows none.
+std::optional<ProgressBox> searchProgressBox(std::size_t rows, bool forStation, bool within) {
+    if (!forStation && !within) {
+        return std::nullopt;
     }
+    return ProgressBox{
+        rows, within ? kToleranceProgressDelayMs : kStationProgressDelayMs,
+        [label = forStation && within
+                     ? QStringLiteral("Judging the lengths for the tuner within the tolerances: "
+                                      "%L1 of %L2")
+                 : within ? QStringLiteral("Judging the lengths within the tolerances: %L1 of %L2")
+                          : QStringLiteral("Judging the lengths for the tuner: %L1 of %L2")](
+            std::size_t done, std::size_t all) {
+            return label.arg(static_cast<qulonglong>(done)).arg(static_cast<qulonglong>(all));
+        }};
+}
+
+}  // namespace
+
+void TunerPanel::searchAside(const std::optional<StationRange>& forStation,
+                             const TunerRange& chosen, const CableTolerance& within) {
+    search_ = std::make_unique<Search>();
+    search_->station = forStation.has_value();
+    search_->range = chosen;
+    search_->tolerance = within;
     std::optional<StationJudge> judge;
     if (forStation && !within.any()) {
-        judge = stationJudge(chosenStation);
+        judge = stationJudge(*forStation);
     }
+    // On the sweep's workers beside the window, with the rows judged and Cancel in a progress
+    // box. From the sweep's full numbers, worked out again: the runs and their figures are those
+    // of `lumavex-cli find`, also at the edges of the range.
     searchWork_->start(
         [found = search_->found, foundStation = search_->foundStation, sweep = sweep_,
-         bands = measuredBands_, bandList = bands_, feedPointsOn, judge, forStation, chosen,
-         chosenStation, within](const WorkControl& control) {
+         bands = measuredBands_, bandList = bands_, feedPointsOn = feedPointsOnCables(), judge,
+         forStation, chosen, within](const WorkControl& control) {
             const SweepRequest& on = sweep->request();
             const std::size_t all = sweep->rows();
             const SweepControl sweepControl = control.sweepControl();
             if (forStation && within.any()) {
                 *foundStation = findToleranceIntervals(
                     bands != nullptr ? StationTolerance::forBands(on.line, feedPointsOn, bandList,
-                                                                  chosenStation, within)
-                                     : StationTolerance::forSlots(on, chosenStation, within),
+                                                                  *forStation, within)
+                                     : StationTolerance::forSlots(on, *forStation, within),
                     on.startM, on.stepM, all, sweepControl);
             } else if (forStation) {
                 std::optional<std::vector<StationInterval>> runs =
@@ -209,11 +231,7 @@ void TunerPanel::search() {
                 }
             }
         },
-        box);
-    // Without a thread the window searched itself, and the runs are shown already.
-    if (searching()) {
-        showIntervals();
-    }
+        searchProgressBox(sweep_->rows(), forStation.has_value(), within.any()));
 }
 
 }  // namespace lumavex::ui

@@ -202,6 +202,13 @@ class TunerPanel final : public QGroupBox {
     QDoubleSpinBox* ohmsBox(double minimum, double value);
     void showValues(int form);
     void search();
+    // The search's steps: a small sweep's plain search in the window's own time, or a search on
+    // the sweep's workers (for a tuner when `forStation` holds its range).
+    void searchAtOnce(const TunerRange& chosen);
+    void searchAside(const std::optional<StationRange>& forStation, const TunerRange& chosen,
+                     const CableTolerance& within);
+    // How each cable of a tolerance box takes the measurement's bands to its feed point.
+    FeedPointsOn feedPointsOnCables() const;
     void stopSearch();
     void searchFinished();
     void showIntervals();
