@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
+#include <initializer_list>
 #include <utility>
 
 #include "lumavex/ui/FlowLayout.h"
@@ -34,6 +35,17 @@
 namespace lumavex::ui {
 
 namespace {
+
+// Widgets side by side that a narrow window keeps on one line: a label with its field.
+QWidget* together(std::initializer_list<QWidget*> widgets) {
+    auto* group = new QWidget;
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* widget : widgets) {
+        row->addWidget(widget);
+    }
+    return group;
+}
 
 // The longest line the length field takes.
 constexpr double kLongestLengthM = 100000.0;
@@ -79,6 +91,18 @@ MeasurementWindow::MeasurementWindow(QWidget* owner, UserDialogs& dialogs,
 
 // The file, where it was measured, the line's length and cable, and the reference, in rows.
 QVBoxLayout* MeasurementWindow::buildChoices() {
+    // The file's name wraps; the choices continue on a new line where the window is narrow, each
+    // label with its field.
+    auto* rows = new QVBoxLayout;
+    rows->addLayout(buildFileRow());
+    rows->addWidget(fileWarnings_);
+    rows->addWidget(buildLineRow());
+    rows->addWidget(buildReferenceRow());
+    return rows;
+}
+
+// The file's name and what the reader said of it, Open and Measure cable.
+QHBoxLayout* MeasurementWindow::buildFileRow() {
     fileLabel_ = new WrappingLabel;
     // What the reader said of the file: a line each, shown only when there is something.
     fileWarnings_ = new QLabel;
@@ -94,6 +118,16 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
         "end, and fits the catalogue record that describes it"));
     connect(measure, &QPushButton::clicked, this, [this] { measureCable(); });
 
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(fileLabel_, 1);
+    fileRow->addWidget(open);
+    fileRow->addWidget(measure);
+    return fileRow;
+}
+
+// Where the measurement was made, the cable and its length or a measured line, and the cable's
+// tolerances.
+QWidget* MeasurementWindow::buildLineRow() {
     atAntenna_ = new QRadioButton(QStringLiteral("&antenna"));
     atShack_ = new QRadioButton(QStringLiteral("s&hack end, through the line"));
     atAntenna_->setChecked(true);
@@ -129,13 +163,6 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     throughLabel_ = new QLabel;
     throughLabel_->setTextFormat(Qt::PlainText);
     throughLabel_->hide();
-    reference_ = new QDoubleSpinBox;
-    reference_->setRange(0.1, 99999.0);
-    reference_->setDecimals(1);
-    reference_->setValue(kDefaultReferenceOhms);
-    reference_->setSuffix(QStringLiteral(" \u03A9"));
-    reference_->setKeyboardTracking(false);
-    connect(reference_, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
     // The cable's tolerances: with any, the result is drawn as a band over them.
     const auto toleranceBox = [this](double maximum, int decimals, const QString& suffix) {
         auto* box = new QDoubleSpinBox;
@@ -149,24 +176,7 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     vfTolerance_ = toleranceBox(99.0, 1, QStringLiteral(" %"));
     lossTolerance_ = toleranceBox(100.0, 0, QStringLiteral(" %"));
     lengthTolerance_ = toleranceBox(100.0, 2, QStringLiteral(" m"));
-    auto* referenceLabel = new QLabel(QStringLiteral("SWR and Smith chart against &reference:"));
-    referenceLabel->setBuddy(reference_);
 
-    // The file's name wraps; the choices continue on a new line where the window is narrow, each
-    // label with its field.
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(fileLabel_, 1);
-    fileRow->addWidget(open);
-    fileRow->addWidget(measure);
-    const auto together = [](std::initializer_list<QWidget*> widgets) {
-        auto* group = new QWidget;
-        auto* row = new QHBoxLayout(group);
-        row->setContentsMargins(0, 0, 0, 0);
-        for (QWidget* widget : widgets) {
-            row->addWidget(widget);
-        }
-        return group;
-    };
     auto* lineRow = new QWidget;
     auto* line = new FlowLayout(lineRow);
     line->setContentsMargins(0, 0, 0, 0);
@@ -193,6 +203,21 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
                            "from its least to its most over them"));
         line->addWidget(toleranceGroup_);
     }
+    return lineRow;
+}
+
+// The reference of the SWR and the Smith chart, the impedance's scale and Fit.
+QWidget* MeasurementWindow::buildReferenceRow() {
+    reference_ = new QDoubleSpinBox;
+    reference_->setRange(0.1, 99999.0);
+    reference_->setDecimals(1);
+    reference_->setValue(kDefaultReferenceOhms);
+    reference_->setSuffix(QStringLiteral(" \u03A9"));
+    reference_->setKeyboardTracking(false);
+    connect(reference_, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
+    auto* referenceLabel = new QLabel(QStringLiteral("SWR and Smith chart against &reference:"));
+    referenceLabel->setBuddy(reference_);
+
     // Fit and the impedance's scale, for the chart shown.
     fit_ = new QToolButton;
     fit_->setText(QStringLiteral("&Fit"));
@@ -224,12 +249,7 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     reference->addStretch();
     reference->addWidget(magnitude_);
     reference->addWidget(fit_);
-    auto* rows = new QVBoxLayout;
-    rows->addLayout(fileRow);
-    rows->addWidget(fileWarnings_);
-    rows->addWidget(lineRow);
-    rows->addWidget(referenceRow);
-    return rows;
+    return referenceRow;
 }
 
 // The four views on their tabs, telling the window of the point under the pointer.
