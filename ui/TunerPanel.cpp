@@ -936,22 +936,24 @@ void TunerPanel::search() {
         // Over the bands' points at each of the sweep's lengths, as `lumavex-cli find
         // --touchstone` judges them: beside the window when there are many.
         const SweepRequest& request = sweep_->request();
-        auto lengths = std::make_shared<const std::vector<double>>(
-            sweepLengths(request.startM, request.stepM, sweep_->rows()));
+        const std::size_t rows = sweep_->rows();
         const std::size_t points = measuredBands_->judgedFeedPoints().size();
-        if (lengths->size() * std::max<std::size_t>(points, 1) > kSearchedAsideCells) {
+        if (rows * std::max<std::size_t>(points, 1) > kSearchedAsideCells) {
             search_ = std::make_unique<Search>();
             search_->range = chosen;
-            searchWork_->start([found = search_->found, bands = measuredBands_, lengths,
+            searchWork_->start([found = search_->found, bands = measuredBands_,
+                                startM = request.startM, stepM = request.stepM, rows,
                                 chosen](const WorkControl& control) {
-                *found = findGoodIntervals(*bands, *lengths, chosen, control.sweepControl());
+                *found =
+                    findGoodIntervals(*bands, startM, stepM, rows, chosen, control.sweepControl());
             });
             if (searching()) {
                 showIntervals();
             }
             return;
         }
-        intervals_ = findGoodIntervals(*measuredBands_, *lengths, chosen);
+        intervals_ =
+            *findGoodIntervals(*measuredBands_, request.startM, request.stepM, rows, chosen);
         orderGoodIntervals(intervals_, order(), chosen.form);
     } else if (sweep_ != nullptr && chosen.valid()) {
         // From the sweep's full numbers, worked out again block by block: the runs and their
