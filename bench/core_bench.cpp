@@ -30,6 +30,7 @@
 #include "lumavex/session/Calculation.h"
 #include "lumavex/session/Startup.h"
 #include "lumavex/sweep/StationRange.h"
+#include "lumavex/sweep/Tolerance.h"
 #include "lumavex/sweep/Sweep.h"
 #include "lumavex/tuner/Tuner.h"
 
@@ -405,6 +406,42 @@ void findStationRuns(benchmark::State& bench) {
     bench.counters["runs"] = static_cast<double>(runs);
 }
 BENCHMARK(findStationRuns)->DenseRange(0, 1)->ArgName("power")->Unit(benchmark::kMillisecond);
+
+// The finder with tolerances over a doublet's eight bands on lossy ladder line (the folder
+// scripts/bench.sh times as a whole process), 1,000,000 lengths from 0 to 99.9999 m against the
+// box of 10 to 2000 ohms: argument 0 without a tolerance (the nominal judgement alone), 1 with
+// the VF within 3 % (11 cables), 2 with the loss within 20 % as well (121 cables). "good" is the
+// share of the lengths good nominally, where the box is judged whole.
+void findToleranceRuns(benchmark::State& bench) {
+    SweepRequest request;
+    request.line = CableLine{395.0, 0.902, 0.1583, 0.0, 299792500.0, 0.7416};
+    const SlotLoad loads[] = {{25, -450, 1'850'000},   {70, 19, 3'700'000},
+                              {7713, 11191, 7'100'000}, {420, -900, 10'120'000},
+                              {2567, 4290, 14'200'000}, {150, 300, 18'120'000},
+                              {3500, -2500, 21'200'000}, {300, 600, 28'500'000}};
+    for (std::size_t i = 0; i < std::size(loads); ++i) {
+        request.loads[i] = loads[i];
+    }
+    const CableTolerance tolerance = std::array{
+        CableTolerance{}, CableTolerance{3.0, 0.0, 0.0},
+        CableTolerance{3.0, 20.0, 0.0}}[static_cast<std::size_t>(bench.range(0))];
+    const RangeTolerance judge =
+        RangeTolerance::forSlots(request, TunerRange::box(10.0, 2000.0, 2000.0), tolerance);
+    std::size_t runs = 0;
+    std::size_t good = 0;
+    for (auto _ : bench) {
+        const auto found = findToleranceIntervals(judge, 0.0, 0.0001, 1'000'000);
+        runs = found->robust.size();
+        good = 0;
+        for (const GoodInterval& run : found->nominal) {
+            good += run.lastRow - run.firstRow + 1;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    bench.counters["runs"] = static_cast<double>(runs);
+    bench.counters["good"] = static_cast<double>(good) / 1e6;
+}
+BENCHMARK(findToleranceRuns)->DenseRange(0, 2)->ArgName("tolerance")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lumavex

@@ -341,17 +341,20 @@ int findOverBandsOf(const Options& options, const FindJudgement& judgement,
     }
     pointsRead = file->points.size();
     const CableLine line = prepared.request.line;
-    // The antenna's impedance: measured there, or taken back through the measured line or the
-    // length of the cable.
-    Result<std::vector<TransformedPoint>> carried =
-        through ? throughLine(*through, *file, measured->at)
-                : Result<std::vector<TransformedPoint>>(
-                      transformMeasurement(line, file->points, measured->at, measured->lengthM));
-    if (!carried) {
-        return refuse(carried.problem().message);
-    }
-    if (const Result<> numbers = checkTransformedPoints(*carried, *options.touchstone); !numbers) {
-        return refuse("ERROR: " + numbers.problem().message);
+    {
+        // The antenna's impedance at every point: measured there, or taken back through the
+        // measured line or the length of the cable; a point that gives no number refuses the file.
+        const Result<std::vector<TransformedPoint>> carried =
+            through ? throughLine(*through, *file, measured->at)
+                    : Result<std::vector<TransformedPoint>>(transformMeasurement(
+                          line, file->points, measured->at, measured->lengthM));
+        if (!carried) {
+            return refuse(carried.problem().message);
+        }
+        if (const Result<> numbers = checkTransformedPoints(*carried, *options.touchstone);
+            !numbers) {
+            return refuse("ERROR: " + numbers.problem().message);
+        }
     }
     // The bands' points, and their edges between two points, carried the same way.
     const FeedPointCarrier carry = through ? carrierThrough(*through, measured->at)

@@ -1,5 +1,6 @@
 #include "lumavex/fields/BandText.h"
 
+#include <cmath>
 #include <string>
 
 #include "lumavex/fields/NumberText.h"
@@ -27,7 +28,11 @@ Result<FrequencyBand> readBand(std::string_view text) {
     if (edges[0] < 0.0 || !(edges[0] <= edges[1])) {
         return refused(kBandShape);
     }
-    return FrequencyBand{edges[0] * 1e6, edges[1] * 1e6};
+    const FrequencyBand band{edges[0] * 1e6, edges[1] * 1e6};
+    if (!std::isfinite(band.highHz)) {
+        return refused("beyond the range of numbers");  // in hertz
+    }
+    return band;
 }
 
 Result<TypedBands> readBands(std::string_view text) {

@@ -65,9 +65,8 @@ std::string megahertzText(double frequencyHz) {
 }
 
 void PointList::add(double frequencyHz, std::complex<double> impedance, std::size_t line) {
-    frequencies_.push_back(frequencyHz);
-    impedances_.push_back(impedance);
-    lines_.push_back(line);
+    points_.push_back({frequencyHz, impedance});
+    lines_.push_back(static_cast<std::uint32_t>(line));
 }
 
 void PointList::add(double frequencyHz, std::complex<double> impedance,
@@ -78,17 +77,15 @@ void PointList::add(double frequencyHz, std::complex<double> impedance,
 }
 
 Result<MeasurementFile> PointList::finish(MeasurementFile head) {
-    if (frequencies_.empty()) {
+    if (points_.empty()) {
         return contentProblem(std::filesystem::path(name_), 0, "no data");
     }
     sortByFrequency(head);
     if (std::optional<Problem> refused = mergeRepeats(head)) {
         return std::move(*refused);
     }
-    head.points.reserve(frequencies_.size());
-    for (std::size_t i = 0; i < frequencies_.size(); ++i) {
-        head.points.push_back({frequencies_[i], impedances_[i]});
-    }
+    lines_ = {};
+    head.points = std::move(points_);
     head.twoPort = std::move(twoPort_);
     return head;
 }
@@ -97,20 +94,20 @@ Result<MeasurementFile> PointList::finish(MeasurementFile head) {
 // kept in the order of the file.
 void PointList::sortByFrequency(MeasurementFile& file) {
     std::size_t outOfOrder = 0;
-    double highest = frequencies_.front();
-    for (const double f : frequencies_) {
-        if (f < highest) {
+    double highest = points_.front().frequencyHz;
+    for (const ImpedancePoint& point : points_) {
+        if (point.frequencyHz < highest) {
             ++outOfOrder;
         }
-        highest = std::max(highest, f);
+        highest = std::max(highest, point.frequencyHz);
     }
     if (outOfOrder == 0) {
         return;
     }
-    std::vector<std::size_t> order(frequencies_.size());
+    std::vector<std::size_t> order(points_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-        return frequencies_[a] < frequencies_[b];
+        return points_[a].frequencyHz < points_[b].frequencyHz;
     });
     const auto reordered = [&order](auto& values) {
         std::remove_reference_t<decltype(values)> sorted;
@@ -120,8 +117,7 @@ void PointList::sortByFrequency(MeasurementFile& file) {
         }
         values = std::move(sorted);
     };
-    reordered(frequencies_);
-    reordered(impedances_);
+    reordered(points_);
     reordered(lines_);
     if (!twoPort_.empty()) {
         reordered(twoPort_);
@@ -137,8 +133,8 @@ std::optional<Problem> PointList::mergeRepeats(MeasurementFile& file) {
         const auto near = [](std::complex<double> x, std::complex<double> y) {
             return std::abs(x - y) <= kRepeatTolerance;
         };
-        if (!near(reflectionCoefficient(impedances_[a], reference),
-                  reflectionCoefficient(impedances_[b], reference))) {
+        if (!near(reflectionCoefficient(points_[a].impedance, reference),
+                  reflectionCoefficient(points_[b].impedance, reference))) {
             return false;
         }
         if (twoPort_.empty()) {
@@ -153,11 +149,10 @@ std::optional<Problem> PointList::mergeRepeats(MeasurementFile& file) {
     std::size_t firstKept = 0;
     std::size_t firstDropped = 0;
     double firstHz = 0.0;
-    for (std::size_t i = 1; i < frequencies_.size(); ++i) {
-        if (frequencies_[i] != frequencies_[kept]) {
+    for (std::size_t i = 1; i < points_.size(); ++i) {
+        if (points_[i].frequencyHz != points_[kept].frequencyHz) {
             ++kept;
-            frequencies_[kept] = frequencies_[i];
-            impedances_[kept] = impedances_[i];
+            points_[kept] = points_[i];
             lines_[kept] = lines_[i];
             if (!twoPort_.empty()) {
                 twoPort_[kept] = twoPort_[i];
@@ -167,13 +162,13 @@ std::optional<Problem> PointList::mergeRepeats(MeasurementFile& file) {
         if (!agree(kept, i)) {
             return contentProblem(std::filesystem::path(name_), lines_[i],
                                   "repeats the frequency of line " + std::to_string(lines_[kept]) +
-                                      ", " + megahertzText(frequencies_[i]) +
+                                      ", " + megahertzText(points_[i].frequencyHz) +
                                       ", with other values");
         }
         if (merged == 0) {
             firstKept = lines_[kept];
             firstDropped = lines_[i];
-            firstHz = frequencies_[i];
+            firstHz = points_[i].frequencyHz;
         }
         ++merged;
     }
@@ -181,8 +176,7 @@ std::optional<Problem> PointList::mergeRepeats(MeasurementFile& file) {
         return std::nullopt;
     }
     const std::size_t count = kept + 1;
-    frequencies_.resize(count);
-    impedances_.resize(count);
+    points_.resize(count);
     lines_.resize(count);
     if (!twoPort_.empty()) {
         twoPort_.resize(count);

@@ -47,13 +47,6 @@ constexpr std::size_t kReadBlockBytes = 65536;
 // How often a read that found no data yet looks again.
 constexpr std::chrono::milliseconds kReadPoll{10};
 
-// Whether `name` is "<prefix>" followed by one digit or more.
-bool temporaryOf(const std::string& name, const std::string& prefix) {
-    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 std::string errorText(int errorNumber) {
@@ -333,6 +326,17 @@ std::optional<std::string> foreignLinkOwner(const std::filesystem::path& path) {
     }
     return std::to_string(info.st_uid);
 }
+
+namespace {
+
+// Whether `name` is "<prefix>" followed by one digit or more.
+bool temporaryOf(const std::string& name, const std::string& prefix) {
+    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
 
 void removeStaleTemporaries(const std::filesystem::path& target) {
     const std::filesystem::path folder =

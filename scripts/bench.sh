@@ -4,7 +4,8 @@
 # folder: the report on 1, 2, 4 and all cores beside the floor (the same bytes written again the
 # way the report writes them, bench/write_floor) and a numpy script writing the same report on
 # one core (bench/report_numpy.py), the lossy report, the table, find --touchstone on a
-# 1,000,000-point measurement, find --tuner; then one redraw of each plot view for a
+# 1,000,000-point measurement, find --tuner, find with a VF tolerance on a 1,000,000-row doublet
+# beside its report; then one redraw of each plot view for a
 # 1,000,000-row, 8-slot
 # sweep (offscreen) and the window's figures.
 #   scripts/bench.sh [RUNS]     (RUNS whole-process runs each, fastest and median quoted;
@@ -149,6 +150,29 @@ read -r findtuner _ < <(measure "$cli" find --quiet --dir "$work/large" --tuner 
 read -r findtunervolts _ < <(measure "$cli" find --quiet --dir "$work/lossy" --tuner t \
     --power 1500 --max-volts 5000)
 
+# find with the velocity factor within 3 % on a 1,000,000-row, 8-band doublet on lossy ladder line
+# (most of its lengths are good for the tuner's box, and each of them is judged on 11 cables),
+# beside the same folder's report and find without the tolerance, each the fastest of RUNS.
+mkdir -p "$work/doublet"
+printf '%s\r\n' "F1=1.850" "F1_IMP=25-j450" "F2=3.700" "F2_IMP=70+j19" "F3=7.100" \
+    "F3_IMP=7713+j11191" "F4=10.120" "F4_IMP=420-j900" "F5=14.200" "F5_IMP=2567+j4290" \
+    "F6=18.120" "F6_IMP=150+j300" "F7=21.200" "F7_IMP=3500-j2500" "F8=28.500" "F8_IMP=300+j600" \
+    "Cable_Start=0" "Cable_Stop=99.99985" "Cable_Step=0.0001" >"$work/doublet/QARNITH.INI"
+echo "Wireman Ladder Line 553;395;0.902;0.1583;0;0.7416" >"$work/doublet/QARNITH_TL.TXT"
+box=(--quiet --dir "$work/doublet" --r-min 10 --r-max 2000 --x-max 2000)
+: >"$work/doubletreport.txt"; : >"$work/doubletfind.txt"; : >"$work/doublettolerance.txt"
+for _ in $(seq "$runs"); do
+    read -r seconds _ < <(measure "$cli" report --dir "$work/doublet")
+    echo "$seconds" >>"$work/doubletreport.txt"
+    read -r seconds _ < <(measure "$cli" find "${box[@]}")
+    echo "$seconds" >>"$work/doubletfind.txt"
+    read -r seconds _ < <(measure "$cli" find "${box[@]}" --vf-tolerance 3)
+    echo "$seconds" >>"$work/doublettolerance.txt"
+done
+doubletreport=$(sort -n "$work/doubletreport.txt" | head -n1)
+doubletfind=$(sort -n "$work/doubletfind.txt" | head -n1)
+doublettolerance=$(sort -n "$work/doublettolerance.txt" | head -n1)
+
 declare -A time fastest memory
 for name in "${names[@]}"; do
     time[$name]=$(median <"$work/$name.txt")
@@ -203,6 +227,10 @@ printf '%-64s %16s\n' "ratio find --tuner / report" "$(ratio "$findtuner" "${fas
 printf '%-64s %16s\n' "the same, lossy, at 1500 W under 5000 V [s]" "$findtunervolts"
 printf '%-64s %16s\n' "ratio find --tuner at a power / lossy report" \
     "$(ratio "$findtunervolts" "${fastest[lossy]}")"
+printf '%-64s %16s\n' "doublet, 8 bands, lossy: report / find / find --vf-tolerance 3 [s]" \
+    "$doubletreport / $doubletfind / $doublettolerance"
+printf '%-64s %16s\n' "ratio find --vf-tolerance 3 / report (target <= 5)" \
+    "$(ratio "$doublettolerance" "$doubletreport")"
 printf '%-64s %16s\n' "peak memory report lossless / lossy [MB] (target <= 40)" \
     "$(mb "${memory[$all]}") / $(mb "${memory[lossy]}")"
 printf '%-64s %16s\n' "peak memory table lossless / lossy [MB] (target <= 100)" \

@@ -7,9 +7,10 @@
 #   scripts/check-robustness.sh [LUMAVEX-CLI]     (default: build/bin/lumavex-cli)
 #
 # Run it as root to get the checks that need a second user (the link race, a link of another
-# user, a file of another user in a shared group); as anyone else they are skipped. The prlimit
-# checks need a build without AddressSanitizer, which reserves far more address space than the
-# limit allows. Exit status: 0 when nothing failed.
+# user, a file of another user in a shared group, process limits); as anyone else they are
+# skipped. The prlimit checks need a build without AddressSanitizer, which reserves far more
+# address space than the limit allows (build-run's Release, with -DLUMAVEX_BUILD_BENCH=ON for the
+# window's checks); the interrupted saves need strace. Exit status: 0 when nothing failed.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 cli=$(cd "$(dirname "${1:-$here/build/bin/lumavex-cli}")" && pwd)/$(basename "${1:-lumavex-cli}")
@@ -92,18 +93,27 @@ else
 fi
 
 # 4. Ctrl+C, SIGTERM and kill -9 during a large --output: the previous file stays, no temporary.
+#    With strace the signal comes at the tenth write of the new file, wherever the machine's speed
+#    puts it; without, a second after the start (an optimised build may be done by then).
 for signal in INT TERM KILL; do
     d=$(folder "signal$signal" 999)
     printf 'previous\n' >"$d/big.csv"
-    # Eight loaded slots, so that even an optimised build is still writing after a second.
-    "$cli" table --dir "$d" --output "$d/big.csv" --slot 1=1.8,50+j50 --slot 2=3.7,70+j19 \
-        --slot 3=7.1,300-j200 --slot 4=10.1,12-j345 --slot 5=14.2,2567+j4290 \
-        --slot 6=18.1,75+j0 --slot 7=21.2,600+j600 --slot 8=28.5,100+j100 2>/dev/null &
-    pid=$!
-    sleep 1
-    kill -s "$signal" "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    code=$?
+    slots="--slot 1=1.8,50+j50 --slot 2=3.7,70+j19 --slot 3=7.1,300-j200 --slot 4=10.1,12-j345 \
+        --slot 5=14.2,2567+j4290 --slot 6=18.1,75+j0 --slot 7=21.2,600+j600 --slot 8=28.5,100+j100"
+    if command -v strace >/dev/null; then
+        # shellcheck disable=SC2086
+        strace -f -qq -o /dev/null -e trace=write -e inject=write:signal=SIG$signal:when=10 \
+            "$cli" table --dir "$d" --output "$d/big.csv" $slots 2>/dev/null
+        code=$?
+    else
+        # shellcheck disable=SC2086
+        "$cli" table --dir "$d" --output "$d/big.csv" $slots 2>/dev/null &
+        pid=$!
+        sleep 1
+        kill -s "$signal" "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        code=$?
+    fi
     if [ "$(cat "$d/big.csv")" = previous ] && [ "$(leftovers "$d")" = 0 ]; then
         pass "SIG$signal during --output (exit $code): previous file kept, no temporary file"
     else
@@ -224,6 +234,129 @@ if command -v strace >/dev/null; then
         fail "kill -9 before the rename: $left temporary files, then $(leftovers "$d")"
 else
     skip "interrupted in-place saves (needs strace)"
+fi
+
+# 9. Measurements that are no file, or never end: a named pipe, a device, a file still being
+#    written and a 2 GB file, for transform and find --touchstone: a refusal (exit 1) within a
+#    second, never a wait.
+d=$(folder measured 1)
+mkfifo "$d/pipe.s1p"
+truncate -s 2G "$d/huge.s1p"
+printf '# MHz Z RI R 50\n' >"$d/growing.s1p"
+yes '1 1 0' >>"$d/growing.s1p" 2>/dev/null &
+grower=$!
+sleep 0.2
+# An endless stream: a pipe that never ends, given as /dev/stdin.
+for file in pipe.s1p /dev/zero growing.s1p huge.s1p /dev/stdin; do
+    case "$file" in /*) path=$file ;; *) path=$d/$file ;; esac
+    for command in "transform --at antenna --length 1" "find --at antenna --band 1-2"; do
+        # shellcheck disable=SC2086
+        started=$(date +%s%N)
+        message=$(yes '1 1 0' 2>/dev/null |
+            timeout 10 "$cli" $command --dir "$d" --touchstone "$path" 2>&1 >/dev/null)
+        code=$?
+        took=$((($(date +%s%N) - started) / 1000000))
+        if [ "$code" = 1 ] && [ "$took" -lt 1500 ]; then
+            pass "${command%% *} of $file: refused in $took ms, '$(echo "$message" | tail -1)'"
+        else
+            fail "${command%% *} of $file: exit $code after $took ms (124 is a hang), '$message'"
+        fi
+    done
+done
+kill "$grower" 2>/dev/null
+wait "$grower" 2>/dev/null
+rm -f "$d/growing.s1p"
+
+# 10. Impedances up to the largest numbers (|Z|^2 overflows past about 1e154 ohm), and a Y file of
+#     1e-300: numbers at the other end of the line, never nan, and not an open circuit written for
+#     them.
+d=$(folder edges 1)
+printf '# MHz Z RI R 50\n7.0 2e152 0\n7.1 1e306 3e305\n' >"$d/huge.s1p"
+printf '# MHz Y RI R 50\n7.0 1e-300 0\n' >"$d/tiny.s1p"
+for file in huge.s1p tiny.s1p; do
+    table=$("$cli" transform --dir "$d" --touchstone "$d/$file" --at antenna --length 10 2>&1)
+    written=$("$cli" transform --dir "$d" --touchstone "$d/$file" --at antenna --length 10 \
+        --format s1p 2>&1 | grep -v '^[!#]')
+    if ! echo "$table" | tail -n +2 | cut -d, -f4,5,8 | grep -qi 'nan\|inf' &&
+        ! echo "$written" | grep -q '^[0-9.]* 1 0$'; then
+        pass "transform of $file: finite results and loss, S11 written as it is"
+    else
+        fail "transform of $file: '$table' / '$written'"
+    fi
+done
+
+# 11. A sweep that reaches below 0 m: table and find refuse it, the report takes it.
+d=$(folder negative 1)
+printf 'Cable_Start=-5\r\nCable_Stop=3\r\nCable_Step=1\r\n' >"$d/QARNITH.INI"
+for command in "table" "find --sort loss"; do
+    # shellcheck disable=SC2086
+    message=$("$cli" $command --dir "$d" 2>&1 >/dev/null)
+    code=$?
+    [ "$code" = 1 ] && [ "$message" = "ERROR: Cable length below 0 m: the sweep starts at -5 m" ] &&
+        pass "$command from -5 m: refused, '$message'" ||
+        fail "$command from -5 m: exit $code, '$message'"
+done
+"$cli" report --dir "$d" >/dev/null 2>&1 && pass "report from -5 m: written as always" ||
+    fail "report from -5 m: refused"
+
+# 12. Address-space limits from 100 MB to 3 GB: table, transform and find never abort (134) nor
+#     hang. With the window's benchmark program beside lumavex-cli (a build with
+#     -DLUMAVEX_BUILD_BENCH=ON), the window too: Plot of 1,000,000 x 8, a new reference, Save
+#     Table and a recalculation under each limit.
+d=$(folder memory 999)
+python3 -c "
+import math
+with open('$d/big.s1p', 'w') as f:
+    f.write('# MHz Z RI R 50\n')
+    for i in range(300000):
+        f.write('%.6f %.4f %.4f\n' % (1 + i * 0.0001, 50 + 10 * math.sin(i / 1000), 20 * math.cos(i / 700)))
+"
+frame=$(dirname "$cli")/plot_first_frame
+w=$work/window
+if [ -x "$frame" ]; then
+    mkdir -p "$w"
+    printf '%s\r\n' "F1_IMP=10000+j10000" "F2_IMP=50-j25" "F3_IMP=75" "F4_IMP=100+j100" \
+        "F5_IMP=200-j50" "F6_IMP=0+j99999" "F7_IMP=99999" "F8_IMP=12-j345" \
+        "Cable_Start=0" "Cable_Stop=99.99985" "Cable_Step=0.0001" >"$w/ini"
+    echo "Wireman Ladder Line 553;450;0.91" >"$w/QARNITH_TL.TXT"
+fi
+for megabytes in 100 200 400 800 1200 1600 2000 2500 3000; do
+    limit=$((megabytes * 1000000))
+    worst=0
+    seen=""
+    for command in "table --output $d/t.csv --slot 1=1.8,50+j50 --slot 2=3.7,70+j19" \
+        "transform --touchstone $d/big.s1p --at antenna --length 10" \
+        "find --touchstone $d/big.s1p --at antenna --band 1-1.001"; do
+        # shellcheck disable=SC2086
+        timeout 300 prlimit --as="$limit" "$cli" $command --dir "$d" >/dev/null 2>&1
+        code=$?
+        seen="$seen ${command%% *}:$code"
+        [ "$code" = 134 ] || [ "$code" = 124 ] && worst=$code
+    done
+    if [ -x "$frame" ]; then
+        cp "$w/ini" "$w/QARNITH.INI"
+        QT_QPA_PLATFORM=offscreen timeout 300 prlimit --as="$limit" "$frame" "$w" 1 >/dev/null 2>&1
+        code=$?
+        seen="$seen window:$code"
+        [ "$code" = 134 ] || [ "$code" = 124 ] && worst=$code
+    fi
+    [ "$worst" = 0 ] && pass "prlimit --as ${megabytes} MB: exits$seen" ||
+        fail "prlimit --as ${megabytes} MB: exits$seen (134 an abort, 124 a hang)"
+done
+
+# 13. Process limits for the window (root only: the administrator is not held to --nproc): Plot,
+#     Save Table and a recalculation never wait for good on a thread the system cannot give.
+if $root && [ -x "$frame" ]; then
+    chown -R "$other" "$w"
+    for processes in 4 5 6 8 10 15 30; do
+        cp "$w/ini" "$w/QARNITH.INI"
+        su -s /bin/sh "$other" -c "HOME='$w' QT_QPA_PLATFORM=offscreen timeout 300 prlimit --nproc=$processes '$frame' '$w' 1 >/dev/null 2>&1"
+        code=$?
+        [ "$code" != 124 ] && [ "$code" != 134 ] && pass "window under --nproc=$processes: exit $code" ||
+            fail "window under --nproc=$processes: exit $code (124 a hang)"
+    done
+else
+    skip "the window under process limits (needs root and plot_first_frame beside lumavex-cli)"
 fi
 
 echo "$failures failed"

@@ -39,6 +39,7 @@ max_len() {
         format_fuzz) echo 16 ;;
         frequency_fuzz) echo 64 ;;
         impedance_fuzz) echo 128 ;;
+        band_fuzz) echo 256 ;;
         *) echo 8192 ;;
     esac
 }

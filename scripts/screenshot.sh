@@ -3,9 +3,11 @@
 # defaults, to docs/screenshot.png (or the file named), and, without --type, beside it three of the
 # plot window: plot-impedance.png and plot-smith.png, a doublet fed with ladder line on four
 # bands, and plot-tuner.png, the worked example of finding a feed-line length (and
-# plot-feet.png, the same with the window's lengths in feet), plot-station.png and
+# plot-feet.png, the same with the window's lengths in feet, and plot-tolerance.png, with the
+# velocity factor within 3 %), plot-station.png and
 # plot-along-line.png, the doublet through a T tuner at 1500 W, and plot-bands.png, the tuner panel
-# judging bands of the sample measurement. Runs under a virtual X server, so it
+# judging bands of the sample measurement; beside measurement-view.png, measurement-tolerance.png.
+# Runs under a virtual X server, so it
 # works on a machine without a display; installs Xvfb when it is missing. The pictures come from
 # a Release build of their own (build-screenshot/) and from settings of their own, empty but for
 # what a picture sets, so neither the user's desktop settings (a Units choice of feet, say) nor
@@ -62,6 +64,13 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$plots/plot-tuner.png"
 echo "Wrote $plots/plot-tuner.png"
 
+# The same with the velocity factor within 3 %: the runs that survive shaded strongly, the lengths
+# good only for the catalogue's cable lightly, and the fourth surviving run picked.
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/bin/lumavex-plot-screenshot" --vf-tolerance 3 --tuner 10 2000 2000 4 "$folder/tuner" \
+    "$plots/plot-tolerance.png"
+echo "Wrote $plots/plot-tolerance.png"
+
 # The doublet through a T tuner at 1500 W: the panel's Tuner choice with its run picked, and the
 # Along the line view at its best length.
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -87,6 +96,12 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build/bin/lumavex-measurement-screenshot" "$folder/measurement" \
     "$top/data/doublet-feedpoint.s1p" "$plots/measurement-view.png"
 echo "Wrote $plots/measurement-view.png"
+
+# The same on its Impedance tab with the velocity factor within 3 %: the result as bands.
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/bin/lumavex-measurement-screenshot" --tab impedance --vf-tolerance 3 \
+    "$folder/measurement" "$top/data/doublet-feedpoint.s1p" "$plots/measurement-tolerance.png"
+echo "Wrote $plots/measurement-tolerance.png"
 
 # The plot window's Bands: the doublet's three bands of the sample measurement, judged over every
 # point of the file in each, against the tuner box of the worked example, its fourth run picked.

@@ -7,7 +7,9 @@
 #     benchmarks included so that they keep compiling (scripts/bench.sh runs them), and every
 #     test again: the optimiser brings its own warnings and faults;
 #  3. the README's run command, scripts/run.sh, on Qt's offscreen platform (scripts/check-run.sh);
-#  4. every fuzz target for a short while (clang, build-fuzz).
+#  4. everything built once more with Debian 12's clang and ThreadSanitizer, and every test run
+#     under it (scripts/tsan.sh, build-tsan): no report may have our code on both sides;
+#  5. every fuzz target for a short while (clang, build-fuzz).
 # Each build folder is kept and reused by the next run. It ends with one line per stage (its
 # time and result) and the verdict: "all passed in N min", or the stage that failed; the exit
 # status is non-zero when a stage failed.
@@ -68,6 +70,9 @@ ctest --test-dir build-run --output-on-failure -j"$(nproc)"
 
 stage "The run command"
 BUILD=build-run scripts/check-run.sh
+
+stage "Clang with ThreadSanitizer, and its tests"
+scripts/tsan.sh
 
 # Fuzzing the file readers and field rules, so that a regression there shows here too; longer
 # runs: scripts/fuzz.sh SECONDS.

@@ -6,11 +6,29 @@
 
 namespace lumavex {
 
+namespace {
+
+bool spreadCurve(FrequencyCurve which) {
+    return which >= FrequencyCurve::ResultResistanceLeast;
+}
+
+}  // namespace
+
 FrequencyView makeFrequencyView(const CableLine& cable, std::span<const ImpedancePoint> points,
                                 MeasuredAt at, double lengthM, double referenceOhms,
-                                std::size_t columns) {
-    return makeFrequencyView(transformMeasurement(cable, points, at, lengthM), referenceOhms,
-                             columns);
+                                std::size_t columns, const CableTolerance& tolerance) {
+    FrequencyView view =
+        makeFrequencyView(transformMeasurement(cable, points, at, lengthM), referenceOhms, columns);
+    if (tolerance.any()) {
+        view.spread = transformSpreads(cable, points, at, lengthM, tolerance);
+        for (std::size_t c = 0; c < kFrequencyCurves; ++c) {
+            if (spreadCurve(static_cast<FrequencyCurve>(c))) {
+                view.curves[c] = view.thinnedCurve(static_cast<FrequencyCurve>(c),
+                                                   RowSpan{0, view.size()}, columns);
+            }
+        }
+    }
+    return view;
 }
 
 FrequencyView makeFrequencyView(std::vector<TransformedPoint> points, double referenceOhms,
@@ -78,12 +96,23 @@ double FrequencyView::curveValue(FrequencyCurve which, std::size_t point) const 
             return std::abs(at.measured);
         case FrequencyCurve::ResultMagnitude:
             return std::abs(at.result);
+        case FrequencyCurve::ResultResistanceLeast:
+            return spread[point].rMinOhm;
+        case FrequencyCurve::ResultResistanceMost:
+            return spread[point].rMaxOhm;
+        case FrequencyCurve::ResultReactanceLeast:
+            return spread[point].xMinOhm;
+        case FrequencyCurve::ResultReactanceMost:
+            return spread[point].xMaxOhm;
     }
     return 0.0;
 }
 
 DecimatedSeries FrequencyView::thinnedCurve(FrequencyCurve which, RowSpan rows,
                                             std::size_t columns) const {
+    if (spreadCurve(which) && spread.size() != size()) {
+        return {};
+    }
     const std::size_t end = std::min(rows.end, size());
     const std::size_t begin = std::min(rows.begin, end);
     const std::span<const double> xs(megahertz.data() + begin, end - begin);

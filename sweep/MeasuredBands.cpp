@@ -34,6 +34,7 @@ FeedPointCarrier carrierThrough(const TwoPortLine& line, MeasuredAt at) {
 MeasuredBands::MeasuredBands(const CableLine& cable, const OnePortMeasurement& measured,
                              const FeedPointCarrier& carry, std::span<const FrequencyBand> bands) {
     bands_.resize(bands.size());
+    frequencies_.resize(bands.size());
     counts_.resize(bands.size());
     const std::span<const ImpedancePoint> points = measured.points;
     for (std::size_t b = 0; b < bands.size(); ++b) {
@@ -62,7 +63,8 @@ MeasuredBands::MeasuredBands(const CableLine& cable, const OnePortMeasurement& m
             return;
         }
         ++counts_[b].judged;
-        bands_[b].push_back({point.frequencyHz, lineAtFrequency(cable, point.frequencyHz), feed});
+        bands_[b].push_back({lineAtFrequency(cable, point.frequencyHz), feed});
+        frequencies_[b].push_back(point.frequencyHz);
     };
     // An edge between two points of the file: the measurement interpolated there.
     const auto addEdge = [&](std::size_t b, double hz) {
@@ -101,9 +103,9 @@ int MeasuredBands::emptyBand() const {
 
 std::vector<ImpedancePoint> MeasuredBands::judgedFeedPoints() const {
     std::vector<ImpedancePoint> points;
-    for (const std::vector<Point>& band : bands_) {
-        for (const Point& point : band) {
-            points.push_back({point.frequencyHz, point.feedPoint});
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        for (std::size_t i = 0; i < bands_[b].size(); ++i) {
+            points.push_back({frequencies_[b][i], bands_[b][i].feedPoint});
         }
     }
     std::stable_sort(points.begin(), points.end(),
@@ -161,11 +163,12 @@ std::vector<MeasuredBands::WorstPoint> MeasuredBands::worstPointsAt(double lengt
                                                                     const TunerRange& range) const {
     std::vector<WorstPoint> out(bands_.size());
     for (std::size_t b = 0; b < bands_.size(); ++b) {
-        for (const Point& point : bands_[b]) {
+        for (std::size_t i = 0; i < bands_[b].size(); ++i) {
+            const Point& point = bands_[b][i];
             const LinePoint at = lineQuantities(point.line, point.feedPoint, lengthM);
             const SlotJudgement judgement = judgeImpedance(at.zinR, at.zinX, range);
             if (!out[b].judged || worse(range.form, judgement, out[b].judgement)) {
-                out[b] = {true, point.frequencyHz, at, judgement};
+                out[b] = {true, frequencies_[b][i], at, judgement};
             }
         }
     }

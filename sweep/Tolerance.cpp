@@ -219,6 +219,12 @@ RangeTolerance::RangeTolerance(std::vector<RangeSlot> nominal, std::vector<Range
       lengthOffsets_(std::move(lengthOffsets)),
       range_(range) {}
 
+std::size_t RangeTolerance::cables() const {
+    return nominal_.empty() || nominal_.front().points.empty()
+               ? 1
+               : box_.front().points.size() / nominal_.front().points.size();
+}
+
 RangeTolerance RangeTolerance::forSlots(const SweepRequest& request, const TunerRange& range,
                                         const CableTolerance& tolerance) {
     std::vector<std::vector<RangeSlot>> perCable;
@@ -264,6 +270,13 @@ StationTolerance::StationTolerance(StationJudge nominal, StationJudge box,
     : nominal_(std::move(nominal)),
       box_(std::move(box)),
       lengthOffsets_(std::move(lengthOffsets)) {}
+
+std::size_t StationTolerance::cables() const {
+    const std::vector<StationSlot>& nominal = nominal_.stationSlots();
+    return nominal.empty() || nominal.front().points.empty()
+               ? 1
+               : box_.stationSlots().front().points.size() / nominal.front().points.size();
+}
 
 StationTolerance StationTolerance::forSlots(const SweepRequest& request,
                                             const StationRange& station,
@@ -349,6 +362,17 @@ StationAtLength StationTolerance::measure(double lengthM) const {
     return *over;
 }
 
+namespace {
+
+// Rows per block for a judge of `cables` cables at `lengths` lengths each: a block holds about as
+// many evaluations as one of the finder without a tolerance, so that a stop comes as soon.
+std::size_t blockRowsFor(std::size_t cables, std::size_t lengths) {
+    constexpr std::size_t kFewestRows = 64;
+    return std::max(kFewestRows, kSweepBlockRows / std::max<std::size_t>(cables * lengths, 1));
+}
+
+}  // namespace
+
 std::optional<ToleranceRuns<GoodInterval>> findToleranceIntervals(const RangeTolerance& judge,
                                                                   double startM, double stepM,
                                                                   std::size_t rows,
@@ -361,7 +385,7 @@ std::optional<ToleranceRuns<GoodInterval>> findToleranceIntervals(const RangeTol
             robust.addRow(lengthM, verdict.robust);
             nominal.addRow(lengthM, verdict.nominal);
         },
-        control);
+        control, blockRowsFor(judge.cables(), judge.lengths()));
     if (!completed) {
         return std::nullopt;
     }
@@ -380,7 +404,7 @@ std::optional<ToleranceRuns<StationInterval>> findToleranceIntervals(const Stati
             robust.addRow(lengthM, verdict.robust);
             nominal.addRow(lengthM, verdict.nominal);
         },
-        control);
+        control, blockRowsFor(judge.cables(), judge.lengths()));
     if (!completed) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "lumavex/ui/FrequencyChart.h"
 
+#include <QAreaSeries>
 #include <QChart>
 #include <QKeyEvent>
 #include <QLegend>
@@ -14,6 +15,7 @@
 #include <limits>
 
 #include "lumavex/sweep/Thinning.h"
+#include "lumavex/ui/PlotText.h"
 
 namespace lumavex::ui {
 
@@ -29,6 +31,9 @@ constexpr int kPixelsPerColumn = 2;
 // Room above and below the curves on an even axis, and around them on a logarithmic one.
 constexpr double kValueRoom = 0.05;
 constexpr double kLogRoom = 1.25;
+// How opaque a band of the result within the tolerances is drawn, of 255.
+constexpr int kBandAlpha = 70;
+constexpr int kHatchAlpha = 170;
 
 }  // namespace
 
@@ -121,6 +126,8 @@ void FrequencyChart::rebuild() {
     }
     curves_.clear();
     shown_.clear();
+    bands_.clear();
+    bandShown_.clear();
     if (data_ == nullptr) {
         layoutLegend();
         return;
@@ -183,6 +190,15 @@ void FrequencyChart::addCurves() {
                          kResultColour, false);
                 break;
             }
+            // The bands first, so that the curves are drawn over them.
+            if (!data_->view->spread.empty()) {
+                const QString within =
+                    QStringLiteral(" within ") + toleranceText(data_->tolerance, unit_);
+                addBand(FrequencyCurve::ResultResistanceLeast, FrequencyCurve::ResultResistanceMost,
+                        QStringLiteral("R ") + result + within, kResultColour, false);
+                addBand(FrequencyCurve::ResultReactanceLeast, FrequencyCurve::ResultReactanceMost,
+                        QStringLiteral("X ") + result + within, kResultColour, true);
+            }
             addCurve(FrequencyCurve::MeasuredResistance, QStringLiteral("R ") + measured,
                      kMeasuredColour, false);
             addCurve(FrequencyCurve::MeasuredReactance, QStringLiteral("X ") + measured,
@@ -221,6 +237,25 @@ void FrequencyChart::addCurve(FrequencyCurve curve, const QString& name, int col
     curves_.push_back({curve, name, colour, dashed, series});
 }
 
+void FrequencyChart::addBand(FrequencyCurve least, FrequencyCurve most, const QString& name,
+                             int colour, bool hatched) {
+    auto* lower = new QLineSeries;
+    auto* upper = new QLineSeries;
+    auto* area = new QAreaSeries(upper, lower);
+    // The area series draws its edges' points but does not own them.
+    lower->setParent(area);
+    upper->setParent(area);
+    area->setName(name);
+    area->setPen(Qt::NoPen);
+    const QColor fill = traceColour(colour, palette());
+    area->setBrush(hatched ? QBrush(withAlpha(fill, kHatchAlpha), Qt::BDiagPattern)
+                           : QBrush(withAlpha(fill, kBandAlpha)));
+    chart()->addSeries(area);
+    area->attachAxis(xAxis_);
+    area->attachAxis(yAxis_);
+    bands_.push_back({least, most, name, colour, hatched, area, lower, upper});
+}
+
 // The curves' points for the band shown: the whole band as the core thinned it, a zoomed band
 // thinned again over its own points, so that a short span shows every point of it.
 void FrequencyChart::fillCurves() {
@@ -240,6 +275,13 @@ void FrequencyChart::fillCurves() {
         shown_.push_back(rows ? data_->view->thinnedCurve(curve.curve, *rows, columns)
                               : data_->view->curve(curve.curve));
     }
+    bandShown_.clear();
+    for (const Band& band : bands_) {
+        for (const FrequencyCurve edge : {band.least, band.most}) {
+            bandShown_.push_back(rows ? data_->view->thinnedCurve(edge, *rows, columns)
+                                      : data_->view->curve(edge));
+        }
+    }
     // The axes first, then the points: a series works out its geometry again at each change.
     setRanges();
     for (std::size_t c = 0; c < curves_.size(); ++c) {
@@ -249,6 +291,17 @@ void FrequencyChart::fillCurves() {
             points.append(QPointF(megahertz[sample.row], sample.value));
         }
         curves_[c].series->replace(points);
+    }
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        for (const auto& [edge, series] :
+             {std::pair{2 * b, bands_[b].lower}, std::pair{2 * b + 1, bands_[b].upper}}) {
+            QList<QPointF> points;
+            points.reserve(static_cast<qsizetype>(bandShown_[edge].samples.size()));
+            for (const ChartSample& sample : bandShown_[edge].samples) {
+                points.append(QPointF(megahertz[sample.row], sample.value));
+            }
+            series->replace(points);
+        }
     }
     viewport()->update();
 }
@@ -281,13 +334,16 @@ void FrequencyChart::setRanges() {
     if (valueZoom_) {
         values = {valueOfZoom(valueZoom_->low), valueOfZoom(valueZoom_->high)};
     } else {
-        for (const DecimatedSeries& series : shown_) {
+        // The bands' edges count as curves do.
+        std::vector<DecimatedSeries> drawn = shown_;
+        drawn.insert(drawn.end(), bandShown_.begin(), bandShown_.end());
+        for (const DecimatedSeries& series : drawn) {
             values.low = std::min(values.low, series.low);
             values.high = std::max(values.high, series.high);
         }
         if (!wholeValues_ && kind_ == ViewTab::Impedance && !magnitude_) {
             // Without the tallest few peaks, which are marked where they leave the scale.
-            const ValueLimits robust = robustLimits(shown_);
+            const ValueLimits robust = robustLimits(drawn);
             if (robust.low <= robust.high) {
                 values = robust;
             }
@@ -336,7 +392,24 @@ std::vector<LegendItem> FrequencyChart::legendItems() const {
     for (const Curve& curve : curves_) {
         items.push_back({curve.name, curve.series->pen()});
     }
+    for (const Band& band : bands_) {
+        // A band in the legend is a broad stroke of its colour, the reactance's dashed.
+        QPen pen(withAlpha(traceColour(band.colour, palette()), kBandAlpha), 8.0);
+        pen.setCapStyle(Qt::FlatCap);
+        if (band.hatched) {
+            pen.setDashPattern({0.6, 0.4});
+        }
+        items.push_back({band.name, pen});
+    }
     return items;
+}
+
+std::vector<FrequencyChart::BandEdges> FrequencyChart::bands() const {
+    std::vector<BandEdges> out;
+    for (const Band& band : bands_) {
+        out.push_back({band.name, band.lower, band.upper});
+    }
+    return out;
 }
 
 QList<QLineSeries*> FrequencyChart::curveSeries() const {

@@ -228,6 +228,11 @@ void LengthPlotView::setShadedIntervals(std::vector<LengthInterval> intervals) {
     viewport()->update();
 }
 
+void LengthPlotView::setLightlyShadedIntervals(std::vector<LengthInterval> intervals) {
+    lightlyShaded_ = std::move(intervals);
+    viewport()->update();
+}
+
 void LengthPlotView::expect(ReadoutMarks marks, std::optional<ValueLimits> region) {
     marks_ = marks;
     if (region.has_value() != workingRegion_.has_value() ||
@@ -795,15 +800,21 @@ void LengthPlotView::paintShading(QPainter& painter) const {
     if (shadingDimmed_) {
         shade.setAlpha(shade.alpha() / 3);
     }
-    for (const LengthInterval& interval : shaded_) {
-        // A span of one length is still drawn, a few pixels wide.
-        const double from = xOfLength(interval.fromM);
-        const double to = xOfLength(interval.toM);
-        const double middle = (from + to) / 2;
-        const double half = std::max(std::abs(to - from) / 2, kNarrowestShadeHalfPx);
-        const QRectF band(QPointF(middle - half, area.top()),
-                          QPointF(middle + half, area.bottom()));
-        painter.fillRect(chart.mapRectToScene(band), shade);
+    // Lengths good only without the tolerances in a third of the strength.
+    QColor light = shade;
+    light.setAlpha(std::max(shade.alpha() / 3, 1));
+    for (const auto& [spans, colour] :
+         {std::pair{&lightlyShaded_, light}, std::pair{&shaded_, shade}}) {
+        for (const LengthInterval& interval : *spans) {
+            // A span of one length is still drawn, a few pixels wide.
+            const double from = xOfLength(interval.fromM);
+            const double to = xOfLength(interval.toM);
+            const double middle = (from + to) / 2;
+            const double half = std::max(std::abs(to - from) / 2, kNarrowestShadeHalfPx);
+            const QRectF band(QPointF(middle - half, area.top()),
+                              QPointF(middle + half, area.bottom()));
+            painter.fillRect(chart.mapRectToScene(band), colour);
+        }
     }
 }
 
@@ -946,6 +957,7 @@ void LengthPlotView::renderTo(QPainter& painter, QSize size) const {
     copy.setData(data_);
     copy.setReadout({marks_.pinned, std::nullopt});
     copy.setShadedIntervals(shaded_);
+    copy.setLightlyShadedIntervals(lightlyShaded_);
     copy.setShadingDimmed(shadingDimmed_);
     copy.setLimitLines(limits_);
     copy.lengthZoom_ = lengthZoom_;

@@ -5,6 +5,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -34,7 +35,11 @@ class WorkRun final : public QObject {
     WorkRun(QObject* owner, LongWork::Work work) : QObject(owner), work_(std::move(work)) {}
 
     // On whichever thread does the work.
-    void runWork() {
+    void runWork(bool onItsOwnThread = false) {
+        while (onItsOwnThread && LongWork::holdWorkForTesting.load() &&
+               !stop.stop_requested()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         const WorkControl control(stop.get_token(), [this](std::size_t done) {
             rowsDone.store(done, std::memory_order_relaxed);
             // At most one telling on its way: the window reads the latest count when it comes.
@@ -145,7 +150,7 @@ void LongWork::start(Work work, std::optional<ProgressBox> box) {
 
     if (!refuseThreadsForTesting) {
         try {
-            run->thread = std::thread([run] { run->runWork(); });
+            run->thread = std::thread([run] { run->runWork(true); });
             if (box && box->delayMs <= 0) {
                 run->box->show();
             }

@@ -85,6 +85,7 @@ struct MeasurementWindow::Job {
     MeasuredAt at = MeasuredAt::Antenna;
     double lengthM = 0.0;
     double referenceOhms = 50.0;
+    CableTolerance tolerance;
     // A measured line in place of the cable and length: read from `lineFile` when `line` is
     // null and the name is given.
     std::shared_ptr<const LineFile> line;
@@ -130,6 +131,7 @@ JobOutcome runJob(const JobType& job) {
         data->line = job.cable;
         data->referenceOhms = job.referenceOhms;
         data->cableName = job.cableName;
+        data->tolerance = job.tolerance;
         data->through = job.line;
         data->throughName = job.lineName;
         if (data->through == nullptr && !job.lineFile.empty()) {
@@ -149,8 +151,9 @@ JobOutcome runJob(const JobType& job) {
             view = std::make_shared<const FrequencyView>(
                 makeFrequencyView(std::move(carried).value(), job.referenceOhms, kDrawnColumns));
         } else {
-            view = std::make_shared<const FrequencyView>(makeFrequencyView(
-                job.cable, *data->points, job.at, job.lengthM, job.referenceOhms, kDrawnColumns));
+            view = std::make_shared<const FrequencyView>(
+                makeFrequencyView(job.cable, *data->points, job.at, job.lengthM, job.referenceOhms,
+                                  kDrawnColumns, job.tolerance));
         }
         if (const Result<> numbers = checkTransformedPoints(view->points, latin1(job.fileName));
             !numbers) {
@@ -276,6 +279,19 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     reference_->setSuffix(QStringLiteral(" \u03A9"));
     reference_->setKeyboardTracking(false);
     connect(reference_, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
+    // The cable's tolerances: with any, the result is drawn as a band over them.
+    const auto toleranceBox = [this](double maximum, int decimals, const QString& suffix) {
+        auto* box = new QDoubleSpinBox;
+        box->setRange(0.0, maximum);
+        box->setDecimals(decimals);
+        box->setSuffix(suffix);
+        box->setKeyboardTracking(false);
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
+        return box;
+    };
+    vfTolerance_ = toleranceBox(99.0, 1, QStringLiteral(" %"));
+    lossTolerance_ = toleranceBox(100.0, 0, QStringLiteral(" %"));
+    lengthTolerance_ = toleranceBox(100.0, 2, QStringLiteral(" m"));
     auto* referenceLabel = new QLabel(QStringLiteral("SWR and Smith chart against &reference:"));
     referenceLabel->setBuddy(reference_);
 
@@ -305,6 +321,21 @@ QVBoxLayout* MeasurementWindow::buildChoices() {
     line->addWidget(throughLabel_);
     line->addWidget(throughButton_);
     line->addWidget(useCable_);
+    {
+        auto* vfLabel = new QLabel(QStringLiteral("Tolerance: &VF \u00B1"));
+        vfLabel->setBuddy(vfTolerance_);
+        auto* lossLabel = new QLabel(QStringLiteral("loss &k \u00B1"));
+        lossLabel->setBuddy(lossTolerance_);
+        auto* lengthLabel = new QLabel(QStringLiteral("l&ength \u00B1"));
+        lengthLabel->setBuddy(lengthTolerance_);
+        toleranceGroup_ = together(
+            {vfLabel, vfTolerance_, lossLabel, lossTolerance_, lengthLabel, lengthTolerance_});
+        toleranceGroup_->setToolTip(
+            QStringLiteral("How far the cable's velocity factor, its loss and the length may lie "
+                           "from the catalogue's and the field's: the result is drawn as a band "
+                           "from its least to its most over them"));
+        line->addWidget(toleranceGroup_);
+    }
     // Fit and the impedance's scale, for the chart shown.
     fit_ = new QToolButton;
     fit_->setText(QStringLiteral("&Fit"));
@@ -457,6 +488,24 @@ void MeasurementWindow::setReference(double ohms) {
     reference_->setValue(ohms);
 }
 
+void MeasurementWindow::setTolerance(const CableTolerance& tolerance) {
+    // One computation for the three.
+    for (QDoubleSpinBox* box : {vfTolerance_, lossTolerance_, lengthTolerance_}) {
+        box->blockSignals(true);
+    }
+    vfTolerance_->setValue(tolerance.velocityFactorPercent);
+    lossTolerance_->setValue(tolerance.lossPercent);
+    lengthTolerance_->setValue(tolerance.lengthM);
+    for (QDoubleSpinBox* box : {vfTolerance_, lossTolerance_, lengthTolerance_}) {
+        box->blockSignals(false);
+    }
+    recompute();
+}
+
+CableTolerance MeasurementWindow::tolerance() const {
+    return {vfTolerance_->value(), lossTolerance_->value(), lengthTolerance_->value()};
+}
+
 double MeasurementWindow::lengthM() const {
     return lengthM_;
 }
@@ -522,6 +571,7 @@ std::unique_ptr<MeasurementWindow::Job> MeasurementWindow::jobOnShownPoints() co
     job->at = measuredAt();
     job->lengthM = lengthM();
     job->referenceOhms = referenceOhms();
+    job->tolerance = tolerance();
     return job;
 }
 
@@ -653,6 +703,7 @@ void MeasurementWindow::showData(std::shared_ptr<const MeasurementData> measurem
     useCable_->setVisible(through);
     lengthGroup_->setVisible(!through);
     cableLabel_->setVisible(!through);
+    toleranceGroup_->setVisible(!through);
     for (FrequencyChart* chart : charts_) {
         chart->setData(data_);
     }

@@ -1,11 +1,13 @@
 #include "lumavex/ui/PlotText.h"
 
+#include <QStringList>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "lumavex/files/TextFile.h"
+#include "lumavex/format/LengthText.h"
 #include "lumavex/ui/TextBridge.h"
 
 namespace lumavex::ui {
@@ -29,6 +31,23 @@ QString traceCaption(const PlotData& data, const PlotTrace& trace) {
         }
     }
     return traceLegendName(trace) + load;
+}
+
+QString toleranceText(const CableTolerance& tolerance, LengthUnit unit) {
+    QStringList parts;
+    if (tolerance.velocityFactorPercent > 0.0) {
+        parts << QStringLiteral("\u00B1%1 % VF")
+                     .arg(QString::number(tolerance.velocityFactorPercent, 'g', 6));
+    }
+    if (tolerance.lossPercent > 0.0) {
+        parts << QStringLiteral("\u00B1%1 % loss")
+                     .arg(QString::number(tolerance.lossPercent, 'g', 6));
+    }
+    if (tolerance.lengthM > 0.0) {
+        parts << QStringLiteral("\u00B1%1 %2")
+                     .arg(qtext(lengthText(tolerance.lengthM, unit)), qtext(unitSymbol(unit)));
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QString decimalText(double value, int decimals) {

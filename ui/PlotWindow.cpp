@@ -291,9 +291,10 @@ void PlotWindow::layOut(QWidget* controls, QHBoxLayout* statusRow) {
 void PlotWindow::buildTunerPanel() {
     tuner_ = new TunerPanel;
     tuner_->setEvents(TunerPanelEvents{
-        [this](std::vector<LengthInterval> good) {
-            // The panel searches again whenever its range, balun or loss limit changes.
-            setShadedIntervals(std::move(good));
+        [this](std::vector<LengthInterval> good, std::vector<LengthInterval> nominalOnly) {
+            // The panel searches again whenever its range, balun, loss limit or tolerances
+            // change.
+            setShadedIntervals(std::move(good), std::move(nominalOnly));
             showRangeMarks();
             showAlongLine();
         },
@@ -461,9 +462,11 @@ void PlotWindow::startRethin(std::shared_ptr<const PlotData> data, ViewTab tab) 
     rethin_->data = data;
     rethin_->generation = shownGeneration_;
     rethin_->radius = smith_->thinningRadius();
-    const auto [columns, zoom] = swr_->thinningWanted();
+    // A pair, not structured bindings: Debian 12's clang 14 cannot capture those in a lambda.
+    const std::pair<int, std::optional<LengthInterval>> wanted = swr_->thinningWanted();
     // Only the data and plain numbers go to the work; it touches no widget.
-    rethinWork_->start([thinned = rethin_->thinned, data = std::move(data), tab, columns, zoom,
+    rethinWork_->start([thinned = rethin_->thinned, data = std::move(data), tab,
+                        columns = wanted.first, zoom = wanted.second,
                         radius = rethin_->radius](const WorkControl&) {
         if (tab == ViewTab::Swr) {
             thinned->swr = thinLengthView(*data, LengthPlotKind::Swr, columns, zoom);
@@ -585,10 +588,13 @@ void PlotWindow::showData(std::shared_ptr<const PlotData> data,
     showRangeMarks();
 }
 
-void PlotWindow::setShadedIntervals(std::vector<LengthInterval> intervals) {
+void PlotWindow::setShadedIntervals(std::vector<LengthInterval> intervals,
+                                    std::vector<LengthInterval> lightly) {
     shaded_ = std::move(intervals);
+    lightlyShaded_ = std::move(lightly);
     for (LengthPlotView* view : {impedance_, swr_, loss_}) {
         view->setShadedIntervals(shaded_);
+        view->setLightlyShadedIntervals(lightlyShaded_);
     }
 }
 

@@ -38,15 +38,17 @@ namespace lumavex::ui {
 // smaller one takes a few milliseconds and is searched at once.
 constexpr std::size_t kSearchedAsideCells = 200'000;
 
-// A search on its way: its range, and the runs the work found (nothing when it was stopped).
+// A search on its way: its range and tolerance, and the runs the work found (nothing when it was
+// stopped; without a tolerance the nominal runs are not searched for and stay empty).
 struct TunerPanel::Search {
     TunerRange range;
-    std::shared_ptr<std::optional<std::vector<GoodInterval>>> found =
-        std::make_shared<std::optional<std::vector<GoodInterval>>>();
+    CableTolerance tolerance;
+    std::shared_ptr<std::optional<ToleranceRuns<GoodInterval>>> found =
+        std::make_shared<std::optional<ToleranceRuns<GoodInterval>>>();
     // The Tuner choice's runs.
     bool station = false;
-    std::shared_ptr<std::optional<std::vector<StationInterval>>> foundStation =
-        std::make_shared<std::optional<std::vector<StationInterval>>>();
+    std::shared_ptr<std::optional<ToleranceRuns<StationInterval>>> foundStation =
+        std::make_shared<std::optional<ToleranceRuns<StationInterval>>>();
 };
 
 namespace {
@@ -137,6 +139,14 @@ QString judgementText(TunerRange::Form form, double value) {
     return form == TunerRange::Form::Swr ? QStringLiteral("SWR %1").arg(decimalText(value, 2))
                                          : QStringLiteral("margin %1").arg(decimalText(value, 2));
 }
+
+// The largest tolerances the fields take: a VF tolerance of 100 % would be a cable of no speed.
+constexpr double kLargestVfTolerance = 99.0;
+constexpr double kLargestLossTolerance = 100.0;
+constexpr double kLargestLengthTolerance = 100.0;
+
+// How long a search with tolerances runs before its progress box shows, in milliseconds.
+constexpr int kToleranceProgressDelayMs = 400;
 
 // "3.48 dB"
 QString lossText(double lossDb) {
@@ -264,12 +274,14 @@ TunerPanel::TunerPanel(QWidget* parent) : QGroupBox(QStringLiteral("T&uner range
     buildJudgedChoice();
     buildRangeForms();
     QFormLayout* limits = buildLimits();
+    QFormLayout* tolerance = buildTolerance();
     buildRunList();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(judgedRow_);
     layout->addWidget(form_);
     layout->addWidget(values_);
     layout->addLayout(limits);
+    layout->addLayout(tolerance);
     layout->addWidget(message_);
     layout->addWidget(listLabel_);
     layout->addWidget(list_, 1);
@@ -584,6 +596,35 @@ QFormLayout* TunerPanel::buildLimits() {
     return limits;
 }
 
+// The cable's tolerances: how far its velocity factor and loss may lie from the catalogue's, and
+// the cut from the length asked for. 0 is none.
+QFormLayout* TunerPanel::buildTolerance() {
+    vfTolerance_ = valueBox(0.0, kLargestVfTolerance, 0.0, 1, QStringLiteral(" %"));
+    vfTolerance_->setToolTip(
+        QStringLiteral("How far the cable's velocity factor may lie from the catalogue's: the "
+                       "runs are the lengths good for every velocity factor within it."));
+    lossTolerance_ = valueBox(0.0, kLargestLossTolerance, 0.0, 0, QStringLiteral(" %"));
+    lossTolerance_->setToolTip(
+        QStringLiteral("How far the cable's loss may lie from the catalogue's, every loss "
+                       "figure alike."));
+    lengthTolerance_ = valueBox(0.0, kLargestLengthTolerance, 0.0, 2, QStringLiteral(" m"));
+    lengthTolerance_->setToolTip(QStringLiteral("How far the cut may lie from the length."));
+    auto* form = new QFormLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char* label;
+        QDoubleSpinBox* box;
+    } rows[] = {{"Tolerance, &VF \u00B1:", vfTolerance_},
+                {"Loss &k \u00B1:", lossTolerance_},
+                {"Lengt&h \u00B1:", lengthTolerance_}};
+    for (const auto& row : rows) {
+        auto* label = new QLabel(QString::fromUtf8(row.label));
+        label->setBuddy(row.box);
+        form->addRow(label, row.box);
+    }
+    return form;
+}
+
 // What the search found: a note, the runs, and the impedances at the picked run's best length.
 void TunerPanel::buildRunList() {
     message_ = new WrappingLabel;
@@ -680,14 +721,13 @@ void TunerPanel::searchFinished() {
         return;
     }
     outOfMemory_ = searchWork_->outOfMemory();
-    if (done->station) {
-        if (*done->foundStation) {
-            stationIntervals_ = std::move(**done->foundStation);
-            orderStationIntervals(stationIntervals_, order());
-        }
-    } else if (*done->found) {
-        intervals_ = std::move(**done->found);
-        orderGoodIntervals(intervals_, order(), done->range.form);
+    // A search that was cancelled leaves the runs found before it in the list.
+    if (done->station && *done->foundStation) {
+        keepRuns(std::move(**done->foundStation), done->tolerance);
+    } else if (!done->station && *done->found) {
+        keepRuns(std::move(**done->found), done->range.form, done->tolerance);
+    } else if (!outOfMemory_) {
+        cancelled_ = true;
     }
     showIntervals();
 }
@@ -697,12 +737,13 @@ void TunerPanel::setSweep(std::shared_ptr<const CompactSweep> sweep, bool startL
     if (startLater && !quiet_ && sweep_ != nullptr &&
         sweep_->rows() * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells) {
         stopSearch();
-        intervals_.clear();
-        stationIntervals_.clear();
+        clearRuns();
         searchWaits_ = true;
         showIntervals();
         return;
     }
+    // The runs of another sweep mean nothing for this one.
+    clearRuns();
     search();
 }
 
@@ -820,6 +861,19 @@ std::optional<StationRange> TunerPanel::viewStation() const {
     return station();
 }
 
+CableTolerance TunerPanel::tolerance() const {
+    return {vfTolerance_->value(), lossTolerance_->value(), lengthTolerance_->value()};
+}
+
+void TunerPanel::setTolerance(const CableTolerance& tolerance) {
+    quiet_ = true;
+    vfTolerance_->setValue(tolerance.velocityFactorPercent);
+    lossTolerance_->setValue(tolerance.lossPercent);
+    lengthTolerance_->setValue(tolerance.lengthM);
+    quiet_ = false;
+    search();
+}
+
 std::size_t TunerPanel::runCount() const {
     return tunerChosen() ? stationIntervals_.size() : intervals_.size();
 }
@@ -885,6 +939,67 @@ void TunerPanel::setOrder(RunOrder order) {
     }
 }
 
+void TunerPanel::clearRuns() {
+    intervals_.clear();
+    stationIntervals_.clear();
+    nominalIntervals_.clear();
+    nominalStationIntervals_.clear();
+    nominalOnly_.clear();
+    nominalOnlyStation_.clear();
+    shownTolerance_ = {};
+    cancelled_ = false;
+}
+
+namespace {
+
+// The runs of `nominal` that hold none of `robust`.
+template <typename Interval>
+std::vector<Interval> holdingNone(const std::vector<Interval>& nominal,
+                                  const std::vector<Interval>& robust) {
+    std::vector<Interval> out;
+    for (const Interval& run : nominal) {
+        if (std::none_of(robust.begin(), robust.end(), [&run](const Interval& inside) {
+                return run.firstRow <= inside.firstRow && inside.lastRow <= run.lastRow;
+            })) {
+            out.push_back(run);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void TunerPanel::keepRuns(ToleranceRuns<GoodInterval> runs, TunerRange::Form form,
+                          const CableTolerance& tolerance) {
+    clearRuns();
+    shownStation_ = false;
+    shownTolerance_ = tolerance;
+    intervals_ = std::move(runs.robust);
+    orderGoodIntervals(intervals_, order(), form);
+    nominalIntervals_ = std::move(runs.nominal);
+    nominalOnly_ = holdingNone(nominalIntervals_, intervals_);
+}
+
+void TunerPanel::keepRuns(ToleranceRuns<StationInterval> runs, const CableTolerance& tolerance) {
+    clearRuns();
+    shownStation_ = true;
+    shownTolerance_ = tolerance;
+    stationIntervals_ = std::move(runs.robust);
+    orderStationIntervals(stationIntervals_, order());
+    nominalStationIntervals_ = std::move(runs.nominal);
+    nominalOnlyStation_ = holdingNone(nominalStationIntervals_, stationIntervals_);
+}
+
+namespace {
+
+// Whether two cables are the same line model.
+bool sameCable(const CableLine& a, const CableLine& b) {
+    return a.zo == b.zo && a.velocityFactor == b.velocityFactor && a.k0 == b.k0 && a.k1 == b.k1 &&
+           a.k2 == b.k2 && a.speedOfLight == b.speedOfLight;
+}
+
+}  // namespace
+
 void TunerPanel::search() {
     if (quiet_) {
         return;
@@ -892,90 +1007,210 @@ void TunerPanel::search() {
     searchWaits_ = false;
     outOfMemory_ = false;
     stopSearch();
-    intervals_.clear();
-    stationIntervals_.clear();
+    const bool judgedBefore = measuredBands_ != nullptr;
     measuredBands_.reset();
     bandNote_.clear();
     // Bands that cannot be judged leave the list empty, and the note says why.
     if (bandsJudged() && !prepareBands()) {
+        clearRuns();
         showIntervals();
         return;
     }
-    if (tunerChosen()) {
-        const StationRange chosen = station();
-        if (sweep_ != nullptr && chosen.valid()) {
-            // On the sweep's workers beside the window, with the rows judged and Cancel in a
-            // progress box: a tuner solve per length and slot takes its time on a long sweep.
-            search_ = std::make_unique<Search>();
-            search_->station = true;
-            const std::size_t rows = sweep_->rows();
-            searchWork_->start(
-                [found = search_->foundStation, sweep = sweep_,
-                 judge = stationJudge(chosen)](const WorkControl& control) {
-                    const SweepRequest& request = sweep->request();
-                    *found = findStationIntervals(judge, request.startM, request.stepM,
-                                                  sweep->rows(), control.sweepControl());
-                },
-                ProgressBox{rows, kStationProgressDelayMs, [](std::size_t done, std::size_t all) {
-                                return QStringLiteral(
-                                           "Judging the lengths for the tuner: %L1 of "
-                                           "%L2")
-                                    .arg(static_cast<qulonglong>(done))
-                                    .arg(static_cast<qulonglong>(all));
-                            }});
-            if (searching()) {
-                showIntervals();
-            }
-            return;
-        }
-        showIntervals();
-        return;
-    }
+    const bool forStation = tunerChosen();
+    const CableTolerance within = tolerance();
+    const StationRange chosenStation = station();
     const TunerRange chosen = range();
-    if (measuredBands_ != nullptr && chosen.valid()) {
-        // Over the bands' points at each of the sweep's lengths, as `lumavex-cli find
-        // --touchstone` judges them: beside the window when there are many.
-        const SweepRequest& request = sweep_->request();
-        const std::size_t rows = sweep_->rows();
-        const std::size_t points = measuredBands_->judgedFeedPoints().size();
-        if (rows * std::max<std::size_t>(points, 1) > kSearchedAsideCells) {
-            search_ = std::make_unique<Search>();
-            search_->range = chosen;
-            searchWork_->start([found = search_->found, bands = measuredBands_,
-                                startM = request.startM, stepM = request.stepM, rows,
-                                chosen](const WorkControl& control) {
-                *found =
-                    findGoodIntervals(*bands, startM, stepM, rows, chosen, control.sweepControl());
-            });
-            if (searching()) {
-                showIntervals();
-            }
-            return;
-        }
-        intervals_ =
-            *findGoodIntervals(*measuredBands_, request.startM, request.stepM, rows, chosen);
-        orderGoodIntervals(intervals_, order(), chosen.form);
-    } else if (sweep_ != nullptr && chosen.valid()) {
-        // From the sweep's full numbers, worked out again block by block: the runs and their
-        // figures are those of `lumavex-cli find`, also at the edges of the range.
-        if (sweep_->rows() * std::max<std::size_t>(sweep_->traces(), 1) > kSearchedAsideCells) {
-            search_ = std::make_unique<Search>();
-            search_->range = chosen;
-            searchWork_->start(
-                [found = search_->found, sweep = sweep_, chosen](const WorkControl& control) {
-                    *found = findGoodIntervals(sweep->request(), sweep->rows(), chosen,
-                                               {control.stop(), {}});
-                });
-            // Without a thread the window searched itself, and the runs are shown already.
-            if (searching()) {
-                showIntervals();
-            }
-            return;
-        }
-        intervals_ = findGoodIntervals(sweep_->request(), sweep_->rows(), chosen);
-        orderGoodIntervals(intervals_, order(), chosen.form);
+    if (sweep_ == nullptr || !(forStation ? chosenStation.valid() : chosen.valid())) {
+        clearRuns();
+        showIntervals();
+        return;
     }
-    showIntervals();
+    // A search beside the window keeps the runs listed until it has found others (a cancelled
+    // one, for good), as long as they are of the same choice over the same slots.
+    if (forStation != shownStation_ || judgedBefore || measuredBands_ != nullptr) {
+        clearRuns();
+    }
+    cancelled_ = false;
+    const SweepRequest& request = sweep_->request();
+    const std::size_t rows = sweep_->rows();
+    const std::size_t judgedPoints =
+        measuredBands_ != nullptr ? measuredBands_->judgedFeedPoints().size() : sweep_->traces();
+    const bool large = rows * std::max<std::size_t>(judgedPoints, 1) > kSearchedAsideCells;
+    if (!forStation && !within.any() && !large) {
+        if (measuredBands_ != nullptr) {
+            keepRuns(ToleranceRuns<GoodInterval>{*findGoodIntervals(*measuredBands_, request.startM,
+                                                                    request.stepM, rows, chosen),
+                                                 {}},
+                     chosen.form, {});
+        } else {
+            keepRuns(ToleranceRuns<GoodInterval>{findGoodIntervals(request, rows, chosen), {}},
+                     chosen.form, {});
+        }
+        showIntervals();
+        return;
+    }
+    search_ = std::make_unique<Search>();
+    search_->station = forStation;
+    search_->range = chosen;
+    search_->tolerance = within;
+    // Each cable of a tolerance box takes the measurement back to the feed point its own way,
+    // where it was measured through the sweep's cable; through a measured line or another cable
+    // it is what it is.
+    FeedPointsOn feedPointsOn;
+    if (measuredBands_ != nullptr) {
+        const std::shared_ptr<const MeasurementData> m = measurement_;
+        const bool alongThisCable = m->through == nullptr && sameCable(m->line, request.line);
+        const FeedPointCarrier fixed = m->through != nullptr
+                                           ? carrierThrough(m->through->line, m->at)
+                                           : carrierAlong(m->line, m->at, m->lengthM);
+        feedPointsOn = [m, alongThisCable, fixed, bands = bands_](const CableLine& onCable) {
+            const FeedPointCarrier carry =
+                alongThisCable ? carrierAlong(onCable, m->at, m->lengthM) : fixed;
+            return MeasuredBands(onCable, {*m->points, m->fileReferenceOhms}, carry, bands)
+                .judgedFeedPoints();
+        };
+    }
+    // On the sweep's workers beside the window, with the rows judged and Cancel in a progress
+    // box: a tuner solve per length and slot, or the cables of a tolerance, take their time on a
+    // long sweep. From the sweep's full numbers, worked out again: the runs and their figures are
+    // those of `lumavex-cli find`, also at the edges of the range.
+    std::optional<ProgressBox> box;
+    if (forStation || within.any()) {
+        box = ProgressBox{
+            rows, within.any() ? kToleranceProgressDelayMs : kStationProgressDelayMs,
+            [label = forStation && within.any()
+                         ? QStringLiteral(
+                               "Judging the lengths for the tuner within the tolerances: %L1 of "
+                               "%L2")
+                     : within.any()
+                         ? QStringLiteral("Judging the lengths within the tolerances: %L1 of %L2")
+                         : QStringLiteral("Judging the lengths for the tuner: %L1 of %L2")](
+                std::size_t done, std::size_t all) {
+                return label.arg(static_cast<qulonglong>(done)).arg(static_cast<qulonglong>(all));
+            }};
+    }
+    std::optional<StationJudge> judge;
+    if (forStation && !within.any()) {
+        judge = stationJudge(chosenStation);
+    }
+    searchWork_->start(
+        [found = search_->found, foundStation = search_->foundStation, sweep = sweep_,
+         bands = measuredBands_, bandList = bands_, feedPointsOn, judge, forStation, chosen,
+         chosenStation, within](const WorkControl& control) {
+            const SweepRequest& on = sweep->request();
+            const std::size_t all = sweep->rows();
+            const SweepControl sweepControl = control.sweepControl();
+            if (forStation && within.any()) {
+                *foundStation = findToleranceIntervals(
+                    bands != nullptr ? StationTolerance::forBands(on.line, feedPointsOn, bandList,
+                                                                  chosenStation, within)
+                                     : StationTolerance::forSlots(on, chosenStation, within),
+                    on.startM, on.stepM, all, sweepControl);
+            } else if (forStation) {
+                std::optional<std::vector<StationInterval>> runs =
+                    findStationIntervals(*judge, on.startM, on.stepM, all, sweepControl);
+                if (runs) {
+                    *foundStation = ToleranceRuns<StationInterval>{std::move(*runs), {}};
+                }
+            } else if (within.any()) {
+                *found = findToleranceIntervals(
+                    bands != nullptr
+                        ? RangeTolerance::forBands(on.line, feedPointsOn, bandList, chosen, within)
+                        : RangeTolerance::forSlots(on, chosen, within),
+                    on.startM, on.stepM, all, sweepControl);
+            } else {
+                std::optional<std::vector<GoodInterval>> runs =
+                    bands != nullptr
+                        ? findGoodIntervals(*bands, on.startM, on.stepM, all, chosen, sweepControl)
+                        : findGoodIntervals(on, all, chosen, {control.stop(), {}});
+                if (runs) {
+                    *found = ToleranceRuns<GoodInterval>{std::move(*runs), {}};
+                }
+            }
+        },
+        box);
+    // Without a thread the window searched itself, and the runs are shown already.
+    if (searching()) {
+        showIntervals();
+    }
+}
+std::size_t TunerPanel::entryCount() const {
+    return intervals_.size() + stationIntervals_.size() + nominalOnly_.size() +
+           nominalOnlyStation_.size();
+}
+
+QString TunerPanel::entryText(std::size_t entry) const {
+    const auto span = [this](double fromM, double toM) {
+        return QStringLiteral("%1 \u2013 %2 %3")
+            .arg(qtext(lengthText(fromM, unit_)), qtext(lengthText(toM, unit_)),
+                 qtext(unitSymbol(unit_)));
+    };
+    const QString within = toleranceText(shownTolerance_, unit_);
+    // A run within the tolerances, after the run without them that holds it.
+    const auto robust = [&](const auto& run, const auto& nominal, const QString& text) {
+        const auto* holding = holdingRun(run, nominal);
+        if (within.isEmpty() || holding == nullptr) {
+            return text;
+        }
+        return QStringLiteral("%1; within %2: %3")
+            .arg(span(holding->firstM, holding->lastM), within, text);
+    };
+    const auto nominalOnly = [&](const auto& run) {
+        return QStringLiteral("%1; none within %2").arg(span(run.firstM, run.lastM), within);
+    };
+    if (entry < intervals_.size()) {
+        return robust(intervals_[entry], nominalIntervals_, runText(intervals_[entry]));
+    }
+    entry -= intervals_.size();
+    if (entry < stationIntervals_.size()) {
+        return robust(stationIntervals_[entry], nominalStationIntervals_,
+                      runText(stationIntervals_[entry]));
+    }
+    entry -= stationIntervals_.size();
+    if (entry < nominalOnly_.size()) {
+        return nominalOnly(nominalOnly_[entry]);
+    }
+    return nominalOnly(nominalOnlyStation_[entry - nominalOnly_.size()]);
+}
+
+std::vector<LengthInterval> TunerPanel::nominalOnlySpans() const {
+    // The rows of each nominal run that no robust run holds, as spans of their lengths.
+    std::vector<LengthInterval> spans;
+    if (sweep_ == nullptr) {
+        return spans;
+    }
+    const std::span<const double> lengths = sweep_->lengths();
+    std::vector<std::pair<std::size_t, std::size_t>> robust;
+    std::vector<std::pair<std::size_t, std::size_t>> nominal;
+    for (const GoodInterval& run : intervals_) {
+        robust.emplace_back(run.firstRow, run.lastRow);
+    }
+    for (const StationInterval& run : stationIntervals_) {
+        robust.emplace_back(run.firstRow, run.lastRow);
+    }
+    for (const GoodInterval& run : nominalIntervals_) {
+        nominal.emplace_back(run.firstRow, run.lastRow);
+    }
+    for (const StationInterval& run : nominalStationIntervals_) {
+        nominal.emplace_back(run.firstRow, run.lastRow);
+    }
+    std::sort(robust.begin(), robust.end());
+    for (const auto& [first, last] : nominal) {
+        std::size_t from = first;
+        for (const auto& [robustFirst, robustLast] : robust) {
+            if (robustLast < from || robustFirst > last) {
+                continue;
+            }
+            if (robustFirst > from) {
+                spans.push_back({lengths[from], lengths[robustFirst - 1]});
+            }
+            from = robustLast + 1;
+        }
+        if (from <= last && last < lengths.size()) {
+            spans.push_back({lengths[from], lengths[last]});
+        }
+    }
+    return spans;
 }
 
 void TunerPanel::showIntervals() {
@@ -983,11 +1218,8 @@ void TunerPanel::showIntervals() {
         // The list is refilled whole; its one pick comes after.
         const QSignalBlocker quietList(list_);
         list_->clear();
-        for (const GoodInterval& interval : intervals_) {
-            list_->addItem(runText(interval));
-        }
-        for (const StationInterval& interval : stationIntervals_) {
-            list_->addItem(runText(interval));
+        for (std::size_t entry = 0; entry < entryCount(); ++entry) {
+            list_->addItem(entryText(entry));
         }
     }
     listLabel_->setText(QStringLiteral("Goo&d lengths: %1").arg(listCaption()));
@@ -1002,7 +1234,7 @@ void TunerPanel::showIntervals() {
         shaded.push_back({interval.firstM, interval.lastM});
     }
     if (events_.shade) {
-        events_.shade(std::move(shaded));
+        events_.shade(std::move(shaded), nominalOnlySpans());
     }
     showPicked();
 }
@@ -1036,13 +1268,8 @@ QString TunerPanel::runText(const StationInterval& interval) const {
 
 void TunerPanel::setLengthUnit(LengthUnit unit) {
     unit_ = unit;
-    for (std::size_t i = 0; i < intervals_.size() && i < static_cast<std::size_t>(list_->count());
-         ++i) {
-        list_->item(static_cast<int>(i))->setText(runText(intervals_[i]));
-    }
-    for (std::size_t i = 0;
-         i < stationIntervals_.size() && i < static_cast<std::size_t>(list_->count()); ++i) {
-        list_->item(static_cast<int>(i))->setText(runText(stationIntervals_[i]));
+    for (std::size_t i = 0; i < entryCount() && i < static_cast<std::size_t>(list_->count()); ++i) {
+        list_->item(static_cast<int>(i))->setText(entryText(i));
     }
     showDetails();
 }
@@ -1063,7 +1290,17 @@ QString TunerPanel::listCaption() const {
     if (searching()) {
         return QStringLiteral("searching\u2026");
     }
-    return runs == 0 ? QStringLiteral("none") : count + QStringLiteral(", ") + how;
+    const QString within = toleranceText(shownTolerance_, unit_);
+    if (!within.isEmpty()) {
+        count += QStringLiteral(" within ") + within;
+    }
+    const std::size_t more = nominalOnly_.size() + nominalOnlyStation_.size();
+    const QString without = more == 0 ? QString() : QStringLiteral(" (%1 more without)").arg(more);
+    if (runs == 0) {
+        return within.isEmpty() ? QStringLiteral("none")
+                                : QStringLiteral("none within %1%2").arg(within, without);
+    }
+    return count + QStringLiteral(", ") + how + without;
 }
 
 QString TunerPanel::message() const {
@@ -1072,23 +1309,56 @@ QString TunerPanel::message() const {
         return bandNote_;
     }
     QString rest;
+    const bool valid = tunerChosen() ? station().valid() : range().valid();
     if (outOfMemory_) {
         rest = qtext(kTunerOutOfMemory);
-    } else if (tunerChosen()) {
-        if (!station().valid()) {
-            rest = qtext(kStationInvalid);
-        } else if (sweep_ != nullptr && stationIntervals_.empty() && !searching()) {
-            rest = qtext(kStationNoInterval);
-        }
-    } else if (!range().valid()) {
-        rest = qtext(kTunerRangeInvalid);
-    } else if (sweep_ != nullptr && intervals_.empty() && !searching()) {
-        rest = qtext(kTunerNoInterval);
+    } else if (!valid) {
+        rest = qtext(tunerChosen() ? kStationInvalid : kTunerRangeInvalid);
+    } else if (sweep_ == nullptr || searching()) {
+    } else if (cancelled_) {
+        rest = qtext(kSearchCancelled);
+    } else if (runCount() == 0) {
+        const bool nominal = !nominalIntervals_.empty() || !nominalStationIntervals_.empty();
+        rest = qtext(nominal         ? kToleranceNoInterval
+                     : tunerChosen() ? kStationNoInterval
+                                     : kTunerNoInterval);
     }
     if (bandNote_.isEmpty() || !bandsJudged()) {
         return rest;
     }
     return rest.isEmpty() ? bandNote_ : bandNote_ + QLatin1Char('\n') + rest;
+}
+
+const GoodInterval* TunerPanel::pickedRun() const {
+    const int picked = list_->currentRow();
+    if (picked < 0) {
+        return nullptr;
+    }
+    const auto row = static_cast<std::size_t>(picked);
+    if (row < intervals_.size()) {
+        return &intervals_[row];
+    }
+    const std::size_t after = intervals_.size() + stationIntervals_.size();
+    if (row >= after && row - after < nominalOnly_.size()) {
+        return &nominalOnly_[row - after];
+    }
+    return nullptr;
+}
+
+const StationInterval* TunerPanel::pickedStationRun() const {
+    const int picked = list_->currentRow();
+    if (picked < 0) {
+        return nullptr;
+    }
+    const auto row = static_cast<std::size_t>(picked);
+    if (row >= intervals_.size() && row - intervals_.size() < stationIntervals_.size()) {
+        return &stationIntervals_[row - intervals_.size()];
+    }
+    const std::size_t after = intervals_.size() + stationIntervals_.size() + nominalOnly_.size();
+    if (row >= after && row - after < nominalOnlyStation_.size()) {
+        return &nominalOnlyStation_[row - after];
+    }
+    return nullptr;
 }
 
 void TunerPanel::pick(int index) {
@@ -1097,17 +1367,16 @@ void TunerPanel::pick(int index) {
 
 void TunerPanel::showPicked() {
     showDetails();
-    const int row = list_->currentRow();
-    if (row >= 0 && static_cast<std::size_t>(row) < intervals_.size() && events_.picked) {
-        GoodInterval picked = intervals_[static_cast<std::size_t>(row)];
+    if (const GoodInterval* run = pickedRun(); run != nullptr && events_.picked) {
+        GoodInterval picked = *run;
         if (measuredBands_ != nullptr) {
             picked.worstSlotAtBest = kNoSlot;  // a band is no trace of the sweep
         }
         events_.picked(picked);
     }
-    if (row >= 0 && static_cast<std::size_t>(row) < stationIntervals_.size() && events_.picked) {
+    if (const StationInterval* picked = pickedStationRun(); picked != nullptr && events_.picked) {
         // The window moves its read-out to the best length, on the band that costs most there.
-        const StationInterval& run = stationIntervals_[static_cast<std::size_t>(row)];
+        const StationInterval& run = *picked;
         GoodInterval best;
         best.firstRow = run.firstRow;
         best.lastRow = run.lastRow;
@@ -1121,12 +1390,11 @@ void TunerPanel::showPicked() {
 }
 
 QString TunerPanel::settingsText() const {
-    const int picked = list_->currentRow();
-    if (sweep_ == nullptr || picked < 0 ||
-        static_cast<std::size_t>(picked) >= stationIntervals_.size()) {
+    const StationInterval* picked = pickedStationRun();
+    if (sweep_ == nullptr || picked == nullptr) {
         return {};
     }
-    const StationInterval& run = stationIntervals_[static_cast<std::size_t>(picked)];
+    const StationInterval& run = *picked;
     const StationRange chosen = station();
     const StationAtLength at = stationJudge(chosen).measure(run.bestM);
     QStringList lines{QStringLiteral("The tuner at %1 %2:")
@@ -1151,11 +1419,11 @@ QString TunerPanel::settingsText() const {
 }
 
 QString TunerPanel::detailsHeading() const {
-    const int picked = list_->currentRow();
-    if (sweep_ == nullptr || picked < 0 || static_cast<std::size_t>(picked) >= intervals_.size()) {
+    const GoodInterval* picked = pickedRun();
+    if (sweep_ == nullptr || picked == nullptr) {
         return {};
     }
-    const GoodInterval& interval = intervals_[static_cast<std::size_t>(picked)];
+    const GoodInterval& interval = *picked;
     const TunerRange chosen = range();
     const QString best = QStringLiteral("%1 %2").arg(qtext(lengthText(interval.bestM, unit_)),
                                                      qtext(unitSymbol(unit_)));
@@ -1168,11 +1436,11 @@ QString TunerPanel::detailsHeading() const {
 
 std::vector<TunerPanel::DetailRow> TunerPanel::detailRows() const {
     std::vector<DetailRow> rows;
-    const int picked = list_->currentRow();
-    if (sweep_ == nullptr || picked < 0 || static_cast<std::size_t>(picked) >= intervals_.size()) {
+    const GoodInterval* picked = pickedRun();
+    if (sweep_ == nullptr || picked == nullptr) {
         return rows;
     }
-    const GoodInterval& interval = intervals_[static_cast<std::size_t>(picked)];
+    const GoodInterval& interval = *picked;
     if (interval.bestRow >= sweep_->rows()) {
         return rows;
     }

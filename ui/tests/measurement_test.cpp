@@ -518,6 +518,51 @@ class MeasurementTest : public QObject {
         storeMagnitudeView(false);
     }
 
+    // With the cable's tolerances the Impedance chart draws the result's R and X as bands from
+    // their least to their most over the tolerances, as lumavex-cli transform gives them.
+    void aToleranceDrawsTheResultAsABand() {
+        OpenWindow open;
+        MeasurementWindow* view = open.openMeasurement();
+        QVERIFY(view != nullptr);
+        FrequencyChart& chart = view->chart(ViewTab::Impedance);
+        QVERIFY(chart.bands().empty());
+        const CableTolerance tolerance{3.0, 20.0, 0.1};
+        view->setTolerance(tolerance);
+        view->waitForWork();
+        QCOMPARE(view->tolerance().lengthM, 0.1);
+        const std::vector<FrequencyChart::BandEdges> bands = chart.bands();
+        QCOMPARE(bands.size(), std::size_t{2});
+        QCOMPARE(
+            bands[0].name,
+            QStringLiteral("R at the shack end within \u00B13 % VF, \u00B120 % loss, \u00B10.1 m"));
+        QVERIFY(bands[1].name.startsWith(QStringLiteral("X at the shack end within ")));
+        const Result<MeasurementFile> file = loadMeasurementFile(open.folder.file("antenna.s1p"));
+        const std::vector<ResultSpread> spreads = transformSpreads(
+            view->data()->line, file->points, MeasuredAt::Antenna, 12.5, tolerance);
+        const std::vector<TransformedPoint> nominal =
+            expectedPoints(open, "antenna.s1p", MeasuredAt::Antenna, 12.5);
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            const QList<QPointF> lower = bands[b].lower->points();
+            const QList<QPointF> upper = bands[b].upper->points();
+            QCOMPARE(lower.size(), qsizetype{4});
+            QCOMPARE(upper.size(), qsizetype{4});
+            for (qsizetype i = 0; i < lower.size(); ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                const double result = b == 0 ? nominal[k].result.real() : nominal[k].result.imag();
+                QCOMPARE(lower[i].y(), b == 0 ? spreads[k].rMinOhm : spreads[k].xMinOhm);
+                QCOMPARE(upper[i].y(), b == 0 ? spreads[k].rMaxOhm : spreads[k].xMaxOhm);
+                QVERIFY(lower[i].y() < result && result < upper[i].y());
+            }
+        }
+        // The legend names the bands after the curves.
+        const std::vector<LegendItem> items = chart.legendItems();
+        QCOMPARE(items.back().name, bands[1].name);
+        // Without the tolerances, no band.
+        view->setTolerance({});
+        view->waitForWork();
+        QVERIFY(chart.bands().empty());
+    }
+
     // The legend draws each entry in its curve's pen, X dashed, and names it whole, on more
     // rows in a narrow chart.
     void theLegendShowsEachLineAsDrawnAndWholeNames() {

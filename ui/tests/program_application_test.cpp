@@ -1,8 +1,12 @@
 // The program's application: a step of the window that runs out of memory is ended there and told
 // once, and Qt's drawing threads are started at once and kept.
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QImage>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
 #include <QWidget>
@@ -13,6 +17,7 @@
 
 #include "lumavex/ui/LumavexApp.h"
 #include "lumavex/ui/ProgramApplication.h"
+#include "lumavex/ui/UserSettings.h"
 
 namespace lumavex::ui::testing {
 
@@ -64,6 +69,18 @@ class ProgramApplicationTest : public QObject {
         QCoreApplication::processEvents();
         QVERIFY(later);
         application->onOutOfMemory({});
+    }
+
+    // The window tests keep their settings to themselves, never in the user's folder.
+    void testsHaveSettingsOfTheirOwn() {
+        QVERIFY(QStandardPaths::isTestModeEnabled());
+        storeLengthUnit(LengthUnit::Feet);
+        const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                                 QStringLiteral("Lumavex"), QStringLiteral("Lumavex"));
+        const QString file = settings.fileName();
+        QVERIFY2(!file.startsWith(QDir::homePath()), qPrintable(file));
+        QVERIFY2(file.startsWith(QDir::tempPath()), qPrintable(file));
+        QVERIFY(QFile::exists(file));
     }
 
     void drawingThreadsAreStartedAndKept() {

@@ -18,6 +18,7 @@
 
 #include "WindowFixture.h"
 #include "lumavex/format/Table.h"
+#include "lumavex/sweep/Tolerance.h"
 #include "lumavex/sweep/TunerRange.h"
 #include "lumavex/ui/LongWork.h"
 #include "lumavex/ui/MeasurementWindow.h"
@@ -108,6 +109,19 @@ QStringList shadingDifferences(const PlotWindow& window, const std::vector<GoodI
         }
     }
     return wrong;
+}
+
+// The doublet of the README on its ladder line (three bands), from `startM` to `stopM`.
+SweepResult doubletSweep(double startM, double stepM, double stopM) {
+    SweepRequest request;
+    request.line = CableLine{395.0, 0.902, 0.1583, 0.0, kSpeedOfLight, 0.7416};
+    request.loads[0] = SlotLoad{70, 19, 3'700'000};
+    request.loads[1] = SlotLoad{7713, 11191, 7'100'000};
+    request.loads[2] = SlotLoad{2567, 4290, 14'200'000};
+    request.startM = startM;
+    request.stepM = stepM;
+    request.stopM = stopM;
+    return collectSweep(request, *countSweepRows(startM, stopM, stepM));
 }
 
 QStringList entries(const QListWidget& list) {
@@ -265,6 +279,9 @@ class TunerPanelTest : public QObject {
         station.tuner.network = TunerNetwork::T;
         station.powerWatts = 1500.0;
         station.maxVolts = 5000.0;
+        // Held until cancelled: on a fast machine the search would end before its box is due.
+        LongWork::holdWorkForTesting = true;
+        const auto release = qScopeGuard([] { LongWork::holdWorkForTesting = false; });
         open.panel().setStation(station);
         QVERIFY(open.panel().searching());
         QCOMPARE(open.panel().listCaption(), QStringLiteral("searching\u2026"));
@@ -450,6 +467,95 @@ class TunerPanelTest : public QObject {
         range.maxLossDb = std::numeric_limits<double>::infinity();
         open.panel().setRange(range);
         QVERIFY(loss.limitLines().values.empty());
+    }
+
+    void aToleranceListsTheRunsThatSurviveItAndShadesTheRestLightly() {
+        // The doublet of the README on its ladder line, 5 to 40 m, the tuner's box of 10 to 2000
+        // ohms and the velocity factor within 3 %.
+        const SweepResult sweep = doubletSweep(5.0, 0.25, 40.0);
+        OpenPlot open(sweep);
+        QVERIFY(open.shown);
+        const TunerRange box = TunerRange::box(10.0, 2000.0, 2000.0);
+        open.panel().setRange(box);
+        const CableTolerance tolerance{3.0, 0.0, 0.0};
+        open.panel().setTolerance(tolerance);
+        QTRY_VERIFY(!open.panel().searching());
+        const auto core =
+            findToleranceIntervals(RangeTolerance::forSlots(sweep.request, box, tolerance),
+                                   sweep.request.startM, sweep.request.stepM, sweep.lengths.size());
+        QVERIFY(core);
+        QCOMPARE(differences(open.panel().intervals(), core->robust), QStringList());
+        QCOMPARE(differences(open.panel().nominalIntervals(), core->nominal), QStringList());
+        QCOMPARE(shadingDifferences(open.window, core->robust), QStringList());
+
+        // Each run after the run without the tolerance that holds it; a run that none survives
+        // at the end of the list.
+        const QStringList listed = entries(open.panel().list());
+        QCOMPARE(listed.size(), 5);
+        QVERIFY2(
+            listed[3].startsWith(QStringLiteral(
+                "29.25 \u2013 37 m; within \u00B13 % VF: 30.25 \u2013 35.75 m, best 32.25 m (")),
+            qPrintable(listed[3]));
+        QCOMPARE(listed[4], QStringLiteral("39.5 \u2013 40.25 m; none within \u00B13 % VF"));
+        QCOMPARE(open.panel().listCaption(),
+                 QStringLiteral("4 runs within \u00B13 % VF, shortest first (1 more without)"));
+        // Lightly shaded: the nominal runs' lengths outside the robust ones.
+        const std::vector<LengthInterval>& light =
+            open.window.lengthView(LengthPlotKind::Impedance).lightlyShadedIntervals();
+        QCOMPARE(light.size(), std::size_t{8});
+        QCOMPARE(light.front().fromM, 6.75);  // 5 - 6.5 m survives of 5 - 6.75 m
+        QCOMPARE(light.front().toM, 6.75);
+        QCOMPARE(light.back().fromM, 39.5);
+        QCOMPARE(light.back().toM, 40.25);
+
+        // Picking the run none survives moves the read-out to its own best length.
+        open.panel().pick(4);
+        QCOMPARE(open.window.readout()->row, core->nominal.back().bestRow);
+        QVERIFY(open.panel().impedancesText().startsWith(QStringLiteral("Input impedance at ")));
+
+        // No tolerance again: the runs of the range alone, nothing shaded lightly.
+        open.panel().setTolerance({});
+        QTRY_VERIFY(!open.panel().searching());
+        QCOMPARE(differences(open.panel().intervals(), core->nominal), QStringList());
+        QVERIFY(open.panel().nominalIntervals().empty());
+        QVERIFY(open.window.lengthView(LengthPlotKind::Loss).lightlyShadedIntervals().empty());
+        QVERIFY(entries(open.panel().list())
+                    .front()
+                    .startsWith(QStringLiteral("5 \u2013 6.75 m, best")));
+    }
+
+    void aCancelledToleranceSearchKeepsTheRunsShown() {
+        // The doublet's three bands over nearly 1,000,000 rows, within 3 % of VF and 20 % of
+        // loss: 121 cables at every good length, a search of seconds.
+        const SweepResult sweep = doubletSweep(5.0, 0.00004, 44.9999);
+        OpenPlot open(sweep);
+        QVERIFY(open.shown);
+        open.panel().setRange(TunerRange::box(10.0, 2000.0, 2000.0));
+        QTRY_VERIFY_WITH_TIMEOUT(!open.panel().searching(), 60000);
+        const std::vector<GoodInterval> before = open.panel().intervals();
+        QVERIFY(!before.empty());
+        const QStringList listed = entries(open.panel().list());
+
+        // Held until cancelled, as a fast machine could end the search before its box is due.
+        LongWork::holdWorkForTesting = true;
+        const auto release = qScopeGuard([] { LongWork::holdWorkForTesting = false; });
+        open.panel().setTolerance({3.0, 20.0, 0.0});
+        QVERIFY(open.panel().searching());
+        // The runs stay listed while the search runs, and after it is cancelled.
+        QCOMPARE(entries(open.panel().list()), listed);
+        QProgressDialog* box = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (box = open.panel().findChild<QProgressDialog*>()) != nullptr && box->isVisible(),
+            20000);
+        QVERIFY2(box->labelText().startsWith(
+                     QStringLiteral("Judging the lengths within the tolerances: ")),
+                 qPrintable(box->labelText()));
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!open.panel().searching(), 20000);
+        QCOMPARE(differences(open.panel().intervals(), before), QStringList());
+        QCOMPARE(entries(open.panel().list()), listed);
+        QCOMPARE(shadingDifferences(open.window, before), QStringList());
+        QCOMPARE(open.panel().message(), qtext(kSearchCancelled));
     }
 
     void pickingARunMovesTheReadoutAndShowsEverySlot() {
@@ -695,11 +801,19 @@ class TunerPanelTest : public QObject {
             double lengthM;
             TunerRange range;
             QStringList options;
+            CableTolerance tolerance = {};
         } cases[] = {
             {MeasuredAt::Antenna,
              1.0,
              TunerRange::box(10.0, 2000.0, 2000.0),
              {"--at", "antenna", "--r-min", "10", "--r-max", "2000", "--x-max", "2000"}},
+            // Measured at the shack end: each cable within the tolerances takes it back itself.
+            {MeasuredAt::Shack,
+             5.0,
+             TunerRange::box(10.0, 2000.0, 2000.0),
+             {"--at", "shack", "--length", "5", "--r-min", "10", "--r-max", "2000", "--x-max",
+              "2000", "--vf-tolerance", "3", "--length-tolerance", "0.25"},
+             {3.0, 0.0, 0.25}},
             {MeasuredAt::Shack,
              5.0,
              [] {
@@ -732,6 +846,8 @@ class TunerPanelTest : public QObject {
                 view->setLength(c.lengthM);
                 view->waitForWork();
                 panel.setRange(c.range);
+                panel.setTolerance(c.tolerance);
+                QTRY_VERIFY_WITH_TIMEOUT(!panel.searching(), 60000);
                 const std::vector<GoodInterval>& shown = panel.intervals();
                 QVERIFY2(shown.size() >= 2, qPrintable(c.options.join(' ')));
                 std::string runs(kGoodIntervalsHeader);
@@ -813,10 +929,16 @@ class TunerPanelTest : public QObject {
             TunerRange range;
             RunOrder order;
             QStringList options;
+            CableTolerance tolerance = {};
         } cases[] = {
             {TunerRange::box(10.0, 2000.0, 2000.0),
              RunOrder::Length,
              {"--r-min", "10", "--r-max", "2000", "--x-max", "2000"}},
+            {TunerRange::box(10.0, 2000.0, 2000.0),
+             RunOrder::Margin,
+             {"--r-min", "10", "--r-max", "2000", "--x-max", "2000", "--sort", "margin",
+              "--vf-tolerance", "3", "--loss-tolerance", "20", "--length-tolerance", "0.25"},
+             {3.0, 20.0, 0.25}},
             {[] {
                  TunerRange r = TunerRange::box(10.0, 1000.0, 1000.0);
                  r.balunRatio = 4.0;
@@ -843,6 +965,8 @@ class TunerPanelTest : public QObject {
             for (const auto& c : cases) {
                 plot->tunerPanel().setRange(c.range);
                 plot->tunerPanel().setOrder(c.order);
+                plot->tunerPanel().setTolerance(c.tolerance);
+                QTRY_VERIFY_WITH_TIMEOUT(!plot->tunerPanel().searching(), 60000);
                 const std::vector<GoodInterval>& shown = plot->tunerPanel().intervals();
                 QVERIFY2(shown.size() >= 2, qPrintable(c.options.join(' ')));
                 std::string panel(kGoodIntervalsHeader);
@@ -881,6 +1005,7 @@ class TunerPanelTest : public QObject {
             StationRange station;
             RunOrder order;
             QStringList options;
+            CableTolerance tolerance = {};
         } cases[] = {
             {with(TunerNetwork::T,
                   [](StationRange& s) {
@@ -892,6 +1017,10 @@ class TunerPanelTest : public QObject {
             {with(TunerNetwork::L, [](StationRange& s) { s.maxLossDb = 12.0; }),
              RunOrder::Loss,
              {"--tuner", "l", "--max-loss", "12", "--sort", "loss"}},
+            {with(TunerNetwork::T, [](StationRange&) {}),
+             RunOrder::Length,
+             {"--tuner", "t", "--vf-tolerance", "3", "--length-tolerance", "0.1"},
+             {3.0, 0.0, 0.1}},
             {with(TunerNetwork::Pi, [](StationRange& s) { s.tuner.inductorQ = 50.0; }),
              RunOrder::Length,
              {"--tuner", "pi", "--ql", "50"}},
@@ -906,6 +1035,7 @@ class TunerPanelTest : public QObject {
             for (const auto& c : cases) {
                 const QString named = c.options.join(' ');
                 panel.setOrder(c.order);
+                panel.setTolerance(c.tolerance);
                 panel.setStation(c.station);
                 QVERIFY(panel.tunerChosen());
                 QTRY_VERIFY_WITH_TIMEOUT(!panel.searching(), 60000);
@@ -973,18 +1103,19 @@ class TunerPanelTest : public QObject {
             form->setFocus();
             form->setCurrentIndex(formIndex);
             QList<QWidget*> visited;
-            for (int i = 0; i < 12; ++i) {
+            for (int i = 0; i < 16; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 visited << QApplication::focusWidget();
             }
-            // The loss limit's value is greyed until its box is ticked.
+            // The loss limit's value is greyed until its box is ticked; the three tolerances
+            // follow the form's values.
             QList<QDoubleSpinBox*> values;
             for (QDoubleSpinBox* box : open.panel().findChildren<QDoubleSpinBox*>()) {
                 if (box->isVisible() && box->isEnabled()) {
                     values << box;
                 }
             }
-            QCOMPARE(values.size(), formIndex == 0 ? 2 : 3);
+            QCOMPARE(values.size(), formIndex == 0 ? 5 : 6);
             for (QDoubleSpinBox* box : values) {
                 QVERIFY(visited.contains(box));
             }
@@ -1006,6 +1137,21 @@ class TunerPanelTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), choices[1]);
         QTest::keyClick(&open.window, Qt::Key_O, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), choices[2]);
+        // Alt+V, Alt+K and Alt+H go to the tolerances of VF, loss and length.
+        const struct {
+            Qt::Key key;
+            double value;
+        } tolerances[] = {{Qt::Key_V, 3.0}, {Qt::Key_K, 10.0}, {Qt::Key_H, 0.25}};
+        for (const auto& tolerance : tolerances) {
+            QTest::keyClick(&open.window, tolerance.key, Qt::AltModifier);
+            auto* box = qobject_cast<QDoubleSpinBox*>(QApplication::focusWidget());
+            QVERIFY(box != nullptr);
+            box->setValue(tolerance.value);
+        }
+        QTRY_VERIFY(!open.panel().searching());
+        QCOMPARE(open.panel().tolerance().velocityFactorPercent, 3.0);
+        QCOMPARE(open.panel().tolerance().lossPercent, 10.0);
+        QCOMPARE(open.panel().tolerance().lengthM, 0.25);
     }
 };
 

@@ -2,7 +2,8 @@
 //     Opens the program in FOLDER, opens MEASUREMENT.s1p in the measurement view (measured at the
 //     antenna, the line as long as the sweep's Start), uses it at the slots and saves the view
 //     with its Smith chart (or with its Impedance tab), for the manual; --dark in a dark
-//     desktop's colours.
+//     desktop's colours; --vf-tolerance PCT before FOLDER with the cable's velocity factor within
+//     PCT per cent.
 // lumavex-measurement-screenshot --bands BANDS RMIN RMAX XMAX RUN FOLDER MEASUREMENT.s1p PLOT.png
 //     Opens MEASUREMENT.s1p in the measurement view and the plot window beside it, whose tuner
 //     panel judges BANDS of the measurement ("3.5-3.8 7.0-7.2") against a box of R from RMIN to
@@ -20,6 +21,7 @@
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/sweep/Thinning.h"
+#include "lumavex/sweep/Tolerance.h"
 #include "lumavex/ui/ChartStyle.h"
 #include "lumavex/ui/LumavexApp.h"
 #include "lumavex/ui/MeasurementWindow.h"
@@ -48,6 +50,12 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QStringList args = QApplication::arguments();
     usePictureStyle(application, args.removeAll(QStringLiteral("--dark")) > 0);
+    lumavex::CableTolerance tolerance;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--vf-tolerance"));
+        at > 0 && at + 1 < args.size()) {
+        tolerance.velocityFactorPercent = args.at(at + 1).toDouble();
+        args.remove(at, 2);
+    }
     // The plot window's Bands, when asked for.
     struct Bands {
         QString text;
@@ -70,8 +78,8 @@ int main(int argc, char* argv[]) {
     }
     if (args.size() != 4) {
         std::fputs(
-            "usage: lumavex-measurement-screenshot [--dark] [--tab impedance] FOLDER "
-            "MEASUREMENT.s1p OUTPUT.png\n"
+            "usage: lumavex-measurement-screenshot [--dark] [--tab impedance] [--vf-tolerance "
+            "PCT] FOLDER MEASUREMENT.s1p OUTPUT.png\n"
             "       lumavex-measurement-screenshot [--dark] --bands BANDS RMIN RMAX XMAX RUN "
             "FOLDER MEASUREMENT.s1p PLOT.png\n",
             stderr);
@@ -100,6 +108,10 @@ int main(int argc, char* argv[]) {
         [&] {
             if (MeasurementWindow* window = view()) {
                 window->waitForWork();
+                if (tolerance.any()) {
+                    window->setTolerance(tolerance);
+                    window->waitForWork();
+                }
                 window->resize(1100, 760);
                 window->showTab(tab);
                 window->useAtSlots();

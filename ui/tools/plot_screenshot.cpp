@@ -4,6 +4,8 @@
 // lumavex-plot-screenshot --tuner RMIN RMAX XMAX RUN FOLDER TUNER.png
 //     The same, with the tuner panel set to a box of R from RMIN to RMAX and |X| up to XMAX ohms
 //     and its good run number RUN (from 1) picked, on the Impedance view.
+//     With --vf-tolerance PCT before it, the cable's velocity factor is within PCT per cent, and
+//     RUN counts the runs within it.
 // lumavex-plot-screenshot --station NETWORK WATTS RUN FOLDER TUNER.png ALONG.png
 //     The same with the tuner panel's Tuner choice (l, t or pi, at WATTS) and its run RUN picked,
 //     on the Impedance view, and then the Along the line view at the run's best length.
@@ -24,6 +26,7 @@
 
 #include "lumavex/fields/AppState.h"
 #include "lumavex/sweep/Thinning.h"
+#include "lumavex/sweep/Tolerance.h"
 #include "lumavex/sweep/TunerRange.h"
 #include "lumavex/tuner/TunerOptions.h"
 #include "lumavex/ui/ChartStyle.h"
@@ -56,6 +59,12 @@ int main(int argc, char* argv[]) {
     QStringList args = QApplication::arguments();
     usePictureStyle(application, args.removeAll(QStringLiteral("--dark")) > 0);
     const bool desktop = args.removeAll(QStringLiteral("--desktop")) > 0;
+    lumavex::CableTolerance tolerance;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--vf-tolerance"));
+        at > 0 && at + 1 < args.size()) {
+        tolerance.velocityFactorPercent = args.at(at + 1).toDouble();
+        args.remove(at, 2);
+    }
     // The tuner's box and the run to pick, for the tuner picture.
     std::optional<lumavex::TunerRange> box;
     std::optional<lumavex::StationRange> station;
@@ -85,7 +94,8 @@ int main(int argc, char* argv[]) {
     if (!station && (args.size() != 1 + 1 + pictures || (box && (!box->valid() || run < 1)))) {
         std::fputs(
             "usage: lumavex-plot-screenshot [--dark] FOLDER IMPEDANCE.png SMITH.png\n"
-            "       lumavex-plot-screenshot [--dark] --tuner RMIN RMAX XMAX RUN FOLDER TUNER.png\n"
+            "       lumavex-plot-screenshot [--dark] [--vf-tolerance PCT] --tuner RMIN RMAX XMAX RUN\n"
+            "                               FOLDER TUNER.png\n"
             "       lumavex-plot-screenshot [--dark] --desktop FOLDER SCREEN.png\n"
             "       lumavex-plot-screenshot [--dark] --station NETWORK WATTS RUN FOLDER "
             "TUNER.png ALONG.png\n",
@@ -163,6 +173,12 @@ int main(int argc, char* argv[]) {
                     window->resize(1280, 720);
                     window->showTab(ViewTab::Impedance);
                     window->tunerPanel().setRange(*box);
+                    window->tunerPanel().setTolerance(tolerance);
+                }
+            },
+            [&] {
+                // A search with a tolerance runs beside the window: its runs are listed by now.
+                if (PlotWindow* window = plotWindow()) {
                     window->tunerPanel().pick(run - 1);
                 }
             },

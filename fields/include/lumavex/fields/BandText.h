@@ -16,7 +16,8 @@ namespace lumavex {
 inline constexpr std::string_view kBandShape = "needs LOW-HIGH in MHz, LOW not above HIGH";
 
 // The band of `text`. A BadValue problem whose reason is kBandShape, or the number reader's for
-// an edge that is no number ("not a number (use a point)").
+// an edge that is no number ("not a number (use a point)"), or "beyond the range of numbers" for
+// one too large in hertz.
 Result<FrequencyBand> readBand(std::string_view text);
 
 // Bands typed in one field, separated by spaces or semicolons: "3.5-3.8 7.0-7.2; 14-14.35". The

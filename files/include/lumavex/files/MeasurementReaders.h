@@ -2,6 +2,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,11 +23,11 @@ class PointList {
     PointList(std::string_view name, std::size_t maxPoints) : name_(name), maxPoints_(maxPoints) {}
 
     // Whether the file holds as many points as it may.
-    bool full() const { return frequencies_.size() >= maxPoints_; }
-    std::size_t size() const { return frequencies_.size(); }
+    bool full() const { return points_.size() >= maxPoints_; }
+    std::size_t size() const { return points_.size(); }
     std::size_t maxPoints() const { return maxPoints_; }
     // The frequency of the point read last (the list is not empty).
-    double lastFrequencyHz() const { return frequencies_.back(); }
+    double lastFrequencyHz() const { return points_.back().frequencyHz; }
 
     // A one-port point, or a two-port's (`scattering` against the file's reference).
     void add(double frequencyHz, std::complex<double> impedance, std::size_t line);
@@ -43,10 +44,10 @@ class PointList {
 
     std::string_view name_;
     std::size_t maxPoints_;
-    std::vector<double> frequencies_;
-    std::vector<std::complex<double>> impedances_;
+    std::vector<ImpedancePoint> points_;
     std::vector<TwoPortPoint> twoPort_;
-    std::vector<std::size_t> lines_;
+    // Where each point began; a file the program reads has far fewer lines than 2^32.
+    std::vector<std::uint32_t> lines_;
 };
 
 // A reader of one kind of file. It is handed each line without its line end (a CR may be left),

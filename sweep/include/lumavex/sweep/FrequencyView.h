@@ -9,6 +9,7 @@
 #include "lumavex/line/LineModel.h"
 #include "lumavex/line/Smith.h"
 #include "lumavex/sweep/Thinning.h"
+#include "lumavex/sweep/Tolerance.h"
 
 // What the measurement view draws of a measurement carried along the feed line: the numbers over
 // the file's frequencies, the curves thinned for the screen and both impedances' paths on the
@@ -27,8 +28,13 @@ enum class FrequencyCurve : std::size_t {
     TotalLoss,
     MeasuredMagnitude,  // |Z|, for a logarithmic axis
     ResultMagnitude,
+    // The result's least and most R and X over the cable's tolerances (empty without them).
+    ResultResistanceLeast,
+    ResultResistanceMost,
+    ResultReactanceLeast,
+    ResultReactanceMost,
 };
-inline constexpr std::size_t kFrequencyCurves = 9;
+inline constexpr std::size_t kFrequencyCurves = 13;
 
 // What the views draw of |Z| on a logarithmic axis: beyond it a value is drawn at the edge.
 inline constexpr ValueLimits kDrawnMagnitudeLimits{0.01, 1e5};
@@ -42,6 +48,9 @@ struct FrequencyView {
     // Against the view's reference, of the measured impedance and of the result.
     std::vector<double> measuredSwr;
     std::vector<double> resultSwr;
+    // With the cable's tolerances, how far each point's result moves over them (transformSpreads);
+    // empty without.
+    std::vector<ResultSpread> spread;
     // Each curve thinned to a few points a column, at most `columns` columns over the band; a
     // sample's row is the point's index.
     std::array<DecimatedSeries, kFrequencyCurves> curves;
@@ -63,10 +72,11 @@ struct FrequencyView {
 };
 
 // The measurement `points` (ascending in frequency) measured `at` one end of `lengthM` metres of
-// `cable`, against `referenceOhms` (above 0), for views of up to `columns` columns.
+// `cable`, against `referenceOhms` (above 0), for views of up to `columns` columns; with a
+// `tolerance`, the result's spread over it too.
 FrequencyView makeFrequencyView(const CableLine& cable, std::span<const ImpedancePoint> points,
                                 MeasuredAt at, double lengthM, double referenceOhms,
-                                std::size_t columns);
+                                std::size_t columns, const CableTolerance& tolerance = {});
 
 // The same for points already carried along a line (through a measured two-port, say).
 FrequencyView makeFrequencyView(std::vector<TransformedPoint> points, double referenceOhms,

@@ -74,10 +74,13 @@ inline std::size_t judgingBlockRows(std::size_t rows) {
 // block at a time: `judge(lengths, verdicts)` fills `verdicts` (empty when called) with one
 // Verdict per length of the block on a worker, and `take(lengthM, verdict)` gets them on the
 // calling thread in row order. Stopped and followed through `control` (its progress counts
-// rows): false when it was stopped before the last row was taken.
+// rows): false when it was stopped before the last row was taken. A block holds at most
+// judgingBlockRows(rows) rows, and at most `blockRows`: a stop waits for the blocks in hand, so a
+// judge that costs much per length asks for fewer.
 template <typename Verdict, typename JudgeBlock, typename Take>
 bool judgeSweepBlocks(double startM, double stepM, std::size_t rows, const JudgeBlock& judge,
-                      const Take& take, const SweepControl& control = {}) {
+                      const Take& take, const SweepControl& control = {},
+                      std::size_t blockRows = kSweepBlockRows) {
     SweepRequest lengths;
     lengths.startM = startM;
     lengths.stepM = stepM;
@@ -97,13 +100,14 @@ bool judgeSweepBlocks(double startM, double stepM, std::size_t rows, const Judge
             }
             verdicts.giveBack(std::move(judged));
         },
-        judgingBlockRows(rows), control);
+        std::min(blockRows, judgingBlockRows(rows)), control);
 }
 
 // The same, one length at a time: `judge(lengthM)` returns its Verdict.
 template <typename Verdict, typename Judge, typename Take>
 bool judgeSweepLengths(double startM, double stepM, std::size_t rows, const Judge& judge,
-                       const Take& take, const SweepControl& control = {}) {
+                       const Take& take, const SweepControl& control = {},
+                       std::size_t blockRows = kSweepBlockRows) {
     return judgeSweepBlocks<Verdict>(
         startM, stepM, rows,
         [&judge](std::span<const double> lengths, std::vector<Verdict>& judged) {
@@ -111,7 +115,7 @@ bool judgeSweepLengths(double startM, double stepM, std::size_t rows, const Judg
                 judged.push_back(judge(length));
             }
         },
-        take, control);
+        take, control, blockRows);
 }
 
 }  // namespace lumavex

@@ -101,11 +101,14 @@ class MeasuredBands {
 
   private:
     struct Point {
-        double frequencyHz = 0.0;
         LineAtFrequency line;
         std::complex<double> feedPoint;
     };
+    // Each band's points, judged at every length of a sweep, and their frequencies beside them,
+    // which only the few that name a point need: the points stay as small as they can, as the
+    // judging of a large file runs through them all for every length.
     std::vector<std::vector<Point>> bands_;
+    std::vector<std::vector<double>> frequencies_;
     std::vector<Count> counts_;
     std::optional<BandPastFile> pastFile_;
 };

@@ -125,6 +125,9 @@ class RangeTolerance {
 
     const TunerRange& range() const { return range_; }
     BoxVerdict judge(double lengthM) const;
+    // How many cables and lengths the box has.
+    std::size_t cables() const;
+    std::size_t lengths() const { return lengthOffsets_.size(); }
 
   private:
     RangeTolerance(std::vector<RangeSlot> nominal, std::vector<RangeSlot> box,
@@ -154,6 +157,9 @@ class StationTolerance {
     // The judge of the catalogue's cable alone: the station's finder without a tolerance.
     const StationJudge& nominal() const { return nominal_; }
     StationBoxVerdict judge(double lengthM) const;
+    // How many cables and lengths the box has.
+    std::size_t cables() const;
+    std::size_t lengths() const { return lengthOffsets_.size(); }
     // Everything over the box at `lengthM`: each slot's point with the highest station loss over
     // the box, the worst slot the one whose is highest, the voltages the highest over the box.
     StationAtLength measure(double lengthM) const;

@@ -19,6 +19,7 @@
 #include "lumavex/ui/ViewTabs.h"
 
 class QAbstractAxis;
+class QAreaSeries;
 class QLineSeries;
 class QPainter;
 class QValueAxis;
@@ -26,8 +27,10 @@ class QValueAxis;
 // One of the measurement view's charts over frequency (Impedance, SWR, Loss), with Qt Charts:
 // its series are the core's thinned curves (FrequencyView), thinned again over the span shown
 // when zoomed, under a legend of its own that draws each entry in its line's pen and wraps, with
-// a dotted line at the read-out's frequency and marks where a curve leaves the value axis. It
-// zooms and pans as the plot window's length views do.
+// a dotted line at the read-out's frequency and marks where a curve leaves the value axis. With
+// the cable's tolerances the Impedance chart draws the result's R and X as bands from their least
+// to their most over the tolerances, under the curves. It zooms and pans as the plot window's
+// length views do.
 
 namespace lumavex::ui {
 
@@ -67,8 +70,16 @@ class FrequencyChart final : public QChartView {
     // The curves' series in the order of the legend, and where they leave the value axis now.
     QList<QLineSeries*> curveSeries() const;
     std::vector<ClipRun> clipRunsNow() const;
-    // The legend's entries: each curve's name and pen.
+    // The legend's entries: each curve's name and pen, then each band's.
     std::vector<LegendItem> legendItems() const;
+    // The bands drawn (the result's R and X within the tolerances), each as its lower and upper
+    // edge.
+    struct BandEdges {
+        QString name;
+        QLineSeries* lower = nullptr;
+        QLineSeries* upper = nullptr;
+    };
+    std::vector<BandEdges> bands() const;
 
     // The view drawn afresh at `size` into a painter, at its origin (a copy of the view renders
     // it, so the view on screen keeps its size).
@@ -101,6 +112,8 @@ class FrequencyChart final : public QChartView {
     void addAxes();
     void addCurves();
     void addCurve(FrequencyCurve curve, const QString& name, int colour, bool dashed);
+    void addBand(FrequencyCurve least, FrequencyCurve most, const QString& name, int colour,
+                 bool hatched);
     void fillCurves();
     void setRanges();
     void layoutLegend();
@@ -126,6 +139,18 @@ class FrequencyChart final : public QChartView {
     QAbstractAxis* yAxis_ = nullptr;
     std::vector<Curve> curves_;
     std::vector<DecimatedSeries> shown_;  // the curves' samples drawn now
+    struct Band {
+        FrequencyCurve least;
+        FrequencyCurve most;
+        QString name;
+        int colour;
+        bool hatched;  // the reactance's, as its curve is dashed
+        QAreaSeries* area = nullptr;
+        QLineSeries* lower = nullptr;
+        QLineSeries* upper = nullptr;
+    };
+    std::vector<Band> bands_;
+    std::vector<DecimatedSeries> bandShown_;  // each band's least and most, drawn now
     LegendLayout legend_;
     std::optional<std::pair<double, double>> bandZoom_;  // megahertz
     std::optional<ValueLimits> valueZoom_;               // in the zoom's units

@@ -93,6 +93,10 @@ class LengthPlotView final : public QChartView {
     void expect(ReadoutMarks marks, std::optional<ValueLimits> region);
     void setShadedIntervals(std::vector<LengthInterval> intervals);
     const std::vector<LengthInterval>& shadedIntervals() const { return shaded_; }
+    // Spans shaded lightly: lengths good only for the catalogue's cable, not within its
+    // tolerances.
+    void setLightlyShadedIntervals(std::vector<LengthInterval> intervals);
+    const std::vector<LengthInterval>& lightlyShadedIntervals() const { return lightlyShaded_; }
     // Shades them paler: runs found for a sweep whose inputs have changed.
     void setShadingDimmed(bool dimmed);
     bool shadingDimmed() const { return shadingDimmed_; }
@@ -225,6 +229,7 @@ class LengthPlotView final : public QChartView {
     std::shared_ptr<const PlotData> data_;
     ReadoutMarks marks_;
     std::vector<LengthInterval> shaded_;
+    std::vector<LengthInterval> lightlyShaded_;
     bool shadingDimmed_ = false;
     LimitLines limits_;
     ViewEvents events_;

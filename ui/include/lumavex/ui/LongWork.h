@@ -104,6 +104,10 @@ class LongWork final : public QObject {
 
     // For tests: no thread is ever started, as when the system has none to give.
     static inline bool refuseThreadsForTesting = false;
+    // For tests: a work started on a thread of its own waits before it begins until this is
+    // false again or a stop is asked, so that a test sees its progress box and cancels it however
+    // fast the machine would have done the work.
+    static inline std::atomic<bool> holdWorkForTesting = false;
 
   signals:
     // The work has ended (done, stopped or out of memory), on the window's thread.

@@ -13,6 +13,7 @@
 #include "lumavex/session/MeasuredLine.h"
 #include "lumavex/sweep/FrequencyView.h"
 #include "lumavex/sweep/MeasuredSlots.h"
+#include "lumavex/sweep/Tolerance.h"
 #include "lumavex/ui/SmithChartView.h"
 
 // What the measurement view shows of one file for one choice of end, length, cable and
@@ -43,6 +44,8 @@ struct MeasurementData {
     double referenceOhms = kDefaultReferenceOhms;
     CableLine line;
     QString cableName;
+    // The cable's tolerances the result's spread was worked out for (all 0: none).
+    CableTolerance tolerance;
     // A line measured as a two-port, in place of the cable and the length (Through a measured
     // line...), and its file's name; null for the cable.
     std::shared_ptr<const LineFile> through;

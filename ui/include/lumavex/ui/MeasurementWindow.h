@@ -77,6 +77,10 @@ class MeasurementWindow final : public QWidget {
     LengthUnit lengthUnit() const { return unit_; }
     void setMeasuredAt(MeasuredAt at);
     void setReference(double ohms);
+    // The cable's tolerances (all 0: none): the Impedance chart draws the result's R and X as
+    // bands over them. A measured line in place of the cable takes none.
+    void setTolerance(const CableTolerance& tolerance);
+    CableTolerance tolerance() const;
     void setSlotWriter(SlotWriter writer) { slotWriter_ = std::move(writer); }
     // Told of each measurement the view shows, and of nothing once the view is hidden or closed:
     // the plot window's tuner panel judges its bands meanwhile.
@@ -213,6 +217,10 @@ class MeasurementWindow final : public QWidget {
     QRadioButton* atAntenna_ = nullptr;
     QRadioButton* atShack_ = nullptr;
     QDoubleSpinBox* length_ = nullptr;
+    QDoubleSpinBox* vfTolerance_ = nullptr;
+    QDoubleSpinBox* lossTolerance_ = nullptr;
+    QDoubleSpinBox* lengthTolerance_ = nullptr;
+    QWidget* toleranceGroup_ = nullptr;
     QLabel* lengthLabel_ = nullptr;
     QLabel* cableLabel_ = nullptr;
     QWidget* lengthGroup_ = nullptr;

@@ -86,8 +86,10 @@ class PlotWindow final : public QWidget {
     // Whether such numbers are being made now.
     bool rethinning() const { return rethin_ != nullptr; }
 
-    // Shaded spans of length on the three length views (a tuner's good ranges, say).
-    void setShadedIntervals(std::vector<LengthInterval> intervals);
+    // Shaded spans of length on the three length views (a tuner's good ranges, say), and spans
+    // shaded lightly (those good only without the cable's tolerances).
+    void setShadedIntervals(std::vector<LengthInterval> intervals,
+                            std::vector<LengthInterval> lightly = {});
     // Pins the read-out to a row, on the given trace or the present one.
     void moveReadoutTo(std::size_t row, std::optional<std::size_t> trace = std::nullopt);
     // The pinned point: a click, Enter on the keyboard's point, or a tuner run's best length.
@@ -208,6 +210,7 @@ class PlotWindow final : public QWidget {
     std::optional<Readout> readout_;
     std::optional<Readout> hover_;
     std::vector<LengthInterval> shaded_;
+    std::vector<LengthInterval> lightlyShaded_;
     LengthUnit unit_ = LengthUnit::Metres;
     std::function<void(LengthUnit)> unitChosen_;
     QString cableName_;

@@ -12,6 +12,7 @@
 #include "lumavex/sweep/MeasuredBands.h"
 #include "lumavex/sweep/StationRange.h"
 #include "lumavex/sweep/Sweep.h"
+#include "lumavex/sweep/Tolerance.h"
 #include "lumavex/sweep/TunerRange.h"
 #include "lumavex/ui/MeasurementData.h"
 #include "lumavex/ui/PlotData.h"
@@ -35,8 +36,12 @@ class QTableWidget;
 // length: a table of input impedance, SWR or margin and loss, or the tuner's settings, losses and
 // voltages. While the measurement view shows a measurement, the Bands choice judges whole bands of
 // it instead of the slots, as find --touchstone does: every point of the file inside each band
-// typed and its edges, with the exact feed-point impedances. The panel turns the finders' numbers
-// into text and hands the runs to its window for shading; it computes nothing itself.
+// typed and its edges, with the exact feed-point impedances. With the cable's tolerances (the
+// Tolerance fields: its velocity factor, loss and cut each known only within so much) the runs
+// are those good for every cable and cut within them, each listed with the run without them that
+// holds it, and the lengths good only without them are listed and shaded lightly. The panel
+// turns the finders' numbers into text and hands the runs to its window for shading; it computes
+// nothing itself.
 
 namespace lumavex::ui {
 
@@ -45,8 +50,11 @@ class WrappingLabel;
 
 // What the panel tells its window.
 struct TunerPanelEvents {
-    std::function<void(std::vector<LengthInterval>)> shade;  // the good runs, or none
-    std::function<void(const GoodInterval&)> picked;         // a run chosen in the list
+    // The good runs (within the tolerances, when there are any), and the lengths good only for
+    // the catalogue's cable: the first shaded strongly, the others lightly.
+    std::function<void(std::vector<LengthInterval> good, std::vector<LengthInterval> nominalOnly)>
+        shade;
+    std::function<void(const GoodInterval&)> picked;  // a run chosen in the list
 };
 
 // The box a tuner's manual might state, for a start: R from 10 to 1000 ohm, |X| up to 1000 ohm.
@@ -64,6 +72,10 @@ inline constexpr std::string_view kTunerOutOfMemory =
 inline constexpr std::string_view kStationInvalid =
     "Not a tuner: each Q above 0, each part's minimum below its maximum.";
 inline constexpr std::string_view kStationNoInterval = "The tuner matches every band at no length.";
+inline constexpr std::string_view kToleranceNoInterval =
+    "No length stays good for every cable within the tolerances.";
+inline constexpr std::string_view kSearchCancelled =
+    "Cancelled: the runs listed were found before.";
 // The power of the Tuner choice when it is first switched on, in watts.
 inline constexpr double kDefaultTunerPowerWatts = 100.0;
 
@@ -117,6 +129,10 @@ class TunerPanel final : public QGroupBox {
     // The station the Along the line view carries the power through: the Tuner choice's.
     std::optional<StationRange> viewStation() const;
 
+    // The cable's tolerances in the Tolerance fields (all 0: none), and setting them (one search).
+    CableTolerance tolerance() const;
+    void setTolerance(const CableTolerance& tolerance);
+
     // The measurement the measurement view shows, or nothing once it is closed: the Bands choice
     // is offered while there is one (and the slots are judged while there is none).
     void setMeasurement(std::shared_ptr<const MeasurementData> measurement);
@@ -146,6 +162,12 @@ class TunerPanel final : public QGroupBox {
     const std::vector<GoodInterval>& intervals() const { return intervals_; }
     // The same for the Tuner choice (none for the other choices).
     const std::vector<StationInterval>& stationIntervals() const { return stationIntervals_; }
+    // With a tolerance, the runs above are the robust ones and these the runs without it (none
+    // without a tolerance), in length order.
+    const std::vector<GoodInterval>& nominalIntervals() const { return nominalIntervals_; }
+    const std::vector<StationInterval>& nominalStationIntervals() const {
+        return nominalStationIntervals_;
+    }
     // The Tuner choice's settings at the picked run's best length, a line a band: "F2 7.100 MHz:
     // T, C1 112 pF, L 3.3 µH, C2 500 pF, loss 0.5 dB, 1.9 kV peak across C1 at 1500 W".
     QString settingsText() const;
@@ -187,6 +209,19 @@ class TunerPanel final : public QGroupBox {
     void showDetails();
     QString runText(const GoodInterval& interval) const;
     QString runText(const StationInterval& interval) const;
+    // The list's entries: the runs (within the tolerances, when there are any), then those good
+    // only without them.
+    std::size_t entryCount() const;
+    QString entryText(std::size_t entry) const;
+    void clearRuns();
+    void keepRuns(ToleranceRuns<GoodInterval> runs, TunerRange::Form form,
+                  const CableTolerance& tolerance);
+    void keepRuns(ToleranceRuns<StationInterval> runs, const CableTolerance& tolerance);
+    std::vector<LengthInterval> nominalOnlySpans() const;
+    // The run picked in the list (a robust one, or one good only without the tolerances).
+    const GoodInterval* pickedRun() const;
+    const StationInterval* pickedStationRun() const;
+    QFormLayout* buildTolerance();
     void buildTunerPage();
     QDoubleSpinBox* valueBox(double minimum, double maximum, double value, int decimals,
                              const QString& suffix);
@@ -215,6 +250,15 @@ class TunerPanel final : public QGroupBox {
     QString bandNote_;
     std::vector<GoodInterval> intervals_;
     std::vector<StationInterval> stationIntervals_;
+    // With a tolerance: the runs without it, those of them that hold no robust run (listed after
+    // the robust ones), and the tolerance the runs shown were found with.
+    std::vector<GoodInterval> nominalIntervals_;
+    std::vector<StationInterval> nominalStationIntervals_;
+    std::vector<GoodInterval> nominalOnly_;
+    std::vector<StationInterval> nominalOnlyStation_;
+    CableTolerance shownTolerance_;
+    bool shownStation_ = false;  // whether the runs shown are the Tuner choice's
+    bool cancelled_ = false;     // the last search was cancelled: the runs shown are older
     double cableRating_ = std::numeric_limits<double>::quiet_NaN();
     TunerPanelEvents events_;
     bool quiet_ = false;  // while setRange fills the controls
@@ -256,6 +300,10 @@ class TunerPanel final : public QGroupBox {
     QCheckBox* powerOn_ = nullptr;
     QDoubleSpinBox* power_ = nullptr;
     QCheckBox* withinRating_ = nullptr;
+    // The tolerances of the cable.
+    QDoubleSpinBox* vfTolerance_ = nullptr;
+    QDoubleSpinBox* lossTolerance_ = nullptr;
+    QDoubleSpinBox* lengthTolerance_ = nullptr;
 };
 
 }  // namespace lumavex::ui
