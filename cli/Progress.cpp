@@ -26,11 +26,12 @@ void ProgressLine::show(std::size_t done) {
     percent_ = percent;
     const std::string text =
         "progress: " + std::to_string(done) + " of " + std::to_string(total_) + " " + unit_;
-    // Spaces over what a longer line before left.
+    // Spaces over what a longer line before left. The signal handlers learn the width before
+    // the line is there, so that a signal in between clears it all the same.
     const std::size_t width = std::max(width_, text.size());
-    std::cerr << '\r' << text << std::string(width - text.size(), ' ') << std::flush;
     width_ = width;
     platform::setProgressLineWidth(width_);
+    std::cerr << '\r' << text << std::string(width - text.size(), ' ') << std::flush;
 }
 
 SweepControl ProgressLine::control() {
@@ -41,8 +42,9 @@ void ProgressLine::clear() {
     if (width_ == 0) {
         return;
     }
-    platform::setProgressLineWidth(0);
+    // Spaced over first, then forgotten: a signal in between only clears it twice.
     std::cerr << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+    platform::setProgressLineWidth(0);
     width_ = 0;
 }
 

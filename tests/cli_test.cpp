@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -464,8 +465,10 @@ TEST(Cli, FindOverBandsOfAMeasurement) {
 
 #ifdef __linux__
 // Runs the tool with standard error on a terminal of its own (standard output to a file): what
-// the terminal got, with the terminal's line ends (CR LF), and the standard output.
-CliRun runCliOnTerminal(const TestFolder& folder, const std::vector<std::string>& arguments) {
+// the terminal got, with the terminal's line ends (CR LF), and the standard output. Nothing where
+// the system gives no terminal.
+std::optional<CliRun> runCliOnTerminal(const TestFolder& folder,
+                                       const std::vector<std::string>& arguments) {
     const std::filesystem::path out = folder.path() / "terminal-stdout.txt";
     std::vector<char*> argv{const_cast<char*>(LUMAVEX_CLI)};
     for (const std::string& argument : arguments) {
@@ -480,10 +483,10 @@ CliRun runCliOnTerminal(const TestFolder& folder, const std::vector<std::string>
         ::execv(LUMAVEX_CLI, argv.data());
         ::_exit(127);
     }
-    CliRun run{-1, {}, {}};
     if (child < 0) {
-        return run;
+        return std::nullopt;
     }
+    CliRun run{-1, {}, {}};
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::read(terminal, buffer, sizeof buffer);
@@ -511,7 +514,11 @@ TEST(Cli, FindOverBandsShowsItsProgressOnATerminal) {
                                              "--touchstone", (folder.path() / "load.s1p").string(),
                                              "--at",         "antenna",
                                              "--band",       "3.8-3.8"};
-    const CliRun terminal = runCliOnTerminal(folder, arguments);
+    const std::optional<CliRun> onTerminal = runCliOnTerminal(folder, arguments);
+    if (!onTerminal) {
+        GTEST_SKIP() << "no terminal to be had";
+    }
+    const CliRun& terminal = *onTerminal;
     ASSERT_EQ(terminal.exitCode, 0) << terminal.err;
     // 60 lengths from 1 to 30.5 m: the last line says all of them, and is then spaced over.
     const std::string last = "\rprogress: 60 of 60 lengths judged";
