@@ -9,6 +9,7 @@
 
 #include "Commands.h"
 #include "Output.h"
+#include "Progress.h"
 #include "ToleranceOptions.h"
 #include "Warnings.h"
 #include "lumavex/fields/AppState.h"
@@ -410,40 +411,49 @@ int findOverBandsOf(const Options& options, const FindJudgement& judgement,
         std::cerr << "info: cable '" << state.cable.name << "', " << info << '\n';
     }
     const LengthUnit unit = options.feet ? LengthUnit::Feet : LengthUnit::Metres;
+    const double startM = prepared.request.startM;
+    const double stepM = prepared.request.stepM;
+    const std::size_t rows = prepared.rows;
     std::string text;
-    if (judgement.robust && station) {
-        std::optional<ToleranceRuns<StationInterval>> runs = findToleranceIntervals(
-            StationTolerance::forBands(line, feedPointsOn, bands, *station, judgement.tolerance),
-            prepared.request.startM, prepared.request.stepM, prepared.rows);
-        orderStationIntervals(runs->robust, judgement.order);
-        const std::string header = stationIntervalsHeader(unit, *station);
-        text = judgement.nominalColumns ? withNominalColumns(header, unit) : header;
-        appendStationIntervalRows(text, runs->robust, *station, unit,
-                                  judgement.nominalColumns ? &runs->nominal : nullptr);
-    } else if (judgement.robust) {
-        std::optional<ToleranceRuns<GoodInterval>> runs =
-            findToleranceIntervals(RangeTolerance::forBands(line, feedPointsOn, bands,
-                                                            judgement.range, judgement.tolerance),
-                                   prepared.request.startM, prepared.request.stepM, prepared.rows);
-        orderGoodIntervals(runs->robust, judgement.order, judgement.range.form);
-        const std::string header = goodIntervalsHeader(unit);
-        text = judgement.nominalColumns ? withNominalColumns(header, unit) : header;
-        appendGoodIntervalRows(text, runs->robust, unit,
-                               judgement.nominalColumns ? &runs->nominal : nullptr);
-    } else if (station) {
-        std::optional<std::vector<StationInterval>> runs = findStationIntervals(
-            StationJudge::forBands(line, measuredBands.judgedFeedPoints(), bands, *station),
-            prepared.request.startM, prepared.request.stepM, prepared.rows);
-        orderStationIntervals(*runs, judgement.order);
-        text = stationIntervalsHeader(unit, *station);
-        appendStationIntervalRows(text, *runs, *station, unit);
-    } else {
-        const std::vector<double> lengths =
-            sweepLengths(prepared.request.startM, prepared.request.stepM, prepared.rows);
-        text = goodIntervalsHeader(unit);
-        std::vector<GoodInterval> runs = findGoodIntervals(measuredBands, lengths, judgement.range);
-        orderGoodIntervals(runs, judgement.order, judgement.range.form);
-        appendGoodIntervalRows(text, runs, unit);
+    {
+        // Every length over every point of the bands may take a while: a person at a terminal
+        // sees how far it has come, and Ctrl+C ends it with nothing written.
+        ProgressLine progress(rows, "lengths judged");
+        const SweepControl control = progress.control();
+        if (judgement.robust && station) {
+            std::optional<ToleranceRuns<StationInterval>> runs =
+                findToleranceIntervals(StationTolerance::forBands(line, feedPointsOn, bands,
+                                                                  *station, judgement.tolerance),
+                                       startM, stepM, rows, control);
+            orderStationIntervals(runs->robust, judgement.order);
+            const std::string header = stationIntervalsHeader(unit, *station);
+            text = judgement.nominalColumns ? withNominalColumns(header, unit) : header;
+            appendStationIntervalRows(text, runs->robust, *station, unit,
+                                      judgement.nominalColumns ? &runs->nominal : nullptr);
+        } else if (judgement.robust) {
+            std::optional<ToleranceRuns<GoodInterval>> runs = findToleranceIntervals(
+                RangeTolerance::forBands(line, feedPointsOn, bands, judgement.range,
+                                         judgement.tolerance),
+                startM, stepM, rows, control);
+            orderGoodIntervals(runs->robust, judgement.order, judgement.range.form);
+            const std::string header = goodIntervalsHeader(unit);
+            text = judgement.nominalColumns ? withNominalColumns(header, unit) : header;
+            appendGoodIntervalRows(text, runs->robust, unit,
+                                   judgement.nominalColumns ? &runs->nominal : nullptr);
+        } else if (station) {
+            std::optional<std::vector<StationInterval>> runs = findStationIntervals(
+                StationJudge::forBands(line, measuredBands.judgedFeedPoints(), bands, *station),
+                startM, stepM, rows, control);
+            orderStationIntervals(*runs, judgement.order);
+            text = stationIntervalsHeader(unit, *station);
+            appendStationIntervalRows(text, *runs, *station, unit);
+        } else {
+            std::optional<std::vector<GoodInterval>> runs =
+                findGoodIntervals(measuredBands, startM, stepM, rows, judgement.range, control);
+            orderGoodIntervals(*runs, judgement.order, judgement.range.form);
+            text = goodIntervalsHeader(unit);
+            appendGoodIntervalRows(text, *runs, unit);
+        }
     }
     if (!printToStandardOutput(text)) {
         return 1;

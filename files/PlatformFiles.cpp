@@ -202,6 +202,11 @@ ReadStatus readBounded(const std::filesystem::path& path, const ReadLimits& limi
 void registerTemporary(const std::filesystem::path&) {}
 void unregisterTemporary(const std::filesystem::path&) {}
 void endOnSignals() {}
+void setProgressLineWidth(std::size_t) {}
+
+bool standardErrorIsTerminal() {
+    return ::_isatty(::_fileno(stderr)) != 0;
+}
 
 std::size_t fitThreadsToLimits(std::size_t cores) {
     return cores;
@@ -633,13 +638,29 @@ struct TemporarySlot {
 };
 std::array<TemporarySlot, kTemporarySlots> temporaries;
 
-// Removes the registered temporary files and ends the process as `signalNumber` does. Only
-// what is safe in a signal handler.
+// The progress line's width, and the text that clears it: a carriage return, spaces over the
+// line and a carriage return again.
+std::atomic<std::size_t> progressLineWidth{0};
+constexpr std::array<char, kProgressLineChars + 1> kClearedLine = [] {
+    std::array<char, kProgressLineChars + 1> text{};
+    text.fill(' ');
+    text.front() = '\r';
+    return text;
+}();
+
+// Removes the registered temporary files, clears the progress line and ends the process as
+// `signalNumber` does. Only what is safe in a signal handler.
 void endNow(int signalNumber) {
     for (TemporarySlot& slot : temporaries) {
         if (slot.used.load()) {
             ::unlink(slot.path.data());
         }
+    }
+    if (const std::size_t width = std::min(progressLineWidth.load(), kProgressLineChars);
+        width > 0) {
+        [[maybe_unused]] const ssize_t spaces =
+            ::write(STDERR_FILENO, kClearedLine.data(), width + 1);
+        [[maybe_unused]] const ssize_t back = ::write(STDERR_FILENO, kClearedLine.data(), 1);
     }
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
@@ -734,6 +755,14 @@ std::size_t fitThreadsToLimits(std::size_t cores) {
     ::mallopt(M_ARENA_MAX, static_cast<int>(arenas));
 #endif
     return static_cast<std::size_t>(std::min<std::uintmax_t>(cores, room / 2 / kWorkerBytes));
+}
+
+bool standardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) != 0;
+}
+
+void setProgressLineWidth(std::size_t chars) {
+    progressLineWidth.store(chars);
 }
 
 void endOnSignals() {

@@ -75,7 +75,7 @@ struct Evaluation {
     std::complex<double> z0;
 };
 
-Evaluation evaluate(const LineAtFrequency& line, std::complex<double> load, double lengthM) {
+Evaluation evaluate(const LineAtFrequency& line, const std::complex<double>& load, double lengthM) {
     const Waves e = waves(line.gamma * lengthM);
     const double largest = std::max({std::abs(load.real()), std::abs(load.imag()),
                                      std::abs(line.z0.real()), std::abs(line.z0.imag())});
@@ -115,8 +115,8 @@ std::complex<double> impedanceOf(const LineAtFrequency& line, const Evaluation& 
 }
 
 // `lossless` (Re(gamma l) exactly 0) gives 0 rather than the rounding residue of log10 near 1.
-double totalLossOf(const LineAtFrequency& line, std::complex<double> load, const Evaluation& ev,
-                   bool lossless) {
+double totalLossOf(const LineAtFrequency& line, const std::complex<double>& load,
+                   const Evaluation& ev, bool lossless) {
     if (load.real() == 0.0) {
         return kInfinity;
     }
@@ -249,6 +249,37 @@ double standingWaveRatio(std::complex<double> z, double reference) {
     return (sum + difference) / denominator;
 }
 
+// The SWR S of z against r is below a bound B exactly where |G|^2 = d^2 / s^2, with d = |z - r|
+// and s = |z + r|, is below g^2, g = (B - 1) / (B + 1): the check d^2 <= g^2 (1 - 1e-5) s^2 needs
+// only products and sums. d^2 and s^2 come out within 4 units in the last place of their true
+// values (sums of squares of the exact parts, with s^2 kept between 2^-500 and 2^500, so that
+// nothing overflows and a d^2 too small to keep its digits counts for nothing beside it), the
+// threshold within 10: a z that passes has |G| at least 4.99e-6 g under g, and since
+// d ln S / d|G| = 2 / (1 - |G|^2) >= 2, ln S lies at least 9.98e-6 g (4.9e-9 at the lowest
+// bound) under ln B. standingWaveRatio's own result lies within (2 S + 5) units of S (its
+// difference s - d cancels), under 4.5e-10 of it up to the highest bound: it is below B as well.
+SwrBound::SwrBound(double reference, double bound) : reference_(reference) {
+    if (!(bound >= kCertainSwrBoundLow && bound <= kCertainSwrBoundHigh) ||
+        !(reference > 0.0 && std::isfinite(reference))) {
+        return;
+    }
+    const double g = (bound - 1.0) / (bound + 1.0);
+    gammaSquared_ = g * g * (1.0 - 1e-5);
+}
+
+bool SwrBound::certainlyBelow(std::complex<double> z) const {
+    const double resistance = z.real();
+    if (!(resistance > 0.0)) {
+        return false;  // an infinite SWR, or not a number
+    }
+    const double sum = resistance + reference_;
+    const double difference = resistance - reference_;
+    const double reactance2 = z.imag() * z.imag();
+    const double s2 = sum * sum + reactance2;
+    const double d2 = difference * difference + reactance2;
+    return s2 >= 0x1p-500 && s2 <= 0x1p500 && d2 <= gammaSquared_ * s2;
+}
+
 double matchedLossDb(const LineAtFrequency& line, double lengthM) {
     return kDecibelsPerNeper * line.gamma.real() * lengthM;
 }
@@ -261,7 +292,8 @@ double totalLossDb(const LineAtFrequency& line, std::complex<double> load, doubl
     return totalLossOf(line, load, evaluate(line, load, lengthM), lossless);
 }
 
-LinePoint lineQuantities(const LineAtFrequency& line, std::complex<double> load, double lengthM) {
+LinePoint lineQuantities(const LineAtFrequency& line, const std::complex<double>& load,
+                         double lengthM) {
     const double matched = matchedLossDb(line, lengthM);
     if (noLine(line, lengthM)) {
         return {load.real(), load.imag(), matched, totalLossOf(line, load, {}, true)};

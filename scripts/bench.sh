@@ -10,7 +10,8 @@
 # sweep (offscreen) and the window's figures.
 #   scripts/bench.sh [RUNS]     (RUNS whole-process runs each, fastest and median quoted;
 #                                default 5; LUMAVEX_BENCH_FIND_POINTS sets the measurement's
-#                                points, 1,000,000 unless set)
+#                                points, 1,000,000 unless set; LUMAVEX_BENCH_JOBS the build's
+#                                jobs, one a core unless set)
 # The machine may be shared: the load average is printed first, and the fastest run is the
 # figure least disturbed by other work.
 set -euo pipefail
@@ -20,7 +21,7 @@ runs="${1:-5}"
 "$top/scripts/deps.sh" bench
 cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DLUMAVEX_BUILD_BENCH=ON \
     -DBUILD_TESTING=OFF -DLUMAVEX_BUILD_UI=ON >/dev/null
-cmake --build "$top/build-bench" -j"$(nproc)" --target lumavex_bench plot_bench plot_first_frame \
+cmake --build "$top/build-bench" -j"${LUMAVEX_BENCH_JOBS:-$(nproc)}" --target lumavex_bench plot_bench plot_first_frame \
     lumavex-cli write_floor >/dev/null
 
 # The machine and how busy it is: other work on it slows every figure below.
@@ -127,8 +128,20 @@ awk -v n="$points" 'BEGIN {
         printf "%d %.9f %.9f\n", 3000000 + i * (27000000 / (n - 1)), 0.6 * cos(a), 0.6 * sin(a)
     }
 }' >"$work/measured/measured.s1p"
-read -r findtouchstone _ < <(measure "$cli" find --quiet --dir "$work/measured" \
-    --touchstone "$work/measured/measured.s1p" --at antenna --band 3-30)
+# The default SWR limit of 10 ends most lengths at their first points outside it; at an SWR of
+# at most 1000 every length is judged over every point of the band.
+: >"$work/findtouchstone.txt"; : >"$work/findeverypoint.txt"; : >"$work/findtouchstone.mem"
+for _ in $(seq "$runs"); do
+    read -r seconds kb < <(measure "$cli" find --quiet --dir "$work/measured" \
+        --touchstone "$work/measured/measured.s1p" --at antenna --band 3-30)
+    echo "$seconds" >>"$work/findtouchstone.txt"
+    echo "$kb" >>"$work/findtouchstone.mem"
+    read -r seconds _ < <(measure "$cli" find --quiet --dir "$work/measured" \
+        --touchstone "$work/measured/measured.s1p" --at antenna --band 3-30 --max-swr 1000)
+    echo "$seconds" >>"$work/findeverypoint.txt"
+done
+findtouchstone="$(sort -n "$work/findtouchstone.txt" | head -n1) / $(median <"$work/findtouchstone.txt")"
+findeverypoint="$(sort -n "$work/findeverypoint.txt" | head -n1) / $(median <"$work/findeverypoint.txt")"
 
 # find --tuner once each on the 1,000,000-row folders: a T tuner judged at every length and slot,
 # on the lossless line; and on the lossy one at 1.5 kW under a 5 kV limit, so that the voltages
@@ -197,10 +210,18 @@ printf '%-64s %16s\n' "ratio table / report (target <= 2)" \
     "$(ratio "${fastest[table]}" "${fastest[$all]}")"
 printf '%-64s %16s\n' "the table's $tablebytes bytes written the report's way [s]" \
     "${fastest[tablefloor]} / ${time[tablefloor]}"
+printf '%-64s %16s\n' "ratio table / its own floor" \
+    "$(ratio "${fastest[table]}" "${fastest[tablefloor]}")"
 printf '%-64s %16s\n' "lumavex-cli find --touchstone, $points points x 801 [s]" \
     "$findtouchstone"
 printf '%-64s %16s\n' "ratio find --touchstone / report (target <= 20)" \
-    "$(ratio "$findtouchstone" "${fastest[$all]}")"
+    "$(ratio "${findtouchstone%% *}" "${fastest[$all]}")"
+printf '%-64s %16s\n' "the same at SWR <= 1000: every length over every point [s]" \
+    "$findeverypoint"
+printf '%-64s %16s\n' "ratio find --touchstone at SWR <= 1000 / report" \
+    "$(ratio "${findeverypoint%% *}" "${fastest[$all]}")"
+printf '%-64s %16s\n' "peak memory find --touchstone [MB]" \
+    "$(mb "$(median <"$work/findtouchstone.mem")")"
 printf '%-64s %16s\n' "lumavex-cli find --tuner t, $rows x 8 lossless [s]" "$findtuner"
 printf '%-64s %16s\n' "ratio find --tuner / report" "$(ratio "$findtuner" "${fastest[$all]}")"
 printf '%-64s %16s\n' "the same, lossy, at 1500 W under 5000 V [s]" "$findtunervolts"

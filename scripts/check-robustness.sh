@@ -2,7 +2,7 @@
 # Attacks lumavex-cli the way a hostile folder mate, a full disk or an impatient user would, and
 # prints one line per check: PASS or FAIL and what was seen. What a unit test cannot do lives
 # here: a second user planting links in a loop, resource limits (prlimit), signals during a long
-# --output, /dev/full as standard output.
+# --output and during a long find on a terminal, /dev/full as standard output.
 #
 #   scripts/check-robustness.sh [LUMAVEX-CLI]     (default: build/bin/lumavex-cli)
 #
@@ -119,6 +119,55 @@ for signal in INT TERM KILL; do
     else
         fail "SIG$signal during --output (exit $code): $(leftovers "$d") temporary files"
     fi
+done
+
+# 4b. Ctrl+C and SIGTERM while find --touchstone judges a large measurement on a terminal: the
+#     process ends as the signal ends it, writes nothing to standard output and leaves no half
+#     progress line on the terminal (the last bytes space it over and return to its start).
+d=$(folder findsignal 0.8)
+awk 'BEGIN { print "# HZ S RI R 50"; for (i = 0; i < 200000; ++i) {
+    a = i * 0.001; printf "%d %.9f %.9f\n", 3000000 + i * 135, 0.6 * cos(a), 0.6 * sin(a) } }' \
+    >"$d/measured.s1p"
+for signal in INT TERM; do
+    seen=$(python3 - "$cli" "$d" "$signal" <<'PY'
+import os, pty, re, signal, sys
+cli, folder, name = sys.argv[1:4]
+out = os.open(os.path.join(folder, "find.out"), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+pid, terminal = pty.fork()
+if pid == 0:
+    os.dup2(out, 1)
+    os.execv(cli, [cli, "find", "--quiet", "--dir", folder, "--touchstone",
+                   os.path.join(folder, "measured.s1p"), "--at", "antenna", "--band", "3-29.9",
+                   "--max-swr", "1000"])
+seen, sent = b"", False
+while True:
+    try:
+        piece = os.read(terminal, 4096)
+    except OSError:
+        break  # the program has ended and closed its side
+    if not piece:
+        break
+    seen += piece
+    # The second line of progress: the judging is under way.
+    if not sent and seen.count(b"\rprogress: ") >= 2:
+        os.kill(pid, getattr(signal, "SIG" + name))
+        sent = True
+status = os.waitpid(pid, 0)[1]
+cleared = re.search(rb"\r(progress: [^\r]*)\r( +)\r$", seen)
+ok = (sent and os.WIFSIGNALED(status) and os.WTERMSIG(status) == getattr(signal, "SIG" + name)
+      and cleared is not None and len(cleared.group(2)) >= len(cleared.group(1))
+      and os.path.getsize(os.path.join(folder, "find.out")) == 0)
+ending = "signal %d" % os.WTERMSIG(status) if os.WIFSIGNALED(status) else \
+    "exit %d" % os.WEXITSTATUS(status)
+# The terminal's last bytes, its carriage returns as ^M (the shell's echo would take a \r).
+tail = seen[-48:].decode(errors="replace").replace("\r", "^M").replace("\n", "^J")
+print(("yes " if ok else "no ") + ending + ", the terminal ends '" + tail + "'")
+PY
+)
+    case "$seen" in
+        yes*) pass "SIG$signal during find --touchstone on a terminal: ${seen#yes }" ;;
+        *) fail "SIG$signal during find --touchstone on a terminal: ${seen#no }" ;;
+    esac
 done
 
 # 5. Standard output on a full device: every command, --help and --version say so and exit 1.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lumavex/sweep/LengthJudging.h"
 #include "lumavex/sweep/MeasuredSlots.h"
 
 namespace lumavex {
@@ -174,29 +175,104 @@ std::vector<MeasuredBands::WorstPoint> MeasuredBands::worstPointsAt(double lengt
     return out;
 }
 
-std::vector<GoodInterval> findGoodIntervals(const MeasuredBands& bands,
-                                            std::span<const double> lengths,
-                                            const TunerRange& range) {
-    return *findGoodIntervals(bands, lengths, range, SweepControl{});
+namespace {
+
+// One band at one length while its points are judged: the worst point and the highest loss so
+// far, as judgeLength folds them, and the check of points against that worst point.
+struct BandSoFar {
+    bool judged = false;
+    SlotJudgement worst;
+    NoWorseCheck noWorse;
+    double lossDb = 0.0;
+};
+
+}  // namespace
+
+void MeasuredBands::judgeForRuns(std::span<const double> lengths, const TunerRange& range,
+                                 std::vector<RowVerdict>& out) const {
+    const std::size_t bandCount = bands_.size();
+    std::vector<BandSoFar> soFar(lengths.size() * bandCount);  // length k's band b at k * bands + b
+    // The lengths still good, in order; a length leaves at its first point that fails.
+    std::vector<std::size_t> alive(lengths.size());
+    for (std::size_t k = 0; k < alive.size(); ++k) {
+        alive[k] = k;
+    }
+    const bool lossLimit = range.hasLossLimit();
+    for (std::size_t b = 0; b < bandCount && !alive.empty(); ++b) {
+        for (const Point& point : bands_[b]) {
+            std::size_t kept = 0;
+            for (const std::size_t k : alive) {
+                const LinePoint at = lineQuantities(point.line, point.feedPoint, lengths[k]);
+                BandSoFar& band = soFar[k * bandCount + b];
+                // Inside and no worse needs no more than the loss; anything else is judged
+                // as judgeLength judges it.
+                bool fails = false;
+                if (!band.noWorse.certainlyNoWorse(at.zinR, at.zinX)) {
+                    const SlotJudgement judgement = judgeImpedance(at.zinR, at.zinX, range);
+                    fails = !judgement.inside;
+                    if (!band.judged || worse(range.form, judgement, band.worst)) {
+                        band.worst = judgement;
+                        band.noWorse = NoWorseCheck(range, judgement);
+                    }
+                }
+                if (!band.judged || higherLoss(at.totalLossDb, band.lossDb)) {
+                    band.lossDb = at.totalLossDb;
+                }
+                band.judged = true;
+                fails = fails || (lossLimit && !(at.totalLossDb <= range.maxLossDb));
+                if (!fails) {
+                    alive[kept++] = k;
+                }
+            }
+            alive.resize(kept);
+            if (alive.empty()) {
+                break;
+            }
+        }
+    }
+    const std::size_t first = out.size();
+    out.resize(first + lengths.size());
+    for (const std::size_t k : alive) {
+        // Every point of this length was inside and within the loss limit: the bands' worst
+        // points and losses give the verdict, in judgeLength's order and with its ties.
+        RowVerdict& verdict = out[first + k];
+        SlotJudgement worst;
+        for (std::size_t b = 0; b < bandCount; ++b) {
+            const BandSoFar& band = soFar[k * bandCount + b];
+            if (!band.judged) {
+                continue;
+            }
+            if (verdict.lossSlot == kNoSlot || higherLoss(band.lossDb, verdict.lossDb)) {
+                verdict.lossSlot = static_cast<int>(b);
+                verdict.lossDb = band.lossDb;
+            }
+            if (verdict.worstSlot == kNoSlot || worse(range.form, band.worst, worst)) {
+                worst = band.worst;
+                verdict.worstSlot = static_cast<int>(b);
+            }
+        }
+        if (verdict.worstSlot != kNoSlot) {
+            verdict.good = !lossLimit || verdict.lossDb <= range.maxLossDb;
+            verdict.worstValue = worst.value;
+        }
+    }
 }
 
 std::optional<std::vector<GoodInterval>> findGoodIntervals(const MeasuredBands& bands,
-                                                           std::span<const double> lengths,
+                                                           double startM, double stepM,
+                                                           std::size_t rows,
                                                            const TunerRange& range,
                                                            const SweepControl& control) {
-    // Progress and the stop request are looked at every so many lengths.
-    constexpr std::size_t kLengthsBetweenLooks = 256;
     GoodIntervalScan scan(range.form);
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-        if (i % kLengthsBetweenLooks == 0 && i != 0) {
-            if (control.stop.stop_requested()) {
-                return std::nullopt;
-            }
-            if (control.progress) {
-                control.progress(i);
-            }
-        }
-        scan.addRow(lengths[i], bands.judgeLength(lengths[i], range));
+    const bool completed = judgeSweepBlocks<RowVerdict>(
+        startM, stepM, rows,
+        [&bands, &range](std::span<const double> lengths, std::vector<RowVerdict>& verdicts) {
+            bands.judgeForRuns(lengths, range, verdicts);
+        },
+        [&scan](double lengthM, const RowVerdict& verdict) { scan.addRow(lengthM, verdict); },
+        control);
+    if (!completed) {
+        return std::nullopt;
     }
     return scan.finish();
 }

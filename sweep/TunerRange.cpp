@@ -103,6 +103,18 @@ SlotJudgement judgeImpedance(double zinR, double zinX, const TunerRange& range) 
     return {inside, std::isnan(zinR) || std::isnan(zinX) ? -kInfinity : margin};
 }
 
+NoWorseCheck::NoWorseCheck(const TunerRange& range, const SlotJudgement& than)
+    : balunRatio_(range.balunRatio) {
+    // Below both the limit and the worst SWR so far: inside, and not worse.
+    if (range.form == TunerRange::Form::Swr && than.inside) {
+        bound_ = SwrBound(range.referenceOhms, std::min(than.value, range.maxSwr));
+    }
+}
+
+bool NoWorseCheck::certainlyNoWorse(double zinR, double zinX) const {
+    return bound_.certainlyBelow(throughBalun({zinR, zinX}, balunRatio_));
+}
+
 RowVerdict judgeRow(const std::array<std::vector<LinePoint>, kSlotCount>& points, std::size_t row,
                     const TunerRange& range) {
     RowVerdict verdict;

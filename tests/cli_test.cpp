@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,7 +16,11 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <pty.h>
 #endif
 
 #include "cli_run.h"
@@ -457,6 +462,80 @@ TEST(Cli, FindOverBandsOfAMeasurement) {
         EXPECT_EQ(past.out, "");
     }
 }
+
+#ifdef __linux__
+// Runs the tool with standard error on a terminal of its own (standard output to a file): what
+// the terminal got, with the terminal's line ends (CR LF), and the standard output. Nothing where
+// the system gives no terminal.
+std::optional<CliRun> runCliOnTerminal(const TestFolder& folder,
+                                       const std::vector<std::string>& arguments) {
+    const std::filesystem::path out = folder.path() / "terminal-stdout.txt";
+    std::vector<char*> argv{const_cast<char*>(LUMAVEX_CLI)};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        const int file = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, STDOUT_FILENO);
+        ::execv(LUMAVEX_CLI, argv.data());
+        ::_exit(127);
+    }
+    if (child < 0) {
+        return std::nullopt;
+    }
+    CliRun run{-1, {}, {}};
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got > 0) {
+            run.err.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            break;  // EIO once the program has ended and closed its side
+        }
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readBytes(out);
+    return run;
+}
+
+// On a terminal, find over a measurement's bands says how far it has come on one line written
+// over in place, and clears that line before it ends; its runs are those it finds elsewhere.
+TEST(Cli, FindOverBandsShowsItsProgressOnATerminal) {
+    TestFolder folder;
+    writeMeasurementFolder(folder);
+    const std::vector<std::string> arguments{"find",         "--quiet",
+                                             "--dir",        folder.path().string(),
+                                             "--touchstone", (folder.path() / "load.s1p").string(),
+                                             "--at",         "antenna",
+                                             "--band",       "3.8-3.8"};
+    const std::optional<CliRun> onTerminal = runCliOnTerminal(folder, arguments);
+    if (!onTerminal) {
+        GTEST_SKIP() << "no terminal to be had";
+    }
+    const CliRun& terminal = *onTerminal;
+    ASSERT_EQ(terminal.exitCode, 0) << terminal.err;
+    // 60 lengths from 1 to 30.5 m: the last line says all of them, and is then spaced over.
+    const std::string last = "\rprogress: 60 of 60 lengths judged";
+    const std::size_t at = terminal.err.rfind(last);
+    ASSERT_NE(at, std::string::npos) << terminal.err;
+    EXPECT_EQ(terminal.err.substr(at + last.size()),
+              "\r" + std::string(last.size() - 1, ' ') + "\r")
+        << terminal.err;
+    EXPECT_EQ(terminal.err.find('\n'), std::string::npos) << "nothing but the progress line";
+
+    std::string command = "find --quiet " + dirOption(folder) + " --touchstone " +
+                          quotedPath(folder, "load.s1p") + " --at antenna --band 3.8-3.8";
+    const CliRun file = runCli(folder, command);
+    EXPECT_EQ(file.err, "") << "no progress where standard error is a file";
+    EXPECT_EQ(terminal.out, file.out);
+}
+#endif
 
 // Points of negative resistance are kept, counted and named: transform leaves their SWR and loss
 // empty, find leaves them out of their band.

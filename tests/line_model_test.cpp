@@ -161,6 +161,49 @@ TEST(LineModel, StandingWaveRatio) {
     }
 }
 
+// The bound's check stands in for the SWR only where that is certain: every point it passes has
+// an SWR below the bound, also on circles of SWR a hair under it, and it passes points well
+// under the bound, so that a judge skips most of them.
+TEST(LineModel, SwrBoundHoldsOnlyWhereTheSwrIsBelowIt) {
+    for (const double reference : {50.0, 450.0, 1e-3, 1e5}) {
+        for (const double bound : {1.001, 1.01, 1.5, 2.0, 10.0, 1000.0, 1e6}) {
+            const SwrBound check(reference, bound);
+            const double g = (bound - 1.0) / (bound + 1.0);
+            // Circles of |G| = g (1 - gap) all the way round, from gaps far past the check's
+            // margin to gaps far inside it.
+            for (const double gap : {0.5, 1e-2, 1e-4, 1e-5, 6e-6, 5e-6, 4e-6, 1e-6, 1e-9, 0.0}) {
+                for (int step = 0; step < 720; ++step) {
+                    const Complex gamma =
+                        std::polar(g * (1.0 - gap), step * std::numbers::pi / 360.0);
+                    const Complex z = reference * (1.0 + gamma) / (1.0 - gamma);
+                    const double swr = standingWaveRatio(z, reference);
+                    if (check.certainlyBelow(z)) {
+                        EXPECT_LT(swr, bound) << z << " against " << reference;
+                    }
+                    if (gap >= 1e-4) {
+                        EXPECT_TRUE(check.certainlyBelow(z)) << z << " against " << reference;
+                    }
+                }
+            }
+            // On the bound itself (a round ratio lands on it exactly) it does not hold.
+            EXPECT_FALSE(check.certainlyBelow({reference * bound, 0.0}));
+        }
+    }
+    // Points whose SWR is infinite, not a number or beyond the check's safe ranges never pass,
+    // nor does any point for a bound outside its range.
+    const SwrBound wide(50.0, 1000.0);
+    for (const Complex z :
+         {Complex{0.0, 10.0}, Complex{-1.0, 0.0}, Complex{kInf, 0.0}, Complex{std::nan(""), 0.0},
+          Complex{50.0, std::nan("")}, Complex{1e200, 0.0}, Complex{1e-200, 0.0}}) {
+        EXPECT_FALSE(wide.certainlyBelow(z)) << z;
+    }
+    for (const SwrBound none :
+         {SwrBound(), SwrBound(50.0, 1.0005), SwrBound(50.0, 2e6), SwrBound(50.0, std::nan("")),
+          SwrBound(0.0, 10.0), SwrBound(-50.0, 10.0)}) {
+        EXPECT_FALSE(none.certainlyBelow({50.0, 0.0}));
+    }
+}
+
 // The line model in long double, straight from the textbook forms (whose squares of the load do
 // not overflow there): Zin = Z0 (ZL + Z0 tanh) / (Z0 + ZL tanh) and 10 log10 of
 // Re(V_in conj(I_in)) / Re(ZL) with V_in = ZL cosh + Z0 sinh, I_in = cosh + ZL / Z0 sinh.
@@ -182,8 +225,8 @@ WideLine wideLine(const LineAtFrequency& line, Complex load, double lengthM) {
 // Loads far beyond any antenna's, up to the largest numbers, give their finite numbers: the
 // squares of the load inside the model would overflow past about 1e153 ohm.
 TEST(LineModel, HugeLoadsGiveTheirFiniteNumbers) {
-    const Complex loads[] = {{1e154, 0.0},   {1e200, -1e199}, {1.7e308, 1e308},
-                             {1e300, 1e-300}, {5.0, 1e305},   {1e160, 1e160}};
+    const Complex loads[] = {{1e154, 0.0},    {1e200, -1e199}, {1.7e308, 1e308},
+                             {1e300, 1e-300}, {5.0, 1e305},    {1e160, 1e160}};
     for (const auto& [cable, frequencyHz, lengthM] :
          {std::tuple{kRg58, 14.2e6, 20.0}, std::tuple{kRg174, 1.8e6, 3.0},
           std::tuple{kLadder553, 28e6, 0.01}}) {
@@ -195,7 +238,8 @@ TEST(LineModel, HugeLoadsGiveTheirFiniteNumbers) {
                                static_cast<double>(expected.zin.imag()));
             EXPECT_LT(relativeError(zin, wide), 1e-12) << load << " at " << lengthM << " m";
             const double loss = static_cast<double>(expected.totalLossDb);
-            // The power lost in a nearly open line is a small difference of large parts, in both forms.
+            // The power lost in a nearly open line is a small difference of large parts, in both
+            // forms.
             EXPECT_NEAR(totalLossDb(line, load, lengthM), loss, 1e-11 * loss) << load;
             const LinePoint point = lineQuantities(line, load, lengthM);
             EXPECT_EQ(Complex(point.zinR, point.zinX), zin);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "lumavex/sweep/MeasuredBands.h"
@@ -60,15 +62,74 @@ TEST(MeasuredBands, OnePointABandFindsWhatTheSlotsFind) {
                                  edgesOn(bands, points));
     EXPECT_FALSE(measured.pastFile());
     EXPECT_EQ(measured.emptyBand(), kNoSlot);
-    const std::vector<double> lengths = sweepLengths(5.0, 0.25, rows);
     for (const TunerRange& range : {TunerRange::box(10.0, 2000.0, 2000.0),
                                     TunerRange::swr(50.0, 20.0), TunerRange::swr(395.0, 6.0)}) {
         const std::vector<GoodInterval> bySlots = findGoodIntervals(request, rows, range);
-        expectSameIntervals(findGoodIntervals(measured, lengths, range), bySlots);
+        expectSameIntervals(*findGoodIntervals(measured, 5.0, 0.25, rows, range), bySlots);
         if (range.form == TunerRange::Form::Box) {
             EXPECT_EQ(bySlots.size(), 5u);  // the documents' five runs
         }
     }
+}
+
+// The judging of many lengths at once for a scan of runs gives every good length the verdict
+// judgeLength gives it, and every other one "not good": for both forms, with a balun, a loss
+// limit and a lossy line, on a measurement whose points come in pairs of the same impedance (so
+// that their SWRs at a length differ in the last digits, or not at all) and with two bands of
+// the same points, whose ties go to the first.
+TEST(MeasuredBands, JudgingLengthsTogetherGivesEachLengthsOwnVerdict) {
+    const CableLine rg213{50.0, 0.66, 0.5585, 0.006142, 299792500.0};
+    std::vector<ImpedancePoint> points;
+    for (int i = 0; i < 600; ++i) {
+        const std::complex<double> gamma = std::polar(0.3 + 0.25 * std::sin(i * 0.05), i * 0.11);
+        const std::complex<double> z = 50.0 * (1.0 + gamma) / (1.0 - gamma);
+        points.push_back({3e6 + i * 20e3, z});
+        points.push_back({3e6 + i * 20e3 + 1.0, z});
+    }
+    const std::vector<FrequencyBand> bands{{3.5e6, 4.0e6}, {7.0e6, 7.3e6}, {7.0e6, 7.3e6}};
+    const std::vector<double> lengths = sweepLengths(0.0, 0.05, 400);
+    TunerRange balun = TunerRange::swr(50.0, 40.0);
+    balun.balunRatio = 4.0;
+    TunerRange limited = TunerRange::swr(75.0, 12.0);
+    limited.maxLossDb = 0.25;
+    const struct {
+        CableLine cable;
+        TunerRange range;
+        const char* note;
+    } cases[] = {
+        {kLadder553, TunerRange::swr(50.0, 6.0), "SWR limit"},
+        {kLadder553, balun, "SWR limit through a 4:1 balun"},
+        {rg213, limited, "SWR and loss limits on a lossy line"},
+        {kLadder553, TunerRange::box(10.0, 800.0, 600.0), "box"},
+    };
+    for (const auto& c : cases) {
+        const MeasuredBands measured(c.cable, {points, 50.0}, MeasuredAt::Antenna, 0.0, bands);
+        std::vector<RowVerdict> together;
+        measured.judgeForRuns(lengths, c.range, together);
+        ASSERT_EQ(together.size(), lengths.size());
+        std::size_t good = 0;
+        for (std::size_t k = 0; k < lengths.size(); ++k) {
+            const RowVerdict alone = measured.judgeLength(lengths[k], c.range);
+            ASSERT_EQ(together[k].good, alone.good) << c.note << " at " << lengths[k];
+            if (alone.good) {
+                ++good;
+                EXPECT_EQ(together[k].worstSlot, alone.worstSlot) << c.note;
+                EXPECT_EQ(together[k].worstValue, alone.worstValue) << c.note;
+                EXPECT_EQ(together[k].lossSlot, alone.lossSlot) << c.note;
+                EXPECT_EQ(together[k].lossDb, alone.lossDb) << c.note;
+                EXPECT_NE(together[k].worstSlot, 2) << c.note;
+            }
+        }
+        // Good and bad lengths both, for the comparison to say something.
+        EXPECT_GT(good, 0u) << c.note;
+        EXPECT_LT(good, lengths.size()) << c.note;
+    }
+    // A stop asked for before the start finds nothing.
+    std::stop_source stop;
+    stop.request_stop();
+    const MeasuredBands measured(kLadder553, {points, 50.0}, MeasuredAt::Antenna, 0.0, bands);
+    EXPECT_FALSE(findGoodIntervals(measured, 0.0, 0.05, 400, TunerRange::swr(50.0, 6.0),
+                                   {stop.get_token(), {}}));
 }
 
 TEST(MeasuredBands, TheWorstPointOfABandDecides) {

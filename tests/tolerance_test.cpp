@@ -437,7 +437,8 @@ TEST(Tolerance, BandsAreJudgedWithEachCablesOwnFeedPoints) {
         request.stepM, lengths.size());
     ASSERT_TRUE(found);
     ASSERT_FALSE(expected.empty());
-    expectSameRuns(found->nominal, findGoodIntervals(perCable.front(), lengths, tunerBox()));
+    expectSameRuns(found->nominal, *findGoodIntervals(perCable.front(), request.startM,
+                                                      request.stepM, lengths.size(), tunerBox()));
     expectSameRuns(found->robust, expected);
 }
 

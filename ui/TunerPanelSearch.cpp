@@ -1,8 +1,7 @@
-#include <QLabel>
+
 #include <algorithm>
 #include <utility>
 
-#include "lumavex/sweep/Thinning.h"
 #include "lumavex/ui/LongWork.h"
 #include "lumavex/ui/TunerPanel.h"
 
@@ -131,10 +130,10 @@ void TunerPanel::searchAtOnce(const TunerRange& chosen) {
     const SweepRequest& request = sweep_->request();
     const std::size_t rows = sweep_->rows();
     if (measuredBands_ != nullptr) {
-        const std::vector<double> lengths = sweepLengths(request.startM, request.stepM, rows);
-        keepRuns(
-            ToleranceRuns<GoodInterval>{findGoodIntervals(*measuredBands_, lengths, chosen), {}},
-            chosen.form, {});
+        keepRuns(ToleranceRuns<GoodInterval>{*findGoodIntervals(*measuredBands_, request.startM,
+                                                                request.stepM, rows, chosen),
+                                             {}},
+                 chosen.form, {});
     } else {
         keepRuns(ToleranceRuns<GoodInterval>{findGoodIntervals(request, rows, chosen), {}},
                  chosen.form, {});
@@ -223,8 +222,7 @@ void TunerPanel::searchAside(const std::optional<StationRange>& forStation,
             } else {
                 std::optional<std::vector<GoodInterval>> runs =
                     bands != nullptr
-                        ? findGoodIntervals(*bands, sweepLengths(on.startM, on.stepM, all), chosen,
-                                            sweepControl)
+                        ? findGoodIntervals(*bands, on.startM, on.stepM, all, chosen, sweepControl)
                         : findGoodIntervals(on, all, chosen, {control.stop(), {}});
                 if (runs) {
                     *found = ToleranceRuns<GoodInterval>{std::move(*runs), {}};

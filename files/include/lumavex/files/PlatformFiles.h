@@ -145,4 +145,14 @@ void unregisterTemporary(const std::filesystem::path& path);
 void endOnSignals();
 inline constexpr unsigned kSignalWaitSeconds = 20;
 
+// Whether standard error is a terminal, where a person watches a long command and a line of
+// progress written over in place helps; none goes to a file or a pipe.
+bool standardErrorIsTerminal();
+
+// The width of the progress line on the terminal now, 0 when none is shown: the handlers of
+// endOnSignals() clear it before the process ends, so that Ctrl+C leaves no half line behind.
+// At most kProgressLineChars are cleared. (Windows: nothing to clear.)
+void setProgressLineWidth(std::size_t chars);
+inline constexpr std::size_t kProgressLineChars = 160;
+
 }  // namespace lumavex::platform

@@ -127,6 +127,24 @@ inline constexpr double kDefaultReferenceOhms = 50.0;
 // the program: the CSV table, the plot and the length finder all use it.
 double standingWaveRatio(std::complex<double> z, double reference);
 
+// A bound on the SWR against one reference, checked without a square root or a division: a judge
+// of many points asks it first and works a point's SWR out only where it does not hold, which
+// means "not certain", not "above". It holds for a z only where standingWaveRatio(z, reference)
+// is certainly below the bound. A bound outside kCertainSwrBoundLow to kCertainSwrBoundHigh (or
+// not a number) holds for no z, nor does a default one.
+class SwrBound {
+  public:
+    SwrBound() = default;
+    SwrBound(double reference, double bound);
+    bool certainlyBelow(std::complex<double> z) const;
+
+  private:
+    double reference_ = 0.0;
+    double gammaSquared_ = -1.0;  // |reflection coefficient|^2 at the bound, a little under it
+};
+inline constexpr double kCertainSwrBoundLow = 1.001;
+inline constexpr double kCertainSwrBoundHigh = 1e6;
+
 // The loss of `lengthM` metres of line terminated in its own Z0, in dB: dB/Np Re(gamma) l.
 double matchedLossDb(const LineAtFrequency& line, double lengthM);
 
@@ -147,6 +165,7 @@ struct LinePoint {
 
 // inputImpedance, matchedLossDb and totalLossDb together, with the same results, for little more
 // than the cost of inputImpedance alone.
-LinePoint lineQuantities(const LineAtFrequency& line, std::complex<double> load, double lengthM);
+LinePoint lineQuantities(const LineAtFrequency& line, const std::complex<double>& load,
+                         double lengthM);
 
 }  // namespace lumavex

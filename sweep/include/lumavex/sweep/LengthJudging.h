@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -56,15 +58,29 @@ class BlockVerdicts {
 
 }  // namespace detail
 
-// Judges the `rows` lengths from `startM` in steps of `stepM` (as sweepLengths gives them):
-// `judge(lengthM)` returns a Verdict on a worker, and `take(lengthM, verdict)` gets them on the
-// calling thread in row order. Stopped and followed through `control` (its progress counts rows):
-// false when it was stopped before the last row was taken. A stop waits for the blocks in hand,
-// so a judge that costs much per length asks for fewer `blockRows` per block.
-template <typename Verdict, typename Judge, typename Take>
-bool judgeSweepLengths(double startM, double stepM, std::size_t rows, const Judge& judge,
-                       const Take& take, const SweepControl& control = {},
-                       std::size_t blockRows = kSweepBlockRows) {
+// Rows per block for a judgement whose every length may cost much (a measurement's many points, a
+// tuner's solve): enough blocks that every worker has many even on a sweep of a few hundred rows,
+// where one length may take a thousand times as long as the next (a length judged good has had
+// every point judged, one that is not may end at its first), and never more rows than a sweep's
+// usual block. The rows are judged one by one whatever the split, so it changes only how the work
+// is shared.
+inline std::size_t judgingBlockRows(std::size_t rows) {
+    constexpr std::size_t kBlocksPerWorker = 32;
+    const std::size_t blocks = kBlocksPerWorker * std::max<std::size_t>(sweepWorkerLimit(), 1);
+    return std::clamp<std::size_t>(rows / blocks, 1, kSweepBlockRows);
+}
+
+// Judges the `rows` lengths from `startM` in steps of `stepM` (as sweepLengths gives them) a
+// block at a time: `judge(lengths, verdicts)` fills `verdicts` (empty when called) with one
+// Verdict per length of the block on a worker, and `take(lengthM, verdict)` gets them on the
+// calling thread in row order. Stopped and followed through `control` (its progress counts
+// rows): false when it was stopped before the last row was taken. A block holds at most
+// judgingBlockRows(rows) rows, and at most `blockRows`: a stop waits for the blocks in hand, so a
+// judge that costs much per length asks for fewer.
+template <typename Verdict, typename JudgeBlock, typename Take>
+bool judgeSweepBlocks(double startM, double stepM, std::size_t rows, const JudgeBlock& judge,
+                      const Take& take, const SweepControl& control = {},
+                      std::size_t blockRows = kSweepBlockRows) {
     SweepRequest lengths;
     lengths.startM = startM;
     lengths.stepM = stepM;
@@ -74,9 +90,7 @@ bool judgeSweepLengths(double startM, double stepM, std::size_t rows, const Judg
         [&judge, &verdicts](SweepBlock& block) {
             std::vector<Verdict> judged = verdicts.spare();
             judged.clear();
-            for (const double length : block.lengths) {
-                judged.push_back(judge(length));
-            }
+            judge(block.lengths, judged);
             verdicts.put(block.firstRow, std::move(judged));
         },
         [&verdicts, &take](SweepBlock& block) {
@@ -86,7 +100,22 @@ bool judgeSweepLengths(double startM, double stepM, std::size_t rows, const Judg
             }
             verdicts.giveBack(std::move(judged));
         },
-        blockRows, control);
+        std::min(blockRows, judgingBlockRows(rows)), control);
+}
+
+// The same, one length at a time: `judge(lengthM)` returns its Verdict.
+template <typename Verdict, typename Judge, typename Take>
+bool judgeSweepLengths(double startM, double stepM, std::size_t rows, const Judge& judge,
+                       const Take& take, const SweepControl& control = {},
+                       std::size_t blockRows = kSweepBlockRows) {
+    return judgeSweepBlocks<Verdict>(
+        startM, stepM, rows,
+        [&judge](std::span<const double> lengths, std::vector<Verdict>& judged) {
+            for (const double length : lengths) {
+                judged.push_back(judge(length));
+            }
+        },
+        take, control, blockRows);
 }
 
 }  // namespace lumavex

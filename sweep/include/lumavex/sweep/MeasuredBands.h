@@ -76,6 +76,15 @@ class MeasuredBands {
     // The verdict on `lengthM` metres of line.
     RowVerdict judgeLength(double lengthM, const TunerRange& range) const;
 
+    // The verdicts a scan of runs needs on each of `lengths`, appended to `out`: a good length's
+    // as judgeLength gives it; a length that is not good only says so (good false, the rest as
+    // a default RowVerdict), its judging ended at its first point outside the range or over the
+    // loss limit. The lengths are judged together, point by point, so that a point's numbers
+    // are read once for all of them, and the exact SWR of a point is worked out only where it
+    // may decide (NoWorseCheck).
+    void judgeForRuns(std::span<const double> lengths, const TunerRange& range,
+                      std::vector<RowVerdict>& out) const;
+
     // Each band's worst point on `lengthM` metres of line: its frequency, the line's numbers with
     // its feed point as the load, and its judgement (nothing judged for a band without points).
     struct WorstPoint {
@@ -104,15 +113,14 @@ class MeasuredBands {
     std::optional<BandPastFile> pastFile_;
 };
 
-// The good intervals over the sweep's lengths, as findGoodIntervals gives them for slots.
-std::vector<GoodInterval> findGoodIntervals(const MeasuredBands& bands,
-                                            std::span<const double> lengths,
-                                            const TunerRange& range);
-// The same, stopped and followed through `control` (its progress counts the lengths judged, now
-// and then): nothing when it was stopped.
+// The good intervals over the `rows` lengths from `startM` in steps of `stepM` (as sweepLengths
+// gives them), as findGoodIntervals gives them for slots, judged on the sweep's workers
+// (judgeForRuns). Stopped and followed through `control` (its progress counts the lengths
+// judged): nothing when it was stopped.
 std::optional<std::vector<GoodInterval>> findGoodIntervals(const MeasuredBands& bands,
-                                                           std::span<const double> lengths,
+                                                           double startM, double stepM,
+                                                           std::size_t rows,
                                                            const TunerRange& range,
-                                                           const SweepControl& control);
+                                                           const SweepControl& control = {});
 
 }  // namespace lumavex

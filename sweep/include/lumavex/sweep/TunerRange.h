@@ -125,6 +125,21 @@ struct SlotJudgement {
 // The judgement of the impedance the tuner sees, Zin / N for the range's balun ratio N.
 SlotJudgement judgeImpedance(double zinR, double zinX, const TunerRange& range);
 
+// What a judge of many points keeps of its worst judgement so far, to tell cheaply which points
+// cannot change it: a point is certainly inside the range and no worse (SwrBound) where it is
+// certainlyNoWorse. False means "not certain", and such a point is judged (judgeImpedance). The
+// box form's judgement costs no more than the check, which is then never certain.
+class NoWorseCheck {
+  public:
+    NoWorseCheck() = default;
+    NoWorseCheck(const TunerRange& range, const SlotJudgement& than);
+    bool certainlyNoWorse(double zinR, double zinX) const;
+
+  private:
+    double balunRatio_ = 1.0;
+    SwrBound bound_;
+};
+
 // Whether judgement `a` is further from inside than `b`: any outside one before an inside one,
 // so that the worst slot of a row that is not good always fails; then by the value.
 bool worse(TunerRange::Form form, const SlotJudgement& a, const SlotJudgement& b);
