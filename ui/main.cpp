@@ -21,18 +21,24 @@
 //             Exit the window's state goes back into QARNITH.INI, on Esc nothing is saved.
 //
 // The window's rooms (ui/):
-//   main window      LumavexDlg (its fields in LumavexDlgFields), LumavexApp, DialogTemplates,
-//                    DialogBuilder, FieldMark, TypingLimit, AboutDlg, UserDialogs (every box and
-//                    file dialog, so that tests can answer them), WindowPlacement (where every
-//                    window opens, its scrolling page, the key between the windows).
-//   plot window      PlotWindow (its saving in PlotWindowSave) with the length views
-//                    (LengthPlotView, LengthPlotZoom), the Smith chart (SmithChartView,
-//                    SmithChartLayout), the standing wave (AlongLineView) and the TunerPanel
-//                    (impedance ranges and a real tuner), over PlotData and PlotText.
-//   measurement      MeasurementWindow with FrequencyChart and the Smith chart, over
-//                    MeasurementData (the core's FrequencyView); the cable window (CableWindow
-//                    with CableChart over the core's CableView, and the CableForm it is asked
-//                    with) measures a feed line and adds its record to the catalogue.
+//   main window      LumavexDlg (its fields in LumavexDlgFields, its Calculate and Plot in
+//                    LumavexDlgCalculation), LumavexApp, DialogTemplates, DialogBuilder, FieldMark,
+//                    TypingLimit, AboutDlg, UserDialogs (every box and file dialog, so that tests
+//                    can answer them), WindowPlacement (where every window opens, its scrolling
+//                    page, the key between the windows).
+//   plot window      PlotWindow (its read-outs in PlotWindowReadout, its saving in PlotWindowSave)
+//                    with the length views (LengthPlotView, its series and axes in LengthPlotAxes,
+//                    its painting in LengthPlotPaint, LengthPlotZoom), the Smith chart
+//                    (SmithChartView, SmithChartLayout), the standing wave (AlongLineView) and the
+//                    TunerPanel (impedance ranges and a real tuner; its search in
+//                    TunerPanelSearch, its runs in TunerPanelRuns, its texts in TunerPanelText),
+//                    over PlotData and PlotText.
+//   measurement      MeasurementWindow (its jobs in MeasurementWindowJob, its read-outs and
+//                    commands in MeasurementWindowReadout and MeasurementWindowCommands) with
+//                    FrequencyChart and the Smith chart, over MeasurementData (the core's
+//                    FrequencyView); the cable window (CableWindow with CableChart over the core's
+//                    CableView, and the CableForm it is asked with) measures a feed line and adds
+//                    its record to the catalogue.
 //   shared           ChartStyle (colours, pens, read-out markers, axes, pictures), ViewTabs,
 //                    SavedPicture (Save Image), LongWork (every long job: a worker thread, its
 //                    progress box and Cancel, told by signals), FlowLayout and WrappingLabel
