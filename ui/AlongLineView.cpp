@@ -138,7 +138,6 @@ void AlongLineView::rebuild() {
     QChart& impedance = *impedance_->chart();
     clear(wave);
     clear(impedance);
-    const QPalette& colours = palette();
     const QString position =
         QStringLiteral("From the shack end [%1]").arg(qtext(unitSymbol(unit_)));
     QValueAxis* x = axis(wave, position, Qt::AlignBottom);
@@ -147,72 +146,15 @@ void AlongLineView::rebuild() {
     QValueAxis* zx = axis(impedance, position, Qt::AlignBottom);
     QValueAxis* z = axis(impedance, QStringLiteral("V / I [\u03A9]"), Qt::AlignLeft);
     if (shown_) {
-        const AlongTheLine& line = shown_->wave;
-        auto* voltage = new QLineSeries;
-        auto* current = new QLineSeries;
-        auto* resistance = new QLineSeries;
-        auto* reactance = new QLineSeries;
-        voltage->setName(QStringLiteral("|V|"));
-        current->setName(QStringLiteral("|I|"));
-        resistance->setName(QStringLiteral("R"));
-        reactance->setName(QStringLiteral("X"));
-        double low = 0.0;
-        double high = 0.0;
-        for (const LineSample& sample : line.samples) {
-            const double along = printedLengthIn(sample.distanceFromInputM, unit_);
-            voltage->append(along, sample.volts);
-            current->append(along, sample.amps);
-            resistance->append(along, sample.impedance.real());
-            reactance->append(along, sample.impedance.imag());
-            low = std::min({low, sample.impedance.real(), sample.impedance.imag()});
-            high = std::max({high, sample.impedance.real(), sample.impedance.imag()});
-        }
-        QPen pen(traceColour(0, colours), 2.0);
-        voltage->setPen(pen);
-        pen.setColor(traceColour(1, colours));
-        current->setPen(pen);
-        pen.setColor(traceColour(2, colours));
-        resistance->setPen(pen);
-        pen.setColor(traceColour(3, colours));
-        pen.setStyle(Qt::DashLine);
-        reactance->setPen(pen);
-        attach(wave, voltage, x, v);
-        attach(wave, current, x, i);
-        attach(impedance, resistance, zx, z);
-        attach(impedance, reactance, zx, z);
-        // The highest values, marked where they lie.
-        const auto mark = [&](const LinePeak& peak, QValueAxis* y, int colour,
-                              const QString& name) {
-            auto* point = new QScatterSeries;
-            point->setName(name);
-            point->setMarkerSize(10.0);
-            point->setColor(traceColour(colour, colours));
-            point->setBorderColor(colours.color(QPalette::Text));
-            point->append(printedLengthIn(peak.distanceFromInputM, unit_), peak.value);
-            attach(wave, point, x, y);
-        };
-        mark(line.stress.voltage, v, 0,
-             QStringLiteral("highest |V| %1").arg(volts(line.stress.voltage.value)));
-        mark(line.stress.current, i, 1,
-             QStringLiteral("highest |I| %1 A").arg(decimalText(line.stress.current.value, 2)));
-        double top = line.stress.voltage.value;
-        if (!std::isnan(shown_->ratingVolts)) {
-            auto* rating = new QLineSeries;
-            rating->setName(QStringLiteral("rating %1").arg(volts(shown_->ratingVolts)));
-            rating->setPen(limitPen(colours));
-            rating->append(0.0, shown_->ratingVolts);
-            rating->append(printedLengthIn(line.lengthM, unit_), shown_->ratingVolts);
-            attach(wave, rating, x, v);
-            top = std::max(top, shown_->ratingVolts);
-        }
-        const double end = printedLengthIn(line.lengthM, unit_);
+        drawWave(wave, x, v, i);
+        drawImpedance(impedance, zx, z);
+        const double end = printedLengthIn(shown_->wave.lengthM, unit_);
         x->setRange(0.0, end > 0.0 ? end : 1.0);
         zx->setRange(0.0, end > 0.0 ? end : 1.0);
-        upTo(*v, top);
-        upTo(*i, line.stress.current.value);
-        const double room = (high - low) * 0.05;
-        z->setRange(low - room, high + room + (high == low ? 1.0 : 0.0));
-        z->applyNiceNumbers();
+        upTo(*v, std::isnan(shown_->ratingVolts)
+                     ? shown_->wave.stress.voltage.value
+                     : std::max(shown_->wave.stress.voltage.value, shown_->ratingVolts));
+        upTo(*i, shown_->wave.stress.current.value);
         for (QValueAxis* values : {v, z}) {
             values->setLabelFormat(QStringLiteral("%.0f"));
         }
@@ -222,6 +164,75 @@ void AlongLineView::rebuild() {
     }
     colourChart(*wave_);
     colourChart(*impedance_);
+}
+
+// |V| and |I| along the line, their highest values marked where they lie, and the cable's
+// voltage rating across it when it has one.
+void AlongLineView::drawWave(QChart& wave, QValueAxis* x, QValueAxis* v, QValueAxis* i) const {
+    const AlongTheLine& line = shown_->wave;
+    const QPalette& colours = palette();
+    auto* voltage = new QLineSeries;
+    auto* current = new QLineSeries;
+    voltage->setName(QStringLiteral("|V|"));
+    current->setName(QStringLiteral("|I|"));
+    for (const LineSample& sample : line.samples) {
+        const double along = printedLengthIn(sample.distanceFromInputM, unit_);
+        voltage->append(along, sample.volts);
+        current->append(along, sample.amps);
+    }
+    voltage->setPen(QPen(traceColour(0, colours), 2.0));
+    current->setPen(QPen(traceColour(1, colours), 2.0));
+    attach(wave, voltage, x, v);
+    attach(wave, current, x, i);
+    const auto mark = [&](const LinePeak& peak, QValueAxis* y, int colour, const QString& name) {
+        auto* point = new QScatterSeries;
+        point->setName(name);
+        point->setMarkerSize(10.0);
+        point->setColor(traceColour(colour, colours));
+        point->setBorderColor(colours.color(QPalette::Text));
+        point->append(printedLengthIn(peak.distanceFromInputM, unit_), peak.value);
+        attach(wave, point, x, y);
+    };
+    mark(line.stress.voltage, v, 0,
+         QStringLiteral("highest |V| %1").arg(volts(line.stress.voltage.value)));
+    mark(line.stress.current, i, 1,
+         QStringLiteral("highest |I| %1 A").arg(decimalText(line.stress.current.value, 2)));
+    if (!std::isnan(shown_->ratingVolts)) {
+        auto* rating = new QLineSeries;
+        rating->setName(QStringLiteral("rating %1").arg(volts(shown_->ratingVolts)));
+        rating->setPen(limitPen(colours));
+        rating->append(0.0, shown_->ratingVolts);
+        rating->append(printedLengthIn(line.lengthM, unit_), shown_->ratingVolts);
+        attach(wave, rating, x, v);
+    }
+}
+
+// R and X of V / I along the line, on an axis over both with a little room.
+void AlongLineView::drawImpedance(QChart& impedance, QValueAxis* x, QValueAxis* z) const {
+    const QPalette& colours = palette();
+    auto* resistance = new QLineSeries;
+    auto* reactance = new QLineSeries;
+    resistance->setName(QStringLiteral("R"));
+    reactance->setName(QStringLiteral("X"));
+    double low = 0.0;
+    double high = 0.0;
+    for (const LineSample& sample : shown_->wave.samples) {
+        const double along = printedLengthIn(sample.distanceFromInputM, unit_);
+        resistance->append(along, sample.impedance.real());
+        reactance->append(along, sample.impedance.imag());
+        low = std::min({low, sample.impedance.real(), sample.impedance.imag()});
+        high = std::max({high, sample.impedance.real(), sample.impedance.imag()});
+    }
+    QPen pen(traceColour(2, colours), 2.0);
+    resistance->setPen(pen);
+    pen.setColor(traceColour(3, colours));
+    pen.setStyle(Qt::DashLine);
+    reactance->setPen(pen);
+    attach(impedance, resistance, x, z);
+    attach(impedance, reactance, x, z);
+    const double room = (high - low) * 0.05;
+    z->setRange(low - room, high + room + (high == low ? 1.0 : 0.0));
+    z->applyNiceNumbers();
 }
 
 void AlongLineView::changeEvent(QEvent* event) {

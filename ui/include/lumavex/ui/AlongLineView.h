@@ -9,9 +9,11 @@
 #include "lumavex/line/LengthUnit.h"
 #include "lumavex/sweep/StationRange.h"
 
+class QChart;
 class QChartView;
 class QLabel;
 class QPainter;
+class QValueAxis;
 
 // The plot window's "Along the line" view: the standing wave on the line at the pinned length and
 // band, at the tuner panel's power, from the shack end to the antenna: |V| and |I| (peak) on one
@@ -52,6 +54,9 @@ class AlongLineView final : public QWidget {
 
   private:
     void rebuild();
+    // The two charts of a shown wave, on the axes rebuild made.
+    void drawWave(QChart& wave, QValueAxis* x, QValueAxis* v, QValueAxis* i) const;
+    void drawImpedance(QChart& impedance, QValueAxis* x, QValueAxis* z) const;
 
     std::optional<Shown> shown_;
     LengthUnit unit_ = LengthUnit::Metres;
