@@ -46,6 +46,7 @@ class GivenFile : public DesktopDialogs {
 
 }  // namespace
 
+// Long as a script is: the arguments, then the steps that make the pictures, in the order they run.
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QStringList args = QApplication::arguments();

@@ -54,6 +54,7 @@ void runSteps(QApplication& application, const std::vector<std::function<void()>
 
 }  // namespace
 
+// Long as a script is: the arguments, then the steps that make the pictures, in the order they run.
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QStringList args = QApplication::arguments();
@@ -94,7 +95,8 @@ int main(int argc, char* argv[]) {
     if (!station && (args.size() != 1 + 1 + pictures || (box && (!box->valid() || run < 1)))) {
         std::fputs(
             "usage: lumavex-plot-screenshot [--dark] FOLDER IMPEDANCE.png SMITH.png\n"
-            "       lumavex-plot-screenshot [--dark] [--vf-tolerance PCT] --tuner RMIN RMAX XMAX RUN\n"
+            "       lumavex-plot-screenshot [--dark] [--vf-tolerance PCT] --tuner RMIN RMAX XMAX "
+            "RUN\n"
             "                               FOLDER TUNER.png\n"
             "       lumavex-plot-screenshot [--dark] --desktop FOLDER SCREEN.png\n"
             "       lumavex-plot-screenshot [--dark] --station NETWORK WATTS RUN FOLDER "
