@@ -552,11 +552,18 @@ double firstOrderMinimum(const TunerAtFrequency& t, TunerForm form, Complex load
 // The T or the Pi (see the header): the six edge candidates decide whether it matches and bound
 // the stretches of the curve inside the ranges; each stretch whose loss falls into it from both
 // ends holds the interior minimum.
-TunerSetting solveFree(const TunerAtFrequency& t, TunerForm form, Complex load) {
-    const Ladder ladder = ladderOf(t, form);
-    const Expansion phi = expansionOf(t, ladder, load);
+// The settings on the edges of the ranges, in order along the curve: each element pinned at its
+// low or its high end and the other two solved for the match, those inside every range scored.
+struct EdgeSettings {
     std::array<Candidate, 12> inside{};
     std::size_t count = 0;
+};
+
+EdgeSettings edgeSettings(const TunerAtFrequency& t, const Ladder& ladder, const Expansion& phi,
+                          Complex load) {
+    EdgeSettings edges;
+    std::array<Candidate, 12>& inside = edges.inside;
+    std::size_t& count = edges.count;
     for (std::size_t e = 0; e < 3; ++e) {
         for (const bool high : {false, true}) {
             Values fixed{};
@@ -577,24 +584,17 @@ TunerSetting solveFree(const TunerAtFrequency& t, TunerForm form, Complex load) 
             }
         }
     }
-
-    if (count == 0) {
-        // Nothing inside: the reason from the least-loss exact setting with C2 in its range.
-        const Element& free = ladder.elements[0];
-        Candidate nearest;
-        for (const double u0 : {free.low, std::sqrt(free.low * free.high), free.high}) {
-            const Candidate c = onCurve(t, ladder, phi, load, u0);
-            if (better(c, nearest)) {
-                nearest = c;
-            }
-        }
-        return shortfallOf(ladder, nearest.objective < kInfinity ? &nearest : nullptr);
-    }
-
     std::sort(inside.begin(), inside.begin() + count,
               [](const Candidate& a, const Candidate& b) { return a.u[0] < b.u[0]; });
-    const std::size_t bestEdge = static_cast<std::size_t>(
-        std::min_element(inside.begin(), inside.begin() + count, better) - inside.begin());
+    return edges;
+}
+
+// The least loss along the curve, from the best edge `bestEdge` of `edges`.
+Candidate leastLossFrom(const TunerAtFrequency& t, TunerForm form, const Ladder& ladder,
+                        const Expansion& phi, Complex load, const EdgeSettings& edges,
+                        std::size_t bestEdge) {
+    const std::array<Candidate, 12>& inside = edges.inside;
+    const std::size_t count = edges.count;
     Candidate best = inside[bestEdge];
     const auto curve = [&](double u0) {
         Candidate c = onCurve(t, ladder, phi, load, u0);
@@ -643,7 +643,29 @@ TunerSetting solveFree(const TunerAtFrequency& t, TunerForm form, Complex load) 
             break;
         }
     }
-    return settingOf(t, form, ladder, best);
+    return best;
+}
+
+TunerSetting solveFree(const TunerAtFrequency& t, TunerForm form, Complex load) {
+    const Ladder ladder = ladderOf(t, form);
+    const Expansion phi = expansionOf(t, ladder, load);
+    const EdgeSettings edges = edgeSettings(t, ladder, phi, load);
+    if (edges.count == 0) {
+        // Nothing inside: the reason from the least-loss exact setting with C2 in its range.
+        const Element& free = ladder.elements[0];
+        Candidate nearest;
+        for (const double u0 : {free.low, std::sqrt(free.low * free.high), free.high}) {
+            const Candidate c = onCurve(t, ladder, phi, load, u0);
+            if (better(c, nearest)) {
+                nearest = c;
+            }
+        }
+        return shortfallOf(ladder, nearest.objective < kInfinity ? &nearest : nullptr);
+    }
+    const std::size_t bestEdge = static_cast<std::size_t>(
+        std::min_element(edges.inside.begin(), edges.inside.begin() + edges.count, better) -
+        edges.inside.begin());
+    return settingOf(t, form, ladder, leastLossFrom(t, form, ladder, phi, load, edges, bestEdge));
 }
 
 }  // namespace
