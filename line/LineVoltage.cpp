@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace lumavex {
 
@@ -88,19 +89,10 @@ void consider(Best& best, double value, double z) {
     }
 }
 
-// The one local maximum of g on the half period [low, high] around a crest, if it has one and
-// it lies on the line: Newton's method from the crest, or where g is not concave enough for
-// that, a scan and golden section.
-void halfPeriodMaximum(const Oscillation& o, double crest, double low, double high, Best& best) {
-    // E is convex, so on the half period it is at most its larger end, and g at most that plus
-    // k: a half period that cannot beat the best so far is passed over.
-    const double lowEnvelope = o.envelope(std::max(low, 0.0));
-    const double highEnvelope = o.envelope(std::min(high, o.length));
-    if (std::max(lowEnvelope, highEnvelope) + o.k <= best.value) {
-        return;
-    }
+// Newton's steps from the crest towards the half period's one maximum: where it lies, or nothing
+// when the steps leave the half period or g is not concave where they go.
+std::optional<double> newtonMaximum(const Oscillation& o, double crest, double low, double high) {
     double z = crest;
-    bool converged = false;
     for (int iteration = 0; iteration < 40; ++iteration) {
         const Oscillation::Local g = o.at(z);
         if (!(g.curvature < 0.0)) {
@@ -113,28 +105,14 @@ void halfPeriodMaximum(const Oscillation& o, double crest, double low, double hi
         }
         // Converged: the step is below 1e-13 of the half period, or of what z's digits can show.
         if (std::abs(step) <= 1e-13 * (high - low) + 4.0 * kEpsilon * std::abs(z)) {
-            converged = true;
-            break;
+            return z;
         }
     }
-    if (converged) {
-        if (z >= 0.0 && z <= o.length) {
-            consider(best, o.value(z), z);
-        }
-        return;  // the half period's one maximum, on the line or beyond its end
-    }
-    // g'' >= 4 alpha^2 min E - 4 beta^2 k: where that is 0 or more g is convex on the half period
-    // and has no maximum inside it. E is least where e^(4 alpha z) = rho^2.
-    const double envelopeLowest = std::clamp(std::log(o.rho) / (2.0 * o.alpha), low, high);
-    if (4.0 * o.alpha * o.alpha * o.envelope(envelopeLowest) >= 4.0 * o.beta * o.beta * o.k) {
-        return;
-    }
-    // A scan of the part on the line, then golden section around its highest point.
-    const double from = std::max(low, 0.0);
-    const double to = std::min(high, o.length);
-    if (!(to > from)) {
-        return;
-    }
+    return std::nullopt;
+}
+
+// A scan of [from, to], then golden section around its highest point; both go to `best`.
+void scannedMaximum(const Oscillation& o, double from, double to, Best& best) {
     constexpr int kSamples = 64;
     const double spacing = (to - from) / kSamples;
     double top = from;
@@ -173,6 +151,38 @@ void halfPeriodMaximum(const Oscillation& o, double crest, double low, double hi
     }
     consider(best, topValue, top);
     consider(best, o.value(0.5 * (a + b)), 0.5 * (a + b));
+}
+
+// The one local maximum of g on the half period [low, high] around a crest, if it has one and
+// it lies on the line: Newton's method from the crest, or where g is not concave enough for
+// that, a scan and golden section.
+void halfPeriodMaximum(const Oscillation& o, double crest, double low, double high, Best& best) {
+    // E is convex, so on the half period it is at most its larger end, and g at most that plus
+    // k: a half period that cannot beat the best so far is passed over.
+    const double lowEnvelope = o.envelope(std::max(low, 0.0));
+    const double highEnvelope = o.envelope(std::min(high, o.length));
+    if (std::max(lowEnvelope, highEnvelope) + o.k <= best.value) {
+        return;
+    }
+    if (const std::optional<double> z = newtonMaximum(o, crest, low, high)) {
+        if (*z >= 0.0 && *z <= o.length) {
+            consider(best, o.value(*z), *z);
+        }
+        return;  // the half period's one maximum, on the line or beyond its end
+    }
+    // g'' >= 4 alpha^2 min E - 4 beta^2 k: where that is 0 or more g is convex on the half period
+    // and has no maximum inside it. E is least where e^(4 alpha z) = rho^2.
+    const double envelopeLowest = std::clamp(std::log(o.rho) / (2.0 * o.alpha), low, high);
+    if (4.0 * o.alpha * o.alpha * o.envelope(envelopeLowest) >= 4.0 * o.beta * o.beta * o.k) {
+        return;
+    }
+    // A scan of the part on the line, then golden section around its highest point.
+    const double from = std::max(low, 0.0);
+    const double to = std::min(high, o.length);
+    if (!(to > from)) {
+        return;
+    }
+    scannedMaximum(o, from, to, best);
 }
 
 // The highest g on [0, l] and where it lies (see the header).
