@@ -21,9 +21,6 @@ namespace lumavex::ui {
 
 namespace {
 
-// A wheel notch zooms by this factor, the keys + and - by the same; a pan key moves a tenth.
-constexpr double kZoomStep = 0.8;
-constexpr double kPanKeyFraction = 0.1;
 // The narrowest zoom: this part of the band, or of what the view can draw.
 constexpr double kNarrowestZoom = 1e-7;
 // Pixels of the view's width per thinned column of a zoomed band.
@@ -38,7 +35,7 @@ constexpr int kHatchAlpha = 170;
 }  // namespace
 
 FrequencyChart::FrequencyChart(ViewTab kind, QWidget* parent)
-    : QChartView(new QChart, parent), kind_(kind) {
+    : ZoomingChart(new QChart, parent), kind_(kind) {
     // Drawn as the plot window's views are: square, edge to edge, in the desktop's colours.
     styleChartView(*this);
     setMouseTracking(true);
@@ -535,12 +532,7 @@ void FrequencyChart::zoomAbout(double factor, QPointF viewPosition) {
     if (data_ == nullptr || curves_.empty()) {
         return;
     }
-    QChart& chart = *this->chart();
-    QPointF at = chart.mapFromScene(mapToScene(viewPosition.toPoint()));
-    if (!chart.plotArea().contains(at)) {
-        at = chart.plotArea().center();
-    }
-    const QPointF value = chart.mapToValue(at, curves_.front().series);
+    const QPointF value = chart()->mapToValue(plotPointAt(viewPosition), curves_.front().series);
     const auto [from, to] = shownMegahertz();
     const ValueLimits shown = shownValues();
     const double y = zoomOf(value.y());
@@ -554,17 +546,13 @@ void FrequencyChart::zoomToBox(const QRectF& viewRect) {
     if (data_ == nullptr || curves_.empty()) {
         return;
     }
-    QChart& chart = *this->chart();
-    const QRectF box = QRectF(chart.mapFromScene(mapToScene(viewRect.topLeft().toPoint())),
-                              chart.mapFromScene(mapToScene(viewRect.bottomRight().toPoint())))
-                           .normalized()
-                           .intersected(chart.plotArea());
-    if (box.width() < 2.0 || box.height() < 2.0) {
+    const std::optional<QRectF> box = plotBoxOf(viewRect);
+    if (!box) {
         return;
     }
     QLineSeries* first = curves_.front().series;
-    const QPointF topLeft = chart.mapToValue(box.topLeft(), first);
-    const QPointF bottomRight = chart.mapToValue(box.bottomRight(), first);
+    const QPointF topLeft = chart()->mapToValue(box->topLeft(), first);
+    const QPointF bottomRight = chart()->mapToValue(box->bottomRight(), first);
     applyZoom({topLeft.x(), bottomRight.x()},
               ValueLimits{zoomOf(bottomRight.y()), zoomOf(topLeft.y())});
 }
@@ -682,60 +670,10 @@ void FrequencyChart::mouseReleaseEvent(QMouseEvent* event) {
     viewport()->update();
 }
 
-void FrequencyChart::wheelEvent(QWheelEvent* event) {
-    const double notches = event->angleDelta().y() / 120.0;
-    if (notches == 0.0 || data_ == nullptr) {
-        QChartView::wheelEvent(event);
-        return;
-    }
-    zoomAbout(std::pow(kZoomStep, notches), event->position());
-    event->accept();
-}
-
 void FrequencyChart::keyPressEvent(QKeyEvent* event) {
     // Zoom and pan keys as on the plot window's views: + and -, Shift with an arrow, Home for
     // the working region and Shift+Home for every value.
-    const QRectF area = chart()->plotArea();
-    const QPointF middle = mapFromScene(chart()->mapToScene(area.center()));
-    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
-    bool used = (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == 0;
-    switch (event->key()) {
-        case Qt::Key_Plus:
-        case Qt::Key_Equal:
-            zoomAbout(kZoomStep, middle);
-            break;
-        case Qt::Key_Minus:
-            zoomAbout(1.0 / kZoomStep, middle);
-            break;
-        case Qt::Key_Home:
-            if (used && shift) {
-                fitWholeSweep();
-            } else if (used) {
-                fit();
-            }
-            break;
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down: {
-            used = used && shift;
-            if (used) {
-                const double dx = area.width() * kPanKeyFraction;
-                const double dy = area.height() * kPanKeyFraction;
-                const int key = event->key();
-                panByPixels(QPointF(key == Qt::Key_Left    ? -dx
-                                    : key == Qt::Key_Right ? dx
-                                                           : 0.0,
-                                    key == Qt::Key_Down ? -dy
-                                    : key == Qt::Key_Up ? dy
-                                                        : 0.0));
-            }
-            break;
-        }
-        default:
-            used = false;
-    }
-    if (used) {
+    if (zoomKey(*event)) {
         event->accept();
         return;
     }

@@ -96,7 +96,7 @@ double LengthPlotView::valueOfZoom(double inZoom) const {
 }
 
 LengthPlotView::LengthPlotView(LengthPlotKind kind, QWidget* parent)
-    : QChartView(new QChart, parent), kind_(kind) {
+    : ZoomingChart(new QChart, parent), kind_(kind) {
     styleChartView(*this);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

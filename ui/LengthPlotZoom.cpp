@@ -15,10 +15,6 @@ namespace lumavex::ui {
 
 namespace {
 
-// A wheel notch zooms by this factor; the keys + and - by the same.
-constexpr double kZoomStep = 0.8;
-// A pan key moves the view by this part of the plot.
-constexpr double kPanKeyFraction = 0.1;
 // The narrowest zoom: this part of the sweep's lengths, or of the value limits.
 constexpr double kNarrowestZoom = 1e-7;
 
@@ -67,12 +63,7 @@ void LengthPlotView::zoomAbout(double factor, QPointF viewPosition) {
     if (data_ == nullptr || series_.empty() || data_->rows() == 0) {
         return;
     }
-    QChart& chart = *this->chart();
-    QPointF at = chart.mapFromScene(mapToScene(viewPosition.toPoint()));
-    if (!chart.plotArea().contains(at)) {
-        at = chart.plotArea().center();
-    }
-    const QPointF value = chart.mapToValue(at, series_.front().first);
+    const QPointF value = chart()->mapToValue(plotPointAt(viewPosition), series_.front().first);
     const LengthInterval lengths = shownLengths();
     const ValueLimits values = shownAxisValues();
     const double length = metresOnAxis(value.x());
@@ -87,16 +78,12 @@ void LengthPlotView::zoomToBox(const QRectF& viewRect) {
     if (data_ == nullptr || series_.empty() || data_->rows() == 0) {
         return;
     }
-    QChart& chart = *this->chart();
-    const QRectF box = QRectF(chart.mapFromScene(mapToScene(viewRect.topLeft().toPoint())),
-                              chart.mapFromScene(mapToScene(viewRect.bottomRight().toPoint())))
-                           .normalized()
-                           .intersected(chart.plotArea());
-    if (box.width() < 2.0 || box.height() < 2.0) {
+    const std::optional<QRectF> box = plotBoxOf(viewRect);
+    if (!box) {
         return;
     }
-    const QPointF topLeft = chart.mapToValue(box.topLeft(), series_.front().first);
-    const QPointF bottomRight = chart.mapToValue(box.bottomRight(), series_.front().first);
+    const QPointF topLeft = chart()->mapToValue(box->topLeft(), series_.front().first);
+    const QPointF bottomRight = chart()->mapToValue(box->bottomRight(), series_.front().first);
     applyZoom({metresOnAxis(topLeft.x()), metresOnAxis(bottomRight.x())},
               ValueLimits{zoomOfSeries(bottomRight.y()), zoomOfSeries(topLeft.y())});
 }
@@ -229,16 +216,6 @@ void LengthPlotView::mouseReleaseEvent(QMouseEvent* event) {
     viewport()->update();
 }
 
-void LengthPlotView::wheelEvent(QWheelEvent* event) {
-    const double notches = event->angleDelta().y() / 120.0;
-    if (notches == 0.0 || data_ == nullptr) {
-        QChartView::wheelEvent(event);
-        return;
-    }
-    zoomAbout(std::pow(kZoomStep, notches), event->position());
-    event->accept();
-}
-
 void LengthPlotView::leaveEvent(QEvent* event) {
     QChartView::leaveEvent(event);
     if (events_.hovered) {
@@ -247,52 +224,9 @@ void LengthPlotView::leaveEvent(QEvent* event) {
 }
 
 void LengthPlotView::keyPressEvent(QKeyEvent* event) {
-    // Zoom and pan keys: + and -, Shift with an arrow, Home for the whole sweep.
-    const QRectF area = chart()->plotArea();
-    const QPointF middle = mapFromScene(chart()->mapToScene(area.center()));
-    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
-    const bool plain = (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == 0;
-    bool used = plain;
-    switch (event->key()) {
-        case Qt::Key_Plus:
-        case Qt::Key_Equal:
-            zoomAbout(kZoomStep, middle);
-            break;
-        case Qt::Key_Minus:
-            zoomAbout(1.0 / kZoomStep, middle);
-            break;
-        case Qt::Key_Home:
-            // Home: the working region, as the view opened; Shift+Home: every value.
-            if (used) {
-                if (shift) {
-                    fitWholeSweep();
-                } else {
-                    fit();
-                }
-            }
-            break;
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down: {
-            used = used && shift;
-            if (used) {
-                const double dx = area.width() * kPanKeyFraction;
-                const double dy = area.height() * kPanKeyFraction;
-                const int key = event->key();
-                panByPixels(QPointF(key == Qt::Key_Left    ? -dx
-                                    : key == Qt::Key_Right ? dx
-                                                           : 0.0,
-                                    key == Qt::Key_Down ? -dy
-                                    : key == Qt::Key_Up ? dy
-                                                        : 0.0));
-            }
-            break;
-        }
-        default:
-            used = false;
-    }
-    if (used) {
+    // Zoom and pan keys: + and -, Shift with an arrow, Home for the working region and
+    // Shift+Home for every value.
+    if (zoomKey(*event)) {
         event->accept();
         return;
     }

@@ -17,6 +17,7 @@
 #include "lumavex/ui/ChartStyle.h"
 #include "lumavex/ui/MeasurementData.h"
 #include "lumavex/ui/ViewTabs.h"
+#include "lumavex/ui/ZoomingChart.h"
 
 class QAbstractAxis;
 class QAreaSeries;
@@ -34,7 +35,7 @@ class QValueAxis;
 
 namespace lumavex::ui {
 
-class FrequencyChart final : public QChartView {
+class FrequencyChart final : public ZoomingChart {
   public:
     struct Events {
         std::function<void(std::optional<std::size_t>)> hovered;
@@ -56,13 +57,13 @@ class FrequencyChart final : public QChartView {
     // Zoom and pan, as on the plot window's length views: a factor below 1 zooms in about a
     // point of the view; a box drawn on the view; pixels of the view (positive x: higher
     // frequencies).
-    void zoomAbout(double factor, QPointF viewPosition);
+    void zoomAbout(double factor, QPointF viewPosition) override;
     void zoomToBox(const QRectF& viewRect);
-    void panByPixels(QPointF pixels);
+    void panByPixels(QPointF pixels) override;
     // The whole band, with the values of its working region (R and X without their tallest few
     // per cent of peaks; |Z|, the SWR and the loss whole), or with every value.
-    void fit();
-    void fitWholeSweep();
+    void fit() override;
+    void fitWholeSweep() override;
     bool isZoomed() const { return bandZoom_.has_value() || valueZoom_.has_value(); }
     // What the axes show now: megahertz, and values (SWR, ohms, dB).
     std::pair<double, double> shownMegahertz() const;
@@ -92,7 +93,7 @@ class FrequencyChart final : public QChartView {
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    bool zoomable() const override { return data_ != nullptr; }
     void keyPressEvent(QKeyEvent* event) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 

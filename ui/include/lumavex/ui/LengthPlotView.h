@@ -17,6 +17,7 @@
 #include "lumavex/sweep/Thinning.h"
 #include "lumavex/ui/ChartStyle.h"
 #include "lumavex/ui/PlotData.h"
+#include "lumavex/ui/ZoomingChart.h"
 
 class QLineSeries;
 class QValueAxis;
@@ -69,7 +70,7 @@ struct ClipMark {
 };
 
 // Impedance, SWR or loss against length, with Qt Charts.
-class LengthPlotView final : public QChartView {
+class LengthPlotView final : public ZoomingChart {
   public:
     explicit LengthPlotView(LengthPlotKind kind, QWidget* parent = nullptr);
 
@@ -127,19 +128,19 @@ class LengthPlotView final : public QChartView {
     // Zoom and pan. Unzoomed, the view shows the whole sweep with the value axis fitted to it;
     // zoomed, the lengths and values chosen, with every row of a short span drawn.
     // A factor below 1 zooms in, about a point of the view (outside the plot: its middle).
-    void zoomAbout(double factor, QPointF viewPosition);
+    void zoomAbout(double factor, QPointF viewPosition) override;
     // Zooms to a box drawn on the view.
     void zoomToBox(const QRectF& viewRect);
     // Moves what is shown by pixels of the view (positive x: to longer lengths).
-    void panByPixels(QPointF pixels);
+    void panByPixels(QPointF pixels) override;
     // Sets the value axis alone, keeping the lengths (for the SWR, values from 1 up).
     void setValueRange(double low, double high);
     // The whole sweep's lengths, with the values of the working region (fit(), as the view opens)
     // or of every value (fitWholeSweep()). The working region is the one set (a tuner's range,
     // with room around it), else for the impedance a scale that leaves out the tallest few per
     // cent of the peaks (robustLimits), else every value.
-    void fit();
-    void fitWholeSweep();
+    void fit() override;
+    void fitWholeSweep() override;
     enum class ValueFit { WorkingRegion, WholeSweep };
     ValueFit valueFit() const { return valueFit_; }
     // The working region's values (nothing: none). A new region shows at once: a zoom of the
@@ -168,7 +169,7 @@ class LengthPlotView final : public QChartView {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    bool zoomable() const override { return data_ != nullptr; }
     void keyPressEvent(QKeyEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
