@@ -17,6 +17,7 @@
 #include "lumavex/ui/MeasurementData.h"
 #include "lumavex/ui/PlotText.h"
 #include "lumavex/ui/TextBridge.h"
+#include "lumavex/ui/WindowControls.h"
 #include "lumavex/ui/WindowPlacement.h"
 #include "lumavex/ui/WrappingLabel.h"
 
@@ -89,19 +90,7 @@ CableWindow::CableWindow(QWidget* owner, UserDialogs& dialogs, std::filesystem::
     for (QPushButton* action : actions_) {
         action->setEnabled(false);
     }
-    auto* close = new QPushButton(QStringLiteral("Close"));
-    connect(close, &QPushButton::clicked, this, [this] { this->close(); });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { this->close(); });
-    auto* row = new QWidget;
-    auto* buttons = new FlowLayout(row);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    for (QPushButton* action : actions_) {
-        buttons->addWidget(action);
-    }
-    buttons->addStretch();
-    buttons->addWidget(mainWindowButton(*this));
-    buttons->addWidget(close);
+    QWidget* row = commandRow(*this, actions_);
 
     auto* layout = new QVBoxLayout(scrollingPage(*this));
     layout->addWidget(sourceLabel_);

@@ -24,6 +24,7 @@
 #include "lumavex/ui/MeasurementWindowJob.h"
 #include "lumavex/ui/TextBridge.h"
 #include "lumavex/ui/UserSettings.h"
+#include "lumavex/ui/WindowControls.h"
 #include "lumavex/ui/WindowPlacement.h"
 #include "lumavex/ui/WrappingLabel.h"
 
@@ -219,21 +220,12 @@ QWidget* MeasurementWindow::buildReferenceRow() {
     referenceLabel->setBuddy(reference_);
 
     // Fit and the impedance's scale, for the chart shown.
-    fit_ = new QToolButton;
-    fit_->setText(QStringLiteral("&Fit"));
-    fit_->setPopupMode(QToolButton::MenuButtonPopup);
-    fit_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    fit_->setToolTip(
+    fit_ = fitButton(
+        *this,
         QStringLiteral("The whole band, the impedance without its tallest peaks (Home); from "
                        "the menu, every value (Shift+Home). Wheel: zoom, drag: pan, Shift+drag: "
-                       "zoom to a box, + and -: zoom, Shift+arrows: pan"));
-    auto* fits = new QMenu(fit_);
-    QAction* working = fits->addAction(QStringLiteral("&Working region\tHome"));
-    QAction* whole = fits->addAction(QStringLiteral("W&hole sweep\tShift+Home"));
-    fit_->setMenu(fits);
-    connect(fit_, &QToolButton::clicked, this, [this] { fitView(); });
-    connect(working, &QAction::triggered, this, [this] { fitView(); });
-    connect(whole, &QAction::triggered, this, [this] { fitView(true); });
+                       "zoom to a box, + and -: zoom, Shift+arrows: pan"),
+        [this] { fitView(); }, [this] { fitView(true); });
     magnitude_ = new QCheckBox(QStringLiteral("|&Z|, logarithmic"));
     magnitude_->setToolTip(
         QStringLiteral("The magnitude of both impedances on a logarithmic axis, in place of R "
@@ -298,22 +290,7 @@ QWidget* MeasurementWindow::buildButtons() {
     for (QPushButton* action : actions_) {
         action->setEnabled(false);
     }
-    auto* close = new QPushButton(QStringLiteral("Close"));
-    connect(close, &QPushButton::clicked, this, [this] { this->close(); });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { this->close(); });
-
-    auto* row = new QWidget;
-    auto* buttons = new FlowLayout(row);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    for (QPushButton* action : actions_) {
-        buttons->addWidget(action);
-    }
-    buttons->addStretch();
-    buttons->addWidget(mainWindowButton(*this));
-    buttons->addWidget(close);
-
-    return row;
+    return commandRow(*this, actions_);
 }
 
 MeasurementWindow::~MeasurementWindow() {

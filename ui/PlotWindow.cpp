@@ -31,6 +31,7 @@
 #include "lumavex/ui/PlotText.h"
 #include "lumavex/ui/TextBridge.h"
 #include "lumavex/ui/UserSettings.h"
+#include "lumavex/ui/WindowControls.h"
 #include "lumavex/ui/WindowPlacement.h"
 #include "lumavex/ui/WrappingLabel.h"
 
@@ -151,23 +152,13 @@ void PlotWindow::buildReferenceChoice() {
 // a second line in a narrow window.
 QWidget* PlotWindow::buildControlsRow() {
     // Fit: the working region at a click (as the view opens), or either from its menu.
-    fit_ = new QToolButton;
-    fit_->setText(QStringLiteral("&Fit"));
-    fit_->setPopupMode(QToolButton::MenuButtonPopup);
-    fit_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    fit_->setToolTip(
+    fit_ = fitButton(
+        *this,
         QStringLiteral("The whole sweep with the values where the tuner works: its range, or "
                        "without the tallest peaks (Home); from the menu, every value "
                        "(Shift+Home). Wheel: zoom, drag: pan, Shift+drag: zoom to a box, + and "
-                       "-: zoom, Shift+arrows: pan"));
-    auto* fits = new QMenu(fit_);
-    QAction* working = fits->addAction(QStringLiteral("&Working region\tHome"));
-    QAction* whole = fits->addAction(QStringLiteral("W&hole sweep\tShift+Home"));
-    fit_->setMenu(fits);
-    connect(fit_, &QToolButton::clicked, this, [this] { fitView(); });
-    connect(working, &QAction::triggered, this, [this] { fitView(); });
-    connect(whole, &QAction::triggered, this,
-            [this] { fitView(LengthPlotView::ValueFit::WholeSweep); });
+                       "-: zoom, Shift+arrows: pan"),
+        [this] { fitView(); }, [this] { fitView(LengthPlotView::ValueFit::WholeSweep); });
     // R and X on a symmetric logarithmic axis: small values and the tallest peaks at once.
     logScale_ = new QCheckBox(QStringLiteral("Log s&cale"));
     logScale_->setToolTip(
