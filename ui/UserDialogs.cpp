@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "lumavex/fields/Messages.h"
 #include "lumavex/ui/DialogTemplates.h"
@@ -28,6 +32,33 @@ QString chosenFile(QFileDialog& dialog) {
         return {};
     }
     return dialog.selectedFiles().constFirst();
+}
+
+// A button of a question's box: its text and its role.
+struct BoxButton {
+    QString text;
+    QMessageBox::ButtonRole role;
+};
+
+// Asks `text` in a box with `buttons` in order, `defaultButton` the default: the number of the
+// button pressed, nothing when the box was closed without one.
+std::optional<std::size_t> askWithButtons(QWidget* owner, QMessageBox::Icon icon,
+                                          const QString& text, std::span<const BoxButton> buttons,
+                                          std::size_t defaultButton) {
+    QMessageBox box(icon, qtext(kMessageCaption), text, QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    std::vector<QPushButton*> added;
+    for (const BoxButton& button : buttons) {
+        added.push_back(box.addButton(button.text, button.role));
+    }
+    box.setDefaultButton(added[defaultButton]);
+    box.exec();
+    const auto chosen = std::find(added.begin(), added.end(), box.clickedButton());
+    if (chosen == added.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(chosen - added.begin());
 }
 
 }  // namespace
@@ -163,24 +194,16 @@ FailedSaveChoice UserDialogs::askAfterFailedSave(QWidget* owner, const QString& 
 }
 
 FailedSaveChoice DesktopDialogs::askAfterFailedSave(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, qtext(kMessageCaption), text, QMessageBox::NoButton,
-                    owner);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    QPushButton* retry = box.addButton(QStringLiteral("&Retry"), QMessageBox::AcceptRole);
-    QPushButton* saveAs = box.addButton(QStringLiteral("&Save As\u2026"), QMessageBox::ActionRole);
-    QPushButton* leave =
-        box.addButton(QStringLiteral("&Leave without saving"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(retry);
-    box.exec();
-    const QAbstractButton* chosen = box.clickedButton();
-    if (chosen == retry) {
-        return FailedSaveChoice::Retry;
-    }
-    if (chosen == saveAs) {
-        return FailedSaveChoice::SaveAs;
-    }
-    return chosen == leave ? FailedSaveChoice::Leave : FailedSaveChoice::Stay;
+    const BoxButton buttons[] = {
+        {QStringLiteral("&Retry"), QMessageBox::AcceptRole},
+        {QStringLiteral("&Save As\u2026"), QMessageBox::ActionRole},
+        {QStringLiteral("&Leave without saving"), QMessageBox::DestructiveRole},
+    };
+    constexpr FailedSaveChoice kAnswers[] = {FailedSaveChoice::Retry, FailedSaveChoice::SaveAs,
+                                             FailedSaveChoice::Leave};
+    const std::optional<std::size_t> chosen =
+        askWithButtons(owner, QMessageBox::Critical, text, buttons, 0);
+    return chosen ? kAnswers[*chosen] : FailedSaveChoice::Stay;
 }
 
 ChangedFileChoice UserDialogs::askAboutChangedFile(QWidget* owner, const QString& text) {
@@ -189,25 +212,17 @@ ChangedFileChoice UserDialogs::askAboutChangedFile(QWidget* owner, const QString
 }
 
 ChangedFileChoice DesktopDialogs::askAboutChangedFile(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, qtext(kMessageCaption), text, QMessageBox::NoButton,
-                    owner);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    QPushButton* mine = box.addButton(QStringLiteral("Keep &mine"), QMessageBox::ActionRole);
     // No button answers Esc: only the close box leaves the question unanswered (Stay).
-    QPushButton* theirs = box.addButton(QStringLiteral("Keep &theirs"), QMessageBox::ActionRole);
-    QPushButton* saveAs =
-        box.addButton(QStringLiteral("&Save mine as\u2026"), QMessageBox::ActionRole);
-    box.setDefaultButton(saveAs);
-    box.exec();
-    const QAbstractButton* chosen = box.clickedButton();
-    if (chosen == mine) {
-        return ChangedFileChoice::KeepMine;
-    }
-    if (chosen == theirs) {
-        return ChangedFileChoice::KeepTheirs;
-    }
-    return chosen == saveAs ? ChangedFileChoice::SaveAs : ChangedFileChoice::Stay;
+    const BoxButton buttons[] = {
+        {QStringLiteral("Keep &mine"), QMessageBox::ActionRole},
+        {QStringLiteral("Keep &theirs"), QMessageBox::ActionRole},
+        {QStringLiteral("&Save mine as\u2026"), QMessageBox::ActionRole},
+    };
+    constexpr ChangedFileChoice kAnswers[] = {
+        ChangedFileChoice::KeepMine, ChangedFileChoice::KeepTheirs, ChangedFileChoice::SaveAs};
+    const std::optional<std::size_t> chosen =
+        askWithButtons(owner, QMessageBox::Warning, text, buttons, 2);
+    return chosen ? kAnswers[*chosen] : ChangedFileChoice::Stay;
 }
 
 bool DesktopDialogs::openViewer(const QString& absolutePath) {
