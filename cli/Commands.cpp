@@ -326,6 +326,66 @@ Result<double> balunOption(const Options& options) {
     return positiveOption("--balun", *options.balun, "a ratio above 0");
 }
 
+// With --tuner the tuner is the range: the SWR and box ranges' options have no place beside it.
+Result<> noRangeBesideTuner(const Options& options) {
+    const struct {
+        const char* name;
+        const std::optional<std::string>& text;
+    } ranges[] = {{"--max-swr", options.maxSwr},
+                  {"--reference", options.reference},
+                  {"--r-min", options.rMin},
+                  {"--r-max", options.rMax},
+                  {"--x-max", options.xMax}};
+    for (const auto& range : ranges) {
+        if (range.text) {
+            return usageProblem(
+                "--tuner and " + std::string(range.name) + " are two ranges: give one of them" +
+                (&range.text == &options.reference ? " (a tuner's is --tuner-reference)" : ""));
+        }
+    }
+    return {};
+}
+
+// --max-loss in dB, 0 or more; nothing without it.
+Result<std::optional<double>> maxLossOption(const Options& options) {
+    if (!options.maxLoss) {
+        return std::optional<double>();
+    }
+    const Result<double> loss = numberOption("--max-loss", *options.maxLoss);
+    if (!loss) {
+        return loss.problem();
+    }
+    if (!(*loss >= 0.0)) {
+        return usageProblem("--max-loss needs a loss of 0 dB or more, not '" + *options.maxLoss +
+                            "'");
+    }
+    return std::optional<double>(*loss);
+}
+
+// --sort: the order of the runs (a station's, by length or loss alone); nothing without it.
+Result<std::optional<RunOrder>> sortOption(const Options& options, bool station) {
+    if (!options.sort) {
+        return std::optional<RunOrder>();
+    }
+    constexpr struct {
+        std::string_view name;
+        RunOrder order;
+    } kOrders[] = {
+        {"length", RunOrder::Length}, {"margin", RunOrder::Margin}, {"loss", RunOrder::Loss}};
+    const auto* found =
+        std::find_if(std::begin(kOrders), std::end(kOrders),
+                     [&options](const auto& entry) { return entry.name == *options.sort; });
+    // A station's runs are judged by their loss alone: it has no margin.
+    if (station && (found == std::end(kOrders) || found->order == RunOrder::Margin)) {
+        return usageProblem("--sort needs length or loss with --tuner, not '" + *options.sort +
+                            "'");
+    }
+    if (found == std::end(kOrders)) {
+        return usageProblem("--sort needs length, margin or loss, not '" + *options.sort + "'");
+    }
+    return std::optional<RunOrder>(found->order);
+}
+
 // What find judges by: the range or the station, with the balun and the loss limit, and the
 // order of the runs.
 Result<FindJudgement> findJudgement(const Options& options) {
@@ -335,21 +395,8 @@ Result<FindJudgement> findJudgement(const Options& options) {
     }
     FindJudgement request;
     if (*station) {
-        // The tuner is the range: the SWR and box ranges' options have no place beside it.
-        const struct {
-            const char* name;
-            const std::optional<std::string>& text;
-        } ranges[] = {{"--max-swr", options.maxSwr},
-                      {"--reference", options.reference},
-                      {"--r-min", options.rMin},
-                      {"--r-max", options.rMax},
-                      {"--x-max", options.xMax}};
-        for (const auto& range : ranges) {
-            if (range.text) {
-                return usageProblem(
-                    "--tuner and " + std::string(range.name) + " are two ranges: give one of them" +
-                    (&range.text == &options.reference ? " (a tuner's is --tuner-reference)" : ""));
-            }
+        if (const Result<> alone = noRangeBesideTuner(options); !alone) {
+            return alone.problem();
         }
         request.station = std::move(*station);
     } else {
@@ -367,38 +414,22 @@ Result<FindJudgement> findJudgement(const Options& options) {
     if (request.station) {
         request.station->station.balunRatio = *ratio;
     }
-    if (options.maxLoss) {
-        const Result<double> loss = numberOption("--max-loss", *options.maxLoss);
-        if (!loss) {
-            return loss.problem();
-        }
-        if (!(*loss >= 0.0)) {
-            return usageProblem("--max-loss needs a loss of 0 dB or more, not '" +
-                                *options.maxLoss + "'");
-        }
-        request.range.maxLossDb = *loss;
+    const Result<std::optional<double>> loss = maxLossOption(options);
+    if (!loss) {
+        return loss.problem();
+    }
+    if (*loss) {
+        request.range.maxLossDb = **loss;
         if (request.station) {
-            request.station->station.maxLossDb = *loss;
+            request.station->station.maxLossDb = **loss;
         }
     }
-    if (options.sort) {
-        constexpr struct {
-            std::string_view name;
-            RunOrder order;
-        } kOrders[] = {
-            {"length", RunOrder::Length}, {"margin", RunOrder::Margin}, {"loss", RunOrder::Loss}};
-        const auto* found =
-            std::find_if(std::begin(kOrders), std::end(kOrders),
-                         [&options](const auto& entry) { return entry.name == *options.sort; });
-        // A station's runs are judged by their loss alone: it has no margin.
-        if (request.station && (found == std::end(kOrders) || found->order == RunOrder::Margin)) {
-            return usageProblem("--sort needs length or loss with --tuner, not '" + *options.sort +
-                                "'");
-        }
-        if (found == std::end(kOrders)) {
-            return usageProblem("--sort needs length, margin or loss, not '" + *options.sort + "'");
-        }
-        request.order = found->order;
+    const Result<std::optional<RunOrder>> order = sortOption(options, request.station.has_value());
+    if (!order) {
+        return order.problem();
+    }
+    if (*order) {
+        request.order = **order;
     }
     const Result<CableTolerance> tolerance = toleranceOptions(options);
     if (!tolerance) {
