@@ -89,22 +89,24 @@ void FlowLayout::setGeometry(const QRect& rect) {
     arrange(rect, true);
 }
 
-int FlowLayout::arrange(const QRect& rect, bool apply) const {
-    const QMargins margins = contentsMargins();
-    const QRect area = rect.marginsRemoved(margins);
-    const int gap = spacingBetween();
-    // The items in lines: each line as many as fit, every item at its size hint (or narrower,
-    // down to its minimum, when it is alone on a line too narrow for it).
-    struct Placed {
-        QLayoutItem* item;
-        QSize size;
-        bool stretch;
-    };
+namespace {
+
+// An item on its line, at the size it takes there.
+struct Placed {
+    QLayoutItem* item;
+    QSize size;
+    bool stretch;
+};
+
+// The items in lines: each line as many as fit in `area`, every item at its size hint (or
+// narrower, down to its minimum, when it is alone on a line too narrow for it).
+QList<QList<Placed>> itemsInLines(const QList<QLayoutItem*>& items, const QList<int>& stretches,
+                                  const QRect& area, int gap) {
     QList<QList<Placed>> lines(1);
     int lineWidth = 0;
-    for (int i = 0; i < items_.size(); ++i) {
-        QLayoutItem* item = items_.at(i);
-        const bool stretch = stretches_.contains(i);
+    for (int i = 0; i < items.size(); ++i) {
+        QLayoutItem* item = items.at(i);
+        const bool stretch = stretches.contains(i);
         if (item->isEmpty() && !stretch) {
             continue;
         }
@@ -124,6 +126,12 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
         lineWidth += (lines.last().isEmpty() ? 0 : gap) + size.width();
         lines.last().append(Placed{item, size, stretch});
     }
+    return lines;
+}
+
+// The lines one under another from the top of `area`, each item in the middle of its line's
+// height (set only when `apply`); the height they take.
+int placeLines(const QList<QList<Placed>>& lines, const QRect& area, int gap, bool apply) {
     int y = area.y();
     bool first = true;
     bool afterStretch = false;  // the lines after one with a stretch keep to the right
@@ -173,7 +181,17 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
         }
         y += height;
     }
-    return y - area.y() + margins.top() + margins.bottom();
+    return y - area.y();
+}
+
+}  // namespace
+
+int FlowLayout::arrange(const QRect& rect, bool apply) const {
+    const QMargins margins = contentsMargins();
+    const QRect area = rect.marginsRemoved(margins);
+    const int gap = spacingBetween();
+    return placeLines(itemsInLines(items_, stretches_, area, gap), area, gap, apply) +
+           margins.top() + margins.bottom();
 }
 
 }  // namespace lumavex::ui
