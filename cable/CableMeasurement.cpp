@@ -135,11 +135,10 @@ double degrees(double radians) {
     return radians * 180.0 / kPi;
 }
 
-// Picks the branch of every point (see the header), checks it, and gives the points.
-Result<MeasuredCable> withBranches(std::vector<Principal> raw, double spacing,
-                                   const LineUnderTest& line, MeasuredCable cable) {
-    const double guessSlope =
-        2.0 * kPi * line.lengthM / (line.velocityFactorGuess * line.speedOfLight);  // rad/Hz
+// Each point's phase on its branch: the principal value moved by whole `spacing`s to the one
+// nearest what the points before it predict (the first, the velocity factor guess's slope).
+std::vector<double> phasesOnBranches(const std::vector<Principal>& raw, double spacing,
+                                     double guessSlope) {
     std::vector<double> phase(raw.size());
     double sumPhaseFrequency = 0.0;  // for the slope through 0 of the points so far
     double sumFrequencySquared = 0.0;
@@ -154,7 +153,13 @@ Result<MeasuredCable> withBranches(std::vector<Principal> raw, double spacing,
         sumPhaseFrequency += phase[i] * f;
         sumFrequencySquared += f * f;
     }
+    return phase;
+}
 
+// Whether the branches picked can be trusted: the line long enough to resolve, and the phases
+// (less alpha l) on a straight line through 0 at 0 Hz, within a quarter of `spacing`.
+Result<> checkBranches(const std::vector<Principal>& raw, const std::vector<double>& phase,
+                       double spacing, double guessSlope) {
     const double longest = *std::max_element(phase.begin(), phase.end());
     if (!(degrees(longest) >= kShortestElectricalLengthDegrees)) {
         return failure(ProblemKind::TooShort,
@@ -217,7 +222,18 @@ Result<MeasuredCable> withBranches(std::vector<Principal> raw, double spacing,
             }
         }
     }
+    return {};
+}
 
+// Picks the branch of every point (see the header), checks it, and gives the points.
+Result<MeasuredCable> withBranches(std::vector<Principal> raw, double spacing,
+                                   const LineUnderTest& line, MeasuredCable cable) {
+    const double guessSlope =
+        2.0 * kPi * line.lengthM / (line.velocityFactorGuess * line.speedOfLight);  // rad/Hz
+    const std::vector<double> phase = phasesOnBranches(raw, spacing, guessSlope);
+    if (const Result<> trusted = checkBranches(raw, phase, spacing, guessSlope); !trusted) {
+        return trusted.problem();
+    }
     cable.lengthM = line.lengthM;
     cable.speedOfLight = line.speedOfLight;
     cable.points.reserve(raw.size());
