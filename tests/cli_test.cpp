@@ -227,6 +227,7 @@ TEST(Cli, FindWritesTheGoodIntervals) {
     }
 }
 
+// Long because it works the runs out again from the table's own lines, for each loss limit.
 TEST(Cli, FindWeighsTheLossAsTheTableShowsIt) {
     // A 2 x 20 m doublet's three bands through lossy ladder line from 1 to 60 m.
     TestFolder folder;
@@ -1129,6 +1130,7 @@ TEST(Cli, AnOutputTheUserNamedIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(readBytes(named), readBytes(kWorkedExample / "expected-report.txt"));
 }
 
+// Long for its table: one row a bad file or argument and the message that names it.
 TEST(Cli, MessagesNameTheFileOrArgument) {
     TestFolder folder;
     const auto dir = folder.path();

@@ -127,6 +127,7 @@ SweepResult sweep(const SweepRequest& r) {
 const CableLine kLadder450{450, 0.91};
 const CableLine kCoax50{50, 0.66};
 
+// Long for its table: one row a line, its bands, its range and the runs the closed form gives.
 TEST(FindGoodIntervals, MatchTheClosedForm) {
     constexpr double a = 450;
     constexpr double b = 50;

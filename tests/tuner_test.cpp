@@ -324,6 +324,7 @@ TEST(Tuner, NoSettingInsideTheRangesLosesLess) {
 // Settings of the solve as scikit-rf's lumped-element networks see them
 // (scripts/crosscheck-tuner-skrf.py --rows): the input impedance and the loss of each, and the
 // solve still choosing them.
+// Long for its table of the cross-check's rows, one a network, frequency and load.
 TEST(Tuner, AgreesWithScikitRf) {
     const struct {
         const char* what;
