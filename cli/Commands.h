@@ -9,7 +9,7 @@
 
 #include "Options.h"
 #include "lumavex/fields/AppState.h"
-#include "lumavex/fields/Problem.h"
+#include "lumavex/line/Problem.h"
 
 namespace lumavex::cli {
 

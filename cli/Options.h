@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lumavex/fields/Problem.h"
+#include "lumavex/line/Problem.h"
 
 namespace lumavex::cli {
 

@@ -8,7 +8,7 @@
 
 #include "Options.h"
 #include "lumavex/fields/AppState.h"
-#include "lumavex/fields/Problem.h"
+#include "lumavex/line/Problem.h"
 #include "lumavex/sweep/StationRange.h"
 
 namespace lumavex::cli {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Options.h"
-#include "lumavex/fields/Problem.h"
+#include "lumavex/line/Problem.h"
 #include "lumavex/sweep/Tolerance.h"
 
 namespace lumavex::cli {

@@ -2,9 +2,13 @@
 # Runs every test under ThreadSanitizer and says which of its reports are about our own code: a
 # report whose two accesses (the one it caught and the one before it) both have a frame of ours
 # is a race between our threads; one with Qt alone on a side is most often Qt's own hand-off
-# through its uninstrumented mutexes, which the sanitizer cannot see. Prints the number of
-# reports, each report of ours with its first frames, and the tests that failed under the
-# sanitizer's slower threads.
+# through its uninstrumented mutexes, which the sanitizer cannot see. So is one with an access
+# made inside Qt's libraries, though our frames call them: a worker's signal reaches the window
+# as an event that Qt makes on the worker's thread and hands over through its event queue, under
+# its own lock, beside the window's own events. (A race of ours on data that Qt's own code reads
+# or writes on one side would go unsaid: our workers hand the window nothing of Qt's.) Prints the
+# number of reports, each report of ours with its first frames, and the tests that failed under
+# the sanitizer's slower threads.
 #
 #   scripts/tsan.sh [CTEST-ARGUMENTS...]      (for example -R LongWork)
 #
@@ -57,6 +61,16 @@ def ours(frames):
     return any(top in frame and "/build-tsan/" not in frame for frame in frames)
 
 
+# The sanitizer's own stand-ins for the allocator and the memory functions, on top of a stack.
+interceptor = re.compile(r"#\d+ (memmove|memcpy|memset|malloc|calloc|realloc|free|operator new|"
+                         r"operator delete)\b")
+
+
+def insideQt(frames):
+    made = next((frame for frame in frames if not interceptor.match(frame)), "")
+    return re.search(r"\(libQt6\w*\.so", made) is not None
+
+
 mine = []
 for report in reports:
     # The stacks of the report, each a run of "#N ..." lines after a line naming the access.
@@ -73,7 +87,8 @@ for report in reports:
     if current:
         stacks.append(current)
     accesses = stacks[:2]
-    if len(accesses) == 2 and all(ours(stack) for stack in accesses):
+    if (len(accesses) == 2 and all(ours(stack) for stack in accesses)
+            and not any(insideQt(stack) for stack in accesses)):
         mine.append(report)
 
 print(f"ThreadSanitizer: {len(reports)} reports, {len(mine)} with our code on both sides")

@@ -450,4 +450,28 @@ std::vector<ResultSpread> transformSpreads(const CableLine& cable,
     return spreads;
 }
 
+std::vector<RunRows> rowsOutsideRobust(std::span<const RunRows> nominal,
+                                       std::vector<RunRows> robust) {
+    std::sort(robust.begin(), robust.end(), [](const RunRows& a, const RunRows& b) {
+        return a.first != b.first ? a.first < b.first : a.last < b.last;
+    });
+    std::vector<RunRows> spans;
+    for (const RunRows& run : nominal) {
+        std::size_t from = run.first;
+        for (const RunRows& inside : robust) {
+            if (inside.last < from || inside.first > run.last) {
+                continue;
+            }
+            if (inside.first > from) {
+                spans.push_back({from, inside.first - 1});
+            }
+            from = inside.last + 1;
+        }
+        if (from <= run.last) {
+            spans.push_back({from, run.last});
+        }
+    }
+    return spans;
+}
+
 }  // namespace lumavex

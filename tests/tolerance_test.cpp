@@ -251,6 +251,48 @@ TEST(Tolerance, ARobustRunLiesInANominalRunAndAWiderToleranceNeverWidensOne) {
     }
 }
 
+TEST(Tolerance, WhatIsGoodOnlyWithoutTheTolerancesIsTheNominalRunsLessTheRobustOnes) {
+    const struct {
+        const char* name;
+        std::vector<RunRows> nominal;
+        std::vector<RunRows> robust;
+        std::vector<RunRows> outside;
+    } cases[] = {
+        {"no robust run leaves the nominal run whole", {{0, 10}}, {}, {{0, 10}}},
+        {"a robust run inside leaves both ends", {{0, 10}}, {{3, 5}}, {{0, 2}, {6, 10}}},
+        {"robust runs at both edges leave the middle", {{0, 10}}, {{0, 2}, {8, 10}}, {{3, 7}}},
+        {"robust runs out of order are taken in row order",
+         {{0, 10}},
+         {{6, 7}, {2, 3}},
+         {{0, 1}, {4, 5}, {8, 10}}},
+        {"a run covered whole leaves nothing of it",
+         {{0, 4}, {8, 12}},
+         {{0, 4}, {10, 10}},
+         {{8, 9}, {11, 12}}},
+        {"a robust run beside every nominal one changes nothing",
+         {{5, 9}},
+         {{0, 4}, {10, 14}},
+         {{5, 9}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rowsOutsideRobust(c.nominal, c.robust), c.outside);
+    }
+
+    // Whole nominal runs holding no robust one: the first and the last here.
+    const auto run = [](std::size_t first, std::size_t last) {
+        GoodInterval interval;
+        interval.firstRow = first;
+        interval.lastRow = last;
+        return interval;
+    };
+    const std::vector<GoodInterval> held =
+        runsHoldingNone(std::vector{run(0, 4), run(6, 9), run(12, 15)}, std::vector{run(7, 8)});
+    ASSERT_EQ(held.size(), 2U);
+    EXPECT_EQ(held[0].firstRow, 0U);
+    EXPECT_EQ(held[1].firstRow, 12U);
+}
+
 TEST(Tolerance, AToleranceOfNothingIsNoTolerance) {
     const SweepRequest request = doublet(5.0, 0.25, 40.0);
     const std::vector<GoodInterval> plain = findGoodIntervals(request, rowsOf(request), tunerBox());

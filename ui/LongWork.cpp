@@ -15,11 +15,6 @@
 
 namespace lumavex::ui {
 
-namespace {
-// How often the window looks at a work on its own thread: its count of rows and its end.
-constexpr int kLookIntervalMs = 10;
-}  // namespace
-
 CursorScope::CursorScope(Qt::CursorShape shape) {
     QApplication::setOverrideCursor(shape);
 }
@@ -28,11 +23,14 @@ CursorScope::~CursorScope() {
     QApplication::restoreOverrideCursor();
 }
 
-// One work on its way. The worker calls nothing of Qt's: it counts its rows in an atomic and says
-// it has ended under the mutex, and the window looks at both on a short timer. So everything the
-// work wrote before it ended is seen by the window once it has taken the mutex, and no hand-off
-// between the threads goes through Qt's event queue, whose locks the thread checkers cannot see.
+// One work on its way. The worker tells the window through the two signals, which carry nothing:
+// what it has to say is in the members below, the rows done in an atomic and the end under the
+// mutex, so that everything the work wrote before it ended is seen by the window once it has
+// taken the mutex after the end was told (Qt's own hand-off between the threads is not what
+// the window relies on).
 class WorkRun final : public QObject {
+    Q_OBJECT
+
   public:
     WorkRun(QObject* owner, LongWork::Work work) : QObject(owner), work_(std::move(work)) {}
 
@@ -44,7 +42,10 @@ class WorkRun final : public QObject {
         }
         const WorkControl control(stop.get_token(), [this](std::size_t done) {
             rowsDone.store(done, std::memory_order_relaxed);
-            rowsCounted.store(true, std::memory_order_relaxed);
+            // At most one telling on its way: the window reads the latest count when it comes.
+            if (!rowsTold.exchange(true, std::memory_order_relaxed)) {
+                emit progressed();
+            }
         });
         bool memory = false;
         try {
@@ -57,6 +58,7 @@ class WorkRun final : public QObject {
             ended_ = true;
             outOfMemory_ = memory;
         }
+        emit ended();
     }
 
     // Whether the work has ended, and then whether it ran out of memory.
@@ -68,14 +70,17 @@ class WorkRun final : public QObject {
 
     std::stop_source stop;
     std::atomic<std::size_t> rowsDone = 0;
-    // Set by the work when it counts, cleared by the window when it has shown the count.
-    std::atomic<bool> rowsCounted = false;
+    std::atomic<bool> rowsTold = false;
     // Not joinable when the work is done on the window's thread. A standard thread, so that its
     // end is a join the thread checkers see, not only Qt's own hand-off.
     std::thread thread;
     QPointer<QProgressDialog> box;
     std::function<QString(std::size_t, std::size_t)> label;
     std::size_t rows = 0;
+
+  signals:
+    void progressed();
+    void ended();
 
   private:
     LongWork::Work work_;
@@ -98,6 +103,25 @@ void LongWork::start(Work work, std::optional<ProgressBox> box) {
     outOfMemory_ = false;
     WorkRun* run = new WorkRun(this, std::move(work));
     run_ = run;
+    // Queued to the run itself, so that a telling still on its way when the run is dropped goes
+    // with it; a run that is no longer the present one is ignored.
+    connect(
+        run, &WorkRun::progressed, run,
+        [this, run] {
+            if (run_ == run) {
+                showRows();
+            }
+        },
+        Qt::QueuedConnection);
+    connect(
+        run, &WorkRun::ended, run,
+        [this, run] {
+            if (run_ == run) {
+                workEnded();
+            }
+        },
+        Qt::QueuedConnection);
+
     if (box) {
         run->rows = box->rows;
         run->label = std::move(box->label);
@@ -127,18 +151,6 @@ void LongWork::start(Work work, std::optional<ProgressBox> box) {
     if (!refuseThreadsForTesting) {
         try {
             run->thread = std::thread([run] { run->runWork(true); });
-            // Owned by the run, so that it goes with a run that is dropped.
-            auto* look = new QTimer(run);
-            connect(look, &QTimer::timeout, this, [this, run] {
-                if (run_ != run) {
-                    return;
-                }
-                if (run->rowsCounted.load(std::memory_order_relaxed)) {
-                    showRows();
-                }
-                workEnded();
-            });
-            look->start(kLookIntervalMs);
             if (box && box->delayMs <= 0) {
                 run->box->show();
             }
@@ -183,7 +195,7 @@ QProgressDialog* LongWork::progressBox() const {
 
 void LongWork::showRows() {
     WorkRun* run = run_;
-    run->rowsCounted.store(false, std::memory_order_relaxed);
+    run->rowsTold.store(false, std::memory_order_relaxed);
     if (run->box == nullptr) {
         return;
     }
@@ -224,7 +236,7 @@ void LongWork::end() {
         run->box->hide();
         run->box->deleteLater();
     }
-    // Later, not here: this may be called from the run's own timer.
+    // Later, not here: this may be called from the run's own telling.
     run->deleteLater();
 }
 
@@ -238,3 +250,4 @@ void LongWork::abandon() {
 
 }  // namespace lumavex::ui
 
+#include "LongWork.moc"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "lumavex/fields/Problem.h"
+#include "lumavex/line/Problem.h"
 
 // A number written out in full, as the headless tool's options and the measurement files write
 // it: an optional sign, digits with a point as the decimal mark, an optional exponent, and nothing

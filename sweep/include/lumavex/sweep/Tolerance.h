@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <complex>
 #include <cstddef>
 #include <functional>
@@ -189,6 +190,34 @@ const Interval* holdingRun(const Interval& run, const std::vector<Interval>& run
     }
     return nullptr;
 }
+
+// The runs of `nominal` that hold none of `robust` (by rows): the lengths good for the catalogue's
+// cable alone, none of them within the tolerances.
+template <typename Interval>
+std::vector<Interval> runsHoldingNone(const std::vector<Interval>& nominal,
+                                      const std::vector<Interval>& robust) {
+    std::vector<Interval> out;
+    for (const Interval& run : nominal) {
+        if (std::none_of(robust.begin(), robust.end(), [&run](const Interval& inside) {
+                return run.firstRow <= inside.firstRow && inside.lastRow <= run.lastRow;
+            })) {
+            out.push_back(run);
+        }
+    }
+    return out;
+}
+
+// The rows `first` to `last` of a sweep, both included.
+struct RunRows {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool operator==(const RunRows&) const = default;
+};
+
+// The rows of each nominal run that no robust run covers, in the nominal runs' order and, within
+// one, from its first row: what the plots shade as good without the tolerances only.
+std::vector<RunRows> rowsOutsideRobust(std::span<const RunRows> nominal,
+                                       std::vector<RunRows> robust);
 
 // The runs of the sweep's lengths (`rows` rows from `startM` in steps of `stepM`, as sweepLengths
 // gives them), judged on the sweep's workers; stopped and followed through `control` (its

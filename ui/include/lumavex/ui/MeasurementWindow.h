@@ -172,6 +172,9 @@ class MeasurementWindow final : public QWidget {
   private:
     // The constructor's steps, in order.
     QVBoxLayout* buildChoices();
+    QHBoxLayout* buildFileRow();
+    QWidget* buildLineRow();
+    QWidget* buildReferenceRow();
     void buildViews();
     QWidget* buildButtons();
 

@@ -202,6 +202,13 @@ class TunerPanel final : public QGroupBox {
     QDoubleSpinBox* ohmsBox(double minimum, double value);
     void showValues(int form);
     void search();
+    // The search's steps: a small sweep's plain search in the window's own time, or a search on
+    // the sweep's workers (for a tuner when `forStation` holds its range).
+    void searchAtOnce(const TunerRange& chosen);
+    void searchAside(const std::optional<StationRange>& forStation, const TunerRange& chosen,
+                     const CableTolerance& within);
+    // How each cable of a tolerance box takes the measurement's bands to its feed point.
+    FeedPointsOn feedPointsOnCables() const;
     void stopSearch();
     void searchFinished();
     void showIntervals();
@@ -217,6 +224,7 @@ class TunerPanel final : public QGroupBox {
     void keepRuns(ToleranceRuns<GoodInterval> runs, TunerRange::Form form,
                   const CableTolerance& tolerance);
     void keepRuns(ToleranceRuns<StationInterval> runs, const CableTolerance& tolerance);
+    // The lengths of the nominal runs that no robust run covers, as the plots shade them.
     std::vector<LengthInterval> nominalOnlySpans() const;
     // The run picked in the list (a robust one, or one good only without the tolerances).
     const GoodInterval* pickedRun() const;
@@ -237,7 +245,18 @@ class TunerPanel final : public QGroupBox {
     StationJudge stationJudge(const StationRange& chosen) const;
 
     LongWork* searchWork_ = nullptr;
-    struct Search;
+    // A search on its way: its range and tolerance, and the runs the work found (nothing when it
+    // was stopped; without a tolerance the nominal runs are not searched for and stay empty).
+    struct Search {
+        TunerRange range;
+        CableTolerance tolerance;
+        std::shared_ptr<std::optional<ToleranceRuns<GoodInterval>>> found =
+            std::make_shared<std::optional<ToleranceRuns<GoodInterval>>>();
+        // The Tuner choice's runs.
+        bool station = false;
+        std::shared_ptr<std::optional<ToleranceRuns<StationInterval>>> foundStation =
+            std::make_shared<std::optional<ToleranceRuns<StationInterval>>>();
+    };
     std::unique_ptr<Search> search_;
 
     std::shared_ptr<const CompactSweep> sweep_;
