@@ -107,6 +107,10 @@ class CLumavexDlg final : public QDialog {
     void showUsedFrequencies();
     void settleFrame();
     void calculate(bool plot);
+    // Calculate's second step, for a request that is not refused: at once, or on a worker with
+    // its progress box for a large sweep; `plotting` keeps the sweep for the plot window.
+    void startCalculation(CalculationRequest request, bool plot, bool plotting,
+                          const FieldInputs& used, const std::filesystem::path& report);
     void finishCalculation();
     void abandonCalculation();
     void enableCommands(bool enabled);
