@@ -28,6 +28,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #endif
 
 namespace lumavex::platform {
@@ -737,6 +740,15 @@ std::uintmax_t addressSpaceInUse() {
 }  // namespace
 
 std::size_t fitThreadsToLimits(std::size_t cores) {
+#if defined(__linux__)
+    // The cores the process may run on (taskset, a container's set of processors): a worker more
+    // than those only takes turns with the others and with the thread that writes their blocks.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        cores = std::min(cores, static_cast<std::size_t>(std::max(CPU_COUNT(&allowed), 1)));
+    }
+#endif
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
         return cores;

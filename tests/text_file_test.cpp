@@ -21,6 +21,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -456,11 +457,26 @@ TEST(ReadTextFile, AFileThatKeepsGrowingIsGivenUp) {
 }
 
 // Under an address-space limit the threads get small stacks and the sweep as many workers as fit
-// in half the room left; without one, nothing changes. (In a child process: the limits stay.)
-TEST(ThreadLimits, WorkersFitTheAddressSpaceLimit) {
-    const auto inChild = [](rlim_t room) {
+// in half the room left; on fewer cores than asked for (taskset), a worker each; without either,
+// nothing changes. (In a child process: the limits stay.)
+TEST(ThreadLimits, WorkersFitTheAddressSpaceLimitAndTheCores) {
+    cpu_set_t given;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof given, &given), 0);
+    const int cores = CPU_COUNT(&given);
+    const auto inChild = [&given](rlim_t room, int onCores) {
         const pid_t child = ::fork();
         if (child == 0) {
+            if (onCores > 0) {
+                // The first `onCores` of the cores the test may run on.
+                cpu_set_t fewer;
+                CPU_ZERO(&fewer);
+                for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&fewer) < onCores; ++cpu) {
+                    if (CPU_ISSET(cpu, &given)) {
+                        CPU_SET(cpu, &fewer);
+                    }
+                }
+                ::sched_setaffinity(0, sizeof fewer, &fewer);
+            }
             if (room != RLIM_INFINITY) {
                 std::ifstream statm("/proc/self/statm");
                 std::uintmax_t pages = 0;
@@ -480,12 +496,19 @@ TEST(ThreadLimits, WorkersFitTheAddressSpaceLimit) {
         ::waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
-    struct rlimit given {};
-    if (::getrlimit(RLIMIT_AS, &given) == 0 && given.rlim_cur == RLIM_INFINITY) {
-        EXPECT_EQ(inChild(RLIM_INFINITY), 150) << "15 workers, the stacks as they were";
+    struct rlimit unlimited {};
+    if (::getrlimit(RLIMIT_AS, &unlimited) == 0 && unlimited.rlim_cur == RLIM_INFINITY) {
+        EXPECT_EQ(inChild(RLIM_INFINITY, 0), std::min(cores, 15) * 10)
+            << "a worker for each of up to 15 cores, the stacks as they were";
+        if (cores >= 2) {
+            EXPECT_EQ(inChild(RLIM_INFINITY, 2), 20) << "2 workers on 2 cores";
+        }
     }
-    EXPECT_EQ(inChild(rlim_t{200} << 20), 31) << "3 workers of 32 MiB in half of 200 MiB";
-    EXPECT_EQ(inChild(rlim_t{40} << 20), 1) << "none: the sweep runs on its calling thread";
+    if (cores >= 3) {
+        EXPECT_EQ(inChild(rlim_t{200} << 20, 0), 31) << "3 workers of 32 MiB in half of 200 MiB";
+    }
+    EXPECT_EQ(inChild(rlim_t{200} << 20, 1), 11) << "one core: 1 worker, however much room";
+    EXPECT_EQ(inChild(rlim_t{40} << 20, 0), 1) << "none: the sweep runs on its calling thread";
 }
 
 // Reading never waits on a pipe or a device, and stops at a bounded size, naming the file.

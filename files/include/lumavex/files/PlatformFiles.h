@@ -124,11 +124,12 @@ ReadStatus readRegularFile(const std::filesystem::path& path, std::uintmax_t max
                            std::string& bytes, std::uintmax_t& size);
 
 // What the process's limits leave for threads, worked out once at start, before any thread but
-// the first: with an address-space limit (ulimit -v) every thread started from then on gets a
-// stack of kLimitedStackBytes instead of the system's 8 MiB, glibc's malloc keeps fewer arenas
-// (each reserves 64 MiB of address space), and the sweep is given as many workers as fit in half
-// of the room left at kWorkerBytes each. Without such a limit, `cores` and nothing changed.
-// (Windows: `cores`.)
+// the first: at most `cores` and the cores the process may run on (Linux: its CPU affinity, as
+// taskset or a container sets it); with an address-space limit (ulimit -v) every thread started
+// from then on gets a stack of kLimitedStackBytes instead of the system's 8 MiB, glibc's malloc
+// keeps fewer arenas (each reserves 64 MiB of address space), and the sweep is given as many
+// workers as fit in half of the room left at kWorkerBytes each. Without either limit, `cores`
+// and nothing changed. (Windows: `cores`.)
 inline constexpr std::size_t kLimitedStackBytes = std::size_t{1} << 20;
 inline constexpr std::uintmax_t kWorkerBytes = std::uintmax_t{32} << 20;
 std::size_t fitThreadsToLimits(std::size_t cores);
