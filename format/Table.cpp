@@ -216,6 +216,18 @@ void appendNominalRun(std::string& out, const Interval& run, const std::vector<I
     appendShortest(out, printedLengthIn(shown.lastM, unit));
 }
 
+// "first,last,best,worst slot,": the lengths of a run and the slot worst at its best length, as
+// the rows of find's runs begin.
+template <typename Interval>
+void appendRunLengths(std::string& out, const Interval& run, LengthUnit unit) {
+    appendShortest(out, printedLengthIn(run.firstM, unit));
+    out += ',';
+    appendShortest(out, printedLengthIn(run.lastM, unit));
+    out += ',';
+    appendShortest(out, printedLengthIn(run.bestM, unit));
+    out += ',' + std::to_string(run.worstSlotAtBest + 1) + ',';
+}
+
 }  // namespace
 
 std::string withNominalColumns(std::string_view header, LengthUnit unit) {
@@ -228,12 +240,7 @@ std::string withNominalColumns(std::string_view header, LengthUnit unit) {
 void appendGoodIntervalRows(std::string& out, const std::vector<GoodInterval>& intervals,
                             LengthUnit unit, const std::vector<GoodInterval>* nominal) {
     for (const GoodInterval& interval : intervals) {
-        appendShortest(out, printedLengthIn(interval.firstM, unit));
-        out += ',';
-        appendShortest(out, printedLengthIn(interval.lastM, unit));
-        out += ',';
-        appendShortest(out, printedLengthIn(interval.bestM, unit));
-        out += ',' + std::to_string(interval.worstSlotAtBest + 1) + ',';
+        appendRunLengths(out, interval, unit);
         appendShortest(out, interval.worstValueAtBest);
         out += ',' + std::to_string(interval.lossSlotAtBest + 1) + ',';
         appendShortest(out, interval.totalLossDbAtBest);
@@ -257,12 +264,7 @@ void appendStationIntervalRows(std::string& out, const std::vector<StationInterv
                                const StationRange& station, LengthUnit unit,
                                const std::vector<StationInterval>* nominal) {
     for (const StationInterval& interval : intervals) {
-        appendShortest(out, printedLengthIn(interval.firstM, unit));
-        out += ',';
-        appendShortest(out, printedLengthIn(interval.lastM, unit));
-        out += ',';
-        appendShortest(out, printedLengthIn(interval.bestM, unit));
-        out += ',' + std::to_string(interval.worstSlotAtBest + 1) + ',';
+        appendRunLengths(out, interval, unit);
         appendShortest(out, interval.stationLossDbAtBest);
         out += ',';
         appendShortest(out, interval.tunerLossDbAtBest);
