@@ -92,16 +92,15 @@ std::string_view baseName(std::string_view name, std::string_view* unit = nullpt
     return name.substr(0, mark);
 }
 
-class CsvReader final : public LineReader {
+class CsvReader final : public RefusingReader {
   public:
     CsvReader(std::string_view name, std::size_t maxPoints)
-        : name_(name), points_(name_, maxPoints) {}
+        : RefusingReader(name), points_(name_, maxPoints) {}
 
     bool addLine(std::string_view line, std::size_t number) override {
-        if (problem_) {
+        if (!startLine(number)) {
             return false;
         }
-        lineNumber_ = number;
         const std::string_view text = trimmed(line);
         if (text.empty() || text.front() == '!') {
             return true;
@@ -131,13 +130,6 @@ class CsvReader final : public LineReader {
     }
 
   private:
-    bool fail(std::string reason) {
-        if (!problem_) {
-            problem_ = contentProblem(std::filesystem::path(name_), lineNumber_, std::move(reason));
-        }
-        return false;
-    }
-
     bool readHeader(std::string_view text, const std::vector<std::string_view>& fields) {
         // The first column's name, without the "#" that may open the header; then the others.
         std::string first = columnName(fields.empty() ? std::string_view() : fields[0]);
@@ -216,12 +208,9 @@ class CsvReader final : public LineReader {
         return true;
     }
 
-    std::string name_;
     PointList points_;
-    std::optional<Problem> problem_;
     Layout layout_ = Layout::Unknown;
     double unitHz_ = 1e6;
-    std::size_t lineNumber_ = 0;
 };
 
 }  // namespace

@@ -137,10 +137,10 @@ bool finite(Complex value) {
     return std::isfinite(value.real()) && std::isfinite(value.imag());
 }
 
-class TouchstoneReader final : public LineReader {
+class TouchstoneReader final : public RefusingReader {
   public:
     TouchstoneReader(std::string_view name, std::size_t maxPoints)
-        : name_(name), points_(name_, maxPoints) {
+        : RefusingReader(name), points_(name_, maxPoints) {
         const int ports = portsOfName(name);
         if (ports > 2) {
             problem_ = contentProblem(std::filesystem::path(name_), 0,
@@ -152,10 +152,9 @@ class TouchstoneReader final : public LineReader {
     }
 
     bool addLine(std::string_view line, std::size_t number) override {
-        if (problem_) {
+        if (!startLine(number)) {
             return false;
         }
-        lineNumber_ = number;
         if (section_ == Section::End) {
             return true;
         }
@@ -229,13 +228,6 @@ class TouchstoneReader final : public LineReader {
     }
 
   private:
-    bool fail(std::string reason) {
-        if (!problem_) {
-            problem_ = contentProblem(std::filesystem::path(name_), lineNumber_, std::move(reason));
-        }
-        return false;
-    }
-
     bool failAtPoint(std::string reason) {
         lineNumber_ = pointLine_;
         return fail(std::move(reason));
@@ -697,9 +689,7 @@ class TouchstoneReader final : public LineReader {
         return out;
     }
 
-    std::string name_;
     PointList points_;
-    std::optional<Problem> problem_;
     int version_ = 1;
     int ports_ = 0;  // 0 until known
     bool portsFromName_ = false;
@@ -721,7 +711,6 @@ class TouchstoneReader final : public LineReader {
     bool noiseBlock_ = false;  // version 1: the noise parameters have begun
     std::optional<std::size_t> expectedPoints_;
     std::size_t expectedPointsLine_ = 0;
-    std::size_t lineNumber_ = 0;
     std::size_t pointLine_ = 0;   // where the point being read began
     std::size_t pointCount_ = 0;  // its numbers so far
     std::array<double, 9> numbers_{};

@@ -3,10 +3,12 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lumavex/files/MeasurementFile.h"
@@ -58,6 +60,33 @@ class LineReader {
     virtual ~LineReader() = default;
     virtual bool addLine(std::string_view line, std::size_t number) = 0;
     virtual Result<MeasurementFile> finish() = 0;
+};
+
+// What the readers share: the file's name, the number of the line being read, and the first
+// refusal, after which every line is refused.
+class RefusingReader : public LineReader {
+  protected:
+    explicit RefusingReader(std::string_view name) : name_(name) {}
+
+    // Whether the reader takes `number` as the line being read: false once the file is refused.
+    bool startLine(std::size_t number) {
+        if (problem_) {
+            return false;
+        }
+        lineNumber_ = number;
+        return true;
+    }
+    // Refuses the file at the line being read, unless it is refused already; false.
+    bool fail(std::string reason) {
+        if (!problem_) {
+            problem_ = contentProblem(std::filesystem::path(name_), lineNumber_, std::move(reason));
+        }
+        return false;
+    }
+
+    std::string name_;
+    std::optional<Problem> problem_;
+    std::size_t lineNumber_ = 0;
 };
 
 std::unique_ptr<LineReader> makeTouchstoneReader(std::string_view name, std::size_t maxPoints);
