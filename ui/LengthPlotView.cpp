@@ -309,6 +309,7 @@ QPen LengthPlotView::tracePen(std::size_t trace, bool second) const {
     Qt::PenStyle style = Qt::SolidLine;
     if (second && kind_ == LengthPlotKind::Impedance) {
         style = Qt::DashLine;  // X
+        width = pinned ? width : kDashedTraceWidth;
     } else if (second) {
         width = std::max(1.25, width * 0.6);  // the matched loss, thinner than the total
     }

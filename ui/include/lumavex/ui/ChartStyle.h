@@ -89,6 +89,11 @@ QColor recedingTraceColour(int slot, const QPalette& palette);
 inline constexpr std::size_t kTracesBeforeReceding = 4;
 // The width of a trace's line: the pinned one, one of a few, one of many.
 double traceWidth(bool pinned, std::size_t shownTraces);
+// The width of a dashed trace (a reactance) that is not pinned. Qt's raster engine dashes a
+// cosmetic pen of one pixel in its line drawer but a wider one by filling a polygon for every
+// dash: on a sweep crowded with resonances a wider pen made each repaint of the Impedance view
+// about twenty times slower (0.6 s for a million rows of eight slots).
+inline constexpr double kDashedTraceWidth = 1.0;
 
 // The shading of a span (a tuner's good lengths): the palette's Highlight, as translucent as it
 // can be while it keeps kShadeContrast against the Base.
