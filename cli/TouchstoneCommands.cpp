@@ -73,14 +73,18 @@ Result<Measured> measuredOptions(const Options& options, bool lengthRequired) {
     return out;
 }
 
-// The measurement file; the refusal's message begins "ERROR: ". What the reader warns of is said
-// on standard error.
-Result<MeasurementFile> readMeasurement(const Options& options) {
-    Result<MeasurementFile> file = loadMeasurementFile(std::filesystem::path(*options.touchstone));
+// A refusal of a measurement's command, its message beginning "ERROR: ".
+Problem refusal(Problem problem) {
+    problem.message = "ERROR: " + problem.message;
+    return problem;
+}
+
+// A file as its reader gave it: a refusal, or the file with what the reader warns of said on
+// standard error.
+template <typename File>
+Result<File> saidAsRead(Result<File> file) {
     if (!file) {
-        Problem problem = file.problem();
-        problem.message = "ERROR: " + problem.message;
-        return problem;
+        return refusal(file.problem());
     }
     for (const std::string& warning : file->warnings) {
         std::cerr << "warning: " << warning << '\n';
@@ -88,29 +92,27 @@ Result<MeasurementFile> readMeasurement(const Options& options) {
     return file;
 }
 
-// The measured line of --through; its warnings are said on standard error.
+// The measurement file.
+Result<MeasurementFile> readMeasurement(const Options& options) {
+    return saidAsRead(loadMeasurementFile(std::filesystem::path(*options.touchstone)));
+}
+
+// The measured line of --through.
 Result<TwoPortLine> readThrough(const Options& options) {
-    Result<LineFile> file = loadLineFile(std::filesystem::path(*options.through));
+    Result<LineFile> file = saidAsRead(loadLineFile(std::filesystem::path(*options.through)));
     if (!file) {
-        Problem problem = file.problem();
-        problem.message = "ERROR: " + problem.message;
-        return problem;
-    }
-    for (const std::string& warning : file->warnings) {
-        std::cerr << "warning: " << warning << '\n';
+        return file.problem();
     }
     return std::move(file->line);
 }
 
 // The measurement carried through the line of --through, or the refusal of a frequency outside
-// it, its message beginning "ERROR: ".
+// it.
 Result<std::vector<TransformedPoint>> throughLine(const TwoPortLine& line,
                                                   const MeasurementFile& file, MeasuredAt at) {
     Result<std::vector<TransformedPoint>> points = transformThroughLine(line, file.points, at);
     if (!points) {
-        Problem problem = points.problem();
-        problem.message = "ERROR: " + problem.message;
-        return problem;
+        return refusal(points.problem());
     }
     return points;
 }

@@ -11,6 +11,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "Doublet.h"
 #include "FullSweep.h"
 #include "lumavex/line/LineEnds.h"
 #include "lumavex/line/LineModel.h"
@@ -22,23 +23,6 @@
 
 namespace lumavex {
 namespace {
-
-// A 2 x 20 m doublet's three bands on lossy ladder line (the sample catalogue's Wireman 553).
-SweepRequest doublet(double startM, double stepM, double stopM) {
-    SweepRequest request;
-    request.line = {395.0, 0.902, 0.1583, 0.0, kSpeedOfLight, 0.7416};
-    request.loads[0] = SlotLoad{70, 19, 3'700'000};
-    request.loads[1] = SlotLoad{7713, 11191, 7'100'000};
-    request.loads[2] = SlotLoad{2567, 4290, 14'200'000};
-    request.startM = startM;
-    request.stepM = stepM;
-    request.stopM = stopM;
-    return request;
-}
-
-std::size_t rowsOf(const SweepRequest& request) {
-    return *countSweepRows(request.startM, request.stopM, request.stepM);
-}
 
 TunerRange tunerBox() {
     return TunerRange::box(10.0, 2000.0, 2000.0);

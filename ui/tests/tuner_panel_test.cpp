@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QTableWidget>
 
+#include "Doublet.h"
 #include "WindowFixture.h"
 #include "lumavex/format/Table.h"
 #include "lumavex/sweep/Tolerance.h"
@@ -113,15 +114,8 @@ QStringList shadingDifferences(const PlotWindow& window, const std::vector<GoodI
 
 // The doublet of the README on its ladder line (three bands), from `startM` to `stopM`.
 SweepResult doubletSweep(double startM, double stepM, double stopM) {
-    SweepRequest request;
-    request.line = CableLine{395.0, 0.902, 0.1583, 0.0, kSpeedOfLight, 0.7416};
-    request.loads[0] = SlotLoad{70, 19, 3'700'000};
-    request.loads[1] = SlotLoad{7713, 11191, 7'100'000};
-    request.loads[2] = SlotLoad{2567, 4290, 14'200'000};
-    request.startM = startM;
-    request.stepM = stepM;
-    request.stopM = stopM;
-    return collectSweep(request, *countSweepRows(startM, stopM, stepM));
+    const SweepRequest request = doublet(startM, stepM, stopM);
+    return collectSweep(request, rowsOf(request));
 }
 
 QStringList entries(const QListWidget& list) {

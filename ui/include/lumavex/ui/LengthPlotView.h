@@ -142,7 +142,6 @@ class LengthPlotView final : public ZoomingChart {
     void fit() override;
     void fitWholeSweep() override;
     enum class ValueFit { WorkingRegion, WholeSweep };
-    ValueFit valueFit() const { return valueFit_; }
     // The working region's values (nothing: none). A new region shows at once: a zoom of the
     // values gives way to it, so that new limits (another balun, say) come into view.
     void setWorkingRegion(std::optional<ValueLimits> region);

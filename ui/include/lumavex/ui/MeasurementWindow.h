@@ -116,12 +116,10 @@ class MeasurementWindow final : public QWidget {
     void setMagnitude(bool magnitude);
     bool magnitude() const;
 
-    // The point of the read-out, by its index in the file, and its text.
-    std::optional<std::size_t> readoutPoint() const { return readout_; }
+    // The read-out moved to a point, by its index in the file, and its text.
     void moveReadoutTo(std::size_t point);
     QString readoutText() const;
-    // The point under the pointer, while it is over a view, and its text.
-    std::optional<std::size_t> hoverPoint() const { return hover_; }
+    // The text of the point under the pointer, while it is over a view.
     QString hoverText() const;
     // What the reader warned of in the file shown, and the points of negative resistance it has as
     // measured or after the line, a "Warning: " line each (nothing when all is as it should be).
@@ -151,14 +149,13 @@ class MeasurementWindow final : public QWidget {
     void setCatalogue(CableWindow::Catalogue catalogue);
 
     // The current view as Save Image writes it: under a caption (imageCaption()) as the plot
-    // window's, a PNG at the device-pixel ratio imageRatio() (kPictureRatio unless set) or an
-    // SVG picture.
+    // window's, a PNG at the device-pixel ratio of setImageRatio() (kPictureRatio unless set) or
+    // an SVG picture.
     QImage currentImage() const;
     QByteArray currentSvg() const;
     // The file, where it was measured, the line's length and cable, the reference, and the
     // read-out's point.
     QString imageCaption() const;
-    double imageRatio() const { return imageRatio_; }
     void setImageRatio(double ratio) { imageRatio_ = ratio; }
     // Save Image writes an SVG picture to a file named *.svg and a PNG image to any other.
     void saveImage();

@@ -77,7 +77,6 @@ class PlotWindow final : public QWidget {
     // (a load, a frequency, the cable, the sweep): the caption says so ("inputs changed: press
     // F9") and the tuner's runs are dimmed, until a new sweep comes.
     void setInputsChanged(bool changed);
-    bool inputsChanged() const { return inputsChanged_; }
 
     // The SWR and the Smith chart are against the cable's Zo (nothing) or a resistance in ohms.
     // For a large sweep shown on the SWR or the Smith chart, the view's new numbers are made on a
@@ -141,13 +140,12 @@ class PlotWindow final : public QWidget {
 
     // The current view as Save Image writes it: under a caption (imageCaption()), at the view's
     // proportions, at least kPlotImageMinWidth pixels wide, with the device-pixel ratio
-    // imageRatio() (kPlotImageRatio unless set).
+    // of setImageRatio() (kPlotImageRatio unless set).
     QImage currentImage() const;
     // The same as an SVG picture.
     QByteArray currentSvg() const;
     // The caption of a saved image: the cable, the sweep, the reference and the pinned point.
     QString imageCaption() const;
-    double imageRatio() const { return imageRatio_; }
     void setImageRatio(double ratio) { imageRatio_ = ratio; }
     // Save Image writes an SVG picture to a file named *.svg and a PNG image to any other.
     void saveImage();
